@@ -1,0 +1,111 @@
+#pragma once
+// Database connections over the engines' C APIs.
+//
+// Statements use '?' placeholders on every engine (the PostgreSQL driver
+// numbers them). Text statements (exec/query without parameters) are sent as
+// they stand: that is how hand-built SQL reaches the database.
+// Every failure is reported where it happens: the call returns false / a
+// null cursor, and error() describes it until the next call.
+
+#include "platform/db/Value.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace db {
+
+enum class Engine { Sqlite, Postgres };
+
+struct Error {
+    int code = 0;           // 0 = no error; SQLite result code, or PostgreSQL SQLSTATE folded to an int
+    std::string sqlState;   // PostgreSQL SQLSTATE ("23505"), empty on SQLite
+    std::string message;    // the driver's message
+    explicit operator bool() const { return code != 0; }
+};
+
+// Rows of one result, read forward once.
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    // Moves to the next row; false at the end or on an error (see error()).
+    virtual bool next() = 0;
+    virtual int columnCount() const = 0;
+    virtual std::string columnName(int col) const = 0;
+    virtual bool isNull(int col) const = 0;
+    // Column text as the engine gives it; empty for NULL. Dates come as ISO YYYY-MM-DD.
+    virtual std::string text(int col) const = 0;
+    virtual int64_t integer(int col) const = 0;
+    virtual double real(int col) const = 0;
+    virtual const Error &error() const = 0;
+};
+
+// A prepared statement, reusable with new parameters.
+class Statement {
+public:
+    virtual ~Statement() = default;
+    // Runs a statement without rows; false on error.
+    virtual bool exec(const std::vector<Value> &params) = 0;
+    // Runs a query; null on error. The cursor must be released before the
+    // statement runs again.
+    virtual std::unique_ptr<Cursor> query(const std::vector<Value> &params) = 0;
+    // Rows changed by the last exec.
+    virtual int64_t changes() const = 0;
+    virtual const Error &error() const = 0;
+};
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+
+    // "sqlite:PATH" (also a bare path ending in .db/.sqlite) or a libpq
+    // connection string / postgresql:// URL. Null with a message on failure.
+    static std::unique_ptr<Connection> open(const std::string &url, std::string *errorMessage = nullptr);
+
+    virtual Engine engine() const = 0;
+    virtual bool exec(const std::string &sql, const std::vector<Value> &params = {}) = 0;
+    virtual std::unique_ptr<Cursor> query(const std::string &sql, const std::vector<Value> &params = {}) = 0;
+    virtual std::unique_ptr<Statement> prepare(const std::string &sql) = 0;
+    virtual int64_t changes() const = 0;
+    virtual const Error &error() const = 0;
+
+    // Transactions. begin() waits at most timeoutMs for the locks it needs:
+    // on SQLite it takes the write lock at once (BEGIN IMMEDIATE); on
+    // PostgreSQL it locks the named tables against other writers. Two
+    // transactions that both begin on the same tables therefore run one
+    // after the other. False (with error()) when the wait runs out.
+    virtual bool begin(int timeoutMs, const std::vector<std::string> &lockTables = {}) = 0;
+    virtual bool commit() = 0;
+    virtual bool rollback() = 0;
+    virtual bool inTransaction() const = 0;
+
+    // Queued writes: statements sent without waiting for each answer
+    // (PostgreSQL pipeline mode); on SQLite they run at once. Each failure
+    // calls onError in the order the statements were queued. flush() waits
+    // for every answer and returns false if any statement failed.
+    using ErrorHandler = std::function<void(const Error &)>;
+    virtual void enqueue(const std::string &sql, const std::vector<Value> &params, ErrorHandler onError) = 0;
+    virtual bool flush() = 0;
+
+    // Table and column names of the database (lower case on PostgreSQL).
+    virtual bool tableExists(const std::string &table) = 0;
+};
+
+// Commits only when told; rolls back in its destructor otherwise.
+class Transaction {
+public:
+    Transaction(Connection &c, int timeoutMs, const std::vector<std::string> &lockTables = {})
+        : c_(c), active_(c.begin(timeoutMs, lockTables)) {}
+    ~Transaction() { if (active_) c_.rollback(); }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    bool active() const { return active_; }
+    bool commit() { bool ok = active_ && c_.commit(); active_ = false; return ok; }
+    bool rollback() { bool ok = active_ && c_.rollback(); active_ = false; return ok; }
+private:
+    Connection &c_;
+    bool active_;
+};
+
+} // namespace db

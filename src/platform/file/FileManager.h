@@ -1,0 +1,77 @@
+#pragma once
+// FileManager: keyed access to one table through its record buffer, and
+// pass-through SQL whose rows arrive in that buffer.
+//
+// Results: true = done; false = not found / no more rows / failed. After a
+// false, error() tells a failure (code != 0) from a plain miss (code 0).
+// Failures of fetch/insert/update/remove are also reported to the error
+// sink; the try* forms do not report.
+
+#include "platform/db/Connection.h"
+#include "platform/file/Record.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace file {
+
+// Where file errors go (the error manager the host hands over).
+class ErrorSink {
+public:
+    virtual ~ErrorSink() = default;
+    virtual void fileError(const std::string &table, const std::string &operation, const db::Error &error) = 0;
+};
+
+class FileManager {
+public:
+    FileManager(db::Connection &db, Record &buffer, ErrorSink *errors = nullptr);
+    ~FileManager();
+    FileManager(const FileManager &) = delete;
+    FileManager &operator=(const FileManager &) = delete;
+
+    const TableDef &def() const { return buffer_.def(); }
+    Record &buffer() { return buffer_; }
+    db::Connection &connection() { return db_; }
+    void setErrorSink(ErrorSink *errors) { errors_ = errors; }
+    ErrorSink *errorSink() const { return errors_; }
+    const db::Error &error() const { return error_; }
+
+    // Reads the row whose key fields equal the buffer's; false if none.
+    bool fetch(const KeyDef &key);
+    bool fetch(std::string_view keyName);
+    bool tryFetch(const KeyDef &key);
+
+    // Positions on the first row at or after the buffer's key values, in
+    // key order; next() then reads forward. set(key) with a cleared buffer
+    // starts at the beginning.
+    void set(const KeyDef &key);
+    void set(std::string_view keyName);
+    bool next();
+
+    bool insert();
+    bool tryInsert();
+    // Update/remove the row with the buffer's primary-key values.
+    bool update();
+    bool tryUpdate();
+    bool remove();
+    bool tryRemove();
+
+    // Pass-through SQL: trailing blanks removed, sent as it stands. Rows of
+    // a SELECT are then read by next(), column n into field n (text as
+    // text, numbers converted). False when the database rejected it.
+    bool sql(const std::string &statement);
+
+    // Number of rows of the table (used to tell an empty table).
+    int64_t records();
+
+private:
+    struct Impl;
+    db::Connection &db_;
+    Record &buffer_;
+    ErrorSink *errors_;
+    db::Error error_;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace file

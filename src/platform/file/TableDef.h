@@ -1,0 +1,61 @@
+#pragma once
+// Table metadata: declared once per table, it drives DDL, row reading,
+// inserts, updates and ordered lists.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace text { class TextValue; }
+
+namespace file {
+
+class Record;
+
+enum class Type { CString, String, Real, Long, Short, Byte, Date };
+
+// Where one field of one record lives. `text` is set for CString/String,
+// `number` for the others (Long/Short/Byte/Date are held as int32_t, Byte as uint8_t).
+struct FieldRef {
+    Type type;
+    int width = 0;                       // characters for text fields
+    text::TextValue *text = nullptr;
+    double *real = nullptr;
+    int32_t *integer = nullptr;          // Long, Short, Date (day number)
+    uint8_t *byte = nullptr;
+};
+
+struct ColumnDef {
+    std::string name;                    // upper case, as in SQL text ("NRO_CTZ")
+    Type type;
+    int width = 0;                       // characters held (CSTRING(n) -> n-1)
+    std::function<FieldRef(Record &)> access;
+};
+
+struct KeyPart {
+    int column;
+    bool ascending = true;
+};
+
+struct KeyDef {
+    std::string name;                    // "CTZLLAVE0"
+    std::vector<KeyPart> parts;
+    bool unique = false;
+    bool primary = false;
+};
+
+class TableDef {
+public:
+    std::string name;                    // "CTZ"
+    std::vector<ColumnDef> columns;
+    std::vector<KeyDef> keys;
+
+    // Case-insensitive; -1 when absent. Accepts "NRO_CTZ", "CTZ:NRO_CTZ" and "CTZ.NRO_CTZ".
+    int column(std::string_view name) const;
+    // Case-insensitive; accepts "CTZLLAVE0" and "CTZ:CTZLLAVE0". Null when absent.
+    const KeyDef *key(std::string_view name) const;
+    const KeyDef *primaryKey() const;
+};
+
+} // namespace file
