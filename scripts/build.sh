@@ -1,0 +1,8 @@
+#!/bin/sh
+# Configures (once) and builds everything into build/.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake --build build -j "$jobs"
