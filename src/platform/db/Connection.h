@@ -7,6 +7,7 @@
 // Every failure is reported where it happens: the call returns false / a
 // null cursor, and error() describes it until the next call.
 
+#include "platform/db/Dates.h"
 #include "platform/db/Value.h"
 
 #include <functional>
@@ -39,6 +40,8 @@ public:
     virtual int64_t integer(int col) const = 0;
     virtual double real(int col) const = 0;
     virtual const Error &error() const = 0;
+    // A date column as a day number (0 for NULL or no date).
+    int32_t day(int col) const { return dayFromIso(text(col)); }
 };
 
 // A prepared statement, reusable with new parameters.

@@ -1,0 +1,104 @@
+#!/bin/bash
+# A throwaway PostgreSQL cluster for the tests.
+#
+#   eval "$(scripts/pg-test-cluster.sh start DIR)"   # prints export lines
+#   scripts/pg-test-cluster.sh stop DIR              # stops it, removes DIR
+#
+# The server listens on 127.0.0.1 only (a free port) and on a socket in DIR,
+# trusts every local connection and does not sync to disk: for tests only.
+# PostgreSQL will not run as root, so root runs it as the system user
+# travo-pg.
+set -euo pipefail
+
+PGBIN=${PGBIN:-/usr/lib/postgresql/15/bin}
+PG_USER=travo-pg
+MARK=.travo-pg-cluster
+
+die() { echo "pg-test-cluster: $*" >&2; exit 1; }
+usage() { die "usage: $0 start|stop DIR"; }
+
+[ $# -eq 2 ] || usage
+cmd=$1
+dir=$2
+
+# Runs a command as the owner of the cluster folder (root hands it over).
+as_owner() {
+    local owner
+    owner=$(stat -c %U "$dir")
+    if [ "$(id -u)" -eq 0 ] && [ "$owner" != root ]; then
+        runuser -u "$owner" -- "$@"
+    else
+        "$@"
+    fi
+}
+
+port_free() {
+    ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+start() {
+    [ -x "$PGBIN/initdb" ] || die "no PostgreSQL binaries in $PGBIN"
+    if [ -e "$dir" ] && [ -n "$(ls -A "$dir" 2>/dev/null)" ]; then
+        die "$dir exists and is not empty"
+    fi
+    mkdir -p "$dir"
+    dir=$(cd "$dir" && pwd)
+    touch "$dir/$MARK"
+    local user
+    if [ "$(id -u)" -eq 0 ]; then
+        if ! id -u "$PG_USER" >/dev/null 2>&1; then
+            useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$PG_USER" \
+                || die "cannot create user $PG_USER"
+        fi
+        chown "$PG_USER:" "$dir"
+        runuser -u "$PG_USER" -- test -w "$dir" \
+            || die "$PG_USER cannot write to $dir (is a parent folder closed to other users?)"
+        user=$PG_USER
+    else
+        user=$(id -un)
+    fi
+
+    as_owner "$PGBIN/initdb" -D "$dir/data" -U "$user" --locale=C -E UTF8 --auth=trust >"$dir/initdb.log" 2>&1 \
+        || { cat "$dir/initdb.log" >&2; die "initdb failed"; }
+    as_owner tee -a "$dir/data/postgresql.conf" >/dev/null <<CONF
+
+# test cluster
+listen_addresses = '127.0.0.1'
+unix_socket_directories = '$dir'
+max_connections = 200
+fsync = off
+synchronous_commit = off
+full_page_writes = off
+CONF
+
+    local port started=""
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        port=$((20000 + RANDOM % 20000))
+        port_free "$port" || continue
+        if as_owner "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -o "-p $port" -w -t 60 start >/dev/null 2>&1; then
+            started=1
+            break
+        fi
+    done
+    [ -n "$started" ] || { tail -20 "$dir/server.log" >&2 2>/dev/null || true; die "server did not start"; }
+
+    as_owner "$PGBIN/createdb" -h 127.0.0.1 -p "$port" -U "$user" travo_test \
+        || die "cannot create database travo_test"
+    echo "export TRAVO_TEST_PG_URL='host=127.0.0.1 port=$port dbname=travo_test user=$user'"
+}
+
+stop() {
+    [ -d "$dir" ] || exit 0
+    [ -e "$dir/$MARK" ] || die "$dir is not a test cluster made by this script"
+    if [ -f "$dir/data/postmaster.pid" ]; then
+        as_owner "$PGBIN/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 \
+            || echo "pg-test-cluster: pg_ctl stop failed" >&2
+    fi
+    rm -rf "$dir"
+}
+
+case $cmd in
+    start) start ;;
+    stop) stop ;;
+    *) usage ;;
+esac

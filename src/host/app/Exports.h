@@ -1,0 +1,28 @@
+#pragma once
+// The procedures the module exports, as the host's purchasing menu lists
+// them: export name, C entry, procedure name and title.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+struct ExportedProcedure {
+    std::string exportName;    // "TRAVO:BRWCTZADJ"
+    std::string procedure;     // "BrwCTZadj"
+    std::string title;         // "Adjudicación de Cotizaciones"
+    bool calledByOthers;       // normally opened from another procedure
+};
+
+// The 17 exports in the module's order.
+const std::vector<ExportedProcedure> &exportedProcedures();
+
+// The C entry of an export name: "TRAVO:BRWCTZADJ" -> "TRAVO_BRWCTZADJ".
+std::string entryName(std::string_view exportName);
+
+// The export a name means: "BrwCTZadj", "brwctzadj", "TRAVO:BRWCTZADJ" or
+// "TRAVO_BRWCTZADJ". Null when none.
+const ExportedProcedure *findExport(std::string_view name);
+
+} // namespace host

@@ -1,0 +1,104 @@
+#include "host/app/Options.h"
+
+#include <cstdlib>
+#include <map>
+
+namespace host {
+
+namespace {
+bool set(const char *name)
+{
+    const char *v = std::getenv(name);
+    return v && *v;
+}
+
+bool endsWith(const std::string &s, const std::string &tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+} // namespace
+
+std::optional<AppOptions> parseOptions(const std::vector<std::string> &args, std::string *error)
+{
+    AppOptions o;
+    const std::map<std::string, std::string AppOptions::*> valued = {
+        {"--db", &AppOptions::db},     {"--user", &AppOptions::user},         {"--company", &AppOptions::company},
+        {"--warehouse", &AppOptions::warehouse}, {"--site", &AppOptions::site}, {"--run", &AppOptions::run},
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string a = args[i];
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            continue;
+        }
+        std::string value;
+        bool inline_ = false;
+        if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = a.substr(eq + 1);
+            a = a.substr(0, eq);
+            inline_ = true;
+        }
+        auto it = valued.find(a);
+        if (it == valued.end()) {
+            if (error) *error = "opción desconocida: " + args[i];
+            return std::nullopt;
+        }
+        if (!inline_) {
+            if (i + 1 >= args.size()) {
+                if (error) *error = "falta el valor de " + a;
+                return std::nullopt;
+            }
+            value = args[++i];
+        }
+        o.*(it->second) = value;
+    }
+    return o;
+}
+
+std::string usageText()
+{
+    return "Uso: travo [--db URL] [--user U] [--company C] [--warehouse W] [--site S] [--run NOMBRE]\n"
+           "  --db URL       sqlite:RUTA o una cadena de conexion de PostgreSQL\n"
+           "                 (por omision la base de demostracion " + defaultDatabasePath() + ")\n"
+           "  --user U --company C --warehouse W --site S\n"
+           "                 datos de ingreso; los que falten se piden al iniciar\n"
+           "  --run NOMBRE   abre directamente un procedimiento (por ejemplo BrwCTZadj)\n";
+}
+
+std::string defaultDatabasePath()
+{
+    std::string base;
+    if (set("XDG_DATA_HOME"))
+        base = std::getenv("XDG_DATA_HOME");
+    else if (set("HOME"))
+        base = std::string(std::getenv("HOME")) + "/.local/share";
+    else
+        base = ".";
+    return base + "/travo/demo.db";
+}
+
+std::string databaseUrl(const std::string &db)
+{
+    if (db.empty())
+        return "sqlite:" + defaultDatabasePath();
+    if (db.rfind("sqlite:", 0) == 0 || db.rfind("postgres", 0) == 0 || db.find('=') != std::string::npos)
+        return db;
+    return "sqlite:" + db;   // a plain path
+}
+
+std::string sqlitePath(const std::string &url)
+{
+    if (url.rfind("sqlite:", 0) == 0)
+        return url.substr(7);
+    if (url.find('=') == std::string::npos && url.rfind("postgres", 0) != 0 &&
+        (endsWith(url, ".db") || endsWith(url, ".sqlite")))
+        return url;
+    return {};
+}
+
+bool haveDisplay()
+{
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+}
+
+} // namespace host

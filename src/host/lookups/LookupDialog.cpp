@@ -1,0 +1,179 @@
+#include "host/lookups/LookupDialog.h"
+
+#include "host/session/Session.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace host {
+
+namespace {
+constexpr uint8_t ViewRequest = 6;
+constexpr uint8_t Completed = 1;
+constexpr uint8_t Cancelled = 2;
+} // namespace
+
+LookupModel::LookupModel(LookupList &list, QObject *parent) : QAbstractTableModel(parent), list_(list) {}
+
+int LookupModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(list_.rows().size());
+}
+
+int LookupModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(list_.spec().columns.size());
+}
+
+QVariant LookupModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || role != Qt::DisplayRole)
+        return {};
+    return QString::fromStdString(list_.rows().at(index.row()).shown.at(index.column()));
+}
+
+QVariant LookupModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return QString::fromStdString(list_.spec().columns.at(section).header);
+}
+
+bool LookupModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && !list_.atEnd();
+}
+
+void LookupModel::fetchMore(const QModelIndex &parent)
+{
+    const int before = int(list_.rows().size());
+    list_.fetchMore();
+    const int after = int(list_.rows().size());
+    if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        endInsertRows();
+    }
+}
+
+void LookupModel::restart(const QString &locator)
+{
+    beginResetModel();
+    list_.restart(locator.toStdString());
+    endResetModel();
+}
+
+LookupDialog::LookupDialog(LookupList &list, bool selectAllowed, QWidget *parent)
+    : QDialog(parent), list_(list), model_(new LookupModel(list, this)), locator_(new QLineEdit(this)),
+      view_(new QTableView(this)), select_(new QPushButton(QStringLiteral("&Seleccionar"), this)),
+      selectAllowed_(selectAllowed)
+{
+    setObjectName(QString::fromStdString(list.spec().name));
+    setWindowTitle(QString::fromStdString(list.spec().title));
+
+    auto *prompt = new QLabel(QStringLiteral("&Buscar:"), this);
+    prompt->setBuddy(locator_);
+    locator_->setObjectName("?Locator");
+    locator_->installEventFilter(this);
+
+    view_->setObjectName("?List");
+    view_->setModel(model_);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->verticalHeader()->hide();
+    view_->horizontalHeader()->setStretchLastSection(true);
+    view_->setAlternatingRowColors(true);
+    view_->installEventFilter(this);
+
+    select_->setObjectName("?Select");
+    select_->setDefault(true);
+    select_->setEnabled(selectAllowed_);
+    auto *cancel = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cancel->setObjectName("?Cancel");
+
+    connect(locator_, &QLineEdit::textEdited, this, [this](const QString &t) {
+        model_->restart(t);
+        if (model_->rowCount() > 0)
+            view_->selectRow(0);
+    });
+    connect(view_, &QTableView::doubleClicked, this, [this] { select(); });
+    connect(select_, &QPushButton::clicked, this, [this] { select(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(prompt);
+    top->addWidget(locator_, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(select_);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(view_, 1);
+    layout->addLayout(buttons);
+    resize(560, 420);
+
+    // Start at the code the caller left in the buffer.
+    const QString start = QString::fromStdString(list_.bufferLocator());
+    locator_->setText(start);
+    model_->restart(start);
+    if (model_->rowCount() > 0)
+        view_->selectRow(0);
+    locator_->setFocus();
+}
+
+bool LookupDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == locator_ && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up ||
+                                    key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp)) {
+            // Arrows in the locator move through the list.
+            QApplication::sendEvent(view_, event);
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            select();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void LookupDialog::select()
+{
+    if (!selectAllowed_)
+        return;
+    const QModelIndex current = view_->currentIndex();
+    int row = current.isValid() ? current.row() : -1;
+    if (row < 0 && model_->rowCount() > 0)
+        row = 0;
+    if (row < 0 || !list_.choose(std::size_t(row)))
+        return;
+    chosen_ = row;
+    accept();
+}
+
+ui::LookupResult runLookup(Session &session, const LookupSpec &spec, QWidget *parent)
+{
+    const uint8_t request = session.GlobalRequest;
+    session.GlobalRequest = 0;
+    session.GlobalResponse = Cancelled;
+    LookupList list(session, spec);
+    if (!list.valid())
+        return ui::LookupResult::Cancelled;
+    LookupDialog dialog(list, request != ViewRequest, parent ? parent : QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return ui::LookupResult::Cancelled;
+    session.GlobalResponse = Completed;
+    return ui::LookupResult::Completed;
+}
+
+} // namespace host

@@ -1,0 +1,138 @@
+#include "host/security/Security.h"
+
+#include "host/security/Zul045.h"
+#include "platform/text/Text.h"
+#include "platform/ui/Seams.h"
+
+namespace host {
+
+namespace {
+
+std::string oneChar(const text::TextValue &v)
+{
+    std::string s = text::left(v.str(), 1);
+    return s.empty() ? std::string(" ") : s;
+}
+
+} // namespace
+
+DbSecurity::DbSecurity(Session &session, ui::Seams &seams) : session_(session), seams_(seams) {}
+
+bool DbSecurity::O_VERIFI(std::string_view user, std::string_view application, std::string_view procedure)
+{
+    SecurityGlobals &zul = session_.ZUL;
+    auto grant = [&](uint8_t adi, uint8_t mod, uint8_t bor, uint8_t ver) {
+        zul.A_ADI = adi;
+        zul.A_MOD = mod;
+        zul.A_BOR = bor;
+        zul.A_VERONLY = ver;
+    };
+    grant(0, 0, 0, 0);
+
+    file::FileManager &users = session_.Access.ZUSR;
+    int64_t count = users.records();
+    if (users.error())
+        return false;
+    if (count == 0) {
+        grant(1, 1, 1, 1);
+        return true;
+    }
+    ZUSRRecord &u = session_.rec.ZUSR;
+    u.clear();
+    u.USUARIO = text::clip(user);
+    if (!users.tryFetch(*ZUSRRecord::table().primaryKey()) || !u.ACTIVO)
+        return false;
+    if (u.ADMIN) {
+        grant(1, 1, 1, 1);
+        return true;
+    }
+    ZPRCRecord &p = session_.rec.ZPRC;
+    p.clear();
+    p.APLICACION = text::clip(application);
+    p.PROCESO = text::clip(procedure);
+    p.GRUPO = u.GRUPO.clipped();
+    if (!session_.Access.ZPRC.tryFetch(*ZPRCRecord::table().primaryKey()) || p.EJECUTAR != 1)
+        return false;
+    grant(p.A_ADI, p.A_MOD, p.A_BOR, p.A_VERONLY);
+    return true;
+}
+
+std::string DbSecurity::LEERSPR(std::string_view application, std::string_view procedure)
+{
+    ZSPRRecord &r = session_.rec.ZSPR;
+    r.clear();
+    r.APLICACION = text::clip(application);
+    r.PROCESO = text::clip(procedure);
+    if (!session_.Access.ZSPR.tryFetch(*ZSPRRecord::table().primaryKey()))
+        return " ";
+    return oneChar(r.CTLSEG);
+}
+
+std::string DbSecurity::LEERSCC(std::string_view application, std::string_view procedure, std::string_view control,
+                                std::string_view group, uint8_t)
+{
+    ZCTLRecord &r = session_.rec.ZCTL;
+    for (std::string g : {text::clip(group), std::string()}) {
+        r.clear();
+        r.APLICACION = text::clip(application);
+        r.PROCESO = text::clip(procedure);
+        r.CONTROL = text::clip(control);
+        r.GRUPO = g;
+        if (session_.Access.ZCTL.tryFetch(*ZCTLRecord::table().primaryKey()))
+            return oneChar(r.NIVEL) + oneChar(r.MODO);
+        if (g.empty())
+            break;
+    }
+    return "  ";
+}
+
+std::string DbSecurity::LEERSFL(std::string_view table)
+{
+    ZSFLRecord &r = session_.rec.ZSFL;
+    r.clear();
+    r.TABLA = text::clip(table);
+    std::string answer(18, ' ');
+    if (!session_.Access.ZSFL.tryFetch(*ZSFLRecord::table().primaryKey()))
+        return answer + "   ";
+    return answer + oneChar(r.APLICAR) + oneChar(r.USAGRUPO) + oneChar(r.CERRAR);
+}
+
+std::string DbSecurity::LEERSFC(std::string_view group, std::string_view field, std::string_view table)
+{
+    ZSFCRecord &r = session_.rec.ZSFC;
+    for (std::string g : {text::clip(group), std::string()}) {
+        r.clear();
+        r.TABLA = text::clip(table);
+        r.CONTROL = text::clip(field);
+        r.GRUPO = g;
+        if (session_.Access.ZSFC.tryFetch(*ZSFCRecord::table().primaryKey()))
+            return text::fit(r.PROMPT.str(), 20) + oneChar(r.DESHABILITAR) + oneChar(r.NOREQUERIDO)
+                   + oneChar(r.REQUERIDO) + oneChar(r.OCULTAR) + oneChar(r.DESHABCAMBIO);
+        if (g.empty())
+            break;
+    }
+    return std::string(25, ' ');
+}
+
+void DbSecurity::O_TRAERTF(std::string_view document, std::string_view, std::string_view module,
+                           std::string_view procedure)
+{
+    ZHLPRecord &r = session_.rec.ZHLP;
+    r.clear();
+    r.DOCUMENTO = text::clip(document);
+    if (session_.Access.ZHLP.tryFetch(*ZHLPRecord::table().primaryKey()) && !r.TEXTO.empty()) {
+        std::string caption = r.TITULO.empty() ? std::string(procedure) : r.TITULO.clipped();
+        seams_.message(r.TEXTO.clipped(), caption, ui::Icon::Information, ui::Ok);
+        return;
+    }
+    seams_.message("No hay documento de ayuda para " + std::string(procedure), std::string(module),
+                   ui::Icon::Information, ui::Ok);
+}
+
+void DbSecurity::ZUL045(const ControlQueue &controls, const FieldQueue &fields)
+{
+    Zul045Window window(session_, seams_, controls, fields);
+    window.Run();
+}
+
+} // namespace host

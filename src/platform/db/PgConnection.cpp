@@ -1,0 +1,639 @@
+#include "platform/db/PgConnection.h"
+
+#include "platform/db/Dates.h"
+#include "platform/db/SqlText.h"
+
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <cstring>
+#include <unordered_map>
+
+namespace db {
+namespace pg {
+
+using ResultPtr = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+ResultPtr wrap(PGresult *r) { return ResultPtr(r, &PQclear); }
+
+std::string trimmed(const char *s)
+{
+    std::string t = s ? s : "";
+    while (!t.empty() && (t.back() == '\n' || t.back() == ' '))
+        t.pop_back();
+    return t;
+}
+
+Error stateError(const char *state, std::string message)
+{
+    return Error{foldSqlState(state), state, std::move(message)};
+}
+
+// The error of a failed result, or of the connection when there is none.
+Error resultError(PGconn *conn, const PGresult *r)
+{
+    if (!r)
+        return stateError("08006", trimmed(PQerrorMessage(conn)));
+    const char *state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const char *primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+    const char *detail = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL);
+    std::string message = primary ? primary : trimmed(PQresultErrorMessage(r));
+    if (message.empty())
+        message = trimmed(PQerrorMessage(conn));
+    if (detail && *detail)
+        message += std::string(" ") + detail;
+    Error e{foldSqlState(state ? state : ""), state ? state : "", message};
+    if (!e.code) {
+        e.sqlState = "XX000";
+        e.code = foldSqlState(e.sqlState);
+    }
+    return e;
+}
+
+bool succeeded(const PGresult *r)
+{
+    switch (PQresultStatus(r)) {
+    case PGRES_COMMAND_OK:
+    case PGRES_TUPLES_OK:
+    case PGRES_EMPTY_QUERY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int64_t affected(const PGresult *r)
+{
+    const char *t = PQcmdTuples(const_cast<PGresult *>(r));
+    int64_t n = 0;
+    if (t)
+        std::from_chars(t, t + std::strlen(t), n);
+    return n;
+}
+
+// Parameter values as text; the server infers each type from its use.
+struct Params {
+    std::vector<std::string> text;
+    std::vector<const char *> values;
+
+    explicit Params(const std::vector<Value> &params)
+    {
+        text.resize(params.size());
+        values.resize(params.size(), nullptr);
+        for (size_t i = 0; i < params.size(); ++i) {
+            const Value &v = params[i];
+            if (const auto *n = std::get_if<int64_t>(&v))
+                text[i] = std::to_string(*n);
+            else if (const auto *d = std::get_if<double>(&v))
+                text[i] = formatReal(*d);
+            else if (const auto *s = std::get_if<std::string>(&v))
+                text[i] = *s;
+            else if (const auto *day = std::get_if<DayNumber>(&v))
+                text[i] = isoFromDay(day->days);
+            const bool null = std::holds_alternative<Null>(v) ||
+                              (std::holds_alternative<DayNumber>(v) && text[i].empty());
+            values[i] = null ? nullptr : text[i].c_str();
+        }
+    }
+    int count() const { return static_cast<int>(values.size()); }
+    const char *const *data() const { return values.empty() ? nullptr : values.data(); }
+};
+
+// Everything a connection shares with the statements it hands out.
+struct Session {
+    PGconn *conn = nullptr;
+    Error error;
+    int64_t changes = 0;
+    Error txFailure;            // first failure inside the open transaction
+
+    // Named statements of enqueue(), by text; bounded so that hand-built
+    // texts do not pile up on the server.
+    static constexpr size_t kPreparedLimit = 512;
+    std::unordered_map<std::string, std::string> prepared;
+    int nextName = 0;
+    std::vector<std::string> toClose;   // statements to deallocate when the line is free
+
+    // The pipeline: what was sent, in order, and what each answer is for.
+    struct Item {
+        Connection::ErrorHandler onError;
+        Error error;
+        bool aborted = false;
+    };
+    enum class Kind { Prepare, Query, Sync };
+    struct Event {
+        Kind kind;
+        size_t item = 0;
+        std::string key;
+    };
+    bool piped = false;
+    bool pipeTx = false;        // the pipeline runs inside a transaction
+    bool syncDue = false;
+    bool queueFailed = false;
+    std::vector<Item> items;
+    std::vector<Event> events;
+
+    ~Session()
+    {
+        if (conn)
+            PQfinish(conn);
+    }
+
+    std::string newName() { return "travo_s" + std::to_string(++nextName); }
+
+    bool serverInTransaction() const
+    {
+        const PGTransactionStatusType t = PQtransactionStatus(conn);
+        return t == PQTRANS_INTRANS || t == PQTRANS_INERROR;
+    }
+
+    void noteFailure(const Error &e)
+    {
+        if (!txFailure && (piped ? pipeTx : serverInTransaction()))
+            txFailure = e;
+    }
+
+    // Checks a synchronous result; sets error and changes.
+    bool check(const PGresult *r)
+    {
+        if (r && succeeded(r)) {
+            if (PQresultStatus(r) == PGRES_COMMAND_OK)
+                changes = affected(r);
+            return true;
+        }
+        error = resultError(conn, r);
+        noteFailure(error);
+        return false;
+    }
+
+    void closePending()
+    {
+        if (piped || toClose.empty() || PQtransactionStatus(conn) == PQTRANS_INERROR)
+            return;
+        for (const std::string &name : toClose)
+            wrap(PQexec(conn, ("DEALLOCATE " + name).c_str()));
+        toClose.clear();
+    }
+
+    void deallocate(const std::string &name)
+    {
+        toClose.push_back(name);
+        closePending();
+    }
+
+    void enqueue(const std::string &sql, const std::vector<Value> &params, Connection::ErrorHandler onError);
+    void drain();
+};
+
+void Session::enqueue(const std::string &sql, const std::vector<Value> &params, Connection::ErrorHandler onError)
+{
+    if (!piped) {
+        pipeTx = serverInTransaction();
+        if (!PQenterPipelineMode(conn)) {
+            queueFailed = true;
+            if (onError)
+                onError(resultError(conn, nullptr));
+            return;
+        }
+        piped = true;
+    }
+    const size_t item = items.size();
+    items.push_back(Item{std::move(onError), {}, false});
+    auto clientFailure = [&] {
+        items[item].error = resultError(conn, nullptr);
+    };
+
+    Params p(params);
+    bool sent;
+    if (params.empty()) {
+        // A text statement: sent as it stands, through the unnamed statement.
+        sent = PQsendQueryParams(conn, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    } else {
+        std::string name;
+        if (auto it = prepared.find(sql); it != prepared.end()) {
+            name = it->second;
+        } else if (prepared.size() < kPreparedLimit) {
+            name = newName();
+            if (!PQsendPrepare(conn, name.c_str(), numberPlaceholders(sql).c_str(), 0, nullptr)) {
+                clientFailure();
+                return;
+            }
+            prepared.emplace(sql, name);
+            events.push_back(Event{Kind::Prepare, item, sql});
+        }
+        sent = name.empty()
+                   ? PQsendQueryParams(conn, numberPlaceholders(sql).c_str(), p.count(), nullptr, p.data(), nullptr,
+                                       nullptr, 0)
+                   : PQsendQueryPrepared(conn, name.c_str(), p.count(), p.data(), nullptr, nullptr, 0);
+    }
+    if (!sent) {
+        clientFailure();
+        return;
+    }
+    events.push_back(Event{Kind::Query, item, {}});
+    // Outside a transaction every statement stands alone, as on SQLite: a
+    // sync after each keeps one failure from undoing its neighbours.
+    if (!pipeTx) {
+        if (PQpipelineSync(conn))
+            events.push_back(Event{Kind::Sync, 0, {}});
+    } else {
+        syncDue = true;
+    }
+    if (items.size() >= PgConnection::kQueueLimit)
+        drain();
+}
+
+void Session::drain()
+{
+    if (!piped)
+        return;
+    if (syncDue && PQpipelineSync(conn))
+        events.push_back(Event{Kind::Sync, 0, {}});
+    syncDue = false;
+
+    bool broken = false;
+    for (const Event &ev : events) {
+        if (broken) {
+            if (ev.kind != Kind::Sync && !items[ev.item].error)
+                items[ev.item].error = resultError(conn, nullptr);
+            continue;
+        }
+        ResultPtr r = wrap(PQgetResult(conn));
+        if (!r) {
+            broken = true;
+            if (ev.kind != Kind::Sync && !items[ev.item].error)
+                items[ev.item].error = resultError(conn, nullptr);
+            continue;
+        }
+        if (ev.kind == Kind::Sync)
+            continue;
+        // Each statement's answer ends with a null result.
+        while (PGresult *extra = PQgetResult(conn))
+            PQclear(extra);
+        Item &it = items[ev.item];
+        const ExecStatusType st = PQresultStatus(r.get());
+        if (ev.kind == Kind::Prepare) {
+            if (st != PGRES_COMMAND_OK) {
+                prepared.erase(ev.key);
+                if (st == PGRES_PIPELINE_ABORTED)
+                    it.aborted = true;
+                else
+                    it.error = resultError(conn, r.get());
+            }
+            continue;
+        }
+        if (it.error || it.aborted)
+            continue;
+        if (st == PGRES_PIPELINE_ABORTED)
+            it.aborted = true;
+        else if (succeeded(r.get()))
+            changes = affected(r.get());
+        else
+            it.error = resultError(conn, r.get());
+    }
+    PQexitPipelineMode(conn);
+    piped = false;
+    events.clear();
+    std::vector<Item> done = std::move(items);
+    items.clear();
+
+    // Handlers run once the line is free again, so they may use the
+    // connection.
+    const Error aborted = stateError("25P02", "pipeline aborted");
+    for (Item &it : done) {
+        if (!it.error && !it.aborted)
+            continue;
+        queueFailed = true;
+        if (it.error && !txFailure && pipeTx)
+            txFailure = it.error;
+        if (it.onError)
+            it.onError(it.error ? it.error : aborted);
+    }
+    closePending();
+}
+
+class PgCursor : public Cursor {
+public:
+    explicit PgCursor(ResultPtr r) : r_(std::move(r)), rows_(PQntuples(r_.get())), cols_(PQnfields(r_.get())) {}
+
+    bool next() override { return ++row_ < rows_; }
+    int columnCount() const override { return cols_; }
+    std::string columnName(int col) const override
+    {
+        const char *n = col >= 0 && col < cols_ ? PQfname(r_.get(), col) : nullptr;
+        return n ? n : "";
+    }
+    bool isNull(int col) const override { return !valid(col) || PQgetisnull(r_.get(), row_, col); }
+    std::string text(int col) const override
+    {
+        if (!valid(col))
+            return {};
+        return std::string(PQgetvalue(r_.get(), row_, col), static_cast<size_t>(PQgetlength(r_.get(), row_, col)));
+    }
+    int64_t integer(int col) const override
+    {
+        if (isNull(col))
+            return 0;
+        const char *p = PQgetvalue(r_.get(), row_, col);
+        const char *end = p + PQgetlength(r_.get(), row_, col);
+        if (end - p == 1 && (*p == 't' || *p == 'f'))
+            return *p == 't';
+        int64_t n = 0;
+        auto res = std::from_chars(p, end, n);
+        if (res.ec == std::errc() && res.ptr == end)
+            return n;
+        // numeric or float text: cut towards zero, as SQLite does.
+        double d = 0;
+        std::from_chars(p, end, d);
+        return static_cast<int64_t>(d);
+    }
+    double real(int col) const override
+    {
+        if (isNull(col))
+            return 0.0;
+        const char *p = PQgetvalue(r_.get(), row_, col);
+        double d = 0;
+        std::from_chars(p, p + PQgetlength(r_.get(), row_, col), d);
+        return d;
+    }
+    const Error &error() const override { return error_; }
+
+private:
+    bool valid(int col) const { return row_ >= 0 && row_ < rows_ && col >= 0 && col < cols_; }
+
+    ResultPtr r_;
+    int rows_;
+    int cols_;
+    int row_ = -1;
+    Error error_;
+};
+
+class PgStatement : public Statement {
+public:
+    PgStatement(std::shared_ptr<Session> s, std::string name) : s_(std::move(s)), name_(std::move(name)) {}
+    ~PgStatement() override { s_->deallocate(name_); }
+
+    bool exec(const std::vector<Value> &params) override
+    {
+        ResultPtr r = run(params);
+        if (!r)
+            return false;
+        if (PQresultStatus(r.get()) == PGRES_COMMAND_OK)
+            changes_ = affected(r.get());
+        return true;
+    }
+    std::unique_ptr<Cursor> query(const std::vector<Value> &params) override
+    {
+        ResultPtr r = run(params);
+        if (!r)
+            return nullptr;
+        if (PQresultStatus(r.get()) == PGRES_COMMAND_OK)
+            changes_ = affected(r.get());
+        return std::make_unique<PgCursor>(std::move(r));
+    }
+    int64_t changes() const override { return changes_; }
+    const Error &error() const override { return error_; }
+
+private:
+    ResultPtr run(const std::vector<Value> &params)
+    {
+        error_ = {};
+        s_->drain();
+        Params p(params);
+        ResultPtr r = wrap(PQexecPrepared(s_->conn, name_.c_str(), p.count(), p.data(), nullptr, nullptr, 0));
+        if (r && succeeded(r.get()))
+            return r;
+        error_ = resultError(s_->conn, r.get());
+        s_->noteFailure(error_);
+        return wrap(nullptr);
+    }
+
+    std::shared_ptr<Session> s_;
+    std::string name_;
+    Error error_;
+    int64_t changes_ = 0;
+};
+
+bool isPlainName(const std::string &name)
+{
+    if (name.empty())
+        return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.'))
+            return false;
+    return true;
+}
+
+} // namespace pg
+
+using namespace pg;
+
+std::string PgConnection::describe(const std::string &conninfo)
+{
+    char *err = nullptr;
+    PQconninfoOption *opts = PQconninfoParse(conninfo.c_str(), &err);
+    if (!opts) {
+        PQfreemem(err);
+        return "(unreadable connection string)";
+    }
+    std::string out;
+    for (PQconninfoOption *o = opts; o->keyword; ++o) {
+        if (!o->val || !*o->val || std::strcmp(o->keyword, "password") == 0)
+            continue;
+        if (!out.empty())
+            out += ' ';
+        out += o->keyword;
+        out += '=';
+        const bool quote = std::strchr(o->val, ' ') || std::strchr(o->val, '\'');
+        if (quote)
+            out += '\'';
+        for (const char *c = o->val; *c; ++c) {
+            if (quote && (*c == '\'' || *c == '\\'))
+                out += '\\';
+            out += *c;
+        }
+        if (quote)
+            out += '\'';
+    }
+    PQconninfoFree(opts);
+    return out;
+}
+
+std::unique_ptr<PgConnection> PgConnection::open(const std::string &conninfo, std::string *errorMessage)
+{
+    auto s = std::make_shared<Session>();
+    s->conn = PQconnectdb(conninfo.c_str());
+    auto failed = [&](const std::string &what) -> std::unique_ptr<PgConnection> {
+        if (errorMessage)
+            *errorMessage = "cannot connect to PostgreSQL (" + describe(conninfo) + "): " + what;
+        return nullptr;
+    };
+    if (!s->conn)
+        return failed("out of memory");
+    if (PQstatus(s->conn) != CONNECTION_OK)
+        return failed(trimmed(PQerrorMessage(s->conn)));
+    PQsetNoticeProcessor(s->conn, [](void *, const char *) {}, nullptr);
+    if (PQsetClientEncoding(s->conn, "UTF8") != 0)
+        return failed(trimmed(PQerrorMessage(s->conn)));
+    ResultPtr r = wrap(PQexec(s->conn, "SET DateStyle = 'ISO, YMD'"));
+    if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+        return failed(resultError(s->conn, r.get()).message);
+    return std::unique_ptr<PgConnection>(new PgConnection(std::move(s)));
+}
+
+PgConnection::PgConnection(std::shared_ptr<Session> s) : s_(std::move(s)) {}
+
+PgConnection::~PgConnection()
+{
+    // Answers still due are read before the line closes; their handlers may
+    // refer to things already gone, so they are not called.
+    for (Session::Item &it : s_->items)
+        it.onError = nullptr;
+    s_->drain();
+}
+
+int64_t PgConnection::changes() const { return s_->changes; }
+const Error &PgConnection::error() const { return s_->error; }
+
+bool PgConnection::exec(const std::string &sql, const std::vector<Value> &params)
+{
+    s_->drain();
+    s_->error = {};
+    ResultPtr r = wrap(nullptr);
+    if (params.empty()) {
+        // A text statement (or script) goes through the simple protocol as it stands.
+        r = wrap(PQexec(s_->conn, sql.c_str()));
+    } else {
+        Params p(params);
+        r = wrap(PQexecParams(s_->conn, numberPlaceholders(sql).c_str(), p.count(), nullptr, p.data(), nullptr,
+                              nullptr, 0));
+    }
+    return s_->check(r.get());
+}
+
+std::unique_ptr<Cursor> PgConnection::query(const std::string &sql, const std::vector<Value> &params)
+{
+    s_->drain();
+    s_->error = {};
+    Params p(params);
+    const std::string text = params.empty() ? sql : numberPlaceholders(sql);
+    ResultPtr r = wrap(PQexecParams(s_->conn, text.c_str(), p.count(), nullptr, p.data(), nullptr, nullptr, 0));
+    if (!s_->check(r.get()))
+        return nullptr;
+    return std::make_unique<PgCursor>(std::move(r));
+}
+
+std::unique_ptr<Statement> PgConnection::prepare(const std::string &sql)
+{
+    s_->drain();
+    s_->error = {};
+    const std::string name = s_->newName();
+    ResultPtr r = wrap(PQprepare(s_->conn, name.c_str(), numberPlaceholders(sql).c_str(), 0, nullptr));
+    if (!s_->check(r.get()))
+        return nullptr;
+    return std::make_unique<PgStatement>(s_, name);
+}
+
+bool PgConnection::begin(int timeoutMs, const std::vector<std::string> &lockTables)
+{
+    s_->drain();
+    s_->error = {};
+    if (s_->serverInTransaction()) {
+        s_->error = stateError("25001", "a transaction is already active");
+        return false;
+    }
+    // lock_timeout 0 would mean waiting for ever.
+    std::string sql = "BEGIN; SET LOCAL lock_timeout = '" + std::to_string(timeoutMs > 0 ? timeoutMs : 1) + "ms'";
+    if (!lockTables.empty()) {
+        sql += "; LOCK TABLE ";
+        for (size_t i = 0; i < lockTables.size(); ++i) {
+            if (!isPlainName(lockTables[i])) {
+                s_->error = stateError("42602", "invalid table name \"" + lockTables[i] + "\"");
+                return false;
+            }
+            sql += (i ? ", " : "") + lockTables[i];
+        }
+        // SHARE ROW EXCLUSIVE excludes itself and every writer, not readers.
+        sql += " IN SHARE ROW EXCLUSIVE MODE";
+    }
+    // The limit is for taking the locks only; later statements wait as usual.
+    sql += "; SET LOCAL lock_timeout TO DEFAULT";
+    ResultPtr r = wrap(PQexec(s_->conn, sql.c_str()));
+    if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
+        s_->error = resultError(s_->conn, r.get());
+        if (PQtransactionStatus(s_->conn) != PQTRANS_IDLE)
+            wrap(PQexec(s_->conn, "ROLLBACK"));
+        return false;
+    }
+    s_->txFailure = {};
+    return true;
+}
+
+bool PgConnection::commit()
+{
+    s_->drain();
+    s_->error = {};
+    if (!s_->serverInTransaction()) {
+        s_->error = stateError("25000", "no transaction is active");
+        return false;
+    }
+    const bool failedBefore = PQtransactionStatus(s_->conn) == PQTRANS_INERROR;
+    ResultPtr r = wrap(PQexec(s_->conn, "COMMIT"));
+    if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
+        s_->error = resultError(s_->conn, r.get());
+        if (PQtransactionStatus(s_->conn) != PQTRANS_IDLE)
+            wrap(PQexec(s_->conn, "ROLLBACK"));
+        s_->closePending();
+        return false;
+    }
+    // COMMIT of a failed transaction "succeeds" by rolling back.
+    if (failedBefore || std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0) {
+        const std::string cause = s_->txFailure ? ": " + s_->txFailure.message : std::string();
+        s_->error = stateError("25P02", "the transaction failed and was rolled back" + cause);
+        s_->closePending();
+        return false;
+    }
+    s_->txFailure = {};
+    s_->closePending();
+    return true;
+}
+
+bool PgConnection::rollback()
+{
+    s_->drain();
+    s_->error = {};
+    if (!s_->serverInTransaction()) {
+        s_->error = stateError("25000", "no transaction is active");
+        return false;
+    }
+    ResultPtr r = wrap(PQexec(s_->conn, "ROLLBACK"));
+    s_->txFailure = {};
+    const bool ok = s_->check(r.get());
+    s_->closePending();
+    return ok;
+}
+
+bool PgConnection::inTransaction() const { return s_->piped ? s_->pipeTx : s_->serverInTransaction(); }
+
+void PgConnection::enqueue(const std::string &sql, const std::vector<Value> &params, ErrorHandler onError)
+{
+    s_->enqueue(sql, params, std::move(onError));
+}
+
+bool PgConnection::flush()
+{
+    s_->drain();
+    const bool ok = !s_->queueFailed;
+    s_->queueFailed = false;
+    return ok;
+}
+
+bool PgConnection::tableExists(const std::string &table)
+{
+    auto c = query("SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                   " WHERE c.relname = lower(?) AND c.relkind IN ('r', 'p', 'v', 'm', 'f')"
+                   " AND n.nspname = ANY (current_schemas(false))",
+                   {table});
+    return c && c->next();
+}
+
+} // namespace db

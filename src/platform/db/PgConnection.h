@@ -1,0 +1,48 @@
+#pragma once
+// PostgreSQL driver over libpq: '?' placeholders numbered, whole results
+// fetched, queued writes sent in pipeline mode.
+
+#include "platform/db/Connection.h"
+
+#include <memory>
+
+namespace db {
+
+namespace pg { struct Session; }
+
+class PgConnection : public Connection {
+public:
+    // Statements queued before the queue is sent on its own.
+    static constexpr size_t kQueueLimit = 1000;
+
+    // A libpq connection string or postgresql:// URL. Null with a message
+    // (naming the server without its password) on failure.
+    static std::unique_ptr<PgConnection> open(const std::string &conninfo, std::string *errorMessage = nullptr);
+    ~PgConnection() override;
+
+    Engine engine() const override { return Engine::Postgres; }
+    bool exec(const std::string &sql, const std::vector<Value> &params = {}) override;
+    std::unique_ptr<Cursor> query(const std::string &sql, const std::vector<Value> &params = {}) override;
+    std::unique_ptr<Statement> prepare(const std::string &sql) override;
+    int64_t changes() const override;
+    const Error &error() const override;
+
+    bool begin(int timeoutMs, const std::vector<std::string> &lockTables = {}) override;
+    bool commit() override;
+    bool rollback() override;
+    bool inTransaction() const override;
+
+    void enqueue(const std::string &sql, const std::vector<Value> &params, ErrorHandler onError) override;
+    bool flush() override;
+
+    bool tableExists(const std::string &table) override;
+
+    // The connection string without its password, for messages.
+    static std::string describe(const std::string &conninfo);
+
+private:
+    explicit PgConnection(std::shared_ptr<pg::Session> s);
+    std::shared_ptr<pg::Session> s_;
+};
+
+} // namespace db

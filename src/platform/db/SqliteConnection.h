@@ -1,0 +1,49 @@
+#pragma once
+// SQLite driver: WAL journal, foreign keys off, statements cached by text.
+
+#include "platform/db/Connection.h"
+
+#include <memory>
+
+namespace db {
+
+namespace sqlite { struct Core; }
+
+class SqliteConnection : public Connection {
+public:
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
+
+    // path may be ":memory:". Null with a message on failure.
+    static std::unique_ptr<SqliteConnection> open(const std::string &path, std::string *errorMessage = nullptr);
+    ~SqliteConnection() override;
+
+    Engine engine() const override { return Engine::Sqlite; }
+    bool exec(const std::string &sql, const std::vector<Value> &params = {}) override;
+    std::unique_ptr<Cursor> query(const std::string &sql, const std::vector<Value> &params = {}) override;
+    std::unique_ptr<Statement> prepare(const std::string &sql) override;
+    int64_t changes() const override { return changes_; }
+    const Error &error() const override { return error_; }
+
+    bool begin(int timeoutMs, const std::vector<std::string> &lockTables = {}) override;
+    bool commit() override;
+    bool rollback() override;
+    bool inTransaction() const override;
+
+    void enqueue(const std::string &sql, const std::vector<Value> &params, ErrorHandler onError) override;
+    bool flush() override;
+
+    bool tableExists(const std::string &table) override;
+
+private:
+    explicit SqliteConnection(std::shared_ptr<sqlite::Core> core);
+    bool execText(const std::string &sql);
+    void fail(int rc);
+    void fail(int code, const std::string &message);
+
+    std::shared_ptr<sqlite::Core> core_;
+    Error error_;
+    int64_t changes_ = 0;
+    bool queueFailed_ = false;
+};
+
+} // namespace db

@@ -1,0 +1,836 @@
+#include "platform/ui/Browse.h"
+
+#include "platform/date/Date.h"
+#include "platform/text/Picture.h"
+#include "platform/text/Text.h"
+#include "platform/ui/BrowseHeader.h"
+#include "platform/ui/BrowseModel.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+namespace ui {
+
+namespace {
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+std::string upperAscii(std::string s)
+{
+    for (char &c : s)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+QString display(const db::Value &v, const std::string &picture)
+{
+    std::string out;
+    if (auto *s = std::get_if<std::string>(&v))
+        out = picture.empty() ? *s : text::format(*s, picture);
+    else if (auto *d = std::get_if<double>(&v))
+        out = picture.empty() ? text::numberText(*d) : text::format(*d, picture);
+    else if (auto *i = std::get_if<int64_t>(&v))
+        out = picture.empty() ? std::to_string(*i) : text::format(double(*i), picture);
+    else if (auto *dn = std::get_if<db::DayNumber>(&v))
+        out = picture.empty() ? date::formatDmy(dn->days) : text::format(double(dn->days), picture);
+    return QString::fromStdString(out).trimmed();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- model
+
+BrowseModel::BrowseModel(Browse &browse, QObject *parent) : QAbstractTableModel(parent), b_(browse) {}
+
+int BrowseModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(b_.rows_.size());
+}
+
+int BrowseModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(b_.columns_.size());
+}
+
+QVariant BrowseModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(b_.rows_.size()))
+        return {};
+    if (role == Qt::DisplayRole)
+        return b_.rows_[index.row()].display.at(index.column());
+    if (role == Qt::TextAlignmentRole)
+        return int(b_.columns_.at(index.column()).align);
+    return {};
+}
+
+QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(b_.columns_.size()))
+        return {};
+    if (role == Qt::DisplayRole)
+        return b_.headerTexts_.at(section);
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+bool BrowseModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && b_.opened_ && !b_.atEnd_ && !b_.loading_;
+}
+
+void BrowseModel::fetchMore(const QModelIndex &parent)
+{
+    if (!parent.isValid())
+        b_.fetchForward();
+}
+
+// ---------------------------------------------------------------- set-up
+
+Browse::Browse(db::Connection &db, file::Record &buffer, QTableView *list, QObject *parent)
+    : QObject(parent), db_(db), buffer_(buffer), list_(list), query_(db, buffer.def())
+{
+    model_ = new BrowseModel(*this, this);
+    if (list_) {
+        header_ = new BrowseHeader(list_);
+        list_->setHorizontalHeader(header_);
+        list_->setModel(model_);
+        list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list_->setSelectionMode(QAbstractItemView::SingleSelection);
+        list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list_->verticalHeader()->hide();
+        list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
+        list_->setWordWrap(false);
+        list_->setTabKeyNavigation(false);
+        list_->installEventFilter(this);
+        connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex &, const QModelIndex &) { selectionMovedInView(); });
+        connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+            if (v == list_->verticalScrollBar()->minimum())
+                topReached();
+        });
+        connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) {
+            if (selectButton_ && selectButton_->isVisible() && selectButton_->isEnabled())
+                selectButton_->click();
+        });
+    }
+}
+
+Browse::~Browse() = default;
+
+void Browse::addField(std::string name, std::function<db::Value()> get, std::function<void(const db::Value &)> put)
+{
+    fields_.push_back({std::move(name), std::move(get), std::move(put)});
+}
+
+Browse::Source Browse::resolve(std::string_view field) const
+{
+    Source s;
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (sameName(fields_[i].name, field)) {
+            s.extra = int(i);
+            return s;
+        }
+    s.column = table().column(field);
+    return s;
+}
+
+void Browse::addColumn(BrowseColumn column)
+{
+    Source s = resolve(column.field);
+    if (s.column < 0 && s.extra < 0)
+        throw std::logic_error("browse over " + table().name + ": unknown field " + column.field);
+    columns_.push_back(column);
+    sources_.push_back(s);
+    headerTexts_.push_back(QString::fromStdString(column.header));
+    if (!list_)
+        return;
+    model_->beginResetModel();
+    model_->endResetModel();
+    std::vector<QString> groups;
+    for (const BrowseColumn &c : columns_)
+        groups.push_back(QString::fromStdString(c.group));
+    header_->setGroups(groups);
+    int unit = std::max(1, list_->fontMetrics().averageCharWidth());
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const BrowseColumn &c = columns_[i];
+        header_->setSectionResizeMode(int(i), c.resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
+        header_->resizeSection(int(i), std::max(12, c.width * unit / 4 + 6));
+    }
+}
+
+int Browse::addSortOrder(const file::KeyDef &key, std::unique_ptr<Locator> locator)
+{
+    Order o;
+    o.key = keyOrder(key);
+    if (locator) {
+        locator->column_ = table().column(locator->field());
+        if (locator->column_ < 0)
+            throw std::logic_error("browse over " + table().name + ": unknown locator field " + locator->field());
+        if (QLineEdit *entry = locator->entry()) {
+            Locator *loc = locator.get();
+            connect(entry, &QLineEdit::editingFinished, this, [this, loc, entry] {
+                if (currentLocator() == loc)
+                    locate(entry->text().toStdString());
+            });
+        }
+    }
+    o.locator = std::move(locator);
+    orders_.push_back(std::move(o));
+    if (current_ == 0)
+        current_ = 1;
+    return int(orders_.size());
+}
+
+void Browse::addRange(std::string column, std::function<db::Value()> value)
+{
+    int c = table().column(column);
+    if (c < 0)
+        throw std::logic_error("browse over " + table().name + ": unknown range column " + column);
+    ranges_.emplace_back(c, std::move(value));
+}
+
+void Browse::setFilterSql(std::string sql, std::vector<db::Value> params)
+{
+    filterSql_ = std::move(sql);
+    filterParams_ = std::move(params);
+}
+
+void Browse::followParent(Browse &parent, std::vector<std::pair<std::string, std::string>> links)
+{
+    parent_ = &parent;
+    parent.children_.push_back(this);
+    for (auto &[childColumn, parentColumn] : links) {
+        int c = table().column(childColumn);
+        int p = parent.table().column(parentColumn);
+        if (c < 0 || p < 0)
+            throw std::logic_error("browse over " + table().name + ": unknown link " + childColumn + " = " + parentColumn);
+        links_.emplace_back(c, p);
+    }
+    connect(&parent, &Browse::newSelection, this, &Browse::parentMoved);
+}
+
+void Browse::setPageSize(int rows)
+{
+    pageSize_ = std::max(2, rows);
+}
+
+void Browse::setSelectButton(QAbstractButton *button, std::function<void()> onSelect)
+{
+    selectButton_ = button;
+    onSelect_ = std::move(onSelect);
+    if (button)
+        connect(button, &QAbstractButton::clicked, this, [this] {
+            updateBuffer();
+            if (onSelect_)
+                onSelect_();
+        });
+}
+
+RecordAction Browse::ValidateRecord()
+{
+    return validateRecord ? validateRecord() : RecordAction::Ok;
+}
+
+void Browse::SetQueueRecord()
+{
+    if (setQueueRecord)
+        setQueueRecord();
+}
+
+// ---------------------------------------------------------------- orders
+
+const SortOrder &Browse::currentOrder() const
+{
+    static const SortOrder none;
+    if (replaced_)
+        return replacement_;
+    if (current_ >= 1 && current_ <= int(orders_.size()))
+        return orders_[current_ - 1].key;
+    return none;
+}
+
+std::string Browse::currentOrderText() const
+{
+    return orderText(table(), currentOrder());
+}
+
+Locator *Browse::locator(int order) const
+{
+    return order >= 1 && order <= int(orders_.size()) ? orders_[order - 1].locator.get() : nullptr;
+}
+
+Locator *Browse::currentLocator() const
+{
+    if (replaced_ && replacementLocator_)
+        return replacementLocator_;
+    return locator(current_);
+}
+
+bool Browse::sortReplaced() const
+{
+    return replaced_;
+}
+
+void Browse::setSort(int order)
+{
+    if (order < 1 || order > int(orders_.size()) || order == current_)
+        return;
+    int previous = current_;
+    current_ = order;
+    replaced_ = false;
+    replacement_.clear();
+    replacementLocator_ = nullptr;
+    for (Order &o : orders_)
+        if (o.locator)
+            o.locator->overrideColumn_ = -1;
+    orderDirty_ = true;
+    emit sortChanged(current_, previous);
+    if (opened_)
+        reload();
+}
+
+bool Browse::ReplaceSort(const std::string &text, Locator *locator)
+{
+    std::optional<SortOrder> order = parseOrderText(table(), text);
+    if (!order || order->empty())
+        return false;
+    replaced_ = true;
+    replacement_ = *order;
+    replacementLocator_ = locator;
+    orderDirty_ = true;
+    if (opened_)
+        reload();
+    return true;
+}
+
+void Browse::RestoreSort()
+{
+    if (replaced_)
+        orderDirty_ = true;
+    replaced_ = false;
+    replacement_.clear();
+    replacementLocator_ = nullptr;
+    for (Order &o : orders_)
+        if (o.locator)
+            o.locator->overrideColumn_ = -1;
+}
+
+void Browse::ResetSort(bool force)
+{
+    if ((force || orderDirty_) && opened_)
+        reload();
+}
+
+void Browse::SetLocatorFromSort()
+{
+    Locator *loc = currentLocator();
+    if (!loc)
+        return;
+    if (replaced_ && !replacement_.empty()) {
+        loc->overrideColumn_ = replacement_.front().column;
+        loc->overrideUpper_ = replacement_.front().upper;
+    } else {
+        loc->overrideColumn_ = -1;
+    }
+}
+
+// ---------------------------------------------------------------- reading
+
+bool Browse::rangesReady()
+{
+    return !parent_ || parent_->hasSelection();
+}
+
+void Browse::applyQuery()
+{
+    std::vector<BrowseQuery::Range> ranges;
+    for (auto &[column, value] : ranges_)
+        ranges.push_back({column, value()});
+    if (parent_)
+        for (auto [childColumn, parentColumn] : links_)
+            ranges.push_back({childColumn, parent_->rows_.empty() || parent_->selected_ < 0
+                                               ? db::Value(db::Null{})
+                                               : parent_->rows_[parent_->selected_].values.at(parentColumn)});
+    query_.setRanges(std::move(ranges));
+    query_.setFilter(filterSql_, filterParams_);
+    query_.setOrder(currentOrder());
+    orderDirty_ = false;
+}
+
+Browse::Row Browse::makeRow()
+{
+    Row row;
+    row.values.reserve(table().columns.size());
+    for (std::size_t i = 0; i < table().columns.size(); ++i)
+        row.values.push_back(buffer_.get(int(i)));
+    for (const Field &f : fields_)
+        row.extras.push_back(f.get ? f.get() : db::Value());
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const Source &s = sources_[i];
+        const db::Value &v = s.extra >= 0 ? row.extras[s.extra] : row.values[s.column];
+        row.display.push_back(display(v, columns_[i].picture));
+    }
+    return row;
+}
+
+bool Browse::readAccepted(BrowseQuery::Direction dir, BrowseQuery::Anchor anchor, const RowValues *from, int want,
+                          std::vector<Row> &out, bool &exhausted, int prefix)
+{
+    exhausted = false;
+    loading_ = true;
+    RowValues cursor;
+    bool firstBatch = true;
+    bool ok = true;
+    while (int(out.size()) < want) {
+        std::vector<RowValues> batch;
+        int limit = std::max(pageSize_, want - int(out.size()));
+        bool read = firstBatch ? query_.read(dir, anchor, from, limit, batch, prefix)
+                               : query_.read(dir, BrowseQuery::Anchor::After, &cursor, limit, batch);
+        if (!read) {
+            ok = false;
+            exhausted = true;
+            break;
+        }
+        firstBatch = false;
+        std::size_t used = 0;
+        bool stop = false;
+        for (const RowValues &r : batch) {
+            ++used;
+            cursor = r;
+            for (std::size_t i = 0; i < r.size(); ++i)
+                buffer_.set(int(i), r[i]);
+            RecordAction a = ValidateRecord();
+            if (a == RecordAction::OutOfRange) {
+                stop = true;
+                break;
+            }
+            if (a == RecordAction::Filtered)
+                continue;
+            SetQueueRecord();
+            out.push_back(makeRow());
+            if (int(out.size()) >= want)
+                break;
+        }
+        if (stop || int(batch.size()) < limit) {
+            // Every row of a short batch was looked at: nothing further that way.
+            exhausted = stop || used == batch.size();
+            break;
+        }
+    }
+    if (!cursor.empty()) {
+        if (dir == BrowseQuery::Direction::Forward)
+            tailCursor_ = cursor;
+        else
+            headCursor_ = cursor;
+    }
+    loading_ = false;
+    return ok;
+}
+
+void Browse::putRow(const Row &row)
+{
+    for (std::size_t i = 0; i < row.values.size(); ++i)
+        buffer_.set(int(i), row.values[i]);
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].put)
+            fields_[i].put(row.extras[i]);
+}
+
+void Browse::restoreBuffer()
+{
+    if (selected_ >= 0 && selected_ < int(rows_.size())) {
+        putRow(rows_[selected_]);
+    } else {
+        buffer_.clear();
+        for (auto &[column, value] : ranges_)
+            buffer_.set(column, value());
+        for (const Field &f : fields_)
+            if (f.put)
+                f.put(db::Value());
+    }
+    for (Browse *child : children_)
+        child->restoreBuffer();
+}
+
+void Browse::updateBuffer()
+{
+    restoreBuffer();
+}
+
+void Browse::setRows(std::deque<Row> rows, bool atStart, bool atEnd, int select)
+{
+    loading_ = true;
+    model_->beginResetModel();
+    rows_ = std::move(rows);
+    atStart_ = atStart;
+    atEnd_ = atEnd;
+    selected_ = -1;
+    model_->endResetModel();
+    loading_ = false;
+    this->select(rows_.empty() ? -1 : std::clamp(select, 0, int(rows_.size()) - 1));
+    emit reloaded();
+}
+
+void Browse::loadEmpty()
+{
+    tailCursor_.clear();
+    headCursor_.clear();
+    setRows({}, true, true, -1);
+}
+
+void Browse::open(bool atBuffer)
+{
+    opened_ = true;
+    if (atBuffer && rangesReady()) {
+        RowValues anchor;
+        for (std::size_t i = 0; i < table().columns.size(); ++i)
+            anchor.push_back(buffer_.get(int(i)));
+        applyQuery();
+        loadAround(anchor, true, -1);
+        return;
+    }
+    first();
+}
+
+void Browse::first()
+{
+    if (!opened_)
+        return;
+    if (!rangesReady())
+        return loadEmpty();
+    applyQuery();
+    std::vector<Row> fwd;
+    bool exhausted = false;
+    headCursor_.clear();
+    tailCursor_.clear();
+    readAccepted(BrowseQuery::Direction::Forward, BrowseQuery::Anchor::None, nullptr, pageSize_, fwd, exhausted);
+    if (!fwd.empty() && headCursor_.empty())
+        headCursor_ = fwd.front().values;
+    setRows(std::deque<Row>(std::make_move_iterator(fwd.begin()), std::make_move_iterator(fwd.end())), true,
+            exhausted, 0);
+}
+
+void Browse::last()
+{
+    if (!opened_)
+        return;
+    if (!rangesReady())
+        return loadEmpty();
+    applyQuery();
+    std::vector<Row> back;
+    bool exhausted = false;
+    headCursor_.clear();
+    tailCursor_.clear();
+    readAccepted(BrowseQuery::Direction::Backward, BrowseQuery::Anchor::None, nullptr, pageSize_, back, exhausted);
+    std::reverse(back.begin(), back.end());
+    if (!back.empty())
+        tailCursor_ = back.back().values;
+    int n = int(back.size());
+    setRows(std::deque<Row>(std::make_move_iterator(back.begin()), std::make_move_iterator(back.end())), exhausted,
+            true, n - 1);
+}
+
+// A page from the anchor on (the anchor's own position included when
+// `inclusive`) and half a page before it; the first row from the anchor on
+// is selected. Nothing from the anchor on: the last page.
+void Browse::loadAround(const RowValues &anchor, bool inclusive, int prefix)
+{
+    std::vector<Row> fwd, back;
+    bool fwdEnd = false, backEnd = false;
+    headCursor_.clear();
+    tailCursor_.clear();
+    readAccepted(BrowseQuery::Direction::Forward,
+                 inclusive ? BrowseQuery::Anchor::AtOrAfter : BrowseQuery::Anchor::After, &anchor, pageSize_, fwd,
+                 fwdEnd, prefix);
+    if (fwd.empty()) {
+        last();
+        return;
+    }
+    RowValues from = fwd.front().values;
+    readAccepted(BrowseQuery::Direction::Backward, BrowseQuery::Anchor::After, &from, std::max(1, pageSize_ / 2),
+                 back, backEnd);
+    if (back.empty())
+        headCursor_ = from;
+    std::deque<Row> rows;
+    for (auto it = back.rbegin(); it != back.rend(); ++it)
+        rows.push_back(std::move(*it));
+    int sel = int(rows.size());
+    for (Row &r : fwd)
+        rows.push_back(std::move(r));
+    setRows(std::move(rows), backEnd, fwdEnd, sel);
+}
+
+void Browse::reload()
+{
+    if (!opened_)
+        return;
+    if (!rangesReady())
+        return loadEmpty();
+    if (selected_ < 0) {
+        first();
+        return;
+    }
+    RowValues anchor = rows_[selected_].values;
+    applyQuery();
+    loadAround(anchor, true, -1);
+}
+
+bool Browse::fetchForward()
+{
+    if (!opened_ || atEnd_ || loading_ || tailCursor_.empty())
+        return false;
+    std::vector<Row> fwd;
+    bool exhausted = false;
+    RowValues from = tailCursor_;
+    readAccepted(BrowseQuery::Direction::Forward, BrowseQuery::Anchor::After, &from, pageSize_, fwd, exhausted);
+    atEnd_ = exhausted;
+    if (!fwd.empty()) {
+        int n = int(rows_.size());
+        model_->beginInsertRows({}, n, n + int(fwd.size()) - 1);
+        for (Row &r : fwd)
+            rows_.push_back(std::move(r));
+        model_->endInsertRows();
+    }
+    restoreBuffer();
+    return !fwd.empty();
+}
+
+bool Browse::fetchBackward()
+{
+    if (!opened_ || atStart_ || loading_ || headCursor_.empty())
+        return false;
+    std::vector<Row> back;
+    bool exhausted = false;
+    RowValues from = headCursor_;
+    readAccepted(BrowseQuery::Direction::Backward, BrowseQuery::Anchor::After, &from, pageSize_, back, exhausted);
+    atStart_ = exhausted;
+    if (!back.empty()) {
+        int k = int(back.size());
+        int scroll = list_ ? list_->verticalScrollBar()->value() : 0;
+        loading_ = true;
+        model_->beginInsertRows({}, 0, k - 1);
+        for (Row &r : back)
+            rows_.push_front(std::move(r));
+        model_->endInsertRows();
+        if (selected_ >= 0)
+            selected_ += k;
+        loading_ = false;
+        if (list_)
+            list_->verticalScrollBar()->setValue(scroll + k);
+    }
+    restoreBuffer();
+    return !back.empty();
+}
+
+void Browse::topReached()
+{
+    if (!loading_ && !atStart_)
+        fetchBackward();
+}
+
+RowValues Browse::locatorAnchor(int column, const db::Value &v, int &prefix) const
+{
+    RowValues anchor;
+    for (std::size_t i = 0; i < table().columns.size(); ++i)
+        anchor.push_back(buffer_.get(int(i)));
+    anchor[column] = v;
+    prefix = -1;
+    const SortOrder &eff = query_.effectiveOrder();
+    for (std::size_t i = 0; i < eff.size(); ++i)
+        if (eff[i].column == column) {
+            prefix = int(i) + 1;
+            break;
+        }
+    return anchor;
+}
+
+bool Browse::locate(const std::string &typed)
+{
+    Locator *loc = currentLocator();
+    if (!opened_ || !loc || loc->column() < 0 || !rangesReady())
+        return false;
+    int column = loc->column();
+    db::Value v;
+    std::string value = text::clip(typed);
+    switch (table().columns[column].type) {
+    case file::Type::CString:
+    case file::Type::String:
+        v = value;
+        break;
+    case file::Type::Date: {
+        std::optional<int32_t> d = date::parseDmy(value);
+        if (!d)
+            return false;
+        v = db::DayNumber{*d};
+        break;
+    }
+    default: {
+        std::optional<double> n = text::parseNumber(value);
+        if (!n)
+            return false;
+        if (table().columns[column].type == file::Type::Real)
+            v = *n;
+        else
+            v = int64_t(*n);
+        break;
+    }
+    }
+    applyQuery();
+    int prefix = -1;
+    RowValues anchor = locatorAnchor(column, v, prefix);
+    if (prefix < 0)
+        return false;
+    loadAround(anchor, true, prefix);
+    return true;
+}
+
+// ---------------------------------------------------------------- selection
+
+void Browse::select(int row)
+{
+    if (row < 0 || row >= int(rows_.size()))
+        selected_ = -1;
+    else
+        selected_ = row;
+    if (list_) {
+        loading_ = true;
+        if (selected_ >= 0) {
+            list_->selectionModel()->setCurrentIndex(model_->index(selected_, 0),
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            list_->scrollTo(model_->index(selected_, 0));
+        } else {
+            list_->selectionModel()->clear();
+        }
+        loading_ = false;
+    }
+    restoreBuffer();
+    emit newSelection();
+}
+
+void Browse::selectionMovedInView()
+{
+    if (loading_ || !list_)
+        return;
+    int row = list_->selectionModel()->currentIndex().row();
+    if (row == selected_)
+        return;
+    selected_ = row >= 0 && row < int(rows_.size()) ? row : -1;
+    restoreBuffer();
+    emit newSelection();
+}
+
+void Browse::parentMoved()
+{
+    if (opened_)
+        first();
+}
+
+bool Browse::sameKey(const RowValues &a, const RowValues &b) const
+{
+    return a == b;
+}
+
+db::Value Browse::value(int row, std::string_view field) const
+{
+    if (row < 0 || row >= int(rows_.size()))
+        return db::Null{};
+    Source s = resolve(field);
+    if (s.extra >= 0)
+        return rows_[row].extras.at(s.extra);
+    if (s.column >= 0)
+        return rows_[row].values.at(s.column);
+    return db::Null{};
+}
+
+db::Value Browse::selectedValue(std::string_view field) const
+{
+    return value(selected_, field);
+}
+
+QString Browse::cellText(int row, int column) const
+{
+    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(columns_.size()))
+        return {};
+    return rows_[row].display[column];
+}
+
+QString Browse::headerText(int column) const
+{
+    return column >= 0 && column < int(headerTexts_.size()) ? headerTexts_[column] : QString();
+}
+
+void Browse::setHeaderText(int column, const QString &text)
+{
+    if (column < 0 || column >= int(headerTexts_.size()) || headerTexts_[column] == text)
+        return;
+    headerTexts_[column] = text;
+    emit model_->headerDataChanged(Qt::Horizontal, column, column);
+}
+
+std::string Browse::columnField(int column) const
+{
+    if (column < 0 || column >= int(columns_.size()))
+        return {};
+    return upperAscii(columns_[column].field);
+}
+
+bool Browse::isTableField(std::string_view field) const
+{
+    if (field.empty())
+        return false;
+    for (const Field &f : fields_)
+        if (sameName(f.name, field))
+            return false;
+    return table().column(field) >= 0;
+}
+
+// ---------------------------------------------------------------- keys
+
+bool Browse::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::ControlModifier && ke->key() == Qt::Key_Home) {
+            first();
+            return true;
+        }
+        if (mods == Qt::ControlModifier && ke->key() == Qt::Key_End) {
+            last();
+            return true;
+        }
+        if ((ke->key() == Qt::Key_Up || ke->key() == Qt::Key_PageUp) && selected_ <= 0 && !atStart_) {
+            fetchBackward();
+            return false;
+        }
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && selectButton_ &&
+            selectButton_->isVisible() && selectButton_->isEnabled()) {
+            selectButton_->click();
+            return true;
+        }
+        Locator *loc = currentLocator();
+        QString t = ke->text();
+        if (loc && loc->kind() == Locator::Kind::Step && t.size() == 1 && t[0].isPrint() &&
+            !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+            locate(t.toStdString());
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace ui

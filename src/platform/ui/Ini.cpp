@@ -1,0 +1,102 @@
+#include "platform/ui/Ini.h"
+
+#include "platform/text/Text.h"
+
+#include <fstream>
+
+namespace ui {
+
+namespace {
+
+std::string trim(std::string_view s)
+{
+    std::size_t a = 0, b = s.size();
+    while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r'))
+        ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r'))
+        --b;
+    return std::string(s.substr(a, b - a));
+}
+
+} // namespace
+
+void Ini::init(std::string path)
+{
+    path_ = std::move(path);
+    sections_.clear();
+    std::ifstream in(path_);
+    std::string line;
+    Section *current = nullptr;
+    while (std::getline(in, line)) {
+        std::string t = trim(line);
+        if (t.empty() || t[0] == ';' || t[0] == '#')
+            continue;
+        if (t.front() == '[' && t.back() == ']') {
+            sections_.push_back({trim(std::string_view(t).substr(1, t.size() - 2)), {}});
+            current = &sections_.back();
+            continue;
+        }
+        auto eq = t.find('=');
+        if (eq == std::string::npos)
+            continue;
+        if (!current) {
+            sections_.push_back({"", {}});
+            current = &sections_.back();
+        }
+        current->entries.push_back({trim(std::string_view(t).substr(0, eq)), trim(std::string_view(t).substr(eq + 1))});
+    }
+}
+
+void Ini::kill()
+{
+    path_.clear();
+    sections_.clear();
+}
+
+std::string Ini::fetch(const std::string &section, const std::string &key, const std::string &defaultValue) const
+{
+    for (const Section &s : sections_) {
+        if (!text::sameCode(s.name, section))
+            continue;
+        for (const Entry &e : s.entries)
+            if (text::sameCode(e.key, key))
+                return e.value;
+    }
+    return defaultValue;
+}
+
+bool Ini::update(const std::string &section, const std::string &key, const std::string &value)
+{
+    Section *sec = nullptr;
+    for (Section &s : sections_)
+        if (text::sameCode(s.name, section)) { sec = &s; break; }
+    if (!sec) {
+        sections_.push_back({section, {}});
+        sec = &sections_.back();
+    }
+    bool found = false;
+    for (Entry &e : sec->entries)
+        if (text::sameCode(e.key, key)) { e.value = value; found = true; break; }
+    if (!found)
+        sec->entries.push_back({key, value});
+    return save();
+}
+
+bool Ini::save() const
+{
+    if (path_.empty())
+        return false;
+    std::ofstream out(path_, std::ios::trunc);
+    if (!out)
+        return false;
+    for (const Section &s : sections_) {
+        if (!s.name.empty() || !s.entries.empty())
+            out << '[' << s.name << "]\n";
+        for (const Entry &e : s.entries)
+            out << e.key << '=' << e.value << '\n';
+        out << '\n';
+    }
+    return bool(out);
+}
+
+} // namespace ui

@@ -1,0 +1,40 @@
+#pragma once
+// Seams with real dialogs: QMessageBox, QClipboard, QDesktopServices, a
+// calendar dialog. Procedures and lookups run as they are.
+
+#include "platform/ui/Seams.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+class QtSeams : public Seams {
+public:
+    QtSeams() = default;
+
+    // Parent of the dialogs (the active window when null).
+    void setParent(QWidget *parent) { parent_ = parent; }
+    // What ending the application does after a stop message (the host
+    // closes its databases and quits). Without it QCoreApplication::exit(1)
+    // is asked and the caller goes on until the loops unwind.
+    void setEndApplication(std::function<void()> end) { end_ = std::move(end); }
+
+    Button message(const std::string &text, const std::string &caption, Icon icon = Icon::None,
+                   Buttons buttons = Ok, Button defaultButton = NoButton) override;
+    bool stop(const std::string &text) override;
+    void setClipboard(const std::string &text) override;
+    std::string clipboard() override;
+    bool shellOpen(const std::string &path) override;
+    void callProcedure(const std::string &name, const std::function<void()> &run) override;
+    LookupResult lookup(const std::string &name, const std::function<LookupResult()> &run) override;
+    int32_t calendar(int32_t dayNumber) override;
+
+private:
+    QWidget *parent() const;
+    QWidget *parent_ = nullptr;
+    std::function<void()> end_;
+};
+
+} // namespace ui

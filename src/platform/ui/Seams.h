@@ -1,0 +1,72 @@
+#pragma once
+// Seams: every modal interaction of a window procedure goes through one of
+// these, so that tests can answer from a script and see what was asked.
+//
+// QtSeams (QtSeams.h) shows real dialogs; ScriptedSeams (ScriptedSeams.h)
+// answers from queues and records every call. A Seams object is handed to
+// each window (WindowManager takes it in its constructor); the module object
+// holds the one in force for its procedures.
+//
+// Message texts are passed as the program builds them: a '|' is a line
+// break, turned into one by the dialog, not by the caller.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace ui {
+
+enum class Icon { None, Information, Exclamation, Question, Hand, Stop = Hand };
+
+// Buttons of a message box; several are or-ed into a Buttons mask.
+enum Button : unsigned {
+    NoButton = 0,
+    Ok = 1,
+    Yes = 2,
+    No = 4,
+    Cancel = 8,
+    Abort = 16,
+    Retry = 32,
+    Ignore = 64,
+};
+using Buttons = unsigned;
+
+enum class LookupResult { Completed, Cancelled };
+
+class Seams {
+public:
+    virtual ~Seams() = default;
+
+    // Modal message box; returns the button pressed (the default button when
+    // the box is closed otherwise). defaultButton NoButton = the first given.
+    virtual Button message(const std::string &text, const std::string &caption, Icon icon = Icon::None,
+                           Buttons buttons = Ok, Button defaultButton = NoButton) = 0;
+
+    // The stop message after a rejected statement: true = the user chose to
+    // end the application (the implementation has then asked the host to
+    // end: see QtSeams::setEndApplication), false = go on.
+    virtual bool stop(const std::string &text) = 0;
+
+    virtual void setClipboard(const std::string &text) = 0;
+    virtual std::string clipboard() = 0;
+
+    // Opens a file with its associated application; false when it could not.
+    virtual bool shellOpen(const std::string &path) = 0;
+
+    // Calls another exported procedure (in the caller's session). `run` does
+    // the real call; the GUI implementation just runs it, a test script may
+    // replace it. Request and response travel in the session's
+    // GlobalRequest/GlobalResponse as usual.
+    virtual void callProcedure(const std::string &name, const std::function<void()> &run) = 0;
+
+    // A host lookup (BRWVIA, SLCFUNCATG, ...). `run` does the real lookup and
+    // fills the record buffer on Completed.
+    virtual LookupResult lookup(const std::string &name, const std::function<LookupResult()> &run) = 0;
+
+    // Date picker: takes a day number (0 = none, the picker starts on
+    // today), returns the chosen day number; left without a choice it returns
+    // the day number it was given, so the field keeps its value.
+    virtual int32_t calendar(int32_t dayNumber) = 0;
+};
+
+} // namespace ui

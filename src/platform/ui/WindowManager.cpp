@@ -1,0 +1,789 @@
+#include "platform/ui/WindowManager.h"
+
+#include "platform/text/Picture.h"
+#include "platform/text/Text.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+// The dialog hands Esc and the title-bar close to its window manager, so
+// that every way of closing runs the same close().
+class Dialog : public QDialog {
+public:
+    Dialog(WindowManager &wm, QWidget *parent) : QDialog(parent), wm_(wm) {}
+    void reject() override
+    {
+        if (wm_.isOpen())
+            wm_.close();
+        else
+            QDialog::reject();
+    }
+
+protected:
+    void closeEvent(QCloseEvent *e) override
+    {
+        if (wm_.isOpen()) {
+            e->ignore();
+            wm_.close();
+        } else {
+            QDialog::closeEvent(e);
+        }
+    }
+
+private:
+    WindowManager &wm_;
+};
+
+bool sameName(const QString &a, std::string_view b)
+{
+    return a.compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
+}
+
+QTabWidget *tabOf(QWidget *page, int *index)
+{
+    auto *stack = qobject_cast<QStackedWidget *>(page->parentWidget());
+    if (!stack)
+        return nullptr;
+    auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget());
+    if (!tabs)
+        return nullptr;
+    int i = tabs->indexOf(page);
+    if (i < 0)
+        return nullptr;
+    *index = i;
+    return tabs;
+}
+
+bool isNumberPicture(const std::string &picture)
+{
+    auto k = text::Picture::parse(picture).kind;
+    return k == text::Picture::Kind::Number || k == text::Picture::Kind::Pattern;
+}
+
+std::string trimmed(std::string s)
+{
+    std::size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos)
+        return {};
+    return text::clip(std::string_view(s).substr(a));
+}
+
+} // namespace
+
+std::string Event::name() const
+{
+    return control ? control->objectName().toStdString() : std::string();
+}
+
+bool Event::is(std::string_view controlName) const
+{
+    return control && sameName(control->objectName(), controlName);
+}
+
+file::FieldRef fieldOf(text::TextValue &v, int width)
+{
+    file::FieldRef f{file::Type::CString, width};
+    f.text = &v;
+    return f;
+}
+
+file::FieldRef fieldOf(double &v)
+{
+    file::FieldRef f{file::Type::Real};
+    f.real = &v;
+    return f;
+}
+
+file::FieldRef fieldOf(int32_t &v, file::Type type)
+{
+    file::FieldRef f{type};
+    f.integer = &v;
+    return f;
+}
+
+file::FieldRef fieldOf(uint8_t &v)
+{
+    file::FieldRef f{file::Type::Byte};
+    f.byte = &v;
+    return f;
+}
+
+WindowManager::WindowManager(Seams &seams, QWidget *parent)
+    : seams_(seams), dialog_(new Dialog(*this, parent))
+{
+    dialog_->installEventFilter(this);
+    connect(dialog_, &QDialog::finished, this, [this](int) { onClosed(); });
+}
+
+WindowManager::~WindowManager()
+{
+    QPointer<QDialog> d(dialog_);
+    if (d) {
+        d->removeEventFilter(this);
+        for (QWidget *w : d->findChildren<QWidget *>())
+            w->removeEventFilter(this);
+        disconnect(d, nullptr, this, nullptr);
+        delete d;
+    }
+}
+
+Level WindowManager::Init()
+{
+    initialised_ = true;
+    return Level::Benign;
+}
+
+Level WindowManager::Kill()
+{
+    if (dialog_->isVisible())
+        dialog_->hide();
+    return Level::Benign;
+}
+
+Level WindowManager::TakeEvent(const Event &e)
+{
+    switch (e.kind) {
+    case EventKind::Accepted:
+        return TakeAccepted(e);
+    case EventKind::NewSelection:
+        return TakeFieldEvent(e);
+    default:
+        return TakeWindowEvent(e);
+    }
+}
+
+Level WindowManager::TakeAccepted(const Event &e)
+{
+    bool isCancel = cancelName_.empty() ? (e.is("?Close") || e.is("?Cancel")) : e.is(cancelName_);
+    if (isCancel) {
+        close(RequestCancelled);
+        return Level::Notify;
+    }
+    return Level::Benign;
+}
+
+Level WindowManager::TakeWindowEvent(const Event &)
+{
+    return Level::Benign;
+}
+
+Level WindowManager::TakeFieldEvent(const Event &)
+{
+    return Level::Benign;
+}
+
+int WindowManager::Run()
+{
+    modal_ = true;
+    Level l = Init();
+    initialised_ = true;
+    if (l == Level::Benign && opened_ && !closed_)
+        dialog_->exec();
+    if (!killed_) {
+        killed_ = true;
+        Kill();
+        afterKill();
+    }
+    return response_;
+}
+
+bool WindowManager::open()
+{
+    modal_ = false;
+    Level l = Init();
+    initialised_ = true;
+    if (l != Level::Benign || !opened_ || closed_) {
+        if (!killed_) {
+            killed_ = true;
+            Kill();
+            afterKill();
+        }
+        return false;
+    }
+    return true;
+}
+
+int WindowManager::finish()
+{
+    if (isOpen())
+        close();
+    if (!killed_) {
+        killed_ = true;
+        Kill();
+        afterKill();
+    }
+    return response_;
+}
+
+void WindowManager::openWindow()
+{
+    if (opened_)
+        return;
+    for (QWidget *w : dialog_->findChildren<QWidget *>()) {
+        if (!w->objectName().isEmpty() && w->objectName().startsWith(QLatin1Char('?'))
+            && std::find(named_.begin(), named_.end(), w) == named_.end())
+            registerControl(w, w->objectName().toStdString());
+        w->installEventFilter(this);
+    }
+    opened_ = true;
+    if (modal_)
+        dialog_->setWindowModality(Qt::ApplicationModal);
+    dialog_->show();
+    post(EventKind::OpenWindow);
+}
+
+void WindowManager::close(int response)
+{
+    if (closing_ || closed_)
+        return;
+    response_ = response;
+    if (!opened_) {
+        closed_ = true;
+        return;
+    }
+    closing_ = true;
+    dispatch({EventKind::CloseWindow});
+    dialog_->done(response_);
+    closing_ = false;
+    if (!closed_)
+        onClosed();
+}
+
+void WindowManager::onClosed()
+{
+    if (closed_ || !opened_)
+        return;
+    closed_ = true;
+    if (!modal_ && !killed_) {
+        killed_ = true;
+        Kill();
+        afterKill();
+    }
+}
+
+Level WindowManager::post(const Event &e)
+{
+    Level l = TakeEvent(e);
+    if (l == Level::Fatal)
+        close();
+    return l;
+}
+
+Level WindowManager::post(EventKind kind, std::string_view controlName)
+{
+    Event e{kind};
+    if (!controlName.empty())
+        e.control = control(controlName);
+    return post(e);
+}
+
+void WindowManager::dispatch(const Event &e)
+{
+    post(e);
+}
+
+void WindowManager::alert(int keyCode)
+{
+    alerts_.insert(keyCode);
+}
+
+void WindowManager::unalert(int keyCode)
+{
+    alerts_.erase(keyCode);
+}
+
+bool WindowManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && (w == dialog_ || w->window() == dialog_) && isOpen()) {
+            int code = Key::fromEvent(*static_cast<QKeyEvent *>(event));
+            if (code && isAlerted(code)) {
+                if (event->type() == QEvent::ShortcutOverride) {
+                    event->accept();
+                    return true;
+                }
+                Event e{EventKind::AlertKey};
+                e.key = code;
+                e.control = dialog_->focusWidget();
+                dispatch(e);
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void WindowManager::registerControl(QWidget *control, std::string_view name)
+{
+    if (!control)
+        return;
+    control->setObjectName(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    if (std::find(named_.begin(), named_.end(), control) != named_.end())
+        return;
+    named_.push_back(control);
+    connect(control, &QObject::destroyed, this, [this, control] {
+        named_.erase(std::remove(named_.begin(), named_.end(), control), named_.end());
+        bindings_.erase(std::remove_if(bindings_.begin(), bindings_.end(),
+                                       [control](const Binding &b) { return b.control == control; }),
+                        bindings_.end());
+    });
+    connectSignals(control);
+    if (opened_)
+        control->installEventFilter(this);
+}
+
+void WindowManager::connectSignals(QWidget *control)
+{
+    auto accepted = [this, control] {
+        if (!isOpen())
+            return;
+        for (const Binding &b : bindings_)
+            if (b.control == control)
+                readBinding(b);
+        dispatch({EventKind::Accepted, control});
+    };
+    if (auto *b = qobject_cast<QAbstractButton *>(control)) {
+        if (auto *pb = qobject_cast<QPushButton *>(b)) {
+            // Enter in an entry must not press a button of the window.
+            pb->setAutoDefault(false);
+            pb->setDefault(false);
+        }
+        connect(b, &QAbstractButton::clicked, this, accepted);
+    } else if (auto *le = qobject_cast<QLineEdit *>(control)) {
+        connect(le, &QLineEdit::editingFinished, this, [le, accepted] {
+            if (!le->isModified())
+                return;
+            le->setModified(false);
+            accepted();
+        });
+    } else if (auto *cb = qobject_cast<QComboBox *>(control)) {
+        connect(cb, &QComboBox::activated, this, accepted);
+    } else if (auto *sb = qobject_cast<QAbstractSpinBox *>(control)) {
+        connect(sb, &QAbstractSpinBox::editingFinished, this, accepted);
+    } else if (auto *tabs = qobject_cast<QTabWidget *>(control)) {
+        connect(tabs, &QTabWidget::currentChanged, this, [this, control](int) {
+            if (isOpen())
+                dispatch({EventKind::NewSelection, control});
+        });
+    }
+}
+
+QWidget *WindowManager::control(std::string_view name) const
+{
+    for (QWidget *w : named_)
+        if (sameName(w->objectName(), name))
+            return w;
+    for (QWidget *w : dialog_->findChildren<QWidget *>())
+        if (sameName(w->objectName(), name))
+            return w;
+    return nullptr;
+}
+
+std::vector<QWidget *> WindowManager::controls() const
+{
+    return named_;
+}
+
+bool WindowManager::hide(std::string_view name)
+{
+    QWidget *w = control(name);
+    if (!w)
+        return false;
+    int i;
+    if (QTabWidget *tabs = tabOf(w, &i))
+        tabs->setTabVisible(i, false);
+    else
+        w->hide();
+    return true;
+}
+
+bool WindowManager::unhide(std::string_view name)
+{
+    QWidget *w = control(name);
+    if (!w)
+        return false;
+    int i;
+    if (QTabWidget *tabs = tabOf(w, &i))
+        tabs->setTabVisible(i, true);
+    else
+        w->show();
+    return true;
+}
+
+bool WindowManager::disable(std::string_view name)
+{
+    QWidget *w = control(name);
+    if (!w)
+        return false;
+    int i;
+    if (QTabWidget *tabs = tabOf(w, &i))
+        tabs->setTabEnabled(i, false);
+    else
+        w->setEnabled(false);
+    return true;
+}
+
+bool WindowManager::enable(std::string_view name)
+{
+    QWidget *w = control(name);
+    if (!w)
+        return false;
+    int i;
+    if (QTabWidget *tabs = tabOf(w, &i))
+        tabs->setTabEnabled(i, true);
+    else
+        w->setEnabled(true);
+    return true;
+}
+
+bool WindowManager::select(std::string_view name)
+{
+    QWidget *w = control(name);
+    if (!w)
+        return false;
+    int i;
+    if (QTabWidget *tabs = tabOf(w, &i)) {
+        tabs->setCurrentIndex(i);
+        return true;
+    }
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto *le = qobject_cast<QLineEdit *>(w))
+        le->selectAll();
+    return true;
+}
+
+bool WindowManager::isHidden(std::string_view name) const
+{
+    QWidget *w = control(name);
+    if (!w)
+        return false;
+    int i;
+    if (QTabWidget *tabs = tabOf(w, &i))
+        return !tabs->isTabVisible(i);
+    return w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden);
+}
+
+bool WindowManager::isDisabled(std::string_view name) const
+{
+    QWidget *w = control(name);
+    if (!w)
+        return false;
+    int i;
+    if (QTabWidget *tabs = tabOf(w, &i))
+        return !tabs->isTabEnabled(i);
+    return !w->isEnabledTo(dialog_);
+}
+
+bool WindowManager::setText(std::string_view name, const QString &t)
+{
+    QWidget *w = control(name);
+    if (!w)
+        return false;
+    int i;
+    if (QTabWidget *tabs = tabOf(w, &i))
+        tabs->setTabText(i, t);
+    else if (auto *b = qobject_cast<QAbstractButton *>(w))
+        b->setText(t);
+    else if (auto *l = qobject_cast<QLabel *>(w))
+        l->setText(t);
+    else if (auto *le = qobject_cast<QLineEdit *>(w))
+        le->setText(t);
+    else if (auto *g = qobject_cast<QGroupBox *>(w))
+        g->setTitle(t);
+    else if (auto *pe = qobject_cast<QPlainTextEdit *>(w))
+        pe->setPlainText(t);
+    else
+        return false;
+    return true;
+}
+
+QString WindowManager::text(std::string_view name) const
+{
+    QWidget *w = control(name);
+    if (!w)
+        return {};
+    int i;
+    if (QTabWidget *tabs = tabOf(w, &i))
+        return tabs->tabText(i);
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return b->text();
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return l->text();
+    if (auto *le = qobject_cast<QLineEdit *>(w))
+        return le->text();
+    if (auto *g = qobject_cast<QGroupBox *>(w))
+        return g->title();
+    if (auto *pe = qobject_cast<QPlainTextEdit *>(w))
+        return pe->toPlainText();
+    if (auto *cb = qobject_cast<QComboBox *>(w))
+        return cb->currentText();
+    return {};
+}
+
+bool WindowManager::setRequired(std::string_view name, bool required)
+{
+    QWidget *w = control(name);
+    if (!w)
+        return false;
+    w->setProperty("required", required);
+    return true;
+}
+
+bool WindowManager::isRequired(std::string_view name) const
+{
+    QWidget *w = control(name);
+    return w && w->property("required").toBool();
+}
+
+QWidget *WindowManager::requiredMissing() const
+{
+    for (const Binding &b : bindings_) {
+        QWidget *w = b.control;
+        if (!w->property("required").toBool() || !w->isEnabledTo(dialog_))
+            continue;
+        if (w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden))
+            continue;
+        const file::FieldRef &f = b.field;
+        bool empty = false;
+        if (f.text)
+            empty = f.text->empty();
+        else if (f.real)
+            empty = *f.real == 0;
+        else if (f.integer)
+            empty = *f.integer == 0;
+        else if (f.byte)
+            empty = *f.byte == 0;
+        if (empty)
+            return w;
+    }
+    return nullptr;
+}
+
+void WindowManager::bind(QWidget *control, file::FieldRef field, std::string picture)
+{
+    bindings_.push_back({control, field, std::move(picture)});
+    if (auto *le = qobject_cast<QLineEdit *>(control)) {
+        auto pic = text::Picture::parse(bindings_.back().picture);
+        if (field.text) {
+            int max = field.width;
+            if (pic.kind == text::Picture::Kind::String && pic.width > 0 && (max == 0 || pic.width < max))
+                max = pic.width;
+            if (max > 0)
+                le->setMaxLength(max);
+        }
+        if (pic.kind == text::Picture::Kind::Number)
+            le->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void WindowManager::showBinding(const Binding &b)
+{
+    const file::FieldRef &f = b.field;
+    QWidget *w = b.control;
+    if (auto *check = qobject_cast<QCheckBox *>(w)) {
+        bool on = f.byte ? *f.byte != 0
+                : f.integer ? *f.integer != 0
+                : f.real    ? *f.real != 0
+                : f.text    ? (!f.text->empty() && text::clip(f.text->str()) != "0")
+                            : false;
+        check->setChecked(on);
+        return;
+    }
+    std::string shown;
+    if (f.text) {
+        shown = text::clip(b.picture.empty() ? f.text->str() : text::format(f.text->str(), b.picture));
+    } else {
+        double v = f.real ? *f.real : f.integer ? double(*f.integer) : f.byte ? double(*f.byte) : 0;
+        if (b.picture.empty())
+            shown = text::numberText(v);
+        else
+            shown = trimmed(text::format(v, b.picture));
+    }
+    QString q = QString::fromStdString(shown);
+    if (auto *le = qobject_cast<QLineEdit *>(w)) {
+        le->setText(q);
+        le->setModified(false);
+    } else if (auto *l = qobject_cast<QLabel *>(w)) {
+        l->setText(q);
+    } else if (auto *pe = qobject_cast<QPlainTextEdit *>(w)) {
+        pe->setPlainText(q);
+    } else if (auto *cb = qobject_cast<QComboBox *>(w)) {
+        int i = cb->findData(q);
+        if (i < 0)
+            i = cb->findText(q);
+        if (i >= 0)
+            cb->setCurrentIndex(i);
+        else if (cb->isEditable())
+            cb->setEditText(q);
+    } else if (auto *sb = qobject_cast<QSpinBox *>(w)) {
+        sb->setValue(int(std::lround(f.real ? *f.real : f.integer ? *f.integer : f.byte ? *f.byte : 0)));
+    }
+}
+
+void WindowManager::readBinding(const Binding &b)
+{
+    const file::FieldRef &f = b.field;
+    QWidget *w = b.control;
+    if (qobject_cast<QLabel *>(w))
+        return;   // displays only show
+    std::string typed;
+    if (auto *check = qobject_cast<QCheckBox *>(w)) {
+        bool on = check->isChecked();
+        if (f.byte) *f.byte = on;
+        else if (f.integer) *f.integer = on;
+        else if (f.real) *f.real = on;
+        else if (f.text) f.text->assignCut(on ? "1" : "0", std::size_t(f.width));
+        return;
+    }
+    if (auto *le = qobject_cast<QLineEdit *>(w))
+        typed = le->text().toStdString();
+    else if (auto *pe = qobject_cast<QPlainTextEdit *>(w))
+        typed = pe->toPlainText().toStdString();
+    else if (auto *cb = qobject_cast<QComboBox *>(w)) {
+        QVariant d = cb->currentData();
+        typed = (d.isValid() ? d.toString() : cb->currentText()).toStdString();
+    } else if (auto *sb = qobject_cast<QSpinBox *>(w))
+        typed = std::to_string(sb->value());
+    else
+        return;
+    if (f.text) {
+        f.text->assignCut(typed, std::size_t(f.width));
+        return;
+    }
+    double v;
+    if (f.type == file::Type::Date || text::Picture::parse(b.picture).kind == text::Picture::Kind::Date
+        || text::Picture::parse(b.picture).kind == text::Picture::Kind::Time) {
+        v = text::deformat(typed, b.picture);
+    } else if (auto n = text::parseNumber(typed)) {
+        v = *n;
+    } else {
+        v = isNumberPicture(b.picture) ? text::deformat(typed, b.picture) : 0;
+    }
+    if (f.real) *f.real = v;
+    else if (f.integer) *f.integer = int32_t(std::llround(v));
+    else if (f.byte) *f.byte = uint8_t(std::llround(v));
+}
+
+void WindowManager::display()
+{
+    for (const Binding &b : bindings_)
+        showBinding(b);
+}
+
+void WindowManager::display(std::string_view name)
+{
+    for (const Binding &b : bindings_)
+        if (sameName(b.control->objectName(), name))
+            showBinding(b);
+}
+
+void WindowManager::update()
+{
+    for (const Binding &b : bindings_)
+        readBinding(b);
+}
+
+void WindowManager::update(std::string_view name)
+{
+    for (const Binding &b : bindings_)
+        if (sameName(b.control->objectName(), name))
+            readBinding(b);
+}
+
+QLineEdit *WindowManager::addEntry(QFormLayout *form, const QString &prompt, std::string_view name,
+                                   file::FieldRef field, std::string picture, const QString &tip)
+{
+    auto *label = new QLabel(prompt, dialog_);
+    registerControl(label, std::string(name) + ":PROMPT");
+    auto *entry = new QLineEdit(dialog_);
+    registerControl(entry, name);
+    entry->setToolTip(tip);
+    label->setBuddy(entry);
+    bind(entry, field, std::move(picture));
+    if (form)
+        form->addRow(label, entry);
+    return entry;
+}
+
+QLineEdit *WindowManager::addEntry(QGridLayout *grid, int row, int column, const QString &prompt,
+                                   std::string_view name, file::FieldRef field, std::string picture,
+                                   const QString &tip)
+{
+    auto *label = new QLabel(prompt, dialog_);
+    registerControl(label, std::string(name) + ":PROMPT");
+    auto *entry = new QLineEdit(dialog_);
+    registerControl(entry, name);
+    entry->setToolTip(tip);
+    label->setBuddy(entry);
+    bind(entry, field, std::move(picture));
+    if (grid) {
+        grid->addWidget(label, row, column);
+        grid->addWidget(entry, row, column + 1);
+    }
+    return entry;
+}
+
+QLabel *WindowManager::addDisplay(QFormLayout *form, const QString &prompt, std::string_view name,
+                                  file::FieldRef field, std::string picture)
+{
+    auto *value = new QLabel(dialog_);
+    registerControl(value, name);
+    bind(value, field, std::move(picture));
+    if (form) {
+        if (prompt.isEmpty()) {
+            form->addRow(value);
+        } else {
+            auto *label = new QLabel(prompt, dialog_);
+            registerControl(label, std::string(name) + ":PROMPT");
+            form->addRow(label, value);
+        }
+    }
+    return value;
+}
+
+QCheckBox *WindowManager::addCheck(QBoxLayout *box, const QString &t, std::string_view name, uint8_t &value,
+                                   const QString &tip)
+{
+    auto *check = new QCheckBox(t, dialog_);
+    registerControl(check, name);
+    check->setToolTip(tip);
+    bind(check, fieldOf(value), {});
+    if (box)
+        box->addWidget(check);
+    return check;
+}
+
+QPushButton *WindowManager::addButton(QBoxLayout *box, const QString &t, std::string_view name, const QString &tip)
+{
+    auto *button = new QPushButton(t, dialog_);
+    registerControl(button, name);
+    button->setToolTip(tip);
+    if (box)
+        box->addWidget(button);
+    return button;
+}
+
+} // namespace ui

@@ -1,0 +1,234 @@
+#pragma once
+// WindowManager: the base of every window procedure. It owns a QDialog
+// built in code, finds controls by name, turns Qt signals into the events
+// of the procedure (Accepted, alert keys, open/close) and runs the window.
+//
+// Life of a window:
+//   Run()   = Init(); if the window was opened, a modal loop until it
+//             closes; Kill(); returns response().
+//   open()  = Init() only, the window shown without a modal loop (tests
+//             drive it with QTest); the window closing then runs Kill()
+//             at once. finish() closes it if still open and returns the
+//             response.
+// Init() in a derived class calls the base Init() first, builds its
+// controls, then openWindow(). A window that is never opened (Init returns
+// other than Benign, or openWindow() not called) is not shown; Kill() still
+// runs.
+//
+// Controls carry their names as objectName ("?CTZ:NRO_CTZ", "?Button4");
+// every lookup by name is case-insensitive ("?loc:debug" finds
+// "?LOC:DEBUG"). Unknown names are ignored by the show/hide/... helpers
+// (they return false).
+//
+// Responses are RequestCompleted (1) and RequestCancelled (2, the default).
+
+#include "platform/file/TableDef.h"
+#include "platform/text/CString.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Seams.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QAbstractButton;
+class QBoxLayout;
+class QCheckBox;
+class QDialog;
+class QFormLayout;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace ui {
+
+// Request codes of GlobalRequest.
+namespace Request {
+constexpr uint8_t None = 0;
+constexpr uint8_t Insert = 1;
+constexpr uint8_t Change = 2;
+constexpr uint8_t Delete = 3;
+constexpr uint8_t Select = 4;
+constexpr uint8_t View = 6;
+}
+// Response codes of GlobalResponse.
+constexpr int RequestCompleted = 1;
+constexpr int RequestCancelled = 2;
+
+// Outcome of an event handler: Benign = go on with the standard handling;
+// Notify = the event is consumed; Fatal = close the window.
+enum class Level { Benign, Notify, Fatal };
+
+enum class EventKind {
+    Accepted,       // button clicked, entry left after a change, check box / combo changed
+    NewSelection,   // list or tab selection changed
+    AlertKey,       // an alerted key was pressed (Event::key)
+    OpenWindow,     // the window has just been opened
+    CloseWindow,    // the window is about to close
+    Timer,
+    User,           // posted by the program (Event::key carries its code)
+};
+
+struct Event {
+    EventKind kind;
+    QWidget *control = nullptr;   // the control, for field events
+    int key = 0;                  // AlertKey: the key code; User: the code
+    // The control's name, "" when none.
+    std::string name() const;
+    // Case-insensitive comparison with a control name.
+    bool is(std::string_view controlName) const;
+};
+
+// Where a bound control's value lives, for locals that are not record fields.
+file::FieldRef fieldOf(text::TextValue &v, int width);
+template <std::size_t W>
+file::FieldRef fieldOf(text::BasicField<W> &v) { return fieldOf(v, int(W)); }
+file::FieldRef fieldOf(double &v);
+file::FieldRef fieldOf(int32_t &v, file::Type type = file::Type::Long);   // Long or Date
+file::FieldRef fieldOf(uint8_t &v);
+
+class WindowManager : public QObject {
+public:
+    explicit WindowManager(Seams &seams, QWidget *parent = nullptr);
+    ~WindowManager() override;
+    WindowManager(const WindowManager &) = delete;
+    WindowManager &operator=(const WindowManager &) = delete;
+
+    QDialog &window() { return *dialog_; }
+    Seams &seams() { return seams_; }
+
+    // --- lifecycle (override in procedures; call the base) ---
+    virtual Level Init();
+    virtual Level Kill();
+    // Dispatches to TakeAccepted / TakeWindowEvent / TakeFieldEvent.
+    virtual Level TakeEvent(const Event &e);
+    // Standard: the cancel control closes with RequestCancelled.
+    virtual Level TakeAccepted(const Event &e);
+    // AlertKey, OpenWindow, CloseWindow, Timer, User.
+    virtual Level TakeWindowEvent(const Event &e);
+    virtual Level TakeFieldEvent(const Event &e);
+    // Alerts the keys the window reacts to; the base alerts nothing.
+    virtual void SetAlerts() {}
+
+    int Run();
+    bool open();
+    int finish();
+
+    // Shows the window (modal under Run) and sends OpenWindow.
+    void openWindow();
+    bool isOpen() const { return opened_ && !closed_; }
+    bool initialised() const { return initialised_; }
+    // Ends the window with a response (the CloseWindow event runs first).
+    void close(int response);
+    void close() { close(response_); }
+    int response() const { return response_; }
+    void setResponse(int r) { response_ = r; }
+
+    // Sends an event through TakeEvent as if it had happened.
+    Level post(const Event &e);
+    Level post(EventKind kind, std::string_view controlName = {});
+
+    // --- alert keys ---
+    void alert(int keyCode);
+    void unalert(int keyCode);
+    bool isAlerted(int keyCode) const { return alerts_.count(keyCode) != 0; }
+
+    // --- controls by name ---
+    // Gives the control its name and routes its signals to TakeEvent.
+    // Controls created with an objectName in the dialog are registered by
+    // openWindow() if not before.
+    template <class W>
+    W *add(W *control, std::string_view name) { registerControl(control, name); return control; }
+    void registerControl(QWidget *control, std::string_view name);
+    QWidget *control(std::string_view name) const;
+    template <class W>
+    W *control(std::string_view name) const { return qobject_cast<W *>(control(name)); }
+    // All named controls, in creation order.
+    std::vector<QWidget *> controls() const;
+
+    bool hide(std::string_view name);       // a tab page is hidden as a tab
+    bool unhide(std::string_view name);
+    bool disable(std::string_view name);
+    bool enable(std::string_view name);
+    bool select(std::string_view name);     // focus; a tab page becomes the current tab
+    bool isHidden(std::string_view name) const;
+    bool isDisabled(std::string_view name) const;
+    // Text of a button, label, check box or entry.
+    bool setText(std::string_view name, const QString &text);
+    QString text(std::string_view name) const;
+    // Required entries are refused empty by completeForm-style checks
+    // (requiredMissing()); the flag is kept as the "required" property.
+    bool setRequired(std::string_view name, bool required);
+    bool isRequired(std::string_view name) const;
+    // The first required, enabled, visible bound control whose text is empty.
+    QWidget *requiredMissing() const;
+
+    // The control that closes with RequestCancelled ("?Close" or "?Cancel"
+    // unless set).
+    void setCancelControl(std::string_view name) { cancelName_ = name; }
+    const std::string &cancelControl() const { return cancelName_; }
+
+    // --- bound controls: a control shows a field through a picture ---
+    // display(): fields -> controls (formatted); update(): controls ->
+    // fields (deformatted). Pictures as in the text library ("@s16",
+    // "@n12.2", "@d6.").
+    void bind(QWidget *control, file::FieldRef field, std::string picture);
+    void display();
+    void display(std::string_view name);
+    void update();
+    void update(std::string_view name);
+
+    // Layout helpers: each makes the control, names it, binds it and adds a
+    // prompt label named name + ":PROMPT" ("?CTZC:COSTO:PROMPT").
+    QLineEdit *addEntry(QFormLayout *form, const QString &prompt, std::string_view name, file::FieldRef field,
+                        std::string picture, const QString &tip = {});
+    QLineEdit *addEntry(QGridLayout *grid, int row, int column, const QString &prompt, std::string_view name,
+                        file::FieldRef field, std::string picture, const QString &tip = {});
+    // Read-only display of a field (a QLabel).
+    QLabel *addDisplay(QFormLayout *form, const QString &prompt, std::string_view name, file::FieldRef field,
+                       std::string picture);
+    QCheckBox *addCheck(QBoxLayout *box, const QString &text, std::string_view name, uint8_t &value,
+                        const QString &tip = {});
+    QPushButton *addButton(QBoxLayout *box, const QString &text, std::string_view name, const QString &tip = {});
+
+protected:
+    // Called once Kill has run (and the response is final).
+    virtual void afterKill() {}
+
+private:
+    struct Binding {
+        QWidget *control;
+        file::FieldRef field;
+        std::string picture;
+    };
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void connectSignals(QWidget *control);
+    void onClosed();
+    void showBinding(const Binding &b);
+    void readBinding(const Binding &b);
+    void dispatch(const Event &e);
+
+    Seams &seams_;
+    QDialog *dialog_;
+    std::vector<QWidget *> named_;
+    std::vector<Binding> bindings_;
+    std::set<int> alerts_;
+    std::string cancelName_;
+    int response_ = RequestCancelled;
+    bool modal_ = false;
+    bool initialised_ = false;
+    bool opened_ = false;
+    bool closed_ = false;
+    bool killed_ = false;
+    bool closing_ = false;
+};
+
+} // namespace ui

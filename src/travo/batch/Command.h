@@ -1,0 +1,77 @@
+#pragma once
+// Commands of travo-batch. Each command lives in its own file and registers
+// itself with a static RegisterCommand object:
+//
+//   namespace {
+//   int run(travo::batch::CommandContext &ctx) { ... return travo::batch::kOk; }
+//   travo::batch::RegisterCommand reg({"award", "award NRO_CTZ [--item N] [--undo]",
+//                                      "Adjudica una cotización o un item", run});
+//   }
+
+#include "travo/batch/Args.h"
+#include "travo/batch/HeadlessSeams.h"
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace host { class Session; }
+
+namespace travo::batch {
+
+// Exit codes.
+inline constexpr int kOk = 0;        // done
+inline constexpr int kFailed = 1;    // the process ran and reported failure
+inline constexpr int kUsage = 2;     // bad usage, or no usable database
+
+// The options given before the command.
+struct GlobalOptions {
+    std::string url;
+    std::string user;
+    std::string company;
+    std::string warehouse;
+    std::string site;
+    bool yes = false;
+};
+
+struct CommandContext {
+    host::Session &session;
+    Args &args;                      // the command's own arguments
+    std::ostream &out;               // results (standard output)
+    std::ostream &err;               // messages (standard error)
+    HeadlessSeams &seams;
+    const GlobalOptions &options;
+
+    // Writes "travo-batch: text" to err and answers kUsage.
+    int usage(const std::string &text) const;
+    // Writes "caption: text" to err.
+    void say(const std::string &caption, const std::string &text) const;
+};
+
+struct CommandInfo {
+    std::string name;
+    std::string synopsis;            // "quotations [--status S]"
+    std::string summary;             // one line for --help
+    std::function<int(CommandContext &)> run;
+    // init creates the schema; every other command wants one in place.
+    bool needsSchema = true;
+};
+
+// Commands by name, in name order.
+class CommandRegistry {
+public:
+    static CommandRegistry &instance();
+    void add(CommandInfo info);
+    const CommandInfo *find(const std::string &name) const;
+    const std::vector<CommandInfo> &all() const { return commands_; }
+
+private:
+    std::vector<CommandInfo> commands_;
+};
+
+struct RegisterCommand {
+    explicit RegisterCommand(CommandInfo info) { CommandRegistry::instance().add(std::move(info)); }
+};
+
+} // namespace travo::batch

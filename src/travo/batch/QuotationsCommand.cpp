@@ -1,0 +1,105 @@
+// quotations [--status S]: the quotations of the signed-on company and
+// warehouse, one a line: NRO_CTZ, IDTERCERO, STATUS, state in words.
+//
+// With --status the list is what the status query shows for that status
+// selection: the quotation's status must pass the rule, and so must at
+// least one of its items' flags ("All" admits everything, "All1" codes
+// above "1", anything else that one code).
+
+#include "travo/batch/Command.h"
+
+#include "host/session/Session.h"
+#include "platform/text/CString.h"
+#include "platform/text/Text.h"
+#include "travo/data/StateCodes.h"
+
+#include <optional>
+
+namespace travo::batch {
+namespace {
+
+class StatusSelection {
+public:
+    explicit StatusSelection(std::string_view s) : s_(text::clipView(s))
+    {
+        std::string u = text::upper(s_);
+        all_ = u == "ALL";
+        all1_ = u == "ALL1";
+    }
+    bool all() const { return all_; }
+    bool passes(std::string_view code) const
+    {
+        if (all_)
+            return true;
+        if (all1_)
+            return codeAbove(code, "1");
+        return codeEquals(code, s_);
+    }
+
+private:
+    std::string s_;
+    bool all_ = false;
+    bool all1_ = false;
+};
+
+int run(CommandContext &ctx)
+{
+    std::optional<std::string> status = ctx.args.value("--status");
+    std::string error;
+    if (!ctx.args.finish(&error))
+        return ctx.usage(error);
+
+    db::Connection &db = ctx.session.db();
+    // One pass over the quotations joined with their item flags, in number
+    // order; a quotation without items comes once with a NULL flag.
+    std::unique_ptr<db::Cursor> rows = db.query(
+        "SELECT CTZ.CNSCTZ, CTZ.NRO_CTZ, CTZ.IDTERCERO, CTZ.STATUS, CTZI.ADJUDICADO, CTZI.ITEM_CTZ"
+        " FROM CTZ LEFT JOIN CTZI ON CTZI.CNSCTZ = CTZ.CNSCTZ"
+        " WHERE CTZ.COMPANIA = ? AND CTZ.BODEGA = ?"
+        " ORDER BY CTZ.NRO_CTZ, CTZ.CNSCTZ",
+        {ctx.session.GLO.CIAUSR.clipped(), ctx.session.GLO.BODEGA.clipped()});
+    if (!rows) {
+        ctx.say("Error", db.error().message);
+        return kFailed;
+    }
+
+    std::optional<StatusSelection> selection;
+    if (status)
+        selection.emplace(*status);
+
+    std::string key, nro, supplier, code;
+    bool have = false, shown = false;
+    auto emit = [&] {
+        if (have && (!selection || shown))
+            ctx.out << nro << '\t' << supplier << '\t' << code << '\t' << quotationStatusText(code) << '\n';
+    };
+    while (rows->next()) {
+        std::string k = rows->text(0);
+        if (!have || k != key) {
+            emit();
+            have = true;
+            key = k;
+            nro = std::string(text::clipView(rows->text(1)));
+            supplier = std::string(text::clipView(rows->text(2)));
+            code = std::string(text::clipView(rows->text(3)));
+            shown = false;
+        }
+        if (selection && !shown && !rows->isNull(5) && (selection->all() || selection->passes(code)) &&
+            selection->passes(rows->text(4)))
+            shown = true;
+    }
+    if (rows->error()) {
+        ctx.say("Error", rows->error().message);
+        return kFailed;
+    }
+    emit();
+    return kOk;
+}
+
+RegisterCommand reg({"quotations", "quotations [--status S]",
+                     "Lista las cotizaciones de la compañía y bodega: NRO_CTZ, IDTERCERO, STATUS y estado "
+                     "(con --status S, las que la consulta de estado muestra para S: All, All1 o un código)",
+                     run});
+
+} // namespace
+} // namespace travo::batch

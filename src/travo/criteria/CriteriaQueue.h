@@ -1,0 +1,56 @@
+#pragma once
+// The classification-criteria queue GLO:QCL: its six standard rows, the
+// classification of a row by its name, and the key order (QCL:CNSORDEN)
+// the queue keeps.
+
+#include "host/session/Session.h"
+
+#include <string_view>
+#include <vector>
+
+namespace travo {
+
+using CriteriaQueue = std::vector<host::QCLRow>;
+
+enum class Classification {
+    NroCotizacion,
+    Via,
+    FechaEmision,
+    Comprador,
+    FechaCierre,
+    Proveedor,
+    Other,
+};
+
+// Names compare case-insensitively and without trailing blanks.
+Classification classificationOf(std::string_view name);
+inline bool isDate(Classification c) { return c == Classification::FechaEmision || c == Classification::FechaCierre; }
+
+struct StandardCriterion {
+    std::string_view name;    // QCL:CLASIFICA
+    std::string_view column;  // QCL:CAMPO
+};
+// "NroCotizacion", "Via", "Fecha de Emision", "Comprador", "Fecha de Cierre",
+// "Proveedor", in that order.
+const std::vector<StandardCriterion> &standardCriteria();
+// The standard column of a name (case-insensitive); empty when it is not one.
+std::string_view standardColumn(std::string_view name);
+
+// A fresh row: priority 0, empty bounds, CLASIFORDEN from the name.
+host::QCLRow makeRow(std::string_view name, std::string_view column);
+// Adds the six standard rows when the queue is empty; true when it did.
+bool fillStandardRows(CriteriaQueue &queue);
+
+// Sort by QCL:CNSORDEN; rows of equal key keep their order.
+void sortByKey(CriteriaQueue &queue);
+// Takes QCL:CNSORDEN and QCL:CLASIFORDEN from the row's priority and name.
+void takeSortKey(host::QCLRow &row);
+// Writes the row at `index` back and moves it to its place in key order;
+// answers its new index.
+std::size_t putInKeyOrder(CriteriaQueue &queue, std::size_t index, const host::QCLRow &row);
+
+// Rows that take part: priority above 0.
+inline bool isUsed(const host::QCLRow &row) { return row.CNS > 0; }
+bool anyUsed(const CriteriaQueue &queue);
+
+} // namespace travo

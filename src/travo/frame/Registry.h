@@ -1,0 +1,63 @@
+#pragma once
+// Procedures register themselves by name from their own .cpp:
+//
+//   TRAVO_REGISTER_PROCEDURE(BrwCTZadj)
+//
+// after the class definition (the class must be constructible from
+// (host::Session &, travo::Module &)). Names compare case-insensitively and
+// a "TRAVO:" prefix is ignored, so "TRAVO:BRWCTZADJ", "BrwCTZadj" and
+// "brwctzadj" find the same procedure.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host { class Session; }
+
+namespace travo {
+
+class Module;
+class Procedure;
+
+class ProcedureRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<Procedure>(host::Session &, Module &)>;
+
+    // The registry of the procedures linked into this library (filled by
+    // static registration, read-only afterwards).
+    static ProcedureRegistry &global();
+
+    bool add(std::string name, Factory factory);
+    // Null when not registered.
+    const Factory *find(std::string_view name) const;
+    std::vector<std::string> names() const;
+
+    // "TRAVO:BrwCTZadj" -> "BRWCTZADJ".
+    static std::string key(std::string_view name);
+
+private:
+    struct Entry {
+        std::string key;
+        std::string name;
+        Factory factory;
+    };
+    std::vector<Entry> entries_;
+};
+
+// Runs a procedure by name in a session: the window runs modally and
+// session.GlobalResponse holds its response afterwards. A name not
+// registered shows "Procedimiento no disponible todavía" and leaves the
+// response cancelled. Returns the response.
+int runProcedure(std::string_view name, host::Session &session, Module &module);
+
+} // namespace travo
+
+#define TRAVO_REGISTER_PROCEDURE(Class)                                                            \
+    namespace {                                                                                    \
+    const bool travoRegistered_##Class = ::travo::ProcedureRegistry::global().add(                 \
+        #Class, [](::host::Session &s, ::travo::Module &m) -> std::unique_ptr<::travo::Procedure> { \
+            return std::make_unique<Class>(s, m);                                                  \
+        });                                                                                        \
+    }

@@ -1,0 +1,530 @@
+#include "travo/orders/OrderGeneration.h"
+
+#include "travo/orders/SelectionReader.h"
+
+#include "host/sql/SqlLibrary.h"
+#include "platform/date/Date.h"
+#include "platform/text/Picture.h"
+#include "platform/text/Text.h"
+#include "travo/criteria/CriteriaText.h"
+#include "travo/data/SqlExec.h"
+#include "travo/data/SqlStatement.h"
+#include "travo/data/StateCodes.h"
+#include "travo/data/TraceFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace travo {
+
+namespace {
+
+using OcpRecord = std::remove_reference_t<decltype(std::declval<host::Records &>().OCP)>;
+
+std::string insertSql(const file::TableDef &def)
+{
+    std::string cols, marks;
+    for (std::size_t i = 0; i < def.columns.size(); ++i) {
+        cols += (i ? ", " : "") + def.columns[i].name;
+        marks += i ? ", ?" : "?";
+    }
+    return "INSERT INTO " + def.name + " (" + cols + ") VALUES (" + marks + ")";
+}
+
+std::vector<db::Value> rowValues(const file::Record &r)
+{
+    const auto &cols = r.def().columns;
+    std::vector<db::Value> v;
+    v.reserve(cols.size());
+    for (std::size_t i = 0; i < cols.size(); ++i)
+        v.push_back(r.get(int(i)));
+    return v;
+}
+
+// Numbers taken from column texts: what a text-to-number conversion gives,
+// 0 for a text that is not a number.
+double toReal(const std::string &s)
+{
+    const char *p = s.c_str();
+    char *end = nullptr;
+    double v = std::strtod(p, &end);
+    return end == p ? 0.0 : v;
+}
+
+int32_t toLong(const std::string &s) { return int32_t(toReal(s)); }
+
+std::string digits(int64_t n) { return std::to_string(n); }
+
+std::string twoDigits(int n)
+{
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d", n);
+    return b;
+}
+
+// A failure that only says an earlier one aborted the transaction
+// (PostgreSQL): it was not executed, and the earlier one is traced.
+bool followsEarlierFailure(const db::Error &e) { return e.sqlState == "25P02"; }
+
+std::string selection(host::Session &session)
+{
+    const db::Engine e = session.db().engine();
+    SqlStatement sql;
+    sql = " SELECT * FROM CTZ,CTZI,RQUI  WHERE  CTZ.CNSCTZ = CTZI.CNSCTZ AND  CTZI.CNSRQU = RQUI.CNSRQU AND  "
+          "CTZI.ITEM_RQU = RQUI.ITEM_RQU AND  CTZ.COMPANIA = " +
+          host::FNSQLFMT(e, session.GLO.CIAUSR.clipped()) + " AND " + " CTZ.BODEGA = " +
+          host::FNSQLFMT(e, session.GLO.BODEGA.clipped()) + " AND " + " CTZ.STATUS = " + host::FNSQLFMT(e, "4") +
+          " AND " + " CTZI.ADJUDICADO = " + host::FNSQLFMT(e, "4");
+    sql = appendSqlConditions(e, sql.str(), session.GLO.QCL);
+    return sql.str();
+}
+
+} // namespace
+
+GenerationClock GenerationClock::system() { return {[] { return date::today(); }, [] { return date::clockNow(); }}; }
+
+const std::vector<std::string> &OrderGeneration::lockedTables()
+{
+    static const std::vector<std::string> t = {"OCP", "OCPI", "OCPC", "CTZ", "CTZI"};
+    return t;
+}
+
+OrderGeneration::OrderGeneration(host::Session &session, ui::Seams &seams, TraceFile &trace)
+    : session_(session), seams_(seams), trace_(trace), clock_(GenerationClock::system())
+{
+}
+
+OrderGeneration::~OrderGeneration() = default;
+
+std::string OrderGeneration::selectionStatement() const { return selection(session_); }
+
+struct OrderGeneration::Run {
+    host::Session &s;
+    ui::Seams &seams;
+    TraceFile &trace;
+    const GenerationClock &clock;
+    const OrderGenerationOptions &opt;
+    db::Connection &db;
+    db::Engine engine;
+    bool pipelined;
+    bool error = false;
+    OrderGenerationResult result;
+
+    struct Order {
+        OcpRecord rec;
+        int items = 0;
+        double total = 0;
+    };
+    std::vector<Order> orders;
+    std::unordered_map<std::string, std::size_t> orderByKey;
+    struct Quotation {
+        std::string cnsctz;
+        std::size_t order;
+    };
+    std::vector<Quotation> quotations;
+    std::unordered_map<std::string, std::size_t> quotationByKey;
+    struct Item {
+        uint32_t quotation;
+        std::string item;
+    };
+    std::vector<Item> items;
+    std::unordered_set<std::string> itemSeen;
+    int ocpiFailures = 0;
+
+    // Run variables.
+    std::string orderNumber;   // in hand, CSTRING(17)
+    std::string orderKey;      // in hand, CSTRING(41)
+    int32_t orderCounter = 0;
+    double runningTotal = 0;
+
+    struct Prepared {
+        std::string sql;
+        std::unique_ptr<db::Statement> stmt;
+    };
+    std::string failedPrepare;
+    Prepared ocpInsert, ocpiInsert, ocpcInsert, ctzUpdate, ctziUpdate, ctzcSelect;
+
+    Run(host::Session &s, ui::Seams &seams, TraceFile &trace, const GenerationClock &clock,
+        const OrderGenerationOptions &opt)
+        : s(s), seams(seams), trace(trace), clock(clock), opt(opt), db(s.db()), engine(db.engine()),
+          pipelined(opt.writes == OrderGenerationOptions::Writes::Pipelined ||
+                    (opt.writes == OrderGenerationOptions::Writes::Auto && db.engine() == db::Engine::Postgres))
+    {
+    }
+
+    std::string lit(std::string_view v) const { return host::FNSQLFMT(engine, v); }
+
+    bool aborted() const { return error && engine == db::Engine::Postgres; }
+
+    // Pending queued writes answered: their failures are traced/counted now.
+    void sync() { db.flush(); }
+
+    bool prepareAll()
+    {
+        ocpInsert.sql = insertSql(s.rec.OCP.def());
+        ocpiInsert.sql = insertSql(s.rec.OCPI.def());
+        ocpcInsert.sql = insertSql(s.rec.OCPC.def());
+        ctzUpdate.sql = " UPDATE CTZ SET STATUS = ? WHERE CTZ.CNSCTZ = ?";
+        ctziUpdate.sql = " UPDATE CTZI SET ADJUDICADO = ? WHERE CTZI.CNSCTZ = ? AND  CTZI.ITEM_CTZ = ?";
+        ctzcSelect.sql = " SELECT * FROM CTZC  WHERE  CTZC.CNSCTZ =  ? ORDER BY CTZC.CNSCTZ";
+        std::vector<Prepared *> all = {&ctzcSelect};
+        if (!pipelined)
+            all.insert(all.end(), {&ocpInsert, &ocpiInsert, &ocpcInsert, &ctzUpdate, &ctziUpdate});
+        for (Prepared *p : all) {
+            p->stmt = db.prepare(p->sql);
+            if (!p->stmt) {
+                failedPrepare = p->sql;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // One write, prepared or queued; onError runs (in sending order) for a
+    // failure that is this statement's own.
+    void send(Prepared &p, std::vector<db::Value> params, std::function<void(const db::Error &)> onError)
+    {
+        auto handler = [this, onError = std::move(onError)](const db::Error &e) {
+            error = true;
+            if (!followsEarlierFailure(e))
+                onError(e);
+        };
+        if (pipelined) {
+            db.enqueue(p.sql, params, std::move(handler));
+            return;
+        }
+        if (!p.stmt->exec(params))
+            handler(p.stmt->error());
+    }
+
+    void traceSqlError(std::string_view label, const db::Error &e, std::string_view statement)
+    {
+        error = true;
+        if (!followsEarlierFailure(e))
+            trace.add(sqlErrorLine(label, e, statement));
+    }
+
+    // Numbering of a new order.
+    void drawNumber()
+    {
+        ++orderCounter;
+        s.GLO.PREFIJOCNS = "OCP";
+        orderNumber = text::left(host::OGENGCSS(s, s.GLO.PREFIJOCNS.clipped(), "1", ""), 16);
+        if (text::clip(orderNumber).empty()) {
+            seams.message("Revise Consecutivos para Prefijo " + s.GLO.PREFIJOCNS.clipped(), " Revise GCSP",
+                          ui::Icon::Information);
+            orderNumber = text::left(digits(clock.today()) + digits(clock.now()), 16);
+        }
+        const int32_t today = clock.today();
+        const date::Ymd ymd = date::toYmd(today).value_or(date::Ymd{});
+        orderKey = text::left(s.GLO.CIAUSR.clipped() + s.GLO.IDSEDE.clipped() + s.GLO.BODEGA.clipped() +
+                                  digits(ymd.year) + twoDigits(ymd.month) + twoDigits(ymd.day) +
+                                  digits(clock.now()) + digits(orderCounter),
+                              40);
+    }
+
+    void traceOrder(const SelectionReader &r, const std::string &key)
+    {
+        auto c = [&](int p) { return text::clip(r.text(p)); };
+        trace.add(" QOCP:RPMTO       = " + key + " QOCP:COMPANIA    = " + c(2) + " QOCP:BODEGA      = " + c(3) +
+                  " QOCP:IDTERCERO   = " + c(5) + " QOCP:COMPRADOR   = " + c(8) + " QOCP:VIA         = " + c(6) +
+                  " QOCP:TIPO_REQ    = " + c(19) + " QOCP:CNSOCP      = " + orderKey +
+                  " QOCP:NRO_OC      = " + text::clip(orderNumber) + " QOCP:F_EMISION   = " +
+                  digits(clock.today()) + " QOCP:QT_OC       = " + text::numberText(runningTotal) +
+                  " QOCP:FORMAPAGO        = " + c(14) + " QOCP:DIAS_DSCTO  = " + c(15) +
+                  " QOCP:TASA_MORA   = " + c(16) + " QOCP:PORC_DSCTO  = " + c(17));
+    }
+
+    void traceItem(const SelectionReader &r, const std::string &key)
+    {
+        auto c = [&](int p) { return text::clip(r.text(p)); };
+        trace.add(" QOCPI:RPMTO         = " + key + " QOCPI:cnsOCP        = " + orderKey +
+                  " QOCPI:idtercero     = " + c(5) + " QOCPI:ITEM_OC       = 0" + " QOCPI:cnsCTZ        = " + c(26) +
+                  " QOCPI:ITEM_CTZ      = " + c(27) + " QOCPI:ARTICULO      = " + c(32) +
+                  " QOCPI:DESCRIPCION   = " + c(33) + " QOCPI:UNDCIAL       = " + c(34) +
+                  " QOCPI:Q_OC          = " + c(35) + " QOCPI:Q_OFRECIDA    = " + c(36) +
+                  " QOCPI:PCIO_UNT      = " + c(40) + " QOCPI:MONEDA        = " + c(41) +
+                  " QOCPI:DIAS_ENTR     = " + c(42) + " QOCPI:AREA          = " + c(65) +
+                  " QOCPI:DPTO         = " + c(66) + " QOCPI:CCOSTO        = " + c(67) +
+                  " QOCPI:PROYECTO      = " + c(68) + " QOCPI:SECCION       = " + c(69) +
+                  " QOCPI:SUCURSAL      = " + c(70) + " QOCPI:UBICACION     = " + c(71) +
+                  " QOCPI:GRUPO         = " + c(72) + " QOCPI:SUBGRUPO      = " + c(73) +
+                  " QOCPI:PRODUCTO      = " + c(74) + " QOCPI:DIVISION      = " + c(77) +
+                  " QOCPI:SUBDIVISION   = " + c(78));
+    }
+
+    // Step 4 for one selected row; false when the scan has to stop.
+    bool takeRow(const SelectionReader &r)
+    {
+        auto c = [&](int p) { return text::clip(r.text(p)); };
+        std::string key = text::left(c(P_COMPANIA) + c(P_BODEGA) + c(P_IDTERCERO) + c(P_COMPRADOR) + c(P_VIA) +
+                                         c(P_TIPO_REQ),
+                                     255);
+        auto found = orderByKey.find(key);
+        std::size_t oi;
+        if (found == orderByKey.end()) {
+            // The queued items are answered here (numbering reads the
+            // database anyway); after a failure on PostgreSQL every further
+            // statement would be refused, so the scan stops.
+            sync();
+            if (aborted())
+                return false;
+            drawNumber();
+            Order o;
+            o.rec.clear();
+            o.rec.COMPANIA = c(P_COMPANIA);
+            o.rec.BODEGA = c(P_BODEGA);
+            o.rec.IDTERCERO = c(P_IDTERCERO);
+            o.rec.COMPRADOR = c(P_COMPRADOR);
+            o.rec.VIA = c(P_VIA);
+            o.rec.TIPO_REQ = c(P_TIPO_REQ);
+            o.rec.CNSOCP = orderKey;
+            o.rec.NRO_OC = orderNumber;
+            o.rec.F_EMISION = clock.today();
+            o.rec.FORMAPAGO = c(P_FORMAPAGO);
+            o.rec.DIAS_DSCTO = toLong(c(P_DIAS_DSCTO));
+            o.rec.TASA_MORA = toReal(c(P_TASA_MORA));
+            o.rec.PORC_DSCTO = toReal(c(P_PORC_DSCTO));
+            oi = orders.size();
+            orders.push_back(std::move(o));
+            orderByKey.emplace(key, oi);
+            if (opt.trace)
+                traceOrder(r, key);
+        } else {
+            oi = found->second;
+        }
+        Order &order = orders[oi];
+
+        auto &i = s.rec.OCPI;
+        i.clear();
+        i.CNSOCP = order.rec.CNSOCP.str();
+        i.IDTERCERO = c(P_IDTERCERO);
+        i.CNSCTZ = c(P_ITEM_CNSCTZ);
+        i.ITEM_CTZ = c(P_ITEM_CTZ);
+        i.ITEM_OC = digits(++order.items);
+        i.ARTICULO = c(P_ARTICULO);
+        i.DESCRIPCION = c(P_DESCRIPCION);
+        i.UNDCIAL = c(P_UNDCIAL);
+        i.Q_OC = toReal(c(P_Q_COTIZ));
+        i.PCIO_UNT = toReal(c(P_PCIO_UNT_OFR));
+        i.MONEDA = c(P_MONEDA_OFR);
+        i.DIAS_ENTR = toLong(c(P_DIAS_ENTR));
+        i.AREA = c(P_AREA);
+        i.DPTO = c(P_AREA + 1);
+        i.CCOSTO = c(P_AREA + 2);
+        i.PROYECTO = c(P_AREA + 3);
+        i.SECCION = c(P_AREA + 4);
+        i.SUCURSAL = c(P_AREA + 5);
+        i.UBICACION = c(P_AREA + 6);
+        i.GRUPO = c(P_AREA + 7);
+        i.SUBGRUPO = c(P_AREA + 8);
+        i.PRODUCTO = c(P_AREA + 9);
+        i.DIVISION = c(P_DIVISION);
+        i.SUBDIVISION = c(P_SUBDIVISION);
+        order.total += toReal(c(P_Q_OFRECIDA));
+        if (opt.trace)
+            traceItem(r, key);
+        ++result.items;
+        send(ocpiInsert, rowValues(i), [this](const db::Error &) { ++ocpiFailures; });
+
+        const std::string cnsctz = c(P_CNSCTZ);
+        auto q = quotationByKey.find(cnsctz);
+        std::size_t qi;
+        if (q == quotationByKey.end()) {
+            qi = quotations.size();
+            quotations.push_back({cnsctz, oi});
+            quotationByKey.emplace(cnsctz, qi);
+        } else {
+            qi = q->second;
+        }
+        std::string item = c(P_ITEM_CTZ);
+        if (itemSeen.insert(std::to_string(qi) + '\x1f' + item).second)
+            items.push_back({uint32_t(qi), std::move(item)});
+        return true;
+    }
+
+    std::string ctzUpdateText(const std::string &cnsctz) const
+    {
+        return " UPDATE CTZ SET STATUS = " + lit("5") + " WHERE CTZ.CNSCTZ = " + lit(cnsctz);
+    }
+    std::string ctzcSelectText(const std::string &cnsctz) const
+    {
+        return " SELECT * FROM CTZC  WHERE  CTZC.CNSCTZ =  " + lit(cnsctz) + " ORDER BY CTZC.CNSCTZ";
+    }
+    std::string ctziUpdateText(const std::string &cnsctz, const std::string &item) const
+    {
+        return " UPDATE CTZI SET ADJUDICADO = " + lit("5") + " WHERE CTZI.CNSCTZ = " + lit(cnsctz) + " AND " +
+               " CTZI.ITEM_CTZ = " + lit(item);
+    }
+
+    void selectAndGroup()
+    {
+        const std::string statement = SqlStatement(selection(s)).clipped();
+        if (opt.trace)
+            trace.add(statement);
+        SelectionReader reader(db, statement);
+        if (!reader.open()) {
+            traceSqlError("ERROR EN SENTENCIA SQL ", reader.error(), statement);
+            return;
+        }
+        while (reader.next())
+            if (!takeRow(reader))
+                return;
+        if (reader.error())
+            traceSqlError("ERROR EN SENTENCIA SQL ", reader.error(), statement);
+    }
+
+    void insertOrders()
+    {
+        for (Order &o : orders) {
+            o.rec.QT_OC = o.total;
+            send(ocpInsert, rowValues(o.rec),
+                 [this](const db::Error &) { trace.add("ERROR AL INSERTAR ORDEN DE COMPRA (OCP)"); });
+        }
+        sync();
+        for (int n = 0; n < ocpiFailures; ++n)
+            trace.add("ERROR AL INSERTAR ITEM ORDEN DE COMPRA (OCPI)");
+    }
+
+    void updateQuotations()
+    {
+        for (const Quotation &q : quotations) {
+            if (aborted())
+                return;
+            const std::string &cnsctz = q.cnsctz;
+            send(ctzUpdate, {std::string(travo::status::ConOrden), cnsctz},
+                 [this, cnsctz](const db::Error &e) {
+                     trace.add(sqlErrorLine("ERROR EN SENTENCIA SQL CTZ ", e, ctzUpdateText(cnsctz)));
+                 });
+            copyCostLines(q);
+            sync();
+        }
+    }
+
+    void copyCostLines(const Quotation &q)
+    {
+        auto cur = ctzcSelect.stmt->query({q.cnsctz});
+        if (!cur) {
+            sync();
+            traceSqlError("ERROR EN SENTENCIA SQL CTZC", ctzcSelect.stmt->error(), ctzcSelectText(q.cnsctz));
+            return;
+        }
+        auto &ctzc = s.rec.CTZC;
+        auto &ocpc = s.rec.OCPC;
+        const int n = std::min<int>(int(ctzc.def().columns.size()), cur->columnCount());
+        const std::string &orderKeyOfQuotation = orders[q.order].rec.CNSOCP.str();
+        while (cur->next()) {
+            ctzc.clear();
+            for (int col = 0; col < n; ++col)
+                if (!cur->isNull(col))
+                    ctzc.setText(col, cur->text(col));
+            ocpc.clear();
+            ocpc.set(0, orderKeyOfQuotation);
+            const int copy = std::min<int>(int(ocpc.def().columns.size()), n);
+            for (int col = 1; col < copy; ++col)
+                ocpc.set(col, ctzc.get(col));
+            ++result.costLines;
+            send(ocpcInsert, rowValues(ocpc), [this](const db::Error &e) {
+                trace.add("ERROR AL INSERTAR (OCPC) " + text::clip(e.message));
+            });
+        }
+        if (cur->error()) {
+            sync();
+            traceSqlError("ERROR EN SENTENCIA SQL CTZC", cur->error(), ctzcSelectText(q.cnsctz));
+        }
+    }
+
+    void updateItems()
+    {
+        if (aborted())
+            return;
+        for (const Item &it : items) {
+            const std::string &cnsctz = quotations[it.quotation].cnsctz;
+            send(ctziUpdate, {std::string(travo::adjudicado::Ordered), cnsctz, it.item},
+                 [this, cnsctz, item = it.item](const db::Error &e) {
+                     trace.add(sqlErrorLine("ERROR EN SENTENCIA SQL CTZI", e, ctziUpdateText(cnsctz, item)));
+                 });
+        }
+        sync();
+    }
+};
+
+OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options)
+{
+    Run r(session_, seams_, trace_, clock_, options);
+    OrderGenerationResult &res = r.result;
+    auto tell = [&](OrderGenerationResult::Outcome outcome, std::string text, std::string caption, ui::Icon icon) {
+        res.outcome = outcome;
+        res.message = std::move(text);
+        res.caption = std::move(caption);
+        seams_.message(res.message, res.caption, icon);
+    };
+
+    // Criteria columns are written into the statement: only columns of the
+    // selected tables are taken.
+    if (auto refused = checkCriteriaColumns(
+            session_.GLO.QCL, {&session_.rec.CTZ.def(), &session_.rec.CTZI.def(), &session_.rec.RQUI.def()})) {
+        tell(OrderGenerationResult::Outcome::Refused, *refused, genocp::kFailedCaption, ui::Icon::Exclamation);
+        return res;
+    }
+
+    trace_.reset();
+    trace_.add("Para el Proceso travo:WinGenOCP - Generacion de Ordenes de Compra " + date::formatDmy(clock_.today()));
+    trace_.add("        El Usuario " + session_.GLO.USUARIO.clipped() + " De la Empresa " +
+               session_.GLO.EMPRESA.clipped());
+    const std::uintmax_t headerSize = trace_.size();
+
+    db::Connection &db = session_.db();
+    db::Transaction tx(db, options.beginTimeoutMs, lockedTables());
+    if (!tx.active()) {
+        // Nothing may be written outside the transaction.
+        trace_.add("ERROR AL INICIAR TRANSACCION " + text::clip(db.error().message));
+        tell(OrderGenerationResult::Outcome::NotBegun,
+             "Las tablas de Ordenes de Compra estan en uso por otro proceso.|No generadas Ordenes de Compra ",
+             genocp::kFailedCaption, ui::Icon::Exclamation);
+        res.traceShown = trace_.showOrClear(seams_, headerSize);
+        return res;
+    }
+
+    if (!r.prepareAll()) {
+        r.traceSqlError("ERROR EN SENTENCIA SQL ", db.error(), r.failedPrepare);
+    } else {
+        r.selectAndGroup();
+        r.sync();
+        if (!r.aborted())
+            r.insertOrders();
+        r.updateQuotations();
+        r.updateItems();
+        r.sync();
+    }
+    res.orders = int(r.orders.size());
+    res.quotations = int(r.quotations.size());
+    if (!r.orders.empty()) {
+        res.firstOrderNumber = r.orders.front().rec.NRO_OC.clipped();
+        res.lastOrderNumber = r.orders.back().rec.NRO_OC.clipped();
+    }
+
+    if (r.error) {
+        tx.rollback();
+        tell(OrderGenerationResult::Outcome::RolledBack, genocp::kFailedText, genocp::kFailedCaption,
+             ui::Icon::Question);
+    } else if (!tx.commit()) {
+        // A refused commit stored nothing: it must not be reported as done.
+        trace_.add("ERROR AL CONFIRMAR TRANSACCION " + text::clip(db.error().message));
+        tell(OrderGenerationResult::Outcome::RolledBack, genocp::kFailedText, genocp::kFailedCaption,
+             ui::Icon::Question);
+    } else {
+        tell(OrderGenerationResult::Outcome::Committed, genocp::kDoneText, genocp::kDoneCaption,
+             ui::Icon::Information);
+    }
+
+    r.orders.clear();
+    r.quotations.clear();
+    r.items.clear();
+    res.traceShown = trace_.showOrClear(seams_, headerSize);
+    return res;
+}
+
+} // namespace travo

@@ -1,0 +1,232 @@
+#include "TestTable.h"
+
+#include "platform/file/Ddl.h"
+#include "platform/file/FileManager.h"
+#include "support/DbTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+using filetest::ItemRecord;
+
+struct RecordingSink : file::ErrorSink {
+    std::vector<std::string> calls;
+    void fileError(const std::string &table, const std::string &operation, const db::Error &error) override
+    {
+        calls.push_back(table + ":" + operation);
+    }
+};
+
+class FileManagerTest : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        std::string error;
+        ASSERT_TRUE(file::createTable(db(), ItemRecord::table(), &error)) << error;
+        fm = std::make_unique<file::FileManager>(db(), rec, &sink);
+    }
+
+    void add(const std::string &doc, const std::string &linea, const std::string &nombre, double precio,
+             int32_t fecha = 0)
+    {
+        rec.clear();
+        rec.DOC = doc;
+        rec.LINEA = linea;
+        rec.NOMBRE = nombre;
+        rec.PRECIO = precio;
+        rec.FECHA = fecha;
+        ASSERT_TRUE(fm->insert()) << fm->error().message;
+    }
+
+    std::vector<std::string> walk(std::string_view key)
+    {
+        std::vector<std::string> out;
+        fm->set(key);
+        while (fm->next())
+            out.push_back(rec.DOC.clipped() + "/" + rec.LINEA.clipped());
+        EXPECT_FALSE(fm->error()) << fm->error().message;
+        return out;
+    }
+
+    ItemRecord rec;
+    RecordingSink sink;
+    std::unique_ptr<file::FileManager> fm;
+};
+
+TEST_P(FileManagerTest, insertFetchUpdateRemoveRoundTrip)
+{
+    rec.DOC = "O'Brien";
+    rec.LINEA = "0001";
+    rec.NOMBRE = "tuer";
+    rec.CODIGO = "AB";
+    rec.PRECIO = 1234.5678;
+    rec.CANT = -5;
+    rec.NIVEL = 12;
+    rec.FLAG = 200;
+    rec.FECHA = 80000;
+    ASSERT_TRUE(fm->insert()) << fm->error().message;
+    EXPECT_EQ(fm->records(), 1);
+
+    rec.clear();
+    rec.DOC = "O'Brien";
+    rec.LINEA = "0001";
+    ASSERT_TRUE(fm->fetch("ITMLLAVE")) << fm->error().message;
+    EXPECT_EQ(rec.NOMBRE, "tuer");
+    EXPECT_EQ(rec.CODIGO, "AB");
+    EXPECT_DOUBLE_EQ(rec.PRECIO, 1234.5678);
+    EXPECT_EQ(rec.CANT, -5);
+    EXPECT_EQ(rec.NIVEL, 12);
+    EXPECT_EQ(rec.FLAG, 200);
+    EXPECT_EQ(rec.FECHA, 80000);
+
+    rec.PRECIO = 1;
+    rec.FECHA = 0;
+    ASSERT_TRUE(fm->update()) << fm->error().message;
+    rec.clear();
+    rec.DOC = "O'Brien";
+    rec.LINEA = "0001";
+    ASSERT_TRUE(fm->fetch("ITM:ITMLLAVE"));
+    EXPECT_EQ(rec.PRECIO, 1);
+    EXPECT_EQ(rec.FECHA, 0);
+
+    ASSERT_TRUE(fm->remove());
+    EXPECT_FALSE(fm->tryFetch(*rec.def().primaryKey()));
+    EXPECT_FALSE(fm->error()) << "a miss is not a failure";
+    EXPECT_EQ(fm->records(), 0);
+    EXPECT_TRUE(sink.calls.empty());
+}
+
+TEST_P(FileManagerTest, failuresReachTheSinkExceptFromTryForms)
+{
+    add("D1", "1", "a", 1);
+    rec.NOMBRE = "b";
+    EXPECT_FALSE(fm->tryInsert());
+    EXPECT_TRUE(fm->error());
+    EXPECT_TRUE(sink.calls.empty());
+    EXPECT_FALSE(fm->insert());
+    ASSERT_EQ(sink.calls.size(), 1u);
+    EXPECT_EQ(sink.calls[0], "ITM:insert");
+
+    // Updating or removing a row that is not there is a miss, not a failure.
+    rec.DOC = "none";
+    EXPECT_FALSE(fm->update());
+    EXPECT_FALSE(fm->remove());
+    EXPECT_FALSE(fm->fetch("ITMLLAVE"));
+    EXPECT_FALSE(fm->error());
+    EXPECT_EQ(sink.calls.size(), 1u);
+}
+
+TEST_P(FileManagerTest, walksAKeyInOrderAcrossPages)
+{
+    // More rows than one page, names repeating so the primary key breaks ties.
+    std::vector<std::tuple<std::string, double, std::string, std::string>> expected;
+    for (int i = 0; i < 230; ++i) {
+        std::string doc = "D" + std::to_string(1000 + i % 37);
+        std::string linea = std::to_string(i);
+        std::string nombre = std::string(1, char('a' + i % 5));
+        double precio = (i * 7) % 11;
+        add(doc, linea, nombre, precio);
+        expected.emplace_back(nombre, -precio, doc, linea);
+    }
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> want;
+    for (auto &e : expected)
+        want.push_back(std::get<2>(e) + "/" + std::get<3>(e));
+
+    rec.clear();
+    EXPECT_EQ(walk("ITMLLAVE1"), want);
+
+    // Positioned on a value: starts at the first row at or after it.
+    rec.clear();
+    rec.NOMBRE = "c";
+    rec.PRECIO = 5;
+    std::vector<std::string> fromC = walk("ITMLLAVE1");
+    auto first = std::find_if(expected.begin(), expected.end(), [](auto &e) {
+        return std::get<0>(e) > "c" || (std::get<0>(e) == "c" && std::get<1>(e) >= -5);
+    });
+    EXPECT_EQ(fromC, std::vector<std::string>(want.begin() + (first - expected.begin()), want.end()));
+}
+
+TEST_P(FileManagerTest, descendingDateKeyPutsRowsWithoutDateLast)
+{
+    add("A", "1", "x", 0, 80000);
+    add("B", "1", "x", 0, 0);
+    add("C", "1", "x", 0, 80005);
+    add("D", "1", "x", 0, 80000);
+    rec.clear();
+    EXPECT_EQ(walk("ITMLLAVE2"), (std::vector<std::string>{"C/1", "A/1", "D/1", "B/1"}));
+
+    rec.clear();
+    rec.FECHA = 80000;
+    rec.DOC = "B";
+    EXPECT_EQ(walk("ITMLLAVE2"), (std::vector<std::string>{"D/1", "B/1"}));
+}
+
+TEST_P(FileManagerTest, rowsCanBeUpdatedWhileWalking)
+{
+    for (int i = 0; i < 150; ++i)
+        add("W" + std::to_string(100 + i), "1", "n", i);
+    rec.clear();
+    fm->set("ITMLLAVE");
+    int n = 0;
+    while (fm->next()) {
+        rec.CANT = 1;
+        ASSERT_TRUE(fm->update()) << fm->error().message;
+        ++n;
+    }
+    EXPECT_EQ(n, 150);
+    ASSERT_TRUE(fm->sql("SELECT COUNT(*) FROM ITM WHERE CANT = 1"));
+    ASSERT_TRUE(fm->next());
+    EXPECT_EQ(rec.DOC, "150");
+}
+
+TEST_P(FileManagerTest, passThroughFillsTheBufferByPosition)
+{
+    add("P1", "1", "uno", 2.5, 80000);
+    add("P2", "2", "dos", 3, 0);
+    ASSERT_TRUE(fm->sql("SELECT * FROM ITM  WHERE  ITM.DOC >= 'P' ORDER BY ITM.DOC   "));
+    ASSERT_TRUE(fm->next());
+    EXPECT_EQ(rec.DOC, "P1");
+    EXPECT_EQ(rec.NOMBRE, "uno");
+    EXPECT_DOUBLE_EQ(rec.PRECIO, 2.5);
+    EXPECT_EQ(rec.FECHA, 80000);
+    ASSERT_TRUE(fm->next());
+    EXPECT_EQ(rec.DOC, "P2");
+    EXPECT_EQ(rec.FECHA, 0);
+    EXPECT_FALSE(fm->next());
+    EXPECT_FALSE(fm->error());
+
+    // Fewer columns than fields: the rest is cleared; texts are cut; numbers converted from text.
+    ASSERT_TRUE(fm->sql("SELECT 'abcdefghijklmno', '12345678', 'nombre largo', 'C', '7.25'"));
+    ASSERT_TRUE(fm->next());
+    EXPECT_EQ(rec.DOC, "abcdefghij");
+    EXPECT_EQ(rec.LINEA, "1234");
+    EXPECT_EQ(rec.NOMBRE, "nombr");
+    EXPECT_DOUBLE_EQ(rec.PRECIO, 7.25);
+    EXPECT_EQ(rec.CANT, 0);
+
+    ASSERT_TRUE(fm->sql(" UPDATE ITM SET CANT = 9 WHERE ITM.DOC = 'P2'"));
+    EXPECT_FALSE(fm->next());
+    rec.clear();
+    rec.DOC = "P2";
+    rec.LINEA = "2";
+    ASSERT_TRUE(fm->fetch("ITMLLAVE"));
+    EXPECT_EQ(rec.CANT, 9);
+
+    EXPECT_FALSE(fm->sql("SELECT * FROM NO_SUCH_TABLE"));
+    EXPECT_TRUE(fm->error());
+    EXPECT_FALSE(fm->error().message.empty());
+    EXPECT_FALSE(fm->next());
+    EXPECT_TRUE(sink.calls.empty());
+}
+
+TRAVO_INSTANTIATE_DB_TESTS(FileManagerTest);
+
+} // namespace

@@ -1,0 +1,297 @@
+// Keyset paging, orders, ranges, hooks and locators of Browse, without a
+// list widget, on both engines.
+
+#include "BrowseFixture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <tuple>
+
+using namespace browsetest;
+
+namespace {
+
+class BrowsePagingTest : public BrowseDbTest {
+protected:
+    struct Row {
+        std::string id, grp, name;
+        double amount;
+        int32_t day;
+    };
+    // 95 rows in three groups; names repeat, so the order needs its tie-breaker.
+    void addSample()
+    {
+        for (int i = 0; i < 95; ++i) {
+            char id[8], name[8];
+            std::snprintf(id, sizeof id, "I%03d", i);
+            std::snprintf(name, sizeof name, "N%02d", (i * 7) % 20);
+            Row r{id, "G" + std::to_string(i % 3), name, double(i % 11), i % 4 == 0 ? 0 : 80000 + (i * 13) % 40};
+            add(r.id, r.grp, r.name, r.amount, r.day);
+            rows.push_back(r);
+        }
+    }
+    std::vector<std::string> ids(std::vector<Row> v) const
+    {
+        std::vector<std::string> out;
+        for (const Row &r : v)
+            out.push_back(r.id);
+        return out;
+    }
+    void readAll(ui::Browse &b)
+    {
+        int guard = 0;
+        while (b.fetchForward() && ++guard < 1000) {
+        }
+    }
+    std::vector<Row> rows;
+};
+
+TEST_P(BrowsePagingTest, pagesFollowTheKeyWithItsTieBreakerToTheExactEnd)
+{
+    addSample();
+    ui::Browse b(db(), rec, nullptr);
+    b.addSortOrder(*rec.def().key("TLLAVE1"));
+    b.setPageSize(10);
+    b.open();
+    EXPECT_EQ(b.rowCount(), 10);
+    EXPECT_FALSE(b.atEnd());
+    readAll(b);
+    EXPECT_TRUE(b.atEnd());
+
+    std::vector<Row> expected = rows;
+    std::sort(expected.begin(), expected.end(),
+              [](const Row &a, const Row &b) { return std::tie(a.grp, a.name, a.id) < std::tie(b.grp, b.name, b.id); });
+    EXPECT_EQ(column(b, "T:ID"), ids(expected));
+    EXPECT_EQ(b.lastSql().find("OFFSET"), std::string::npos) << b.lastSql();
+    EXPECT_NE(b.lastSql().find("(GRP, NAME, ID) > (?, ?, ?)"), std::string::npos) << b.lastSql();
+}
+
+TEST_P(BrowsePagingTest, lastPageComesFromTheEndAndScrollsBackToTheStart)
+{
+    addSample();
+    ui::Browse b(db(), rec, nullptr);
+    b.addSortOrder(*rec.def().key("TLLAVE1"));
+    b.setPageSize(10);
+    b.open();
+    b.last();
+    ASSERT_EQ(b.rowCount(), 10);
+    EXPECT_TRUE(b.atEnd());
+    EXPECT_FALSE(b.atStart());
+    EXPECT_EQ(b.selectedRow(), 9);
+    int guard = 0;
+    while (b.fetchBackward() && ++guard < 100) {
+    }
+    EXPECT_TRUE(b.atStart());
+    std::vector<Row> expected = rows;
+    std::sort(expected.begin(), expected.end(),
+              [](const Row &a, const Row &b) { return std::tie(a.grp, a.name, a.id) < std::tie(b.grp, b.name, b.id); });
+    EXPECT_EQ(column(b, "T:ID"), ids(expected));
+    // The selection stayed on the last row while rows came in above it.
+    EXPECT_EQ(b.selectedRow(), 94);
+    EXPECT_EQ(rec.ID, expected.back().id);
+}
+
+TEST_P(BrowsePagingTest, headerOrderWithDescendingDatesKeepsNoDateLastAcrossPages)
+{
+    addSample();
+    ui::Browse b(db(), rec, nullptr);
+    b.addSortOrder(*rec.def().key("TLLAVE1"));
+    b.setPageSize(4);
+    b.open();
+    ASSERT_TRUE(b.ReplaceSort("-T:DAY,+UPPER(T:NAME),+T:ID"));
+    readAll(b);
+    std::vector<Row> expected = rows;
+    std::sort(expected.begin(), expected.end(), [](const Row &a, const Row &b) {
+        // Descending, no date (0) last.
+        int da = a.day ? a.day : -1, dbb = b.day ? b.day : -1;
+        return std::make_tuple(-da, a.name, a.id) < std::make_tuple(-dbb, b.name, b.id);
+    });
+    EXPECT_EQ(column(b, "T:ID"), ids(expected));
+    EXPECT_EQ(b.currentOrderText(), "-T:DAY,+UPPER(T:NAME),+T:ID");
+
+    b.RestoreSort();
+    b.ResetSort(true);
+    readAll(b);
+    while (b.fetchBackward()) {
+    }
+    EXPECT_EQ(b.currentOrderText(), "+T:GRP,+T:NAME");
+    EXPECT_EQ(b.rowCount(), 95);
+}
+
+TEST_P(BrowsePagingTest, orderTextsNamingAnythingButTheTablesColumnsAreRefused)
+{
+    addSample();
+    ui::Browse b(db(), rec, nullptr);
+    b.addSortOrder(*rec.def().key("TLLAVE1"));
+    b.open();
+    for (const char *text : {"+T:NOPE", "+X:NAME", "+NAME; DROP TABLE T", "+LOWER(T:NAME)", "+UPPER(T:NAME",
+                             "+T:NAME,,+T:ID", "+(SELECT 1)"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(b.ReplaceSort(text));
+        EXPECT_FALSE(b.sortReplaced());
+        EXPECT_EQ(b.currentOrderText(), "+T:GRP,+T:NAME");
+    }
+    EXPECT_TRUE(b.ReplaceSort(" - t.amount , NAME "));
+    EXPECT_EQ(b.currentOrderText(), "-T:AMOUNT,+T:NAME");
+}
+
+TEST_P(BrowsePagingTest, rowFilterSkipsRowsAndPagesStillFill)
+{
+    addSample();
+    ui::Browse b(db(), rec, nullptr);
+    b.addSortOrder(*rec.def().key("TLLAVE0"));
+    b.setPageSize(4);
+    int validated = 0;
+    b.validateRecord = [&] {
+        ++validated;
+        return rec.ID.str().back() == '0' ? ui::RecordAction::Ok : ui::RecordAction::Filtered;
+    };
+    std::vector<std::string> seenInBuffer;
+    b.setQueueRecord = [&] { seenInBuffer.push_back(rec.ID.str()); };
+    b.open();
+    EXPECT_EQ(column(b, "T:ID"), (std::vector<std::string>{"I000", "I010", "I020", "I030"}));
+    EXPECT_LT(validated, 40);
+    readAll(b);
+    EXPECT_EQ(b.rowCount(), 10);
+    EXPECT_EQ(seenInBuffer.size(), 10u);
+    EXPECT_EQ(validated, 95);
+    // After reading, the buffer holds the selected row again, not the last row read.
+    EXPECT_EQ(rec.ID, "I000");
+}
+
+TEST_P(BrowsePagingTest, outOfRangeStopsReading)
+{
+    addSample();
+    ui::Browse b(db(), rec, nullptr);
+    b.addSortOrder(*rec.def().key("TLLAVE0"));
+    b.setPageSize(50);
+    b.validateRecord = [&] { return rec.ID < "I005" ? ui::RecordAction::Ok : ui::RecordAction::OutOfRange; };
+    b.open();
+    EXPECT_EQ(b.rowCount(), 5);
+    EXPECT_TRUE(b.atEnd());
+}
+
+TEST_P(BrowsePagingTest, rangesAndComputedFieldsAndTheSelectedRowInTheBuffer)
+{
+    addSample();
+    ui::Browse b(db(), rec, nullptr);
+    b.addSortOrder(*rec.def().key("TLLAVE1"));
+    b.addRange("T:GRP", [] { return db::Value(std::string("G1")); });
+    std::string label;
+    b.addField("LOC:LABEL", [&] { return db::Value(rec.NAME.str() + "/" + rec.ID.str()); },
+               [&](const db::Value &v) { label = std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : ""; });
+    b.addColumn({"Nombre", "", 40, "@s10", "T:NAME"});
+    b.addColumn({"Etiqueta", "", 40, "@s20", "LOC:LABEL"});
+    b.open();
+    readAll(b);
+    EXPECT_EQ(b.rowCount(), 32);
+    for (int r = 0; r < b.rowCount(); ++r)
+        ASSERT_EQ(std::get<std::string>(b.value(r, "T:GRP")), "G1");
+    b.select(5);
+    EXPECT_EQ(rec.ID, std::get<std::string>(b.value(5, "t:id")));
+    EXPECT_EQ(label, rec.NAME.str() + "/" + rec.ID.str());
+    EXPECT_EQ(b.cellText(5, 1).toStdString(), label);
+    // The range column is fixed, so it is left out of the order.
+    EXPECT_NE(b.lastSql().find("WHERE GRP = ?"), std::string::npos) << b.lastSql();
+    EXPECT_NE(b.lastSql().find("ORDER BY NAME ASC, ID ASC"), std::string::npos) << b.lastSql();
+}
+
+TEST_P(BrowsePagingTest, reloadKeepsTheSelectedRowAndAChildFollowsItsParent)
+{
+    addSample();
+    TRecord childRec;
+    ui::Browse parent(db(), rec, nullptr);
+    parent.addSortOrder(*rec.def().key("TLLAVE0"));
+    parent.setPageSize(10);
+    ui::Browse child(db(), childRec, nullptr);
+    child.addSortOrder(*childRec.def().key("TLLAVE0"));
+    child.followParent(parent, {{"T:GRP", "T:GRP"}});
+    child.open();
+    EXPECT_EQ(child.rowCount(), 0);   // no parent selection yet
+    parent.open();
+    EXPECT_EQ(child.rowCount(), 32);  // I000's group G0
+    EXPECT_EQ(childRec.GRP, "G0");
+    parent.select(4);                 // I004, group G1
+    EXPECT_EQ(std::get<std::string>(child.value(0, "T:GRP")), "G1");
+    EXPECT_EQ(child.rowCount(), 32);
+
+    parent.select(7);
+    ASSERT_TRUE(parent.ReplaceSort("-T:ID"));
+    EXPECT_EQ(parent.selectedRow() >= 0 ? rec.ID.str() : "", "I007");
+    EXPECT_EQ(std::get<std::string>(parent.value(parent.selectedRow() - 1, "T:ID")), "I008");
+
+    ASSERT_TRUE(db().exec("DELETE FROM T WHERE ID = 'I007'"));
+    parent.reload();
+    EXPECT_EQ(rec.ID, "I006");         // the next row takes the selection
+}
+
+TEST_P(BrowsePagingTest, locatorsFindTheFirstRowAtOrAfterAndFollowAHeaderOrder)
+{
+    addSample();
+    ui::Browse b(db(), rec, nullptr);
+    b.addSortOrder(*rec.def().key("TLLAVE1"), std::make_unique<ui::EntryLocator>("T:NAME", nullptr));
+    b.addRange("T:GRP", [] { return db::Value(std::string("G2")); });
+    b.setPageSize(6);
+    b.open();
+    ASSERT_TRUE(b.locate("N055"));
+    EXPECT_EQ(rec.NAME, "N06");        // the next name at or after the text
+    EXPECT_EQ(rec.GRP, "G2");
+    ASSERT_TRUE(b.locate("N99"));      // beyond the end: the last row
+    EXPECT_TRUE(b.atEnd());
+    EXPECT_EQ(b.selectedRow(), b.rowCount() - 1);
+
+    ASSERT_TRUE(b.ReplaceSort("-T:AMOUNT,+T:ID", b.currentLocator()));
+    b.SetLocatorFromSort();
+    EXPECT_EQ(b.currentLocator()->column(), rec.def().column("AMOUNT"));
+    ASSERT_TRUE(b.locate("4.5"));
+    EXPECT_EQ(rec.AMOUNT, 4.0);        // descending: first amount at or below 4.5
+    EXPECT_FALSE(b.locate("abc"));     // not a number for a number column
+
+    b.RestoreSort();
+    EXPECT_EQ(b.currentLocator()->column(), rec.def().column("NAME"));
+}
+
+TEST_P(BrowsePagingTest, aTabChangeDropsTheHeaderOrder)
+{
+    addSample();
+    ui::Browse b(db(), rec, nullptr);
+    b.addSortOrder(*rec.def().key("TLLAVE0"));
+    b.addSortOrder(*rec.def().key("TLLAVE2"));
+    std::vector<std::pair<int, int>> changes;
+    QObject::connect(&b, &ui::Browse::sortChanged, [&](int n, int old) { changes.emplace_back(n, old); });
+    b.open();
+    ASSERT_TRUE(b.ReplaceSort("+T:NAME"));
+    b.setSort(2);
+    EXPECT_FALSE(b.sortReplaced());
+    EXPECT_EQ(b.currentOrderText(), "-T:AMOUNT");
+    b.setSort(2);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0], std::make_pair(2, 1));
+}
+
+TEST_P(BrowsePagingTest, aHundredThousandRowsOpenScrollJumpAndLocateReadingPagesOnly)
+{
+    addMany(100000);
+    ui::Browse b(db(), rec, nullptr);
+    b.addSortOrder(*rec.def().key("TLLAVE1"), std::make_unique<ui::EntryLocator>("T:NAME", nullptr));
+    b.addRange("T:GRP", [] { return db::Value(std::string("G3")); });
+    b.setPageSize(40);
+    int read = 0;
+    b.validateRecord = [&] {
+        ++read;
+        return ui::RecordAction::Ok;
+    };
+    b.open();
+    EXPECT_EQ(b.rowCount(), 40);
+    EXPECT_EQ(rec.NAME, "N0900007");   // n = 99993 has the lowest name in G3
+    b.fetchForward();
+    b.last();
+    EXPECT_EQ(rec.NAME, "N0999997");
+    ASSERT_TRUE(b.locate("N0950000"));
+    EXPECT_EQ(rec.NAME, "N0950007");
+    EXPECT_LE(read, 40 * 6);
+}
+
+TRAVO_INSTANTIATE_DB_TESTS(BrowsePagingTest);
+
+} // namespace

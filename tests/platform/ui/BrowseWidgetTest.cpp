@@ -1,0 +1,135 @@
+// Browse on a real list widget, offscreen: scrolling reads more, keys jump
+// and locate, the select button hands the row over.
+
+#include "BrowseFixture.h"
+
+#include "platform/ui/BrowseHeader.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+
+using namespace browsetest;
+
+namespace {
+
+class BrowseWidgetTest : public BrowseDbTest {
+protected:
+    void SetUp() override
+    {
+        BrowseDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        const char *names[] = {"Ana", "Bruno", "Carla", "Diego", "Elena", "Fabio"};
+        for (int i = 0; i < 300; ++i) {
+            char id[8];
+            std::snprintf(id, sizeof id, "I%03d", i);
+            add(id, "A", std::string(names[i % 6]) + std::to_string(100 + i), i, 80000 + i);
+        }
+        view.resize(400, 300);
+        entry = new QLineEdit(&view);
+    }
+    void show(ui::Browse &b)
+    {
+        b.addColumn({"Nombre", "", 40, "@s20", "T:NAME"});
+        b.addColumn({"Monto", "Valores", 30, "@n8.2", "T:AMOUNT", Qt::AlignRight | Qt::AlignVCenter});
+        b.addColumn({"Fecha", "Valores", 30, "@d6.", "T:DAY"});
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        b.open();
+    }
+    QTableView view;
+    QLineEdit *entry = nullptr;
+};
+
+TEST_P(BrowseWidgetTest, scrollingToTheBottomReadsTheNextPage)
+{
+    ui::Browse b(db(), rec, &view);
+    b.addSortOrder(*rec.def().key("TLLAVE0"));
+    b.setPageSize(40);
+    show(b);
+    int before = b.rowCount();
+    EXPECT_LT(before, 300);
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_GT(b.rowCount(), before);
+    EXPECT_EQ(b.cellText(1, 0), "Bruno101");
+    EXPECT_EQ(b.cellText(1, 1), "1.00");
+    EXPECT_EQ(b.cellText(1, 2), QString::fromStdString(date::formatDmy(80001)));
+}
+
+TEST_P(BrowseWidgetTest, ctrlEndAndCtrlHomeJumpToTheEnds)
+{
+    ui::Browse b(db(), rec, &view);
+    b.addSortOrder(*rec.def().key("TLLAVE0"));
+    b.setPageSize(30);
+    show(b);
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(rec.ID, "I299");
+    EXPECT_EQ(view.currentIndex().row(), b.rowCount() - 1);
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_EQ(rec.ID, "I298");
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(rec.ID, "I000");
+    EXPECT_TRUE(b.atStart());
+}
+
+TEST_P(BrowseWidgetTest, stepAndEntryLocatorsPositionTheList)
+{
+    ui::Browse b(db(), rec, &view);
+    b.addSortOrder(*rec.def().key("TLLAVE1"), std::make_unique<ui::StepLocator>("T:NAME"));
+    b.addSortOrder(*rec.def().key("TLLAVE1"), std::make_unique<ui::EntryLocator>("T:NAME", entry));
+    b.setPageSize(20);
+    show(b);
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_D);
+    EXPECT_EQ(rec.NAME, "Diego103");
+    EXPECT_EQ(view.currentIndex().row(), b.selectedRow());
+
+    b.setSort(2);
+    entry->setFocus();
+    QTest::keyClicks(entry, "Elena2");
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_EQ(rec.NAME, "Elena202");
+}
+
+TEST_P(BrowseWidgetTest, selectButtonAndDoubleClickHandTheRowOver)
+{
+    ui::Browse b(db(), rec, &view);
+    b.addSortOrder(*rec.def().key("TLLAVE0"));
+    QPushButton select("&Seleccionar", &view);
+    std::vector<std::string> chosen;
+    b.setSelectButton(&select, [&] { chosen.push_back(rec.ID.str()); });
+    show(b);
+    select.show();
+    b.select(3);
+    rec.clear();
+    QTest::mouseClick(&select, Qt::LeftButton);
+    QRect cell = view.visualRect(view.model()->index(5, 0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(chosen, (std::vector<std::string>{"I003", "I005"}));
+}
+
+TEST_P(BrowseWidgetTest, groupedHeadersDoubleTheHeaderAndKeepCellsBelowTheBand)
+{
+    ui::Browse b(db(), rec, &view);
+    b.addSortOrder(*rec.def().key("TLLAVE0"));
+    show(b);
+    ui::BrowseHeader *h = b.header();
+    ASSERT_TRUE(h->hasGroups());
+    QRect grouped = h->sectionCellRect(1);
+    QRect plain = h->sectionCellRect(0);
+    EXPECT_EQ(plain.top(), 0);
+    EXPECT_GT(grouped.top(), 0);
+    EXPECT_EQ(grouped.bottom(), plain.bottom());
+    b.setHeaderText(0, "Nombre[+]");
+    EXPECT_EQ(view.model()->headerData(0, Qt::Horizontal).toString(), "Nombre[+]");
+}
+
+TRAVO_INSTANTIATE_DB_TESTS(BrowseWidgetTest);
+
+} // namespace

@@ -1,0 +1,116 @@
+#include "travo/data/TraceFile.h"
+
+#include "platform/ui/ScriptedSeams.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string contents(const fs::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class TraceFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("travo-trace-" + std::to_string(::getpid()) + "-" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        path = dir / "sub" / "RRU.txt";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A run as the order generation makes it: reset, header, body, end.
+    std::uintmax_t startRun(travo::TraceFile &t)
+    {
+        EXPECT_TRUE(t.reset());
+        t.add("Para el Proceso travo:WinGenOCP - Generacion de Ordenes de Compra 01.02.2026");
+        t.add("        El Usuario ADMIN De la Empresa Demo");
+        return t.size();
+    }
+
+    fs::path dir, path;
+    ui::ScriptedSeams seams;
+};
+
+TEST_F(TraceFileTest, eachRunRecreatesTheFile)
+{
+    travo::TraceFile t(path);
+    startRun(t);
+    t.add("from the first run");
+    t.close();
+    startRun(t);
+    const std::string text = contents(path);
+    EXPECT_EQ(text.find("from the first run"), std::string::npos);
+    EXPECT_EQ(text,
+              "Para el Proceso travo:WinGenOCP - Generacion de Ordenes de Compra 01.02.2026\n"
+              "        El Usuario ADMIN De la Empresa Demo\n");
+}
+
+TEST_F(TraceFileTest, nothingTracedEmptiesTheFileAndOpensNothing)
+{
+    travo::TraceFile t(path);
+    const auto noted = startRun(t);
+    EXPECT_FALSE(t.showOrClear(seams, noted));
+    EXPECT_TRUE(seams.opened.empty());
+    EXPECT_TRUE(seams.messages.empty());
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(fs::file_size(path), 0u);
+}
+
+TEST_F(TraceFileTest, tracedRunIsOpenedThroughTheShellAndStaysWritable)
+{
+    travo::TraceFile t(path);
+    const auto noted = startRun(t);
+    t.add("ERROR AL INSERTAR ORDEN DE COMPRA (OCP)");
+    EXPECT_TRUE(t.showOrClear(seams, noted));
+    ASSERT_EQ(seams.opened.size(), 1u);
+    EXPECT_EQ(seams.opened[0], path.string());
+    EXPECT_TRUE(seams.messages.empty());
+    EXPECT_TRUE(t.isOpen());
+    EXPECT_NE(contents(path).find("ERROR AL INSERTAR ORDEN DE COMPRA (OCP)\n"), std::string::npos);
+}
+
+TEST_F(TraceFileTest, shellRefusalIsReportedWithTheFileName)
+{
+    seams.shellResult = false;
+    travo::TraceFile t(path);
+    const auto noted = startRun(t);
+    t.add("x");
+    EXPECT_FALSE(t.showOrClear(seams, noted));
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text, "No program associated with this file|" + path.string());
+}
+
+TEST_F(TraceFileTest, linesAreCutAt1500Characters)
+{
+    travo::TraceFile t(path);
+    t.reset();
+    t.add(std::string(1499, 'a') + "ñ" + "zzz");
+    t.close();
+    EXPECT_EQ(contents(path), std::string(1499, 'a') + "ñ\n");
+}
+
+TEST(ShellErrorText, knownAndUnknownCodes)
+{
+    EXPECT_EQ(travo::shellErrorText(2), "File not found");
+    EXPECT_EQ(travo::shellErrorText(11), "Invalid program file.  Non Windows or corrupt .exe file");
+    EXPECT_EQ(travo::shellErrorText(31), "No program associated with this file");
+    EXPECT_EQ(travo::shellErrorText(4), "");
+    EXPECT_EQ(travo::shellErrorText(33), "");
+}
+
+} // namespace

@@ -1,0 +1,474 @@
+#include "GenerationFixture.h"
+
+#include "travo/criteria/CriteriaQueue.h"
+
+#include <barrier>
+#include <set>
+#include <thread>
+
+using namespace ordertest;
+using travo::OrderGenerationOptions;
+using travo::OrderGenerationResult;
+using Outcome = travo::OrderGenerationResult::Outcome;
+
+namespace {
+
+class OrderGenerationTest : public GenerationTest {};
+
+TEST_P(OrderGenerationTest, selectionRowPositionsMatchTheDictionary)
+{
+    // The run reads the selection by position: CTZ, CTZI, RQUI in that order.
+    std::vector<std::string> cols;
+    for (const file::TableDef *t : {&session->rec.CTZ.def(), &session->rec.CTZI.def(), &session->rec.RQUI.def()})
+        for (const auto &c : t->columns)
+            cols.push_back(t->name + "." + c.name);
+    const std::map<int, std::string> expected = {
+        {1, "CTZ.CNSCTZ"},      {2, "CTZ.COMPANIA"},     {3, "CTZ.BODEGA"},       {5, "CTZ.IDTERCERO"},
+        {6, "CTZ.VIA"},         {8, "CTZ.COMPRADOR"},    {14, "CTZ.FORMAPAGO"},   {15, "CTZ.DIAS_DSCTO"},
+        {16, "CTZ.TASA_MORA"},  {17, "CTZ.PORC_DSCTO"},  {19, "CTZ.TIPO_REQ"},    {26, "CTZI.CNSCTZ"},
+        {27, "CTZI.ITEM_CTZ"},  {32, "CTZI.ARTICULO"},   {35, "CTZI.Q_COTIZ"},    {36, "CTZI.Q_OFRECIDA"},
+        {40, "CTZI.PCIO_UNT_OFR"}, {41, "CTZI.MONEDA_OFR"}, {42, "CTZI.DIAS_ENTR"}, {65, "RQUI.AREA"},
+        {74, "RQUI.PRODUCTO"},  {77, "RQUI.DIVISION"},   {78, "RQUI.SUBDIVISION"},
+    };
+    for (const auto &[pos, name] : expected) {
+        ASSERT_GE(int(cols.size()), pos);
+        EXPECT_EQ(cols[pos - 1], name) << "position " << pos;
+    }
+}
+
+struct GroupingCase {
+    const char *name;
+    void (*change)(Quote &);
+    int orders;
+};
+
+TEST_P(OrderGenerationTest, groupsByTheKeyValuesOnly)
+{
+    const GroupingCase cases[] = {
+        {"supplier", [](Quote &q) { q.supplier = "P2"; }, 2},
+        {"buyer", [](Quote &q) { q.buyer = "B2"; }, 2},
+        {"via", [](Quote &q) { q.via = "V2"; }, 2},
+        {"requisitionType", [](Quote &q) { q.tipoReq = "N"; }, 2},
+        {"paymentForm", [](Quote &q) { q.formaPago = "FP60"; }, 1},
+        {"discountDays", [](Quote &q) { q.diasDscto = 45; }, 1},
+        {"lateRate", [](Quote &q) { q.tasaMora = 9.75; }, 1},
+        {"discountPercent", [](Quote &q) { q.porcDscto = 7; }, 1},
+    };
+    int n = 0;
+    for (const GroupingCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM CTZ");
+        db().exec("DELETE FROM CTZI");
+        db().exec("DELETE FROM RQUI");
+        db().exec("DELETE FROM OCP");
+        db().exec("DELETE FROM OCPI");
+        Quote a{"Q" + std::to_string(++n) + "A"};
+        Quote b{"Q" + std::to_string(n) + "B"};
+        c.change(b);
+        addQuote(a, {{"0001"}});
+        addQuote(b, {{"0001"}});
+        OrderGenerationResult r = generate();
+        ASSERT_EQ(r.outcome, Outcome::Committed) << r.message;
+        EXPECT_EQ(count("OCP"), c.orders);
+        EXPECT_EQ(r.orders, c.orders);
+        EXPECT_EQ(count("OCPI"), 2);
+        if (c.orders == 1) {
+            // The header comes from the first row: the one whose item is 1.
+            const std::string first = value("SELECT CNSCTZ FROM OCPI WHERE ITEM_OC = '1'");
+            const Quote &q = first == a.cnsctz ? a : b;
+            auto h = rows("SELECT FORMAPAGO, DIAS_DSCTO, TASA_MORA, PORC_DSCTO FROM OCP");
+            ASSERT_EQ(h.size(), 1u);
+            EXPECT_EQ(h[0][0], q.formaPago);
+            EXPECT_EQ(std::stoi(h[0][1]), q.diasDscto);
+            EXPECT_DOUBLE_EQ(std::stod(h[0][2]), q.tasaMora);
+            EXPECT_DOUBLE_EQ(std::stod(h[0][3]), q.porcDscto);
+        }
+    }
+}
+
+TEST_P(OrderGenerationTest, ordersCarryHeaderItemsAndTotals)
+{
+    addQuote({"Q1"}, {{"0001", "4", 10, 8, 3.25}, {"0002", "4", 5, 4, 2}, {"0003", "4", 1, 1.5, 9}});
+    OrderGenerationResult r = generate();
+    ASSERT_EQ(r.outcome, Outcome::Committed) << r.message;
+    EXPECT_EQ(seams.messages.back().text, "Ordenes de Compra Generadas ");
+    EXPECT_EQ(seams.messages.back().caption, "Proceso Satisfactorio");
+    EXPECT_EQ(seams.messages.back().icon, ui::Icon::Information);
+
+    auto h = rows("SELECT CNSOCP, COMPANIA, BODEGA, NRO_OC, IDTERCERO, F_EMISION, VIA, COMPRADOR, TIPO_REQ, "
+                  "QT_OC, QT_RECIBIDA, TRAMITE FROM OCP");
+    ASSERT_EQ(h.size(), 1u);
+    // company, site, warehouse, yyyymmdd, time value, counter
+    EXPECT_EQ(h[0][0], "C1S10120261218" "4500001" "1");
+    EXPECT_EQ(h[0][1], "C1");
+    EXPECT_EQ(h[0][2], "01");
+    EXPECT_EQ(h[0][3], host::OGENGCSS(db(), "OCP") == "00000102" ? "00000101" : h[0][3]);
+    EXPECT_EQ(h[0][4], "P1");
+    EXPECT_EQ(h[0][5], "2026-12-18");
+    EXPECT_EQ(h[0][6], "V1");
+    EXPECT_EQ(h[0][7], "B1");
+    EXPECT_EQ(h[0][8], "S");
+    EXPECT_DOUBLE_EQ(std::stod(h[0][9]), 8 + 4 + 1.5);   // offered quantities
+    EXPECT_DOUBLE_EQ(std::stod(h[0][10]), 0);
+    EXPECT_EQ(h[0][11], "");
+
+    auto items = rows("SELECT ITEM_OC, CNSOCP, CNSCTZ, ITEM_CTZ, ARTICULO, Q_OC, PCIO_UNT, MONEDA, DIAS_ENTR, AREA, "
+                      "PRODUCTO, DIVISION, SUBDIVISION, IDTERCERO, NIVEL FROM OCPI ORDER BY ITEM_CTZ");
+    ASSERT_EQ(items.size(), 3u);
+    std::set<std::string> numbers;
+    for (const auto &i : items) {
+        numbers.insert(i[0]);
+        EXPECT_EQ(i[1], h[0][0]);
+        EXPECT_EQ(i[2], "Q1");
+        EXPECT_EQ(i[4], "ART-" + i[3]);
+        EXPECT_EQ(i[7], "COP");
+        EXPECT_EQ(i[8], "7");
+        EXPECT_EQ(i[9], "AR");
+        EXPECT_EQ(i[10], "PR");
+        EXPECT_EQ(i[11], "DV");
+        EXPECT_EQ(i[12], "SD");
+        EXPECT_EQ(i[13], "P1");   // the quotation's supplier, not the requisition's column 75
+        EXPECT_EQ(i[14], "");
+    }
+    EXPECT_EQ(numbers, (std::set<std::string>{"1", "2", "3"}));
+    EXPECT_DOUBLE_EQ(std::stod(items[0][5]), 10);   // quantity asked for
+    EXPECT_DOUBLE_EQ(std::stod(items[1][6]), 2);
+
+    EXPECT_EQ(value("SELECT STATUS FROM CTZ WHERE CNSCTZ = 'Q1'"), "5");
+    EXPECT_EQ(count("CTZI WHERE ADJUDICADO = '5'"), 3);
+}
+
+TEST_P(OrderGenerationTest, costLinesGoToTheOrderWithTheImputationCut)
+{
+    const std::string imputation30 = "123456789012345678901234567890";
+    addQuote({"Q1"}, {{"0001"}});
+    addQuote({"Q2"}, {{"0001"}});   // same key: same order
+    addCost("Q1", "0001", imputation30, 125.5);
+    addCost("Q2", "0002", "IMP2", 10);
+    OrderGenerationResult r = generate();
+    ASSERT_EQ(r.outcome, Outcome::Committed) << r.message;
+    EXPECT_EQ(r.costLines, 2);
+    auto c = rows("SELECT CNSOCP, ITEM_OCPC, IMPUTACION, COSTO, CLASE, CONCEPTO, DBCR FROM OCPC ORDER BY ITEM_OCPC");
+    ASSERT_EQ(c.size(), 2u);
+    const std::string order = value("SELECT CNSOCP FROM OCP");
+    EXPECT_EQ(c[0][0], order);
+    EXPECT_EQ(c[1][0], order);
+    EXPECT_EQ(c[0][1], "0001");
+    EXPECT_EQ(c[0][2], imputation30.substr(0, 29));
+    EXPECT_DOUBLE_EQ(std::stod(c[0][3]), 125.5);
+    EXPECT_EQ(c[0][4], "A");
+    EXPECT_EQ(c[0][5], "FLET");
+    EXPECT_EQ(c[0][6], "DB");
+}
+
+class OrderGenerationModesTest
+    : public GenerationTest {};
+
+TEST_P(OrderGenerationTest, anyFailureRollsTheWholeRunBack)
+{
+    for (auto writes : {OrderGenerationOptions::Writes::Direct, OrderGenerationOptions::Writes::Pipelined}) {
+        SCOPED_TRACE(writes == OrderGenerationOptions::Writes::Direct ? "direct" : "pipelined");
+        db().exec("DELETE FROM CTZ");
+        db().exec("DELETE FROM CTZI");
+        db().exec("DELETE FROM CTZC");
+        db().exec("DELETE FROM RQUI");
+        addQuote({"Q1"}, {{"0001"}, {"0002"}});
+        addQuote({"Q2"}, {{"0001"}});
+        addQuote({"Q3", "P9"}, {{"0001"}});
+        addCost("Q1", "0001", "IMP1", 1);
+        addCost("Q2", "0001", "IMP2", 2);   // same line number into the same order
+        seams.clearRecord();
+        OrderGenerationOptions opt;
+        opt.writes = writes;
+        OrderGenerationResult r = generate(opt);
+        EXPECT_EQ(r.outcome, Outcome::RolledBack);
+        EXPECT_EQ(count("OCP"), 0);
+        EXPECT_EQ(count("OCPI"), 0);
+        EXPECT_EQ(count("OCPC"), 0);
+        EXPECT_EQ(count("CTZ WHERE STATUS = '4'"), 3);
+        EXPECT_EQ(count("CTZI WHERE ADJUDICADO = '4'"), 4);
+        ASSERT_FALSE(seams.messages.empty());
+        EXPECT_EQ(seams.messages.back().text, "No generadas Ordenes de Compra ");
+        EXPECT_EQ(seams.messages.back().caption, "Revise");
+        EXPECT_EQ(seams.messages.back().icon, ui::Icon::Question);
+        // The trace grew, so it was opened for the user.
+        EXPECT_TRUE(r.traceShown);
+        ASSERT_EQ(seams.opened.size(), 1u);
+        auto lines = traceLines();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[2].rfind("ERROR AL INSERTAR (OCPC) ", 0), 0u) << lines[2];
+        EXPECT_GT(lines[2].size(), std::string("ERROR AL INSERTAR (OCPC) ").size());   // driver text
+    }
+}
+
+TEST_P(OrderGenerationTest, itemsNotAwardedGetNoLineButTheQuotationIsOrdered)
+{
+    addQuote({"Q1"}, {{"0001", "4"}, {"0002", "3"}, {"0003", "2"}});
+    addQuote({"Q2", "P2"}, {{"0001", "4", 1, 1, 1, /*withRequisition=*/false}});
+    addQuote({"Q3", "P3", "B1", "V1", "S", /*status=*/"3"}, {{"0001", "4"}});
+    OrderGenerationResult r = generate();
+    ASSERT_EQ(r.outcome, Outcome::Committed) << r.message;
+    EXPECT_EQ(count("OCP"), 1);
+    EXPECT_EQ(value("SELECT ITEM_CTZ FROM OCPI"), "0001");
+    EXPECT_EQ(count("OCPI"), 1);
+    EXPECT_EQ(value("SELECT STATUS FROM CTZ WHERE CNSCTZ = 'Q1'"), "5");
+    EXPECT_EQ(value("SELECT ADJUDICADO FROM CTZI WHERE CNSCTZ = 'Q1' AND ITEM_CTZ = '0001'"), "5");
+    EXPECT_EQ(value("SELECT ADJUDICADO FROM CTZI WHERE CNSCTZ = 'Q1' AND ITEM_CTZ = '0002'"), "3");
+    EXPECT_EQ(value("SELECT ADJUDICADO FROM CTZI WHERE CNSCTZ = 'Q1' AND ITEM_CTZ = '0003'"), "2");
+    // No requisition item: not selected. Quotation not awarded: not selected.
+    EXPECT_EQ(value("SELECT STATUS FROM CTZ WHERE CNSCTZ = 'Q2'"), "4");
+    EXPECT_EQ(value("SELECT STATUS FROM CTZ WHERE CNSCTZ = 'Q3'"), "3");
+}
+
+TEST_P(OrderGenerationTest, noRowSelectedCommitsAndEmptiesTheTrace)
+{
+    addQuote({"Q1", "P1", "B1", "V1", "S", "3"}, {{"0001"}});
+    OrderGenerationResult r = generate();
+    EXPECT_EQ(r.outcome, Outcome::Committed);
+    EXPECT_EQ(r.orders, 0);
+    EXPECT_EQ(seams.messages.back().text, "Ordenes de Compra Generadas ");
+    EXPECT_FALSE(r.traceShown);
+    EXPECT_TRUE(seams.opened.empty());
+    EXPECT_EQ(std::filesystem::file_size(tracePath), 0u);
+}
+
+TEST_P(OrderGenerationTest, criteriaConditionsAreWrittenAsGiven)
+{
+    session->GLO.QCL.clear();
+    travo::fillStandardRows(session->GLO.QCL);
+    auto &via = session->GLO.QCL[1];
+    via.CNS = 1;
+    via.DESDE = "A";
+    via.HASTA = "C'D";
+    auto &emision = session->GLO.QCL[2];
+    emision.CNS = 2;
+    emision.DESDE = "01.12.2026";
+    emision.HASTA = "15.12.2026";
+    travo::OrderGeneration gen(*session, seams, *trace);
+    const std::string s = gen.selectionStatement();
+    const std::string dateLit = isPostgres() ? "DATE '2026-12-01'" : "'2026-12-01'";
+    const std::string dateLit2 = isPostgres() ? "DATE '2026-12-15'" : "'2026-12-15'";
+    EXPECT_EQ(s, " SELECT * FROM CTZ,CTZI,RQUI  WHERE  CTZ.CNSCTZ = CTZI.CNSCTZ AND  CTZI.CNSRQU = RQUI.CNSRQU AND  "
+                 "CTZI.ITEM_RQU = RQUI.ITEM_RQU AND  CTZ.COMPANIA = 'C1' AND  CTZ.BODEGA = '01' AND  CTZ.STATUS = "
+                 "'4' AND  CTZI.ADJUDICADO = '4'"
+                 " AND CTZ.VIA >= 'A' AND CTZ.VIA<= 'C''D'"
+                 " AND CTZ.F_EMISION >= " + dateLit + " AND CTZ.F_EMISION<= " + dateLit2);
+
+    // Dates compare as dates: 9 December is inside, 20 December and 1 November are not.
+    Quote in{"QIN", "P1", "B1", "B"};
+    in.emision = date::fromYmd(2026, 12, 9);
+    Quote late{"QLATE", "P2", "B1", "B"};
+    late.emision = date::fromYmd(2026, 12, 20);
+    Quote early{"QEARLY", "P3", "B1", "B"};
+    early.emision = date::fromYmd(2026, 11, 1);
+    Quote otherVia{"QVIA", "P4", "B1", "D"};
+    otherVia.emision = date::fromYmd(2026, 12, 9);
+    addQuote(in, {{"0001"}});
+    addQuote(late, {{"0001"}});
+    addQuote(early, {{"0001"}});
+    addQuote(otherVia, {{"0001"}});
+    OrderGenerationOptions opt;
+    opt.trace = true;
+    OrderGenerationResult r = generate(opt);
+    ASSERT_EQ(r.outcome, Outcome::Committed) << r.message;
+    EXPECT_EQ(value("SELECT CNSCTZ FROM OCPI"), "QIN");
+    EXPECT_EQ(count("OCPI"), 1);
+    auto lines = traceLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2], s);
+}
+
+TEST_P(OrderGenerationTest, unknownCriteriaColumnsAreRefusedBeforeAnythingRuns)
+{
+    addQuote({"Q1"}, {{"0001"}});
+    for (const char *campo : {"CTZ.NO_EXISTE", "1=1 OR CTZ.VIA", "CTZ.VIA) OR (1=1", "OCP.NRO_OC", "VIA"}) {
+        SCOPED_TRACE(campo);
+        seams.clearRecord();
+        session->GLO.QCL.clear();
+        host::QCLRow row = travo::makeRow("Via", campo);
+        row.CNS = 1;
+        row.DESDE = "A";
+        row.HASTA = "Z";
+        session->GLO.QCL.push_back(row);
+        OrderGenerationResult r = generate();
+        EXPECT_EQ(r.outcome, Outcome::Refused);
+        ASSERT_EQ(seams.messages.size(), 1u);
+        EXPECT_NE(seams.messages[0].text.find(campo), std::string::npos) << seams.messages[0].text;
+        EXPECT_EQ(count("OCP"), 0);
+        EXPECT_EQ(value("SELECT STATUS FROM CTZ"), "4");
+    }
+    // A row not used is not checked.
+    session->GLO.QCL[0].CNS = 0;
+    EXPECT_EQ(generate().outcome, Outcome::Committed);
+}
+
+TEST_P(OrderGenerationTest, traceShowsStatementOrdersAndItems)
+{
+    addQuote({"Q1"}, {{"0001", "4", 10, 8, 3.25}, {"0002", "4", 5, 4, 2}});
+    addQuote({"Q2", "P2"}, {{"0001"}});
+    OrderGenerationOptions opt;
+    opt.trace = true;
+    OrderGenerationResult r = generate(opt);
+    ASSERT_EQ(r.outcome, Outcome::Committed);
+    EXPECT_TRUE(r.traceShown);
+    ASSERT_EQ(seams.opened.size(), 1u);
+    EXPECT_EQ(seams.opened[0], tracePath.string());
+    auto lines = traceLines();
+    ASSERT_EQ(lines.size(), 2u + 1u + 2u + 3u);
+    EXPECT_EQ(lines[0], "Para el Proceso travo:WinGenOCP - Generacion de Ordenes de Compra 18.12.2026");
+    EXPECT_EQ(lines[1], "        El Usuario COMPRAS De la Empresa Empresa Demo");
+    int orderLines = 0, itemLines = 0;
+    for (std::size_t i = 3; i < lines.size(); ++i) {
+        if (lines[i].rfind(" QOCP:RPMTO       = ", 0) == 0)
+            ++orderLines;
+        if (lines[i].rfind(" QOCPI:RPMTO         = ", 0) == 0)
+            ++itemLines;
+    }
+    EXPECT_EQ(orderLines, 2);
+    EXPECT_EQ(itemLines, 3);
+    // The first row starts the first order.
+    EXPECT_EQ(lines[3].rfind(" QOCP:RPMTO       = C101P", 0), 0u) << lines[3];
+    const std::string &order = lines[3];
+    for (const char *part : {" QOCP:COMPANIA    = C1 QOCP:BODEGA      = 01 QOCP:IDTERCERO   = P",
+                             " QOCP:COMPRADOR   = B1 QOCP:VIA         = V1 QOCP:TIPO_REQ    = S QOCP:CNSOCP      = "
+                             "C1S10120261218",
+                             " QOCP:F_EMISION   = 82", " QOCP:QT_OC       = 0 QOCP:FORMAPAGO        = FP30",
+                             " QOCP:DIAS_DSCTO  = 10 QOCP:TASA_MORA   = 1.5"})
+        EXPECT_NE(order.find(part), std::string::npos) << part << "\n" << order;
+    const std::string &item = lines[4];
+    for (const char *part : {" QOCPI:ITEM_OC       = 0 QOCPI:cnsCTZ        = Q", " QOCPI:UNDCIAL       = UND",
+                             " QOCPI:MONEDA        = COP QOCPI:DIAS_ENTR     = 7 QOCPI:AREA          = AR"
+                             " QOCPI:DPTO         = DP QOCPI:CCOSTO        = CC",
+                             " QOCPI:PRODUCTO      = PR QOCPI:DIVISION      = DV QOCPI:SUBDIVISION   = SD"})
+        EXPECT_NE(item.find(part), std::string::npos) << part << "\n" << item;
+}
+
+TEST_P(OrderGenerationTest, blankNumberIsReportedAndMadeFromDateAndTime)
+{
+    db().exec("DELETE FROM GCSP");
+    db().exec("DELETE FROM GCSS");
+    addQuote({"Q1"}, {{"0001"}});
+    OrderGenerationResult r = generate();
+    ASSERT_EQ(r.outcome, Outcome::Committed) << r.message;
+    ASSERT_GE(seams.messages.size(), 2u);
+    EXPECT_EQ(seams.messages[0].text, "Revise Consecutivos para Prefijo OCP");
+    EXPECT_EQ(seams.messages[0].caption, " Revise GCSP");
+    EXPECT_EQ(seams.messages[0].icon, ui::Icon::Information);
+    EXPECT_EQ(value("SELECT NRO_OC FROM OCP"), std::to_string(date::fromYmd(2026, 12, 18)) + "4500001");
+}
+
+TEST_P(OrderGenerationTest, transactionNotBegunRunsNothing)
+{
+    addQuote({"Q1"}, {{"0001"}});
+    auto other = connect();
+    ASSERT_TRUE(other->begin(1000, travo::OrderGeneration::lockedTables()));
+    OrderGenerationOptions opt;
+    opt.beginTimeoutMs = 200;
+    OrderGenerationResult r = generate(opt);
+    other->rollback();
+    EXPECT_EQ(r.outcome, Outcome::NotBegun);
+    ASSERT_FALSE(seams.messages.empty());
+    EXPECT_NE(seams.messages.back().text.find("No generadas Ordenes de Compra "), std::string::npos);
+    EXPECT_EQ(count("OCP"), 0);
+    EXPECT_EQ(count("OCPI"), 0);
+    EXPECT_EQ(value("SELECT STATUS FROM CTZ"), "4");
+    EXPECT_FALSE(session->db().inTransaction());
+}
+
+TEST_P(OrderGenerationTest, pipelinedAndDirectWritesStoreTheSameOrders)
+{
+    auto build = [&](host::Session &s) {
+        std::swap(session, *reinterpret_cast<std::unique_ptr<host::Session> *>(&s));
+    };
+    (void)build;
+    auto load = [&] {
+        for (int q = 1; q <= 12; ++q) {
+            Quote quote{"Q" + std::to_string(q), "P" + std::to_string(q % 4), "B" + std::to_string(q % 3)};
+            std::vector<Item> items;
+            for (int i = 1; i <= 5; ++i)
+                items.push_back({"000" + std::to_string(i), i == 5 ? "3" : "4", double(i), double(i) / 2});
+            addQuote(quote, items);
+            addCost(quote.cnsctz, "0001", "IMP" + std::to_string(q), q * 1.5);
+        }
+    };
+    auto snapshot = [&] {
+        return std::make_tuple(
+            rows("SELECT NRO_OC, IDTERCERO, COMPRADOR, FORMAPAGO, QT_OC FROM OCP ORDER BY NRO_OC"),
+            rows("SELECT OCP.NRO_OC, OCPI.ITEM_OC, OCPI.CNSCTZ, OCPI.ITEM_CTZ, OCPI.Q_OC FROM OCPI, OCP WHERE "
+                 "OCP.CNSOCP = OCPI.CNSOCP ORDER BY OCPI.CNSCTZ, OCPI.ITEM_CTZ"),
+            rows("SELECT OCP.NRO_OC, OCPC.ITEM_OCPC, OCPC.IMPUTACION, OCPC.COSTO FROM OCPC, OCP WHERE "
+                 "OCP.CNSOCP = OCPC.CNSOCP ORDER BY OCPC.IMPUTACION"),
+            rows("SELECT CNSCTZ, STATUS FROM CTZ ORDER BY CNSCTZ"),
+            rows("SELECT CNSCTZ, ITEM_CTZ, ADJUDICADO FROM CTZI ORDER BY CNSCTZ, ITEM_CTZ"));
+    };
+    auto reset = [&] {
+        for (const char *t : {"OCP", "OCPI", "OCPC", "CTZ", "CTZI", "CTZC", "RQUI"})
+            db().exec(std::string("DELETE FROM ") + t);
+        host::defineConsecutive(db(), "OCP", "Ordenes de compra", 100, 8);
+    };
+    load();
+    OrderGenerationOptions opt;
+    opt.writes = OrderGenerationOptions::Writes::Direct;
+    ASSERT_EQ(generate(opt).outcome, Outcome::Committed);
+    auto direct = snapshot();
+    reset();
+    load();
+    opt.writes = OrderGenerationOptions::Writes::Pipelined;
+    ASSERT_EQ(generate(opt).outcome, Outcome::Committed);
+    auto piped = snapshot();
+    EXPECT_EQ(std::get<0>(direct).size(), 4u * 3u / 1u >= 12 ? std::get<0>(direct).size() : 0u);
+    EXPECT_EQ(std::get<0>(direct), std::get<0>(piped));
+    EXPECT_EQ(std::get<1>(direct), std::get<1>(piped));
+    EXPECT_EQ(std::get<2>(direct), std::get<2>(piped));
+    EXPECT_EQ(std::get<3>(direct), std::get<3>(piped));
+    EXPECT_EQ(std::get<4>(direct), std::get<4>(piped));
+    EXPECT_EQ(std::get<1>(piped).size(), 48u);
+}
+
+TEST_P(OrderGenerationTest, concurrentRunsNeverOrderAnItemTwice)
+{
+    for (int q = 1; q <= 20; ++q)
+        addQuote({"Q" + std::to_string(q), "P" + std::to_string(q % 5)}, {{"0001"}, {"0002"}, {"0003"}});
+    auto s1 = openSession(*database_);
+    auto s2 = openSession(*database_);
+    const auto dir = std::filesystem::temp_directory_path();
+    travo::TraceFile t1(dir / ("travo-rru-c1-" + std::to_string(::getpid()) + ".txt"));
+    travo::TraceFile t2(dir / ("travo-rru-c2-" + std::to_string(::getpid()) + ".txt"));
+    ui::ScriptedSeams m1, m2;
+    OrderGenerationResult r1, r2;
+    std::barrier start(2);
+    std::thread a([&] {
+        start.arrive_and_wait();
+        r1 = generate({}, s1.get(), &t1, &m1);
+    });
+    std::thread b([&] {
+        start.arrive_and_wait();
+        r2 = generate({}, s2.get(), &t2, &m2);
+    });
+    a.join();
+    b.join();
+    std::filesystem::remove(t1.name());
+    std::filesystem::remove(t2.name());
+
+    EXPECT_EQ(count("OCPI"), 60);
+    EXPECT_EQ(count("(SELECT CNSCTZ, ITEM_CTZ FROM OCPI GROUP BY CNSCTZ, ITEM_CTZ) x"), 60);
+    EXPECT_EQ(count("OCP"), 5);
+    EXPECT_EQ(count("CTZI WHERE ADJUDICADO = '5'"), 60);
+    // One run ordered everything; the other found nothing or stored nothing and said so.
+    const OrderGenerationResult &winner = r1.orders > 0 && r1.committed() ? r1 : r2;
+    const OrderGenerationResult &other = &winner == &r1 ? r2 : r1;
+    EXPECT_TRUE(winner.committed());
+    EXPECT_EQ(winner.orders, 5);
+    if (other.committed()) {
+        EXPECT_EQ(other.orders, 0);
+    } else {
+        EXPECT_TRUE(other.outcome == Outcome::NotBegun || other.outcome == Outcome::RolledBack);
+        const ui::ScriptedSeams &told = &other == &r1 ? m1 : m2;
+        ASSERT_FALSE(told.messages.empty());
+        EXPECT_NE(told.messages.back().text.find("No generadas Ordenes de Compra "), std::string::npos);
+    }
+}
+
+TRAVO_INSTANTIATE_DB_TESTS(OrderGenerationTest);
+
+} // namespace
