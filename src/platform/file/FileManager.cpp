@@ -239,23 +239,29 @@ void FileManager::set(const KeyDef &key)
     m.inclusive = true;
     m.exhausted = false;
     m.offset = 0;
-    // A cleared key starts at the beginning; otherwise at the buffer's values
-    // (the tie-breaking primary-key parts count too, so a row is found again).
+    // A cleared key starts at the beginning; otherwise the walk starts at the
+    // buffer's values of the key's own parts (rows with equal values all come,
+    // whatever their tie-breakers). A cleared descending part means the start
+    // of that part's order, so the bound ends before it.
+    auto cleared = [](const db::Value &v) {
+        return std::holds_alternative<db::Null>(v)
+               || (std::holds_alternative<std::string>(v) && std::get<std::string>(v).empty())
+               || (std::holds_alternative<int64_t>(v) && std::get<int64_t>(v) == 0)
+               || (std::holds_alternative<double>(v) && std::get<double>(v) == 0);
+    };
     bool anySet = false;
-    std::vector<db::Value> values;
+    bool truncated = false;
     for (const KeyPart &p : key.parts) {
         db::Value v = buffer_.get(p.column);
-        anySet = anySet || !(std::holds_alternative<db::Null>(v)
-                             || (std::holds_alternative<std::string>(v) && std::get<std::string>(v).empty())
-                             || (std::holds_alternative<int64_t>(v) && std::get<int64_t>(v) == 0)
-                             || (std::holds_alternative<double>(v) && std::get<double>(v) == 0));
-        values.push_back(std::move(v));
+        bool isClear = cleared(v);
+        anySet = anySet || !isClear;
+        if (!p.ascending && isClear)
+            truncated = true;
+        if (!truncated)
+            m.bound.push_back(std::move(v));
     }
-    if (anySet) {
-        // Only the key's own parts bound the start: rows with equal key
-        // values all come, whatever their tie-breakers.
-        m.bound = std::move(values);
-    }
+    if (!anySet)
+        m.bound.clear();
 }
 
 void FileManager::set(std::string_view keyName)

@@ -43,8 +43,9 @@ public:
     bool tryFetch(const KeyDef &key);
 
     // Positions on the first row at or after the buffer's key values, in
-    // key order; next() then reads forward. set(key) with a cleared buffer
-    // starts at the beginning.
+    // key order; next() then reads forward, a page at a time. set(key) with
+    // a cleared key starts at the beginning; a cleared descending part counts
+    // as the start of that part's order.
     void set(const KeyDef &key);
     void set(std::string_view keyName);
     bool next();

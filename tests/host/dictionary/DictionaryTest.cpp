@@ -179,10 +179,12 @@ void addSelectionRows(Records &rec, FileManagers &files)
     }
     rec.CTZ.CNSCTZ = "Q1";
     rec.CTZ.STATUS = "4";
+    rec.CTZ.TIPO_REQ = "S";
     rec.CTZ.DIAS_DSCTO = 15;
     rec.CTZ.TASA_MORA = 2.5;
     rec.CTZ.PORC_DSCTO = 10;
     rec.CTZI.CNSCTZ = "Q1";
+    rec.CTZI.ITEM_CTZ = "0007";
     rec.CTZI.CNSRQU = "R1";
     rec.CTZI.ITEM_RQU = "0001";
     rec.CTZI.ADJUDICADO = "4";
@@ -229,7 +231,7 @@ TEST_P(DictionaryDbTest, orderSelectionColumnsSitAtTheirPositions)
     for (int pos = 1; pos <= 78; ++pos)
         EXPECT_EQ(text::upper(cur->columnName(pos - 1)), dictionary[pos - 1]) << "position " << pos;
     // The text values confirm which table each position comes from.
-    EXPECT_EQ(cur->text(18), "CTZ.TIPO_REQ");
+    EXPECT_EQ(cur->text(18), "S");
     EXPECT_EQ(cur->text(32), "CTZI.DESCRIPCION");
     EXPECT_EQ(cur->text(64), "RQUI.AREA");
     EXPECT_EQ(cur->text(77), "RQUI.SUBDIVISION");
@@ -243,10 +245,10 @@ TEST_P(DictionaryDbTest, passThroughThroughWqbsGivesEveryColumnAsText)
     const WQBSRecord &w = rec.WQBS;
     EXPECT_EQ(w.col(1), "Q1");
     EXPECT_EQ(w.col(2), "CTZ.COMPANIA");
-    EXPECT_EQ(w.col(19), "CTZ.TIPO_REQ");
+    EXPECT_EQ(w.col(19), "S");
     EXPECT_EQ(std::stoi(std::string(w.col(15).str())), 15);
     EXPECT_DOUBLE_EQ(std::stod(w.col(16).str()), 2.5);
-    EXPECT_EQ(w.col(27), "CTZI.ITEM_CTZ");
+    EXPECT_EQ(w.col(27), "0007");
     EXPECT_DOUBLE_EQ(std::stod(w.col(35).str()), 12.5);
     EXPECT_DOUBLE_EQ(std::stod(w.col(40).str()), 1000.25);
     EXPECT_EQ(std::stoi(w.col(42).str()), 8);

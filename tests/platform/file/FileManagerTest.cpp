@@ -167,6 +167,11 @@ TEST_P(FileManagerTest, descendingDateKeyPutsRowsWithoutDateLast)
     rec.FECHA = 80000;
     rec.DOC = "B";
     EXPECT_EQ(walk("ITMLLAVE2"), (std::vector<std::string>{"D/1", "B/1"}));
+
+    // A cleared descending part is the start of its order, whatever follows it.
+    rec.clear();
+    rec.DOC = "B";
+    EXPECT_EQ(walk("ITMLLAVE2"), (std::vector<std::string>{"C/1", "A/1", "D/1", "B/1"}));
 }
 
 TEST_P(FileManagerTest, rowsCanBeUpdatedWhileWalking)

@@ -88,7 +88,7 @@ TEST_P(BrowsePagingTest, lastPageComesFromTheEndAndScrollsBackToTheStart)
     EXPECT_EQ(column(b, "T:ID"), ids(expected));
     // The selection stayed on the last row while rows came in above it.
     EXPECT_EQ(b.selectedRow(), 94);
-    EXPECT_EQ(rec.ID, expected.back().id);
+    EXPECT_EQ(rec.ID.str(), expected.back().id);
 }
 
 TEST_P(BrowsePagingTest, headerOrderWithDescendingDatesKeepsNoDateLastAcrossPages)
@@ -99,7 +99,11 @@ TEST_P(BrowsePagingTest, headerOrderWithDescendingDatesKeepsNoDateLastAcrossPage
     b.setPageSize(4);
     b.open();
     ASSERT_TRUE(b.ReplaceSort("-T:DAY,+UPPER(T:NAME),+T:ID"));
+    // The list reloads around the selected row; read both ways.
+    EXPECT_EQ(rec.ID, "I000");
     readAll(b);
+    while (b.fetchBackward()) {
+    }
     std::vector<Row> expected = rows;
     std::sort(expected.begin(), expected.end(), [](const Row &a, const Row &b) {
         // Descending, no date (0) last.
@@ -165,7 +169,7 @@ TEST_P(BrowsePagingTest, outOfRangeStopsReading)
     ui::Browse b(db(), rec, nullptr);
     b.addSortOrder(*rec.def().key("TLLAVE0"));
     b.setPageSize(50);
-    b.validateRecord = [&] { return rec.ID < "I005" ? ui::RecordAction::Ok : ui::RecordAction::OutOfRange; };
+    b.validateRecord = [&] { return rec.ID.str() < std::string("I005") ? ui::RecordAction::Ok : ui::RecordAction::OutOfRange; };
     b.open();
     EXPECT_EQ(b.rowCount(), 5);
     EXPECT_TRUE(b.atEnd());
@@ -188,7 +192,7 @@ TEST_P(BrowsePagingTest, rangesAndComputedFieldsAndTheSelectedRowInTheBuffer)
     for (int r = 0; r < b.rowCount(); ++r)
         ASSERT_EQ(std::get<std::string>(b.value(r, "T:GRP")), "G1");
     b.select(5);
-    EXPECT_EQ(rec.ID, std::get<std::string>(b.value(5, "t:id")));
+    EXPECT_EQ(rec.ID.str(), std::get<std::string>(b.value(5, "t:id")));
     EXPECT_EQ(label, rec.NAME.str() + "/" + rec.ID.str());
     EXPECT_EQ(b.cellText(5, 1).toStdString(), label);
     // The range column is fixed, so it is left out of the order.

@@ -3,6 +3,7 @@
 
 #include "BrowseFixture.h"
 
+#include "platform/date/Date.h"
 #include "platform/ui/BrowseHeader.h"
 
 #include <QLineEdit>
@@ -93,7 +94,7 @@ TEST_P(BrowseWidgetTest, stepAndEntryLocatorsPositionTheList)
     entry->setFocus();
     QTest::keyClicks(entry, "Elena2");
     QTest::keyClick(entry, Qt::Key_Return);
-    EXPECT_EQ(rec.NAME, "Elena202");
+    EXPECT_EQ(rec.NAME, "Elena200");
 }
 
 TEST_P(BrowseWidgetTest, selectButtonAndDoubleClickHandTheRowOver)

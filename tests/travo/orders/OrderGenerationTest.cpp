@@ -102,7 +102,7 @@ TEST_P(OrderGenerationTest, ordersCarryHeaderItemsAndTotals)
     EXPECT_EQ(h[0][0], "C1S10120261218" "4500001" "1");
     EXPECT_EQ(h[0][1], "C1");
     EXPECT_EQ(h[0][2], "01");
-    EXPECT_EQ(h[0][3], host::OGENGCSS(db(), "OCP") == "00000102" ? "00000101" : h[0][3]);
+    EXPECT_EQ(h[0][3], "00000101");
     EXPECT_EQ(h[0][4], "P1");
     EXPECT_EQ(h[0][5], "2026-12-18");
     EXPECT_EQ(h[0][6], "V1");
@@ -160,9 +160,6 @@ TEST_P(OrderGenerationTest, costLinesGoToTheOrderWithTheImputationCut)
     EXPECT_EQ(c[0][5], "FLET");
     EXPECT_EQ(c[0][6], "DB");
 }
-
-class OrderGenerationModesTest
-    : public GenerationTest {};
 
 TEST_P(OrderGenerationTest, anyFailureRollsTheWholeRunBack)
 {
@@ -377,10 +374,6 @@ TEST_P(OrderGenerationTest, transactionNotBegunRunsNothing)
 
 TEST_P(OrderGenerationTest, pipelinedAndDirectWritesStoreTheSameOrders)
 {
-    auto build = [&](host::Session &s) {
-        std::swap(session, *reinterpret_cast<std::unique_ptr<host::Session> *>(&s));
-    };
-    (void)build;
     auto load = [&] {
         for (int q = 1; q <= 12; ++q) {
             Quote quote{"Q" + std::to_string(q), "P" + std::to_string(q % 4), "B" + std::to_string(q % 3)};
@@ -416,7 +409,7 @@ TEST_P(OrderGenerationTest, pipelinedAndDirectWritesStoreTheSameOrders)
     opt.writes = OrderGenerationOptions::Writes::Pipelined;
     ASSERT_EQ(generate(opt).outcome, Outcome::Committed);
     auto piped = snapshot();
-    EXPECT_EQ(std::get<0>(direct).size(), 4u * 3u / 1u >= 12 ? std::get<0>(direct).size() : 0u);
+    EXPECT_EQ(std::get<0>(direct).size(), 12u);   // 4 suppliers x 3 buyers
     EXPECT_EQ(std::get<0>(direct), std::get<0>(piped));
     EXPECT_EQ(std::get<1>(direct), std::get<1>(piped));
     EXPECT_EQ(std::get<2>(direct), std::get<2>(piped));

@@ -1,0 +1,218 @@
+#include "host/demo/Catalogues.h"
+
+#include "host/demo/DemoData.h"
+#include "host/dictionary/Records.h"
+
+#include <tuple>
+#include <utility>
+
+namespace host::demo {
+
+namespace {
+
+// The 16 procedures of the module by their security names.
+const char *const kProcedures[] = {
+    "Travo:SlcCTZasg", "travo:WinCTZadj",  "travo:BrwCTZadj",     "travo:SlcCTZst",
+    "travo:WinRptCTZev", "travo:RptCTZev", "travo:FrmQCLCTZ",     "travo:winclaCTZ",
+    "travo:WinGenOCP", "travo:WinRptCTZfmto", "travo:rptCTZ",     "Travo:SlcOCPrev",
+    "travo:FrmCTZIrpt", "travo:BrwCTZrpt", "travo:FrmCTZrpt",     "TravO:FrmCTZC",
+};
+
+} // namespace
+
+void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseCount)
+{
+    MNDRecord m;
+    for (auto [code, name, symbol] : {std::tuple{"COP", "Peso colombiano", "$"},
+                                      std::tuple{"USD", "Dólar estadounidense", "US$"},
+                                      std::tuple{"EUR", "Euro", "€"}}) {
+        m.clear();
+        m.MONEDA = code;
+        m.DESCRIPCION = name;
+        m.SIMBOLO = symbol;
+        w.write(m);
+    }
+
+    VIARecord v;
+    for (auto [code, name] : {std::pair{"TER", "Terrestre"}, std::pair{"AER", "Aéreo"},
+                              std::pair{"MAR", "Marítimo"}, std::pair{"FLU", "Fluvial"},
+                              std::pair{"MUL", "Multimodal"}}) {
+        v.clear();
+        v.VIA = code;
+        v.DESCRIPCION = name;
+        w.write(v);
+    }
+
+    FPFRecord f;
+    for (auto [code, name, days] : {std::tuple{"CONTADO", "Contado", 0}, std::tuple{"CR30", "Crédito 30 días", 30},
+                                    std::tuple{"CR60", "Crédito 60 días", 60}, std::tuple{"CR90", "Crédito 90 días", 90},
+                                    std::tuple{"ANT50", "Anticipo del 50%", 0}}) {
+        f.clear();
+        f.FORMAPAGO = code;
+        f.DESCRIPCION = name;
+        f.TIPO = "P";
+        f.DIAS = days;
+        w.write(f);
+    }
+
+    PLTRecord p;
+    for (auto [code, name] : {std::pair{"COTSTD", "Solicitud de cotización estándar"},
+                              std::pair{"OCPSTD", "Orden de compra estándar"}}) {
+        p.clear();
+        p.PLANTILLA = code;
+        p.TIPO = "Documento";
+        p.DESCRIPCION = name;
+        w.write(p);
+    }
+
+    TRFRecord t;
+    for (auto [code, name, pct] : {std::tuple{"4820100000", "Cuadernos y libretas de papel", 10.0},
+                                   std::tuple{"8471300000", "Computadores portátiles", 0.0},
+                                   std::tuple{"3403190000", "Preparaciones lubricantes", 5.0}}) {
+        t.clear();
+        t.ARANCEL = code;
+        t.DESCRIPCION = name;
+        t.PORCENTAJE = pct;
+        w.write(t);
+    }
+
+    static const std::pair<const char *, const char *> units[] = {
+        {"UND", "Unidad"},    {"CJA", "Caja"},   {"PAQ", "Paquete"},  {"KG", "Kilogramo"},
+        {"GL", "Galón"},      {"LT", "Litro"},   {"MT", "Metro"},     {"ROL", "Rollo"},
+        {"RES", "Resma"},     {"PAR", "Par"},    {"BOL", "Bolsa"},    {"DOC", "Docena"},
+        {"TAM", "Tambor"},
+    };
+    // Conversions from the unit an article is kept in to the unit it may
+    // be bought in.
+    static const std::tuple<const char *, const char *, double> conversions[] = {
+        {"UND", "CJA", 1.0 / 12}, {"CJA", "UND", 12},  {"UND", "DOC", 1.0 / 12}, {"DOC", "UND", 12},
+        {"UND", "PAQ", 1.0 / 100}, {"PAQ", "UND", 100}, {"RES", "CJA", 1.0 / 10}, {"CJA", "RES", 10},
+        {"LT", "GL", 1 / 3.785},  {"GL", "LT", 3.785}, {"GL", "TAM", 1.0 / 55}, {"TAM", "GL", 55},
+        {"MT", "ROL", 1.0 / 100}, {"ROL", "MT", 100},  {"PAR", "CJA", 1.0 / 12},
+    };
+    for (int i = 0; i < warehouseCount; ++i) {
+        UNIRecord u;
+        for (auto [code, name] : units) {
+            u.clear();
+            u.COMPANIA = kCompany;
+            u.BODEGA = warehouses[i];
+            u.UNIDAD = code;
+            u.DESCRIPCION = name;
+            w.write(u);
+        }
+        UNCRecord c;
+        for (auto [from, to, factor] : conversions) {
+            c.clear();
+            c.COMPANIA = kCompany;
+            c.BODEGA = warehouses[i];
+            c.UNIDAD_DE = from;
+            c.UNIDAD_A = to;
+            c.FACTOR = factor;
+            w.write(c);
+        }
+    }
+
+    IPFRecord ip;
+    for (auto [code, name, dbcr] : {
+             std::tuple{"FLETE-NACIONAL", "Fletes de transporte nacional", "DB"},
+             std::tuple{"SEGURO-TRANSPORTE", "Seguro de la mercancía en tránsito", "DB"},
+             std::tuple{"EMBALAJE", "Embalaje y empaque especial", "DB"},
+             std::tuple{"DESCUENTO-COMERCIAL", "Descuento comercial del proveedor", "CR"},
+             std::tuple{"GASTOS-NACIONALIZACION-IMPORTA", "Gastos de nacionalización de importaciones", "DB"},
+             std::tuple{"ACARREO-LOCAL", "Acarreo y descargue en bodega", "DB"},
+         }) {
+        ip.clear();
+        ip.COMPANIA = kCompany;
+        ip.IMPUTACION = code;
+        ip.DESCRIPCION = name;
+        ip.DBCR = dbcr;
+        w.write(ip);
+    }
+
+    VCORecord vc;
+    vc.COMPANIA = kCompany;
+    vc.FORMATO_CTZ = "COTSTD";
+    vc.FORMATO_OCP = "OCPSTD";
+    w.write(vc);
+
+    VSVRecord s;
+    int cns = 0;
+    for (auto [chg, name, desc, type, value] : {
+             std::tuple{uint8_t(1), "Rpt:Logo", "Logo de los reportes", "Alfanumerica", "logo_distribuidora.png"},
+             std::tuple{uint8_t(1), "TRAVO:REDONDEO", "Redondear los valores de la Cotización (1|0)", "Alfanumerica", "1"},
+             std::tuple{uint8_t(0), "travo:WinGenOCPDebug", "Ver Generacion de Ordenes de Compra", "Numerica", "0"},
+         }) {
+        s.clear();
+        s.CHG = chg;
+        s.IDVARIABLE = name;
+        s.DESCRIPCION = desc;
+        s.TP_VARIABLE = type;
+        s.DATO = value;
+        s.DATO_DF = value;
+        s.CNSVSV = ++cns;
+        w.write(s);
+    }
+
+    GCSSRecord g;
+    for (auto [prefix, name] : {std::pair{"CTZ", "Cotizaciones"}, std::pair{"OCP", "Órdenes de compra"},
+                                std::pair{"RQU", "Requisiciones"}, std::pair{"RMR", "Recibos de mercancía"}}) {
+        g.clear();
+        g.PREFIJO = prefix;
+        g.DESCRIPCION = name;
+        w.write(g);
+    }
+
+    ZGRPRecord gr;
+    for (auto [code, name] : {std::pair{"ADM", "Administradores"}, std::pair{"CMP", "Compradores"}}) {
+        gr.clear();
+        gr.GRUPO = code;
+        gr.DESCRIPCION = name;
+        w.write(gr);
+    }
+    ZUSRRecord u;
+    u.USUARIO = kUser;
+    u.NOMBRE = "Administrador del sistema";
+    u.GRUPO = "ADM";
+    u.ADMIN = 1;
+    u.ACTIVO = 1;
+    w.write(u);
+    u.clear();
+    u.USUARIO = "COMPRAS";
+    u.NOMBRE = "Ana María Restrepo";
+    u.GRUPO = "CMP";
+    u.ADMIN = 0;
+    u.ACTIVO = 1;
+    w.write(u);
+    // The buyers' group runs every procedure of the module.
+    ZPRCRecord pr;
+    for (const char *proc : kProcedures) {
+        pr.clear();
+        pr.APLICACION = kApplication;
+        pr.PROCESO = proc;
+        pr.GRUPO = "CMP";
+        pr.EJECUTAR = 1;
+        pr.A_ADI = 1;
+        pr.A_MOD = 1;
+        pr.A_BOR = 1;
+        pr.A_VERONLY = 0;
+        w.write(pr);
+    }
+}
+
+void writeCounters(RowWriter &w, long long lastQuotation, long long lastOrder, long long lastRequisition,
+                   long long lastReceipt)
+{
+    GCSPRecord c;
+    for (auto [prefix, last] : {std::pair{"CTZ", lastQuotation}, std::pair{"OCP", lastOrder},
+                                std::pair{"RQU", lastRequisition}, std::pair{"RMR", lastReceipt}}) {
+        c.clear();
+        c.PREFIJO = prefix;
+        c.SERIE = "1";
+        c.ULTIMO = int32_t(last);
+        c.HASTA = 0;
+        c.LONGITUD = 8;
+        w.write(c);
+    }
+}
+
+} // namespace host::demo

@@ -1,0 +1,17 @@
+#pragma once
+// Catalogues shared by the demo and the scaled data set.
+
+#include "host/demo/RowWriter.h"
+
+namespace host::demo {
+
+// Currencies, vias, payment forms, print templates, units and conversions
+// (for each warehouse given), imputations, purchasing parameters, system
+// variables, numbering series and the security users and groups.
+void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseCount);
+
+// Numbering counters: next numbers after the ones the data set used.
+void writeCounters(RowWriter &w, long long lastQuotation, long long lastOrder, long long lastRequisition,
+                   long long lastReceipt);
+
+} // namespace host::demo

@@ -1,0 +1,70 @@
+#include "travo/frame/Registry.h"
+
+#include "host/session/Session.h"
+#include "platform/text/Text.h"
+#include "platform/ui/WindowManager.h"
+#include "travo/frame/Module.h"
+#include "travo/frame/Procedure.h"
+
+namespace travo {
+
+ProcedureRegistry &ProcedureRegistry::global()
+{
+    static ProcedureRegistry registry;
+    return registry;
+}
+
+std::string ProcedureRegistry::key(std::string_view name)
+{
+    std::string k = text::upper(text::clip(name));
+    if (k.rfind("TRAVO:", 0) == 0)
+        k.erase(0, 6);
+    return k;
+}
+
+bool ProcedureRegistry::add(std::string name, Factory factory)
+{
+    std::string k = key(name);
+    for (Entry &e : entries_)
+        if (e.key == k) {
+            e = {k, std::move(name), std::move(factory)};
+            return true;
+        }
+    entries_.push_back({k, std::move(name), std::move(factory)});
+    return true;
+}
+
+const ProcedureRegistry::Factory *ProcedureRegistry::find(std::string_view name) const
+{
+    std::string k = key(name);
+    for (const Entry &e : entries_)
+        if (e.key == k)
+            return &e.factory;
+    return nullptr;
+}
+
+std::vector<std::string> ProcedureRegistry::names() const
+{
+    std::vector<std::string> out;
+    for (const Entry &e : entries_)
+        out.push_back(e.name);
+    return out;
+}
+
+int runProcedure(std::string_view name, host::Session &session, Module &module)
+{
+    const ProcedureRegistry::Factory *factory = ProcedureRegistry::global().find(name);
+    if (!factory) {
+        module.seams().message("Procedimiento no disponible todavía: " + std::string(name), "TRAVO",
+                               ui::Icon::Information, ui::Ok);
+        session.GlobalResponse = ui::RequestCancelled;
+        return session.GlobalResponse;
+    }
+    if (module.initialised())
+        session.setErrorSink(&module.errors());
+    std::unique_ptr<Procedure> procedure = (*factory)(session, module);
+    procedure->Run();
+    return session.GlobalResponse;
+}
+
+} // namespace travo

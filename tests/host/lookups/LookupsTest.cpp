@@ -1,0 +1,238 @@
+#include "host/lookups/LookupDialog.h"
+#include "host/lookups/Lookups.h"
+
+#include "host/dictionary/Records.h"
+#include "host/session/Session.h"
+#include "support/DbTest.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+class LookupsTest : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        std::string error;
+        ASSERT_TRUE(host::createSchema(db(), &error)) << error;
+        session = std::make_unique<host::Session>(connect());
+        session->GLO.CIAUSR = "01";
+        session->GLO.BODEGA = "B1";
+    }
+
+    void addImputation(const std::string &company, const std::string &code, const std::string &description)
+    {
+        auto &r = session->rec.IPF;
+        r.clear();
+        r.COMPANIA = company;
+        r.IMPUTACION = code;
+        r.DESCRIPCION = description;
+        r.DBCR = "DB";
+        ASSERT_TRUE(session->Access.IPF.insert());
+    }
+    void addPaymentForm(const std::string &code, const std::string &type)
+    {
+        auto &r = session->rec.FPF;
+        r.clear();
+        r.FORMAPAGO = code;
+        r.DESCRIPCION = "Forma " + code;
+        r.TIPO = type;
+        ASSERT_TRUE(session->Access.FPF.insert());
+    }
+
+    std::vector<std::string> codes(host::LookupList &list, int column = 0)
+    {
+        std::vector<std::string> out;
+        for (const auto &r : list.rows())
+            out.push_back(r.shown.at(column));
+        return out;
+    }
+
+    std::unique_ptr<host::Session> session;
+};
+
+using Codes = std::vector<std::string>;
+
+TEST_P(LookupsTest, everyLookupMatchesTheDictionary)
+{
+    for (const auto &[name, fn] : host::hostLookups()) {
+        host::LookupList list(*session, host::lookupSpec(name, *session, "P"));
+        EXPECT_TRUE(list.valid()) << name << ": " << list.error();
+        EXPECT_FALSE(list.restart("")) << name;   // empty tables
+        EXPECT_TRUE(list.error().empty()) << name << ": " << list.error();
+    }
+}
+
+TEST_P(LookupsTest, listsTheSignedOnCompanyFromTheLocator)
+{
+    addImputation("01", "GASTOS", "Gastos");
+    addImputation("01", "FLETE", "Flete");
+    addImputation("02", "FLETE2", "Otra compañía");
+    addImputation("01", "SEGURO", "Seguro");
+    host::LookupList list(*session, host::lookupSpec("SLCIPFCT", *session));
+    ASSERT_TRUE(list.restart(""));
+    EXPECT_EQ(codes(list), (Codes{"FLETE", "GASTOS", "SEGURO"}));
+    ASSERT_TRUE(list.restart("G"));
+    EXPECT_EQ(codes(list), (Codes{"GASTOS", "SEGURO"}));
+    EXPECT_FALSE(list.restart("Z"));
+    EXPECT_TRUE(list.rows().empty());
+}
+
+TEST_P(LookupsTest, readsLargeListsInPages)
+{
+    const int n = host::LookupList::pageSize * 2 + 17;
+    ASSERT_TRUE(db().exec("BEGIN"));
+    for (int i = 0; i < n; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "C%05d", i);
+        addImputation("01", code, "Imputación");
+    }
+    ASSERT_TRUE(db().exec("COMMIT"));
+    host::LookupList list(*session, host::lookupSpec("SLCIPFCT", *session));
+    ASSERT_TRUE(list.restart(""));
+    EXPECT_EQ(list.rows().size(), std::size_t(host::LookupList::pageSize));
+    EXPECT_FALSE(list.atEnd());
+    while (list.fetchMore()) {}
+    ASSERT_EQ(list.rows().size(), std::size_t(n));
+    EXPECT_TRUE(list.atEnd());
+    EXPECT_EQ(list.rows().front().shown[0], "C00000");
+    EXPECT_EQ(list.rows().back().shown[0], "C00416");
+    for (std::size_t i = 1; i < list.rows().size(); ++i)
+        ASSERT_LT(list.rows()[i - 1].shown[0], list.rows()[i].shown[0]);
+}
+
+TEST_P(LookupsTest, argumentAndGlobalsNarrowTheList)
+{
+    addPaymentForm("CONTADO", "P");
+    addPaymentForm("CREDITO30", "P");
+    addPaymentForm("VENTA", "V");
+    host::LookupList purchases(*session, host::lookupSpec("SLCFPF", *session, "P"));
+    ASSERT_TRUE(purchases.restart(""));
+    EXPECT_EQ(codes(purchases), (Codes{"CONTADO", "CREDITO30"}));
+    host::LookupList all(*session, host::lookupSpec("SLCFPF", *session, ""));
+    ASSERT_TRUE(all.restart(""));
+    EXPECT_EQ(all.rows().size(), 3u);
+
+    auto &f = session->rec.FUN;
+    for (auto [id, cat, cia] : {std::tuple{"F1", "Comprador", "01"}, {"F2", "Almacen", "01"}, {"F3", "Comprador", "02"}}) {
+        f.clear();
+        f.IDFUNCIONARIO = id;
+        f.NOMBRE = std::string("Nombre ") + id;
+        f.CATEGORIA = cat;
+        f.COMPANIA = cia;
+        ASSERT_TRUE(session->Access.FUN.insert());
+    }
+    session->GLO.STRING = "Comprador";
+    host::LookupList buyers(*session, host::lookupSpec("SLCFUNCATG", *session));
+    ASSERT_TRUE(buyers.restart(""));
+    EXPECT_EQ(codes(buyers), (Codes{"F1"}));
+}
+
+// Runs `act` on the lookup window once its modal loop is running.
+void whenShown(std::function<void(host::LookupDialog &)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto *dialog = qobject_cast<host::LookupDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        act(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();   // never leave a test hanging
+    });
+}
+
+TEST_P(LookupsTest, typingInTheLocatorAndSelectingFillsTheBuffer)
+{
+    addImputation("01", "FLETE", "Flete");
+    addImputation("01", "GASTOS", "Gastos de importación");
+    addImputation("01", "SEGURO", "Seguro");
+    session->rec.IPF.clear();
+    session->rec.IPF.COMPANIA = "01";
+    session->GlobalRequest = 4;
+    whenShown([](host::LookupDialog &d) {
+        QLineEdit *locator = d.findChild<QLineEdit *>("?Locator");
+        ASSERT_NE(locator, nullptr);
+        QTest::keyClicks(locator, "GA");
+        EXPECT_EQ(d.view()->model()->rowCount(), 2);
+        QTest::keyClick(locator, Qt::Key_Down);   // arrows move in the list
+        QTest::keyClick(locator, Qt::Key_Up);
+        QTest::mouseClick(d.findChild<QPushButton *>("?Select"), Qt::LeftButton);
+    });
+    EXPECT_EQ(host::SLCIPFCT(*session), ui::LookupResult::Completed);
+    EXPECT_EQ(session->GlobalResponse, 1);
+    EXPECT_EQ(session->rec.IPF.IMPUTACION, "GASTOS");
+    EXPECT_EQ(session->rec.IPF.DESCRIPCION, "Gastos de importación");
+    EXPECT_EQ(session->rec.IPF.DBCR, "DB");
+}
+
+TEST_P(LookupsTest, opensAtTheCodeInTheBufferAndEnterSelects)
+{
+    auto &v = session->rec.VIA;
+    for (auto [code, d] : {std::pair{"AER", "Aérea"}, {"MAR", "Marítima"}, {"TER", "Terrestre"}}) {
+        v.clear();
+        v.VIA = code;
+        v.DESCRIPCION = d;
+        ASSERT_TRUE(session->Access.VIA.insert());
+    }
+    v.clear();
+    v.VIA = "MAR";
+    session->GlobalRequest = 4;
+    whenShown([](host::LookupDialog &d) {
+        EXPECT_EQ(d.locator()->text(), "MAR");
+        EXPECT_EQ(d.view()->model()->rowCount(), 2);
+        QTest::keyClick(d.view(), Qt::Key_Down);
+        QTest::keyClick(d.view(), Qt::Key_Return);
+    });
+    EXPECT_EQ(host::BRWVIA(*session), ui::LookupResult::Completed);
+    EXPECT_EQ(session->rec.VIA.VIA, "TER");
+    EXPECT_EQ(session->rec.VIA.DESCRIPCION, "Terrestre");
+}
+
+TEST_P(LookupsTest, cancelLeavesTheBufferAsItWas)
+{
+    addImputation("01", "FLETE", "Flete");
+    session->rec.IPF.clear();
+    session->rec.IPF.COMPANIA = "01";
+    session->rec.IPF.IMPUTACION = "XYZ";
+    session->GlobalRequest = 4;
+    whenShown([](host::LookupDialog &d) {
+        d.locator()->clear();
+        QTest::keyClicks(d.locator(), "F");
+        QTest::mouseClick(d.findChild<QPushButton *>("?Cancel"), Qt::LeftButton);
+    });
+    EXPECT_EQ(host::SLCIPFCT(*session), ui::LookupResult::Cancelled);
+    EXPECT_EQ(session->GlobalResponse, 2);
+    EXPECT_EQ(session->rec.IPF.IMPUTACION, "XYZ");
+}
+
+TEST_P(LookupsTest, viewRequestCannotSelect)
+{
+    addImputation("01", "FLETE", "Flete");
+    session->rec.IPF.clear();
+    session->GlobalRequest = 6;
+    whenShown([](host::LookupDialog &d) {
+        EXPECT_FALSE(d.findChild<QPushButton *>("?Select")->isEnabled());
+        EXPECT_EQ(d.view()->model()->rowCount(), 1);
+        QTest::keyClick(d.view(), Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+    });
+    EXPECT_EQ(host::SLCIPFCT(*session), ui::LookupResult::Cancelled);
+    EXPECT_EQ(session->GlobalResponse, 2);
+    EXPECT_TRUE(session->rec.IPF.IMPUTACION.empty());
+}
+
+TRAVO_INSTANTIATE_DB_TESTS(LookupsTest);
+
+} // namespace
