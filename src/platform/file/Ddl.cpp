@@ -46,12 +46,22 @@ std::vector<std::string> createIndexSql(const TableDef &t, db::Engine engine)
             continue;
         std::string s = std::string("CREATE ") + (k.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " + k.name
                         + " ON " + t.name + " (";
-        for (std::size_t i = 0; i < k.parts.size(); ++i) {
-            const ColumnDef &c = t.columns[k.parts[i].column];
-            s += (i ? ", " : "") + c.name + (k.parts[i].ascending ? "" : " DESC");
+        std::vector<KeyPart> parts = k.parts;
+        if (!k.unique)
+            if (const KeyDef *pk = t.primaryKey())
+                for (const KeyPart &p : pk->parts) {
+                    bool present = false;
+                    for (const KeyPart &q : k.parts)
+                        present = present || q.column == p.column;
+                    if (!present)
+                        parts.push_back({p.column, true});
+                }
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const ColumnDef &c = t.columns[parts[i].column];
+            s += (i ? ", " : "") + c.name + (parts[i].ascending ? "" : " DESC");
             // Dates are the only nullable columns: keep SQLite's order of NULLs.
             if (c.type == Type::Date && engine == db::Engine::Postgres)
-                s += k.parts[i].ascending ? " NULLS FIRST" : " NULLS LAST";
+                s += parts[i].ascending ? " NULLS FIRST" : " NULLS LAST";
         }
         s += ")";
         out.push_back(std::move(s));

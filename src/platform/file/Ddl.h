@@ -5,7 +5,9 @@
 // "C" collation, so both engines order by bytes), numbers NOT NULL DEFAULT 0,
 // dates nullable (no date = NULL; ISO text on SQLite, DATE on PostgreSQL).
 // The primary key becomes PRIMARY KEY, the other keys unique or plain
-// indexes named as the key. Every statement is IF NOT EXISTS.
+// indexes named as the key; a plain index carries the primary-key columns
+// after its own, the order in which FileManager walks it. Every statement
+// is IF NOT EXISTS.
 
 #include "platform/db/Connection.h"
 #include "platform/file/TableDef.h"

@@ -291,29 +291,45 @@ bool FileManager::next()
         std::vector<db::Value> params;
         if (!m.bound.empty()) {
             sql += " WHERE ";
-            const ColumnDef &first = t.columns[m.order[0].column];
-            // A plain bound on the first part lets both engines walk the index.
-            if (!std::holds_alternative<db::Null>(m.bound[0])) {
-                appendAfter(first, m.order[0].ascending, m.bound[0], true, sql, params);
-                sql += " AND ";
-            }
-            sql += "(";
             std::size_t n = m.bound.size();
-            for (std::size_t i = 0; i < n; ++i) {
-                if (i)
-                    sql += " OR ";
-                sql += "(";
-                std::vector<KeyPart> eqParts(m.order.begin(), m.order.begin() + i);
-                std::vector<db::Value> eqValues(m.bound.begin(), m.bound.begin() + i);
-                if (i) {
-                    appendEquals(t, eqParts, eqValues, sql, params);
+            bool rowValue = true;
+            for (std::size_t i = 0; i < n; ++i)
+                rowValue = rowValue && m.order[i].ascending == m.order[0].ascending
+                           && !isNullable(t.columns[m.order[i].column]);
+            if (rowValue) {
+                // One row-value comparison: both engines turn it into an index range.
+                std::string cols, marks;
+                for (std::size_t i = 0; i < n; ++i) {
+                    cols += (i ? ", " : "") + t.columns[m.order[i].column].name;
+                    marks += i ? ", ?" : "?";
+                    params.push_back(m.bound[i]);
+                }
+                const char *op = m.order[0].ascending ? (m.inclusive ? " >= " : " > ") : (m.inclusive ? " <= " : " < ");
+                sql += "(" + cols + ")" + op + "(" + marks + ")";
+            } else {
+                // Mixed directions or NULL dates: part by part, with a plain bound
+                // on the first part so that the index range still applies.
+                if (!std::holds_alternative<db::Null>(m.bound[0])) {
+                    appendAfter(t.columns[m.order[0].column], m.order[0].ascending, m.bound[0], true, sql, params);
                     sql += " AND ";
                 }
-                appendAfter(t.columns[m.order[i].column], m.order[i].ascending, m.bound[i],
-                            m.inclusive && i + 1 == n, sql, params);
+                sql += "(";
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (i)
+                        sql += " OR ";
+                    sql += "(";
+                    if (i) {
+                        std::vector<KeyPart> eqParts(m.order.begin(), m.order.begin() + i);
+                        std::vector<db::Value> eqValues(m.bound.begin(), m.bound.begin() + i);
+                        appendEquals(t, eqParts, eqValues, sql, params);
+                        sql += " AND ";
+                    }
+                    appendAfter(t.columns[m.order[i].column], m.order[i].ascending, m.bound[i],
+                                m.inclusive && i + 1 == n, sql, params);
+                    sql += ")";
+                }
                 sql += ")";
             }
-            sql += ")";
         }
         sql += " ORDER BY ";
         for (std::size_t i = 0; i < m.order.size(); ++i) {

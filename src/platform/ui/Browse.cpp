@@ -826,7 +826,8 @@ bool Browse::eventFilter(QObject *watched, QEvent *event)
         QString t = ke->text();
         if (loc && loc->kind() == Locator::Kind::Step && t.size() == 1 && t[0].isPrint() &&
             !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
-            locate(t.toStdString());
+            // Codes are kept in upper case: a typed 'd' goes to the D's.
+            locate(t.toUpper().toStdString());
             return true;
         }
     }

@@ -4,7 +4,8 @@
 // An entry locator takes the value typed in an entry control and, when the
 // entry is accepted (Enter or leaving it), positions the list on the first
 // row at or after it. A step locator takes each character typed in the list
-// itself and positions on the first row at or after that character.
+// itself and positions on the first row at or after that character, in
+// upper case.
 // The column searched is the one given, until the browse replaces it with
 // the first column of a header-click order (Browse::SetLocatorFromSort).
 

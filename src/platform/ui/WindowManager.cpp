@@ -196,6 +196,9 @@ Level WindowManager::TakeFieldEvent(const Event &)
 
 int WindowManager::Run()
 {
+    if (started_)
+        return response_;
+    started_ = true;
     modal_ = true;
     Level l = Init();
     initialised_ = true;
@@ -211,6 +214,9 @@ int WindowManager::Run()
 
 bool WindowManager::open()
 {
+    if (started_)
+        return isOpen();
+    started_ = true;
     modal_ = false;
     Level l = Init();
     initialised_ = true;

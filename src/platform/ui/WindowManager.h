@@ -10,6 +10,7 @@
 //             drive it with QTest); the window closing then runs Kill()
 //             at once. finish() closes it if still open and returns the
 //             response.
+// A window object runs once: a second Run()/open() does nothing.
 // Init() in a derived class calls the base Init() first, builds its
 // controls, then openWindow(). A window that is never opened (Init returns
 // other than Benign, or openWindow() not called) is not shown; Kill() still
@@ -224,6 +225,7 @@ private:
     std::string cancelName_;
     int response_ = RequestCancelled;
     bool modal_ = false;
+    bool started_ = false;      // a window runs once
     bool initialised_ = false;
     bool opened_ = false;
     bool closed_ = false;

@@ -88,10 +88,11 @@ protected:
     }
 
     travo::OrderGenerationResult generate(travo::OrderGenerationOptions opt = {}, host::Session *s = nullptr,
-                                          travo::TraceFile *t = nullptr, ui::ScriptedSeams *sm = nullptr)
+                                          travo::TraceFile *t = nullptr, ui::ScriptedSeams *sm = nullptr,
+                                          int32_t now = 4500001)
     {
         travo::OrderGeneration gen(s ? *s : *session, sm ? *sm : seams, t ? *t : *trace);
-        gen.setClock(fixedClock());
+        gen.setClock({[] { return date::fromYmd(2026, 12, 18); }, [now] { return now; }});
         return gen.run(opt);
     }
 

@@ -2,7 +2,7 @@
 
 #include "travo/criteria/CriteriaQueue.h"
 
-#include <barrier>
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -422,6 +422,9 @@ TEST_P(OrderGenerationTest, concurrentRunsNeverOrderAnItemTwice)
 {
     for (int q = 1; q <= 20; ++q)
         addQuote({"Q" + std::to_string(q), "P" + std::to_string(q % 5)}, {{"0001"}, {"0002"}, {"0003"}});
+    // Without numbering each new order asks the user: the first run waits
+    // there, inside its transaction, while the second one starts.
+    db().exec("DELETE FROM GCSP");
     auto s1 = openSession(*database_);
     auto s2 = openSession(*database_);
     const auto dir = std::filesystem::temp_directory_path();
@@ -429,17 +432,18 @@ TEST_P(OrderGenerationTest, concurrentRunsNeverOrderAnItemTwice)
     travo::TraceFile t2(dir / ("travo-rru-c2-" + std::to_string(::getpid()) + ".txt"));
     ui::ScriptedSeams m1, m2;
     OrderGenerationResult r1, r2;
-    std::barrier start(2);
-    std::thread a([&] {
-        start.arrive_and_wait();
-        r1 = generate({}, s1.get(), &t1, &m1);
-    });
-    std::thread b([&] {
-        start.arrive_and_wait();
-        r2 = generate({}, s2.get(), &t2, &m2);
-    });
-    a.join();
-    b.join();
+    std::thread second;
+    bool started = false;
+    m1.onMessage = [&](const ui::ScriptedSeams::Message &) {
+        if (started)
+            return;
+        started = true;
+        second = std::thread([&] { r2 = generate({}, s2.get(), &t2, &m2, 4600001); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+    r1 = generate({}, s1.get(), &t1, &m1, 4500001);
+    ASSERT_TRUE(started);
+    second.join();
     std::filesystem::remove(t1.name());
     std::filesystem::remove(t2.name());
 
@@ -447,18 +451,16 @@ TEST_P(OrderGenerationTest, concurrentRunsNeverOrderAnItemTwice)
     EXPECT_EQ(count("(SELECT CNSCTZ, ITEM_CTZ FROM OCPI GROUP BY CNSCTZ, ITEM_CTZ) x"), 60);
     EXPECT_EQ(count("OCP"), 5);
     EXPECT_EQ(count("CTZI WHERE ADJUDICADO = '5'"), 60);
-    // One run ordered everything; the other found nothing or stored nothing and said so.
-    const OrderGenerationResult &winner = r1.orders > 0 && r1.committed() ? r1 : r2;
-    const OrderGenerationResult &other = &winner == &r1 ? r2 : r1;
-    EXPECT_TRUE(winner.committed());
-    EXPECT_EQ(winner.orders, 5);
-    if (other.committed()) {
-        EXPECT_EQ(other.orders, 0);
+    // The first run ordered everything; the second found nothing, or stored
+    // nothing and said so.
+    EXPECT_TRUE(r1.committed());
+    EXPECT_EQ(r1.orders, 5);
+    if (r2.committed()) {
+        EXPECT_EQ(r2.orders, 0);
     } else {
-        EXPECT_TRUE(other.outcome == Outcome::NotBegun || other.outcome == Outcome::RolledBack);
-        const ui::ScriptedSeams &told = &other == &r1 ? m1 : m2;
-        ASSERT_FALSE(told.messages.empty());
-        EXPECT_NE(told.messages.back().text.find("No generadas Ordenes de Compra "), std::string::npos);
+        EXPECT_TRUE(r2.outcome == Outcome::NotBegun || r2.outcome == Outcome::RolledBack);
+        ASSERT_FALSE(m2.messages.empty());
+        EXPECT_NE(m2.messages.back().text.find("No generadas Ordenes de Compra "), std::string::npos);
     }
 }
 

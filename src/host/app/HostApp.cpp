@@ -1,0 +1,209 @@
+#include "host/app/HostApp.h"
+
+#include "host/app/Exports.h"
+#include "host/app/MainWindow.h"
+#include "host/app/SignOnDialog.h"
+#include "host/calendar/CalendarDialog.h"
+#include "host/demo/DemoData.h"
+#include "host/dictionary/Records.h"
+#include "host/security/Security.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ErrorManager.h"
+#include "platform/ui/Ini.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/QtSeams.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+namespace host {
+
+namespace {
+
+// The host's dialogs for the module: Qt's, with the host's own calendar.
+class HostSeams : public ui::QtSeams {
+public:
+    int32_t calendar(int32_t dayNumber) override { return O_CALENDAR(dayNumber, QApplication::activeWindow()); }
+};
+
+std::string companyName(const std::string &company)
+{
+    return company == demo::kCompany ? demo::kCompanyName : company;
+}
+
+QString signOnText(const AppOptions &o, const std::string &url)
+{
+    return QStringLiteral("Usuario: %1   Compañía: %2   Bodega: %3   Sede: %4   Base: %5")
+        .arg(QString::fromStdString(o.user), QString::fromStdString(o.company), QString::fromStdString(o.warehouse),
+             QString::fromStdString(o.site), QString::fromStdString(url));
+}
+
+void showError(const std::string &text, const std::string &caption)
+{
+    ui::showMessage(QApplication::activeWindow(), text, caption, ui::Icon::Hand, ui::Ok, ui::Ok);
+}
+
+} // namespace
+
+bool prepareDatabase(db::Connection &db, bool *loadedDemo, std::string *error)
+{
+    if (loadedDemo)
+        *loadedDemo = false;
+    const bool fresh = !db.tableExists("CTZ");
+    if (!createSchema(db, error))   // the security tables are part of the dictionary
+        return false;
+    if (!fresh || !demo::isEmpty(db, error))
+        return error ? error->empty() : true;
+    if (!demo::loadDemo(db, error))
+        return false;
+    if (loadedDemo)
+        *loadedDemo = true;
+    return true;
+}
+
+SignOn signOnFrom(const AppOptions &o)
+{
+    SignOn s;
+    s.url = databaseUrl(o.db);
+    s.user = o.user;
+    s.company = o.company;
+    s.warehouse = o.warehouse;
+    s.site = o.site;
+    return s;
+}
+
+std::unique_ptr<Session> openSession(const SignOn &signOn, std::string *error)
+{
+    std::unique_ptr<Session> s = Session::open(signOn, error);
+    if (!s)
+        return nullptr;
+    s->ZUL.APLICACION = demo::kApplication;
+    s->GLO.EMPRESA = companyName(signOn.company);
+    return s;
+}
+
+std::string unknownProcedureMessage(const std::string &name)
+{
+    if (findExport(name))
+        return {};
+    std::string m = "Procedimiento desconocido: \"" + name + "\". Los procedimientos del modulo son:\n";
+    for (const auto &p : exportedProcedures())
+        m += "  " + p.procedure + "  (" + p.exportName + ")  " + p.title + "\n";
+    return m;
+}
+
+int runHostApp(int argc, char **argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    std::optional<AppOptions> parsed = parseOptions(args, &error);
+    if (!parsed) {
+        std::cerr << "travo: " << error << "\n" << usageText();
+        return 2;
+    }
+    AppOptions options = *parsed;
+    if (options.help) {
+        std::cout << usageText();
+        return 0;
+    }
+    if (!options.run.empty()) {
+        if (std::string m = unknownProcedureMessage(options.run); !m.empty()) {
+            std::cerr << "travo: " << m;
+            return 2;
+        }
+    }
+    if (!haveDisplay()) {
+        std::string again = "xvfb-run -a " + std::string(argv[0]);
+        for (const auto &a : args)
+            again += " " + (a.find(' ') == std::string::npos ? a : "'" + a + "'");
+        std::cerr << "travo: no hay pantalla (DISPLAY y WAYLAND_DISPLAY sin definir).\n"
+                  << "Ejecute el programa bajo una pantalla virtual:\n  " << again << "\n"
+                  << "o elija una plataforma de Qt con QT_QPA_PLATFORM (por ejemplo offscreen).\n";
+        return 2;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("travo");
+    QApplication::setOrganizationName("travo");
+
+    if (!options.signOnComplete()) {
+        AppOptions prefilled = options;
+        if (prefilled.user.empty()) prefilled.user = demo::kUser;
+        if (prefilled.company.empty()) prefilled.company = demo::kCompany;
+        if (prefilled.warehouse.empty()) prefilled.warehouse = demo::kWarehouse;
+        if (prefilled.site.empty()) prefilled.site = demo::kSite;
+        SignOnDialog dialog(prefilled);
+        if (dialog.exec() != QDialog::Accepted)
+            return 1;
+        options = dialog.options();
+    }
+
+    const SignOn signOn = signOnFrom(options);
+    if (std::string path = sqlitePath(signOn.url); !path.empty()) {
+        std::error_code ec;
+        if (std::filesystem::path(path).has_parent_path())
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    }
+    {
+        std::unique_ptr<db::Connection> db = db::Connection::open(signOn.url, &error);
+        if (!db) {
+            showError("No se pudo abrir la base de datos " + signOn.url + "|" + error, "Ingreso");
+            return 1;
+        }
+        bool demoLoaded = false;
+        if (!prepareDatabase(*db, &demoLoaded, &error)) {
+            showError("No se pudo preparar la base de datos " + signOn.url + "|" + error, "Ingreso");
+            return 1;
+        }
+        if (demoLoaded)
+            std::cerr << "travo: base de demostracion creada en " << signOn.url << "\n";
+    }
+
+    ModuleLoader module;
+    if (!module.load(ModuleLoader::defaultFile(), &error)) {
+        showError("No se pudo cargar el modulo de cotizaciones|" + error, "Compras");
+        return 1;
+    }
+    ui::ErrorManager errors;
+    ui::Ini ini(QDir(QFileInfo(ModuleLoader::defaultFile()).absolutePath()).filePath("TRAVO.INI").toStdString());
+    HostSeams seams;
+    module.init(&errors, &ini);
+    module.setSeams(&seams);
+
+    // One session per procedure started here; it ends with the procedure.
+    auto start = [&](const ExportedProcedure &p) {
+        std::string why;
+        std::unique_ptr<Session> session = openSession(signOn, &why);
+        if (!session) {
+            showError("No se pudo abrir la base de datos|" + why, p.title);
+            return false;
+        }
+        session->setErrorSink(&errors);
+        if (!module.run(p.exportName, *session)) {
+            showError("El modulo no tiene el procedimiento " + p.exportName, p.title);
+            return false;
+        }
+        return true;
+    };
+
+    int status = 0;
+    if (!options.run.empty()) {
+        status = start(*findExport(options.run)) ? 0 : 1;
+    } else {
+        MainWindow window([&](const ExportedProcedure &p) { start(p); }, signOnText(options, signOn.url));
+        seams.setParent(&window);
+        window.show();
+        status = app.exec();
+        seams.setParent(nullptr);
+    }
+    module.setSeams(nullptr);
+    module.kill();
+    return status;
+}
+
+} // namespace host

@@ -1,0 +1,134 @@
+#include "host/app/ModuleLoader.h"
+
+#include "host/app/Exports.h"
+#include "platform/text/Text.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace host {
+
+namespace {
+using InitFn = void (*)(ui::ErrorManager *, ui::Ini *);
+using VoidFn = void (*)();
+using SeamsFn = void (*)(ui::Seams *);
+using CountFn = int (*)();
+using NameFn = const char *(*)(int);
+using SymbolFn = const char *(*)(const char *);
+} // namespace
+
+ModuleLoader::~ModuleLoader()
+{
+    if (initCalled_)
+        kill();
+    // The library stays mapped: Qt objects it made may outlive this object
+    // until the application ends.
+}
+
+QString ModuleLoader::defaultFile()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libtravo.so"));
+}
+
+bool ModuleLoader::load(const QString &file, std::string *error)
+{
+    QString path = file;
+    if (QFileInfo(path).isRelative())
+        path = QDir(QCoreApplication::applicationDirPath()).filePath(path);
+    lib_.setFileName(path);
+    lib_.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    if (!lib_.load()) {
+        if (error)
+            *error = lib_.errorString().toStdString();
+        return false;
+    }
+    if (!symbol("TRAVO_INIT") || !symbol("TRAVO_KILL")) {
+        if (error)
+            *error = path.toStdString() + " no exporta TRAVO_INIT y TRAVO_KILL";
+        lib_.unload();
+        return false;
+    }
+    return true;
+}
+
+QFunctionPointer ModuleLoader::symbol(const char *name) const
+{
+    return lib_.isLoaded() ? lib_.resolve(name) : nullptr;
+}
+
+void ModuleLoader::init(ui::ErrorManager *errors, ui::Ini *ini)
+{
+    if (initCalled_)
+        return;
+    if (auto f = reinterpret_cast<InitFn>(symbol("TRAVO_INIT"))) {
+        initCalled_ = true;
+        f(errors, ini);
+    }
+}
+
+void ModuleLoader::kill()
+{
+    if (killCalled_)
+        return;
+    if (auto f = reinterpret_cast<VoidFn>(symbol("TRAVO_KILL"))) {
+        killCalled_ = true;
+        f();
+    }
+}
+
+void ModuleLoader::setSeams(ui::Seams *seams)
+{
+    if (auto f = reinterpret_cast<SeamsFn>(symbol("TRAVO_SETSEAMS")))
+        f(seams);
+}
+
+std::vector<std::string> ModuleLoader::exportNames() const
+{
+    std::vector<std::string> out;
+    auto count = reinterpret_cast<CountFn>(symbol("TRAVO_EXPORT_COUNT"));
+    auto name = reinterpret_cast<NameFn>(symbol("TRAVO_EXPORT_NAME"));
+    if (count && name) {
+        for (int i = 0, n = count(); i < n; ++i)
+            if (const char *s = name(i); s && std::string_view(s) != "TRAVO:INIT" && std::string_view(s) != "TRAVO:KILL")
+                out.emplace_back(s);
+        return out;
+    }
+    for (const auto &p : exportedProcedures())
+        if (symbol(entryName(p.exportName).c_str()))
+            out.push_back(p.exportName);
+    return out;
+}
+
+ModuleLoader::ProcedureEntry ModuleLoader::procedure(std::string_view exportName) const
+{
+    std::string sym;
+    if (auto map = reinterpret_cast<SymbolFn>(symbol("TRAVO_EXPORT_SYMBOL"))) {
+        const char *s = map(std::string(exportName).c_str());
+        if (!s)
+            return nullptr;
+        sym = s;
+    } else {
+        sym = entryName(exportName);
+    }
+    if (sym == "TRAVO_INIT" || sym == "TRAVO_KILL" || sym == "COT810")
+        return nullptr;
+    return reinterpret_cast<ProcedureEntry>(symbol(sym.c_str()));
+}
+
+bool ModuleLoader::run(std::string_view exportName, host::Session &session) const
+{
+    if (text::upper(text::clip(exportName)) == "COT810") {
+        auto f = reinterpret_cast<VoidFn>(symbol("COT810"));
+        if (f)
+            f();
+        return f != nullptr;
+    }
+    ProcedureEntry entry = procedure(exportName);
+    if (!entry)
+        return false;
+    entry(&session);
+    return true;
+}
+
+} // namespace host

@@ -1,0 +1,60 @@
+#pragma once
+// Loads libtravo.so with QLibrary and finds its C entries. Export names
+// ("TRAVO:BRWCTZADJ") are mapped to symbols by the module itself
+// (TRAVO_EXPORT_SYMBOL); a module without that table is asked for the
+// symbol named like the export ("TRAVO_BRWCTZADJ").
+
+#include <QLibrary>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host { class Session; }
+namespace ui {
+class ErrorManager;
+class Ini;
+class Seams;
+} // namespace ui
+
+namespace host {
+
+class ModuleLoader {
+public:
+    using ProcedureEntry = void (*)(host::Session *);
+
+    ModuleLoader() = default;
+    ~ModuleLoader();
+    ModuleLoader(const ModuleLoader &) = delete;
+    ModuleLoader &operator=(const ModuleLoader &) = delete;
+
+    // Loads the library file (an absolute path, or a name found beside the
+    // executable). False with the loader's message in *error.
+    bool load(const QString &file, std::string *error);
+    bool loaded() const { return lib_.isLoaded(); }
+    // libtravo.so in the executable's folder.
+    static QString defaultFile();
+
+    // TRAVO_INIT once at start, TRAVO_KILL once at the end (also from the
+    // destructor when still due).
+    void init(ui::ErrorManager *errors, ui::Ini *ini);
+    void kill();
+    void setSeams(ui::Seams *seams);
+
+    // The module's export names, in its order ("TRAVO:SLCCTZASG", ..., "COT810").
+    std::vector<std::string> exportNames() const;
+    // The entry of a procedure export; null when the module has none.
+    ProcedureEntry procedure(std::string_view exportName) const;
+    // Runs a procedure export in the session (COT810 takes no session).
+    // False when the module has no such entry.
+    bool run(std::string_view exportName, host::Session &session) const;
+
+private:
+    QFunctionPointer symbol(const char *name) const;
+
+    mutable QLibrary lib_;
+    bool initCalled_ = false;
+    bool killCalled_ = false;
+};
+
+} // namespace host

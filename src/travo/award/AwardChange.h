@@ -1,0 +1,70 @@
+#pragma once
+// The award change: awarding or withdrawing the award of the items of one
+// quotation, all of them (global mode) or the current one (item mode).
+//
+// Works on the session's buffers: CTZ holds the quotation, and in item mode
+// CTZI holds the item. Only items evaluated ("3") are awarded ("4") and
+// only awarded items are withdrawn ("3"); an item standing on a purchase
+// order line is never touched. An award moves an evaluated quotation ("3")
+// to awarded ("4"); a withdrawal never changes the quotation's status.
+// Each item is stored as it changes; nothing frames the changes.
+
+#include "host/session/Session.h"
+#include "platform/ui/Seams.h"
+
+#include <string>
+#include <string_view>
+
+namespace travo {
+
+enum class AwardMode { Global, Item };
+
+// MODOADJ: "G" (any case, trailing blanks ignored) is global, anything else item mode.
+AwardMode awardModeFrom(std::string_view modoadj);
+// LOC:TIPADJ: "Adjudicar" (any case, trailing blanks ignored) awards, anything else withdraws.
+bool isAwardChoice(std::string_view tipadj);
+
+class AwardChange {
+public:
+    AwardChange(host::Session &session, ui::Seams &seams);
+
+    // Whether both choices are offered when the confirmation opens: not for
+    // a quotation in "3" (global) or an item in "3" (item mode), which can
+    // only be awarded.
+    bool withdrawOffered(AwardMode mode) const;
+
+    // "Aceptar": the change in the given mode.
+    void run(AwardMode mode, bool award);
+
+    // The steps, on the buffers.
+    void globalChange(bool award);
+    // The change of the item in the CTZI buffer; `global` leaves out the
+    // header step.
+    void changeItem(bool award, bool global);
+    // Whether the item in the CTZI buffer stands on a purchase-order line;
+    // also true when the check itself was rejected, so that an item whose
+    // order lines could not be read is never changed.
+    bool orderCheck();
+    void headerStep(bool award);
+
+    // What the last run did.
+    int itemsChanged() const { return itemsChanged_; }
+    int itemsOnOrder() const { return itemsOnOrder_; }
+    bool headerChanged() const { return headerChanged_; }
+    // A statement was rejected (and the stop message shown).
+    bool failed() const { return failed_; }
+
+    // Statement 1: the items of a quotation; statement 2: the order lines of one item.
+    static std::string itemsStatement(host::Session &session, std::string_view cnsctz);
+    static std::string orderLinesStatement(host::Session &session, std::string_view cnsctz, std::string_view item);
+
+private:
+    host::Session &s_;
+    ui::Seams &seams_;
+    int itemsChanged_ = 0;
+    int itemsOnOrder_ = 0;
+    bool headerChanged_ = false;
+    bool failed_ = false;
+};
+
+} // namespace travo

@@ -1,0 +1,218 @@
+#include "host/app/Exports.h"
+#include "host/app/HostApp.h"
+#include "host/app/MainWindow.h"
+#include "host/app/ModuleLoader.h"
+#include "host/app/Options.h"
+#include "host/app/SignOnDialog.h"
+
+#include "support/DbTest.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AppOptions, readsEverySignOnOption)
+{
+    std::string error;
+    auto o = host::parseOptions({"--db", "sqlite:/tmp/x.db", "--user", "ANA", "--company=01", "--warehouse", "02",
+                                 "--site", "S1", "--run", "BrwCTZadj"},
+                                &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->db, "sqlite:/tmp/x.db");
+    EXPECT_EQ(o->user, "ANA");
+    EXPECT_EQ(o->company, "01");
+    EXPECT_EQ(o->warehouse, "02");
+    EXPECT_EQ(o->site, "S1");
+    EXPECT_EQ(o->run, "BrwCTZadj");
+    EXPECT_TRUE(o->signOnComplete());
+    EXPECT_FALSE(host::parseOptions({"--user", "ANA"}, &error)->signOnComplete());
+}
+
+TEST(AppOptions, refusesUnknownOptionsAndMissingValues)
+{
+    std::string error;
+    EXPECT_FALSE(host::parseOptions({"--bogus"}, &error));
+    EXPECT_EQ(error, "opción desconocida: --bogus");
+    EXPECT_FALSE(host::parseOptions({"--db"}, &error));
+    EXPECT_EQ(error, "falta el valor de --db");
+}
+
+TEST(AppOptions, databaseUrls)
+{
+    EXPECT_EQ(host::databaseUrl(""), "sqlite:" + host::defaultDatabasePath());
+    EXPECT_EQ(host::databaseUrl("/data/c.db"), "sqlite:/data/c.db");
+    EXPECT_EQ(host::databaseUrl("host=db dbname=compras"), "host=db dbname=compras");
+    EXPECT_EQ(host::databaseUrl("postgresql://u@h/c"), "postgresql://u@h/c");
+    EXPECT_EQ(host::sqlitePath("sqlite:/data/c.db"), "/data/c.db");
+    EXPECT_EQ(host::sqlitePath("host=db dbname=x.db"), "");
+}
+
+TEST(Exports, namesMapToEntries)
+{
+    ASSERT_EQ(host::exportedProcedures().size(), 17u);
+    EXPECT_EQ(host::entryName("TRAVO:BRWCTZADJ"), "TRAVO_BRWCTZADJ");
+    EXPECT_EQ(host::entryName("COT810"), "COT810");
+    for (const char *name : {"BrwCTZadj", "brwctzadj", "TRAVO:BRWCTZADJ", "travo_brwctzadj"}) {
+        const host::ExportedProcedure *p = host::findExport(name);
+        ASSERT_NE(p, nullptr) << name;
+        EXPECT_EQ(p->exportName, "TRAVO:BRWCTZADJ");
+        EXPECT_EQ(p->title, "Adjudicación de Cotizaciones");
+    }
+    EXPECT_EQ(host::findExport("BrwNada"), nullptr);
+    EXPECT_EQ(host::unknownProcedureMessage("WinGenOCP"), "");
+    const std::string m = host::unknownProcedureMessage("BrwNada");
+    EXPECT_EQ(m.rfind("Procedimiento desconocido: \"BrwNada\"", 0), 0u) << m;
+    EXPECT_NE(m.find("WinGenOCP  (TRAVO:WINGENOCP)  Generacion de Ordenes de Compra"), std::string::npos) << m;
+}
+
+std::vector<QAction *> procedureActions(QMenu *menu)
+{
+    std::vector<QAction *> out;
+    for (QAction *a : menu->actions()) {
+        if (a->menu())
+            for (QAction *b : procedureActions(a->menu()))
+                out.push_back(b);
+        else if (!a->isSeparator())
+            out.push_back(a);
+    }
+    return out;
+}
+
+TEST(MainWindow, menuListsEveryExportAndStartsIt)
+{
+    std::vector<std::string> started;
+    host::MainWindow w([&](const host::ExportedProcedure &p) { started.push_back(p.exportName); },
+                       "Usuario: ADMIN   Compañía: 01   Bodega: 01   Sede: 01   Base: sqlite:demo.db");
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto actions = procedureActions(w.purchasingMenu());
+    ASSERT_EQ(actions.size(), host::exportedProcedures().size());
+    for (const auto &p : host::exportedProcedures()) {
+        auto *a = w.findChild<QAction *>(QString::fromStdString("?" + p.procedure));
+        ASSERT_NE(a, nullptr) << p.procedure;
+        EXPECT_EQ(a->text().toStdString(), p.title);
+    }
+    w.findChild<QAction *>("?WinGenOCP")->trigger();
+    QTreeWidget *list = w.procedureList();
+    ASSERT_EQ(list->topLevelItemCount(), 17);
+    emit list->itemActivated(list->topLevelItem(2), 0);
+    EXPECT_EQ(started, (std::vector<std::string>{"TRAVO:WINGENOCP", "TRAVO:BRWCTZADJ"}));
+
+    // Picture of the window with its purchasing menu open, for a look.
+    w.resize(900, 560);
+    QMenu *menu = w.purchasingMenu();
+    QImage shot(w.size(), QImage::Format_ARGB32);
+    shot.fill(Qt::white);
+    {
+        QPainter painter(&shot);
+        w.render(&painter);
+        QAction *menuAction = menu->menuAction();
+        const QRect at = w.menuBar()->actionGeometry(menuAction);
+        menu->popup(w.mapToGlobal(at.bottomLeft()));
+        menu->ensurePolished();
+        menu->adjustSize();
+        const QPoint origin = w.menuBar()->mapTo(&w, at.bottomLeft());
+        menu->render(&painter, origin);
+        menu->hide();
+    }
+    EXPECT_TRUE(shot.save("/tmp/travo-main-window.png"));
+}
+
+TEST(SignOnDialog, asksForWhatIsMissing)
+{
+    host::AppOptions given;
+    given.user = "ADMIN";
+    host::SignOnDialog d(given);
+    d.show();
+    QTest::mouseClick(d.findChild<QPushButton *>("?OK"), Qt::LeftButton);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.findChild<QLabel *>("?Message")->text(), QStringLiteral("Indique la compañía"));
+    QTest::keyClicks(d.field("?COMPANIA"), "01");
+    QTest::keyClicks(d.field("?BODEGA"), "02");
+    QTest::keyClicks(d.field("?SEDE"), "S1");
+    QTest::mouseClick(d.findChild<QPushButton *>("?OK"), Qt::LeftButton);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    const host::AppOptions o = d.options();
+    EXPECT_TRUE(o.signOnComplete());
+    EXPECT_EQ(o.warehouse, "02");
+    EXPECT_EQ(o.db, "");
+}
+
+QString binary(const char *name) { return QCoreApplication::applicationDirPath() + "/" + name; }
+
+TEST(ModuleLoader, findsTheModuleEntries)
+{
+    if (!QFileInfo::exists(host::ModuleLoader::defaultFile()))
+        GTEST_SKIP() << "libtravo.so is not built beside the tests";
+    host::ModuleLoader m;
+    std::string error;
+    ASSERT_TRUE(m.load(host::ModuleLoader::defaultFile(), &error)) << error;
+    const auto names = m.exportNames();
+    EXPECT_EQ(names.size(), 17u);
+    for (const auto &p : host::exportedProcedures()) {
+        if (p.exportName == "COT810")
+            continue;
+        EXPECT_NE(m.procedure(p.exportName), nullptr) << p.exportName;
+    }
+    EXPECT_EQ(m.procedure("TRAVO:NADA"), nullptr);
+    EXPECT_EQ(m.procedure("TRAVO:INIT"), nullptr);
+}
+
+// The program itself: what it says when it cannot start.
+TEST(Program, reportsUnknownProcedureAndMissingDisplay)
+{
+    if (!QFileInfo::exists(binary("travo")))
+        GTEST_SKIP() << "travo is not built beside the tests";
+    QProcess p;
+    p.start(binary("travo"), {"--run", "BrwNada"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(p.readAllStandardError().contains("Procedimiento desconocido: \"BrwNada\""));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    QProcess q;
+    q.setProcessEnvironment(env);
+    q.start(binary("travo"), {"--run", "BrwCTZadj"});
+    ASSERT_TRUE(q.waitForFinished(20000));
+    EXPECT_EQ(q.exitCode(), 2);
+    EXPECT_TRUE(q.readAllStandardError().contains("xvfb-run -a " + binary("travo").toUtf8() + " --run BrwCTZadj"));
+}
+
+class PrepareDatabase : public testsupport::DbTest {};
+
+TEST_P(PrepareDatabase, newDatabaseGetsTheDemoOnce)
+{
+    bool loaded = false;
+    std::string error;
+    ASSERT_TRUE(host::prepareDatabase(db(), &loaded, &error)) << error;
+    EXPECT_TRUE(loaded);
+    auto count = [&] {
+        auto c = db().query("SELECT COUNT(*) FROM CTZ");
+        return c && c->next() ? c->integer(0) : -1;
+    };
+    const int64_t quotations = count();
+    EXPECT_GT(quotations, 0);
+    ASSERT_TRUE(host::prepareDatabase(db(), &loaded, &error)) << error;
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(count(), quotations);
+}
+
+TRAVO_INSTANTIATE_DB_TESTS(PrepareDatabase);
+
+} // namespace

@@ -1,0 +1,113 @@
+#pragma once
+// Quotations, items and order lines for the award tests, on both engines.
+
+#include "host/dictionary/Records.h"
+#include "host/session/Session.h"
+#include "platform/ui/ScriptedSeams.h"
+#include "support/SessionTest.h"
+
+#include <string>
+#include <vector>
+
+namespace awardtest {
+
+class AwardTest : public testsupport::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        session().GLO.CIAUSR = "01";
+        session().GLO.BODEGA = "01";
+    }
+
+    void addQuote(const std::string &cns, const std::string &nro, const std::string &status,
+                  const std::string &supplier = "P001", const std::string &company = "01",
+                  const std::string &warehouse = "01")
+    {
+        host::CTZRecord &c = session().rec.CTZ;
+        c.clear();
+        c.CNSCTZ = cns;
+        c.COMPANIA = company;
+        c.BODEGA = warehouse;
+        c.NRO_CTZ = nro;
+        c.IDTERCERO = supplier;
+        c.STATUS = status;
+        c.F_EMISION = 80000;
+        c.F_RESPUESTA = 80010;
+        ASSERT_TRUE(session().Access.CTZ.insert()) << session().Access.CTZ.error().message;
+    }
+    void addItem(const std::string &cns, const std::string &item, const std::string &flag)
+    {
+        host::CTZIRecord &i = session().rec.CTZI;
+        i.clear();
+        i.CNSCTZ = cns;
+        i.ITEM_CTZ = item;
+        i.ARTICULO = "ART" + item;
+        i.DESCRIPCION = "Articulo " + item;
+        i.Q_COTIZ = 10;
+        i.Q_OFRECIDA = 8;
+        i.ADJUDICADO = flag;
+        ASSERT_TRUE(session().Access.CTZI.insert()) << session().Access.CTZI.error().message;
+    }
+    void addOrderLine(const std::string &cns, const std::string &item, const std::string &order = "OC1")
+    {
+        host::OCPIRecord &o = session().rec.OCPI;
+        o.clear();
+        o.CNSOCP = order;
+        o.ITEM_OC = item;
+        o.CNSCTZ = cns;
+        o.ITEM_CTZ = item;
+        ASSERT_TRUE(session().Access.OCPI.insert()) << session().Access.OCPI.error().message;
+    }
+    void addSupplier(const std::string &code, const std::string &name)
+    {
+        host::PRORecord &p = session().rec.PRO;
+        p.clear();
+        p.IDTERCERO = code;
+        p.RAZONSOCIAL = name;
+        ASSERT_TRUE(session().Access.PRO.insert());
+    }
+    // Puts a quotation (and an item) into the buffers, as the browse leaves them.
+    void loadQuote(const std::string &cns)
+    {
+        session().rec.CTZ.clear();
+        session().rec.CTZ.CNSCTZ = cns;
+        ASSERT_TRUE(session().Access.CTZ.fetch("CTZLLAVE0"));
+    }
+    void loadItem(const std::string &cns, const std::string &item)
+    {
+        session().rec.CTZI.clear();
+        session().rec.CTZI.CNSCTZ = cns;
+        session().rec.CTZI.ITEM_CTZ = item;
+        ASSERT_TRUE(session().Access.CTZI.fetch("CTZILLAVE"));
+    }
+    std::string flag(const std::string &cns, const std::string &item)
+    {
+        host::CTZIRecord keep = session().rec.CTZI;
+        loadItem(cns, item);
+        std::string f = session().rec.CTZI.ADJUDICADO.str();
+        session().rec.CTZI = keep;
+        return f;
+    }
+    std::string flags(const std::string &cns, const std::vector<std::string> &items)
+    {
+        std::string out;
+        for (const std::string &i : items)
+            out += flag(cns, i).empty() ? std::string(" ") : flag(cns, i);
+        return out;
+    }
+    std::string status(const std::string &cns)
+    {
+        host::CTZRecord keep = session().rec.CTZ;
+        loadQuote(cns);
+        std::string st = session().rec.CTZ.STATUS.str();
+        session().rec.CTZ = keep;
+        return st;
+    }
+
+    ui::ScriptedSeams seams;
+};
+
+} // namespace awardtest

@@ -1,0 +1,167 @@
+#include "travo/criteria/CriteriaQueue.h"
+#include "travo/criteria/CriteriaText.h"
+
+#include "host/dictionary/Records.h"
+
+#include <gtest/gtest.h>
+
+using namespace travo;
+
+namespace {
+
+CriteriaQueue standard()
+{
+    CriteriaQueue q;
+    fillStandardRows(q);
+    return q;
+}
+
+host::QCLRow &row(CriteriaQueue &q, std::string_view name)
+{
+    for (auto &r : q)
+        if (r.CLASIFICA == name)
+            return r;
+    throw std::logic_error("no row");
+}
+
+TEST(CriteriaQueueTest, standardRowsInOrderWithPriorityZero)
+{
+    CriteriaQueue q = standard();
+    ASSERT_EQ(q.size(), 6u);
+    const char *names[] = {"NroCotizacion", "Via", "Fecha de Emision", "Comprador", "Fecha de Cierre", "Proveedor"};
+    const char *cols[] = {"CTZ.NRO_CTZ", "CTZ.VIA", "CTZ.F_EMISION", "CTZ.COMPRADOR", "CTZ.F_CIERRE", "CTZ.IDTERCERO"};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(q[i].CLASIFICA.str(), names[i]);
+        EXPECT_EQ(q[i].CAMPO.str(), cols[i]);
+        EXPECT_EQ(q[i].CNS, 0);
+        EXPECT_EQ(q[i].CNSORDEN, 0);
+        EXPECT_EQ(q[i].CLASIFORDEN, names[i]);
+        EXPECT_EQ(q[i].MARCA, 0);
+        EXPECT_TRUE(q[i].DESDE.empty());
+    }
+    // A queue with rows is left as it is.
+    q[1].CNS = 3;
+    EXPECT_FALSE(fillStandardRows(q));
+    EXPECT_EQ(q.size(), 6u);
+    EXPECT_EQ(q[1].CNS, 3);
+}
+
+TEST(CriteriaQueueTest, classificationNamesIgnoreCaseAndTrailingBlanks)
+{
+    EXPECT_EQ(classificationOf("fecha de emision  "), Classification::FechaEmision);
+    EXPECT_EQ(classificationOf("VIA"), Classification::Via);
+    EXPECT_EQ(classificationOf("NroCotizacion"), Classification::NroCotizacion);
+    EXPECT_EQ(classificationOf(" Via"), Classification::Other);
+    EXPECT_EQ(classificationOf("Rango"), Classification::Other);
+}
+
+TEST(CriteriaQueueTest, editedRowsTakeTheirPlaceInKeyOrder)
+{
+    CriteriaQueue q = standard();
+    host::QCLRow via = q[1];
+    via.CNS = 2;
+    takeSortKey(via);
+    std::size_t at = putInKeyOrder(q, 1, via);
+    EXPECT_EQ(at, 5u);
+    host::QCLRow prov = q[4];   // Proveedor moved up by one
+    ASSERT_EQ(prov.CLASIFICA, "Proveedor");
+    prov.CNS = 1;
+    takeSortKey(prov);
+    putInKeyOrder(q, 4, prov);
+    sortByKey(q);
+    EXPECT_EQ(q[4].CLASIFICA, "Proveedor");
+    EXPECT_EQ(q[5].CLASIFICA, "Via");
+    EXPECT_EQ(q[0].CLASIFICA, "NroCotizacion");
+}
+
+TEST(CriteriaTextTest, viewFilterAndOrderTakeUsedRowsInQueueOrder)
+{
+    CriteriaQueue q = standard();
+    row(q, "Via").CNS = 1;
+    row(q, "Via").DESDE = "A";
+    row(q, "Via").HASTA = "C";
+    row(q, "Proveedor").CNS = 2;
+    row(q, "Proveedor").DESDE = "O'Neil";
+    row(q, "Proveedor").HASTA = "Z";
+    row(q, "Comprador").DESDE = "B1";   // priority 0: ignored
+    row(q, "Comprador").HASTA = "B9";
+    CriteriaText filter = "(Upper(clip(ctz:COMPANIA)) = Upper(clip(glo:ciausr))";
+    CriteriaText order = "ctz:COMPANIA,ctz:bODEGA";
+    appendViewFilter(q, filter, order);
+    EXPECT_EQ(filter.str(), "(Upper(clip(ctz:COMPANIA)) = Upper(clip(glo:ciausr))"
+                            " And CTZ.VIA >= 'A' AND CTZ.VIA <= 'C'"
+                            " And CTZ.IDTERCERO >= 'O''Neil' AND CTZ.IDTERCERO <= 'Z')");
+    EXPECT_EQ(order.str(), "ctz:COMPANIA,ctz:bODEGA,CTZ.VIA,CTZ.IDTERCERO");
+}
+
+TEST(CriteriaTextTest, noUsedRowsCloseTheFilterOnly)
+{
+    CriteriaQueue q = standard();
+    row(q, "Via").DESDE = "A";
+    CriteriaText filter = "(X = 'Y'", order = "ctz:COMPANIA";
+    appendViewFilter(q, filter, order);
+    EXPECT_EQ(filter.str(), "(X = 'Y')");
+    EXPECT_EQ(order.str(), "ctz:COMPANIA");
+}
+
+TEST(CriteriaTextTest, sqlConditionsBothForms)
+{
+    CriteriaQueue q = standard();
+    auto &nro = row(q, "NroCotizacion");
+    nro.CNS = 1;
+    nro.DESDE = "00000045";
+    nro.HASTA = "00000050";
+    auto &f = row(q, "Fecha de Cierre");
+    f.CNS = 2;
+    f.CAMPO = "ctz.f_cierre";
+    f.DESDE = "01.02.2026";
+    f.HASTA = "28.02.2026";
+    EXPECT_EQ(appendSqlConditions(db::Engine::Sqlite, "SELECT 1 FROM CTZ WHERE 1=1   ", q),
+              "SELECT 1 FROM CTZ WHERE 1=1 AND CTZ.NRO_CTZ >= '00000045' AND CTZ.NRO_CTZ<= '00000050'"
+              " AND CTZ.F_CIERRE >= '2026-02-01' AND CTZ.F_CIERRE<= '2026-02-28'");
+    EXPECT_EQ(appendSqlConditionsUpperFirst(db::Engine::Postgres, "WHERE X = 1", q),
+              "WHERE X = 1 AND CTZ.NRO_CTZ <= '00000050' AND CTZ.NRO_CTZ >= '00000045'"
+              " AND ctz.f_cierre <= DATE '2026-02-28' AND ctz.f_cierre >= DATE '2026-02-01'");
+}
+
+TEST(CriteriaTextTest, longTextsAreCut)
+{
+    CriteriaQueue q;
+    for (int i = 0; i < 200; ++i) {
+        host::QCLRow r = makeRow("Via", "CTZ.VIA");
+        r.CNS = 1;
+        r.DESDE = std::string(20, 'A');
+        r.HASTA = std::string(20, 'Z');
+        q.push_back(r);
+    }
+    CriteriaText filter = "(", order = "";
+    appendViewFilter(q, filter, order);
+    EXPECT_EQ(filter.str().size(), 10039u);
+}
+
+TEST(CriteriaTextTest, columnsAreCheckedAgainstTheDictionary)
+{
+    const std::vector<const file::TableDef *> tables = {&host::CTZRecord::table(), &host::CTZIRecord::table()};
+    struct Case {
+        const char *campo;
+        bool colon;
+        bool ok;
+    } cases[] = {
+        {"CTZ.VIA", false, true},          {"ctz.f_emision", false, true},    {"CTZI.ADJUDICADO", false, true},
+        {"CTZ:NRO_CTZ", false, false},     {"CTZ:NRO_CTZ", true, true},       {"CTZ.NOPE", false, false},
+        {"OCP.NRO_OC", false, false},      {"VIA", false, false},             {"CTZ.VIA OR 1=1", false, false},
+        {"CTZ.VIA;DROP TABLE CTZ", false, false}, {"(CTZ.VIA)", false, false}, {"CTZ.VIA  ", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.campo);
+        CriteriaQueue q = {makeRow("Via", c.campo)};
+        EXPECT_FALSE(checkCriteriaColumns(q, tables, c.colon)) << "unused rows are not checked";
+        q[0].CNS = 1;
+        auto refused = checkCriteriaColumns(q, tables, c.colon);
+        EXPECT_EQ(!refused, c.ok);
+        if (refused)
+            EXPECT_EQ(*refused, unknownColumnMessage(c.campo));
+    }
+}
+
+} // namespace
