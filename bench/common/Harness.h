@@ -28,8 +28,9 @@ struct ChildResult {
 };
 
 // Runs a program with arguments; its standard output is collected (and
-// its "@@" lines parsed), standard error passes through.
-ChildResult runProgram(const std::string &path, const std::vector<std::string> &args);
+// its "@@" lines parsed), standard error passes through unless merged into
+// the collected output.
+ChildResult runProgram(const std::string &path, const std::vector<std::string> &args, bool mergeStderr = false);
 // Runs this program again with the arguments.
 ChildResult runSelf(const std::vector<std::string> &args);
 

@@ -6,7 +6,6 @@
 #include "host/calendar/CalendarDialog.h"
 #include "host/demo/DemoData.h"
 #include "host/dictionary/Records.h"
-#include "host/security/Security.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ErrorManager.h"
 #include "platform/ui/Ini.h"
@@ -16,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <filesystem>
@@ -169,9 +169,12 @@ int runHostApp(int argc, char **argv)
         showError("No se pudo cargar el modulo de cotizaciones|" + error, "Compras");
         return 1;
     }
-    ui::ErrorManager errors;
-    ui::Ini ini(QDir(QFileInfo(ModuleLoader::defaultFile()).absolutePath()).filePath("TRAVO.INI").toStdString());
     HostSeams seams;
+    ui::ErrorManager errors(&seams);
+    // The host's own settings file, handed to the module with its error manager.
+    const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(configDir);
+    ui::Ini ini(QDir(configDir).filePath("COMPRAS.INI").toStdString());
     module.init(&errors, &ini);
     module.setSeams(&seams);
 

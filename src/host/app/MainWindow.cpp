@@ -28,27 +28,29 @@ MainWindow::MainWindow(Launcher launcher, const QString &signOnText, QWidget *pa
 
     purchasing_ = menuBar()->addMenu(QStringLiteral("&Compras"));
     purchasing_->setObjectName("?Compras");
+    // The procedures a buyer starts first; those normally opened from another
+    // procedure go into a submenu after them.
     QMenu *called = nullptr;
-    for (const ExportedProcedure &p : exportedProcedures()) {
-        QMenu *into = purchasing_;
-        if (p.calledByOthers) {
-            if (!called) {
+    for (bool byOthers : {false, true}) {
+        for (const ExportedProcedure &p : exportedProcedures()) {
+            if (p.calledByOthers != byOthers)
+                continue;
+            if (byOthers && !called) {
                 purchasing_->addSeparator();
                 called = purchasing_->addMenu(QStringLiteral("&Llamados desde otros procedimientos"));
                 called->setObjectName("?Llamados");
             }
-            into = called;
+            QAction *a = (byOthers ? called : purchasing_)->addAction(title(p));
+            a->setObjectName(QString::fromStdString("?" + p.procedure));
+            a->setStatusTip(QString::fromStdString(p.exportName));
+            a->setToolTip(QString::fromStdString(p.exportName));
+            connect(a, &QAction::triggered, this, [this, &p] { launcher_(p); });
         }
-        QAction *a = into->addAction(title(p));
-        a->setObjectName(QString::fromStdString("?" + p.procedure));
-        a->setStatusTip(QString::fromStdString(p.exportName));
-        a->setToolTip(QString::fromStdString(p.exportName));
-        connect(a, &QAction::triggered, this, [this, &p] { launcher_(p); });
     }
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
-    auto *heading = new QLabel(QStringLiteral("<b>Cotizaciones de compra</b> &mdash; doble clic para abrir"), central);
+    auto *heading = new QLabel(QStringLiteral("<b>Cotizaciones de compra</b> &mdash; doble clic para abrir (en cursiva: los que suelen abrirse desde otro procedimiento)"), central);
     list_ = new QTreeWidget(central);
     list_->setObjectName("?Procedures");
     list_->setRootIsDecorated(false);
@@ -57,9 +59,12 @@ MainWindow::MainWindow(Launcher launcher, const QString &signOnText, QWidget *pa
     for (const ExportedProcedure &p : exportedProcedures()) {
         auto *item = new QTreeWidgetItem(list_, {QString::fromStdString(p.procedure), title(p),
                                                  QString::fromStdString(p.exportName)});
-        if (p.calledByOthers)
+        if (p.calledByOthers) {
+            QFont italic = item->font(0);
+            italic.setItalic(true);
             for (int c = 0; c < 3; ++c)
-                item->setForeground(c, palette().color(QPalette::Disabled, QPalette::Text));
+                item->setFont(c, italic);
+        }
         item->setData(0, Qt::UserRole, QString::fromStdString(p.exportName));
     }
     list_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);

@@ -80,6 +80,10 @@ bool loadScaled(db::Connection &db, const ScaleOptions &options, bool withCatalo
     const long long firstQuotation = maxNumber(db, "SELECT NRO_CTZ FROM CTZ") + 1;
     const long long firstRequisition = maxNumber(db, "SELECT NRO_RQU FROM RQU") + 1;
 
+    // A load this size spills SQLite's default page cache many times over;
+    // a larger one for this connection keeps the indexes in memory.
+    if (db.engine() == db::Engine::Sqlite)
+        db.exec("PRAGMA cache_size = -262144");
     db::Transaction tx(db, 10000);
     if (!tx.active())
         return fail(db.error().message);

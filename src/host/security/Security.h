@@ -84,9 +84,6 @@ public:
                    std::string_view procedure) override;
     void ZUL045(const ControlQueue &controls, const FieldQueue &fields) override;
 
-    // Creates the security tables when missing (both engines).
-    static bool createTables(db::Connection &db, std::string *error = nullptr);
-
 private:
     Session &session_;
     ui::Seams &seams_;

@@ -290,9 +290,4 @@ ui::Level Zul045Window::TakeAccepted(const ui::Event &e)
     return ui::WindowManager::TakeAccepted(e);
 }
 
-ui::Level Zul045Window::TakeFieldEvent(const ui::Event &e)
-{
-    return ui::WindowManager::TakeFieldEvent(e);
-}
-
 } // namespace host

@@ -30,7 +30,6 @@ public:
 
     ui::Level Init() override;
     ui::Level TakeAccepted(const ui::Event &e) override;
-    ui::Level TakeFieldEvent(const ui::Event &e) override;
 
     // The right combo's choices, in order: none, hide, disable, disable on change.
     static const std::vector<std::pair<std::string, std::string>> &rightChoices();   // (nivel+modo, text)

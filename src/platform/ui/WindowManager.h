@@ -28,7 +28,13 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Seams.h"
 
+// The helpers hand out these controls; callers use them directly.
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QObject>
+#include <QPushButton>
 #include <QString>
 
 #include <cstdint>
@@ -40,13 +46,8 @@
 
 class QAbstractButton;
 class QBoxLayout;
-class QCheckBox;
-class QDialog;
 class QFormLayout;
 class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QWidget;
 
 namespace ui {

@@ -45,19 +45,29 @@ std::string AwardChange::orderLinesStatement(host::Session &session, std::string
     return st.clipped();
 }
 
+bool AwardChange::refresh(AwardMode mode)
+{
+    if (s_.rec.CTZ.CNSCTZ.empty() || !s_.Access.CTZ.fetch("CTZLLAVE0"))
+        return false;
+    if (mode == AwardMode::Global)
+        return true;
+    if (s_.rec.CTZI.CNSCTZ.empty() || !(s_.rec.CTZI.CNSCTZ == s_.rec.CTZ.CNSCTZ))
+        return false;
+    return s_.Access.CTZI.fetch("CTZILLAVE");
+}
+
 void AwardChange::run(AwardMode mode, bool award)
 {
     itemsChanged_ = 0;
     itemsOnOrder_ = 0;
     headerChanged_ = false;
     failed_ = false;
+    if (!refresh(mode))
+        return;
     if (mode == AwardMode::Global) {
         globalChange(award);
         return;
     }
-    // Only ever an item of the quotation in hand.
-    if (s_.rec.CTZI.CNSCTZ.empty() || !(s_.rec.CTZI.CNSCTZ == s_.rec.CTZ.CNSCTZ))
-        return;
     changeItem(award, false);
 }
 

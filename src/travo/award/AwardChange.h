@@ -33,7 +33,12 @@ public:
     // only be awarded.
     bool withdrawOffered(AwardMode mode) const;
 
-    // "Aceptar": the change in the given mode.
+    // Reads the quotation (and in item mode the item) in the buffers again
+    // by key, so that the checks and stores work on the rows as they stand
+    // now rather than as a list read them; false when one is gone.
+    bool refresh(AwardMode mode);
+
+    // "Aceptar": the change in the given mode, on the refreshed rows.
     void run(AwardMode mode, bool award);
 
     // The steps, on the buffers.

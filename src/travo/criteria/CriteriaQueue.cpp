@@ -1,8 +1,12 @@
 #include "travo/criteria/CriteriaQueue.h"
 
+#include "platform/date/Date.h"
+#include "platform/text/Picture.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 namespace travo {
 
@@ -84,6 +88,75 @@ std::size_t putInKeyOrder(CriteriaQueue &queue, std::size_t index, const host::Q
     auto at = std::upper_bound(queue.begin(), queue.end(), moved.CNSORDEN,
                                [](int32_t key, const host::QCLRow &r) { return key < r.CNSORDEN; });
     return std::size_t(queue.insert(at, moved) - queue.begin());
+}
+
+std::string quotationNumberBound(std::string_view typed)
+{
+    return text::format(text::deformat(typed, "@n08"), "@n08");
+}
+
+bool applyCriterion(CriteriaQueue &queue, std::string_view spec, int32_t priority, std::string *error)
+{
+    auto fail = [&](std::string m) {
+        if (error)
+            *error = std::move(m);
+        return false;
+    };
+    const std::size_t eq = spec.find('=');
+    if (eq == std::string_view::npos)
+        return fail("criterio sin '=': " + std::string(spec));
+    const std::string name = text::clip(spec.substr(0, eq));
+    std::string_view range = spec.substr(eq + 1);
+    std::string from, to;
+    if (std::size_t dots = range.find(".."); dots != std::string_view::npos) {
+        from = std::string(range.substr(0, dots));
+        to = std::string(range.substr(dots + 2));
+    } else {
+        from = to = std::string(range);
+    }
+    host::QCLRow *row = nullptr;
+    for (host::QCLRow &r : queue)
+        if (text::sameCode(r.CLASIFICA.str(), name))
+            row = &r;
+    if (!row || classificationOf(name) == Classification::Other)
+        return fail("clasificacion desconocida: " + name +
+                    " (NroCotizacion, Via, Fecha de Emision, Comprador, Fecha de Cierre, Proveedor)");
+    const Classification kind = classificationOf(name);
+    if (isDate(kind)) {
+        for (const std::string *d : {&from, &to})
+            if (!date::parseDmy(*d))
+                return fail("fecha no valida (dd.mm.aaaa): " + *d);
+        from = date::formatDmy(*date::parseDmy(from));
+        to = date::formatDmy(*date::parseDmy(to));
+    } else if (kind == Classification::NroCotizacion) {
+        from = quotationNumberBound(from);
+        to = quotationNumberBound(to);
+    }
+    row->CNS = priority;
+    row->DESDE = from;
+    row->HASTA = to;
+    takeSortKey(*row);
+    return true;
+}
+
+namespace {
+std::mutex currentMutex;
+std::map<const host::Session *, std::size_t> currentRows;
+} // namespace
+
+std::size_t currentCriteriaRow(const host::Session &session)
+{
+    std::lock_guard lock(currentMutex);
+    auto it = currentRows.find(&session);
+    const std::size_t n = session.GLO.QCL.size();
+    std::size_t i = it == currentRows.end() ? (n ? n - 1 : 0) : it->second;
+    return n && i >= n ? n - 1 : i;
+}
+
+void setCurrentCriteriaRow(const host::Session &session, std::size_t index)
+{
+    std::lock_guard lock(currentMutex);
+    currentRows[&session] = index;
 }
 
 bool anyUsed(const CriteriaQueue &queue)

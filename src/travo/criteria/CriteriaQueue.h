@@ -5,6 +5,7 @@
 
 #include "host/session/Session.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,22 @@ void takeSortKey(host::QCLRow &row);
 // Writes the row at `index` back and moves it to its place in key order;
 // answers its new index.
 std::size_t putInKeyOrder(CriteriaQueue &queue, std::size_t index, const host::QCLRow &row);
+
+// A quotation-number bound as the form writes it back: the number in the
+// text, zero-filled to 8 digits (@n08): "45" -> "00000045".
+std::string quotationNumberBound(std::string_view typed);
+
+// Gives the row of classification `name` (case-insensitive) the priority
+// and the bounds of "NAME=FROM..TO" (TO may be left out: then FROM). Date
+// bounds must be dd.mm.yyyy; quotation numbers are zero-filled. False with
+// a message for the user when the text is not of that form.
+bool applyCriterion(CriteriaQueue &queue, std::string_view spec, int32_t priority, std::string *error);
+
+// The current row of a session's queue: the row fetched, added or written
+// last, which the criterion form edits. Kept beside the queue (the queue
+// itself is a plain vector of the host's globals).
+std::size_t currentCriteriaRow(const host::Session &session);
+void setCurrentCriteriaRow(const host::Session &session, std::size_t index);
 
 // Rows that take part: priority above 0.
 inline bool isUsed(const host::QCLRow &row) { return row.CNS > 0; }

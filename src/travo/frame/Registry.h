@@ -3,8 +3,9 @@
 //
 //   TRAVO_REGISTER_PROCEDURE(BrwCTZadj)
 //
-// after the class definition (the class must be constructible from
-// (host::Session &, travo::Module &)). Names compare case-insensitively and
+// after the class definition, with the bare class name (no "::"), where
+// that name is visible (e.g. inside namespace travo); the class must be
+// constructible from (host::Session &, travo::Module &). Names compare case-insensitively and
 // a "TRAVO:" prefix is ignored, so "TRAVO:BRWCTZADJ", "BrwCTZadj" and
 // "brwctzadj" find the same procedure.
 

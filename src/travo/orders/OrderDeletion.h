@@ -47,6 +47,10 @@ struct OrderDeletionPlan {
     std::vector<host::CTZIRecord> backToAwarded;   // quotation items now at "5"
 };
 
+// Orders against which goods were received are not offered for review or
+// deletion.
+inline bool reviewable(const host::OCPRecord &order) { return !(order.QT_RECIBIDA > 0); }
+
 class OrderDeletion {
 public:
     OrderDeletion(host::Session &session, ui::Seams &seams);

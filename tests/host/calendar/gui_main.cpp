@@ -4,6 +4,10 @@
 
 int main(int argc, char **argv)
 {
+    // Widget tests run offscreen, also when CTest lists them without the
+    // test's environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

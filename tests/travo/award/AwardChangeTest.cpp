@@ -85,7 +85,7 @@ TEST_P(AwardChangeTest, itemChangesTouchOnlyTheItemAndAwardsMoveTheQuotation)
         const char *flagsAfter;
         const char *statusAfter;
     } cases[] = {
-        {"award of an evaluated item", "0001", true, "342345", "4"},
+        {"award of an evaluated item", "0001", true, "442345", "4"},
         {"withdrawal of an awarded item", "0002", false, "332345", "3"},
         {"award of an item on an order line", "0004", true, "342345", "3"},
         {"withdrawal of an item on an order line", "0005", false, "342345", "3"},

@@ -1,6 +1,7 @@
 #include "FrameFixture.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,7 @@ struct ControlCase {
     bool hidden;
     bool disabled;
 };
+void PrintTo(const ControlCase &c, std::ostream *os) { *os << c.name; }
 
 class ControlSecurityTest : public ::testing::TestWithParam<ControlCase>, public FrameFixture {};
 

@@ -1,0 +1,117 @@
+#include "travo/orders/WinGenOCP.h"
+
+#include "host/sql/SqlLibrary.h"
+#include "platform/text/Picture.h"
+#include "travo/frame/Module.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace travo {
+
+WinGenOCP::WinGenOCP(host::Session &s, Module &m) : Procedure(s, m, "travo:WinGenOCP") {}
+
+bool WinGenOCP::prepare()
+{
+    host::Session &s = session();
+    if (s.Access.CTZI.records() <= 0) {
+        seams().message(QString::fromUtf8("No hay Items de Cotización Disponibles").toStdString(), "",
+                        ui::Icon::Question);
+        return false;
+    }
+    if (s.Access.CTZ.records() <= 0) {
+        seams().message("No hay Cotizaciones Disponibles", "", ui::Icon::Question);
+        return false;
+    }
+    LOC.DEBUG = uint8_t(int64_t(text::deformat(
+        host::LEERVSV(s, "travo:WinGenOCPDebug", 0, "Ver Generacion de Ordenes de Compra", "Numerica", "0"), "@n1")));
+    return true;
+}
+
+void WinGenOCP::buildWindow()
+{
+    QDialog &w = window();
+    w.setWindowTitle("Generacion de Ordenes de Compra");
+    auto *outer = new QVBoxLayout(&w);
+    outer->addWidget(add(new QLabel("Visualizar con ===> travo:WinGenOCPDebug", &w), "?STRING1"));
+    auto *form = new QFormLayout;
+    outer->addLayout(form);
+    addEntry(form, "", "?LOC:DEBUG", ui::fieldOf(LOC.DEBUG), "@n1")->setMaximumWidth(40);
+    auto *checks = new QHBoxLayout;
+    addCheck(checks, "Utiliza Criterios ?", "?LOC:CRITERIOS", LOC.CRITERIOS);
+    outer->addLayout(checks);
+    auto *progress = add(new QProgressBar(&w), "?GLO:TREG");
+    progress->setRange(0, 100);
+    progress->setValue(int(session().GLO.TREG));
+    outer->addWidget(progress);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    addButton(buttons, "Salir", "?Close");
+    addButton(buttons, "Aceptar", "?Button4");
+    outer->addLayout(buttons);
+    w.setMinimumWidth(380);
+}
+
+void WinGenOCP::ready()
+{
+    session().GLO.QCL.clear();
+    module().STATUS = "4";
+}
+
+void WinGenOCP::criteriaChanged()
+{
+    host::Session &s = session();
+    module().STATUS = "4";
+    if (!LOC.CRITERIOS) {
+        // Criteria confirmed earlier no longer apply once the box is cleared.
+        s.GLO.QCL.clear();
+        return;
+    }
+    const int response = callProcedure("winclaCTZ", ui::Request::Select);
+    setResponse(response);
+    if (response != ui::RequestCompleted) {
+        s.GLO.QCL.clear();
+        seams().message("Proceso no Continuado ", "Cancelado en Clasificacion", ui::Icon::Information);
+        select("?LOC:CRITERIOS");
+        LOC.CRITERIOS = 0;
+        module().STATUS = "4";
+        display();
+        return;
+    }
+    display();
+}
+
+void WinGenOCP::generate()
+{
+    update();
+    TraceFile trace(tracePath_);
+    OrderGeneration generation(session(), seams(), trace);
+    OrderGenerationOptions opt = options_;
+    opt.trace = LOC.DEBUG != 0;
+    result_ = generation.run(opt);
+}
+
+ui::Level WinGenOCP::TakeAccepted(const ui::Event &e)
+{
+    if (e.is("?LOC:CRITERIOS")) {
+        criteriaChanged();
+        return ui::Level::Notify;
+    }
+    if (e.is("?Button4")) {
+        generate();
+        close();
+        return ui::Level::Notify;
+    }
+    return Procedure::TakeAccepted(e);
+}
+
+TRAVO_REGISTER_PROCEDURE(WinGenOCP)
+
+} // namespace travo

@@ -1,0 +1,48 @@
+#pragma once
+// WinGenOCP "Generacion de Ordenes de Compra": the trace switch, the
+// criteria box and "Aceptar", which runs OrderGeneration once and closes.
+
+#include "travo/frame/Procedure.h"
+
+#include "travo/data/TraceFile.h"
+#include "travo/orders/OrderGeneration.h"
+
+#include <optional>
+
+namespace travo {
+
+class WinGenOCP : public Procedure {
+public:
+    WinGenOCP(host::Session &s, Module &m);
+
+    ui::Level TakeAccepted(const ui::Event &e) override;
+
+    struct Locals {
+        uint8_t DEBUG = 0;       // trace switch
+        uint8_t CRITERIOS = 0;   // use classification criteria
+    };
+    Locals LOC;
+
+    // The trace file of the runs (the host's default unless set before the
+    // window opens) and the outcome of the run, once "Aceptar" ran it.
+    void setTracePath(std::filesystem::path p) { tracePath_ = std::move(p); }
+    const std::optional<OrderGenerationResult> &result() const { return result_; }
+    // The run's options beyond the trace switch (tests choose the writes).
+    OrderGenerationOptions &options() { return options_; }
+
+protected:
+    void buildWindow() override;
+    bool prepare() override;
+    void ready() override;
+    std::vector<std::string> securedControls() const override { return {"?loc:debug", "?Close", "?Button4"}; }
+
+private:
+    void criteriaChanged();
+    void generate();
+
+    std::filesystem::path tracePath_ = TraceFile::defaultPath();
+    OrderGenerationOptions options_;
+    std::optional<OrderGenerationResult> result_;
+};
+
+} // namespace travo

@@ -1,0 +1,140 @@
+#include "host/demo/DemoData.h"
+
+#include "host/dictionary/Records.h"
+#include "host/sql/SqlLibrary.h"
+#include "support/DbTest.h"
+
+#include <set>
+
+namespace {
+
+class DemoDataTest : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        std::string error;
+        ASSERT_TRUE(host::createSchema(db(), &error)) << error;
+    }
+
+    long long count(const std::string &sql)
+    {
+        std::unique_ptr<db::Cursor> c = db().query(sql);
+        EXPECT_TRUE(c) << sql << ": " << db().error().message;
+        return c && c->next() ? c->integer(0) : -1;
+    }
+
+    std::set<std::string> column(const std::string &sql)
+    {
+        std::set<std::string> out;
+        std::unique_ptr<db::Cursor> c = db().query(sql);
+        EXPECT_TRUE(c) << sql << ": " << db().error().message;
+        while (c && c->next())
+            out.insert(c->text(0));
+        return out;
+    }
+};
+
+TEST_P(DemoDataTest, demoIsCompleteAndConsistent)
+{
+    std::string error;
+    ASSERT_TRUE(host::demo::loadDemo(db(), &error)) << error;
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PRO"), 12);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ART"), 80);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTZ"), 23);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MND"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OCP"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VSV WHERE IDVARIABLE = 'Rpt:Logo'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM VCO WHERE FORMATO_CTZ <> ''"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZUSR WHERE USUARIO = 'ADMIN' AND ADMIN = 1 AND ACTIVO = 1"), 1);
+
+    // Every state in the main warehouse.
+    EXPECT_EQ(column("SELECT STATUS FROM CTZ WHERE COMPANIA = '01' AND BODEGA = '01'"),
+              (std::set<std::string>{"", "1", "2", "3", "4", "5", "R"}));
+
+    // Item flags go with their quotation's status.
+    const struct {
+        const char *status;
+        std::set<std::string> flags;
+    } rules[] = {{"", {""}}, {"1", {"1"}}, {"2", {"1", "2"}}, {"3", {"3"}}, {"4", {"3", "4"}}, {"5", {"5"}}, {"R", {"5"}}};
+    for (const auto &r : rules)
+        EXPECT_EQ(column(std::string("SELECT CTZI.ADJUDICADO FROM CTZ, CTZI WHERE CTZ.CNSCTZ = CTZI.CNSCTZ AND CTZ.STATUS = '") +
+                         r.status + "'"),
+                  r.flags)
+            << "status '" << r.status << "'";
+
+    // Every item comes from a requisition item; every ordered item has its order line.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTZI"),
+              count("SELECT COUNT(*) FROM CTZI, RQUI WHERE CTZI.CNSRQU = RQUI.CNSRQU AND CTZI.ITEM_RQU = RQUI.ITEM_RQU"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTZI WHERE ADJUDICADO = '5'"),
+              count("SELECT COUNT(*) FROM OCPI, CTZI WHERE OCPI.CNSCTZ = CTZI.CNSCTZ AND OCPI.ITEM_CTZ = CTZI.ITEM_CTZ"
+                    " AND CTZI.ADJUDICADO = '5'"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OCP WHERE QT_OC <> (SELECT SUM(CTZI.Q_OFRECIDA) FROM OCPI, CTZI"
+                    " WHERE OCPI.CNSOCP = OCP.CNSOCP AND CTZI.CNSCTZ = OCPI.CNSCTZ AND CTZI.ITEM_CTZ = OCPI.ITEM_CTZ)"),
+              0);
+    // Receipts: one partial, one full; two orders still open for review.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RMR"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OCP WHERE QT_RECIBIDA = 0"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RMRI WHERE NOT EXISTS (SELECT 1 FROM OCPI WHERE OCPI.CNSOCP = RMRI.CNSOCP"
+                    " AND OCPI.ITEM_OC = RMRI.ITEM_OC)"),
+              0);
+    // The 30-character imputation code is there to be cut on the order.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTZC, CTZ WHERE CTZ.CNSCTZ = CTZC.CNSCTZ AND CTZ.STATUS = '4'"
+                    " AND CTZC.IMPUTACION = 'GASTOS-NACIONALIZACION-IMPORTA'"),
+              1);
+
+    // Numbering goes on after the demo's orders.
+    EXPECT_EQ(host::OGENGCSS(db(), "OCP"), "00000005");
+
+    // A second load is refused and changes nothing.
+    EXPECT_FALSE(host::demo::loadDemo(db(), &error));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTZ"), 23);
+}
+
+TEST_P(DemoDataTest, scaledDataIsMostlyAwardedAndOrderable)
+{
+    host::demo::ScaleOptions options;
+    options.quotations = 300;
+    int progress = 0;
+    options.progress = [&](const std::string &) { ++progress; };
+    std::string error;
+    ASSERT_TRUE(host::demo::loadScaled(db(), options, true, &error)) << error;
+    EXPECT_GT(progress, 0);
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTZ"), 300);
+    const long long items = count("SELECT COUNT(*) FROM CTZI");
+    EXPECT_GE(items, 300 * 5);
+    EXPECT_LE(items, 300 * 15);
+    EXPECT_EQ(items,
+              count("SELECT COUNT(*) FROM CTZI, RQUI WHERE CTZI.CNSRQU = RQUI.CNSRQU AND CTZI.ITEM_RQU = RQUI.ITEM_RQU"));
+    EXPECT_GT(count("SELECT COUNT(*) FROM CTZI, CTZ WHERE CTZ.CNSCTZ = CTZI.CNSCTZ AND CTZ.STATUS = '4'"
+                    " AND CTZI.ADJUDICADO = '4'") * 2,
+              items / 2);
+    EXPECT_GT(count("SELECT COUNT(*) FROM CTZC"), 0);
+    EXPECT_EQ(column("SELECT STATUS FROM CTZ"), (std::set<std::string>{"", "1", "2", "3", "4"}));
+    // Quotations that one order run would merge never share a cost line number.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT CTZ.IDTERCERO, CTZ.COMPRADOR, CTZ.VIA, CTZ.TIPO_REQ, CTZC.ITEM_CTZC"
+                    " FROM CTZ, CTZC WHERE CTZ.CNSCTZ = CTZC.CNSCTZ GROUP BY CTZ.IDTERCERO, CTZ.COMPRADOR, CTZ.VIA,"
+                    " CTZ.TIPO_REQ, CTZC.ITEM_CTZC HAVING COUNT(*) > 1) D"),
+              0);
+}
+
+TEST_P(DemoDataTest, scaledDataGoesOnAfterTheDemo)
+{
+    std::string error;
+    ASSERT_TRUE(host::demo::loadDemo(db(), &error)) << error;
+    host::demo::ScaleOptions options;
+    options.quotations = 50;
+    ASSERT_TRUE(host::demo::loadScaled(db(), options, false, &error)) << error;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTZ"), 73);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT NRO_CTZ) FROM CTZ WHERE BODEGA = '01'"),
+              count("SELECT COUNT(*) FROM CTZ WHERE BODEGA = '01'"));
+    EXPECT_EQ(host::OGENGCSS(db(), "CTZ"), "00000074");
+}
+
+TRAVO_INSTANTIATE_DB_TESTS(DemoDataTest);
+
+} // namespace

@@ -1,0 +1,162 @@
+#include "host/sql/SqlLibrary.h"
+
+#include "host/dictionary/Records.h"
+#include "platform/date/Date.h"
+#include "support/DbTest.h"
+
+#include <set>
+
+namespace {
+
+using host::FNSQLFMT;
+
+TEST(Fnsqlfmt, quotesTextAndDoublesQuotes)
+{
+    struct Case {
+        const char *name, *value, *sqlite, *postgres;
+    } cases[] = {
+        {"plain", "ABC", "'ABC'", "'ABC'"},
+        {"quote in key", "O'Brien '01", "'O''Brien ''01'", "'O''Brien ''01'"},
+        {"empty", "", "''", "''"},
+        {"leading zeros stay text", "01", "'01'", "'01'"},
+        {"date", "02.01.2026", "'2026-01-02'", "DATE '2026-01-02'"},
+        {"impossible date stays text", "31.02.2026", "'31.02.2026'", "'31.02.2026'"},
+        {"short date form stays text", "2.1.2026", "'2.1.2026'", "'2.1.2026'"},
+        {"date with trailing blank stays text", "02.01.2026 ", "'02.01.2026 '", "'02.01.2026 '"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(FNSQLFMT(db::Engine::Sqlite, c.value), c.sqlite) << c.name;
+        EXPECT_EQ(FNSQLFMT(db::Engine::Postgres, c.value), c.postgres) << c.name;
+    }
+    EXPECT_EQ(FNSQLFMT(int64_t(42)), "42");
+    EXPECT_EQ(FNSQLFMT(2.5), "2.5");
+}
+
+class SqlLibraryTest : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        std::string error;
+        ASSERT_TRUE(host::createSchema(db(), &error)) << error;
+    }
+
+    std::string one(const std::string &sql)
+    {
+        std::unique_ptr<db::Cursor> c = db().query(sql);
+        EXPECT_TRUE(c) << sql << ": " << db().error().message;
+        if (!c || !c->next())
+            return "<no row>";
+        return c->text(0);
+    }
+
+    void insertQuotation(const std::string &key, const std::string &nro, int32_t issued)
+    {
+        ASSERT_TRUE(db().exec("INSERT INTO CTZ (CNSCTZ, COMPANIA, BODEGA, NRO_CTZ, F_EMISION) VALUES (?, '01', '01', ?, ?)",
+                              {key, nro, db::DayNumber{issued}}))
+            << db().error().message;
+    }
+};
+
+TEST_P(SqlLibraryTest, quotedKeyFindsItsRow)
+{
+    insertQuotation("CTZ'01", "1", 0);
+    const std::string sql = "SELECT NRO_CTZ FROM CTZ WHERE CTZ.CNSCTZ = " + FNSQLFMT(engine(), "CTZ'01");
+    EXPECT_EQ(one(sql), "1");
+}
+
+TEST_P(SqlLibraryTest, datesCompareAsDates)
+{
+    // As texts "02.01.2026" < "31.12.2025"; as dates the other way round.
+    EXPECT_EQ(one("SELECT CASE WHEN " + FNSQLFMT(engine(), "02.01.2026") + " > " + FNSQLFMT(engine(), "31.12.2025") +
+                  " THEN 'later' ELSE 'earlier' END"),
+              "later");
+
+    insertQuotation("A", "1", date::fromYmd(2025, 12, 31));
+    insertQuotation("B", "2", date::fromYmd(2026, 1, 2));
+    insertQuotation("C", "3", date::fromYmd(2026, 2, 10));
+    const std::string sql = "SELECT COUNT(*) FROM CTZ WHERE CTZ.F_EMISION >= " + FNSQLFMT(engine(), "01.01.2026") +
+                            " AND CTZ.F_EMISION <= " + FNSQLFMT(engine(), "31.01.2026");
+    EXPECT_EQ(one(sql), "1");
+}
+
+TEST_P(SqlLibraryTest, quotedNumberComparesWithNumericColumn)
+{
+    ASSERT_TRUE(db().exec("INSERT INTO GCSP (PREFIJO, SERIE, ULTIMO, HASTA, LONGITUD) VALUES ('X', '1', 120, 0, 0)"));
+    EXPECT_EQ(one("SELECT PREFIJO FROM GCSP WHERE GCSP.ULTIMO >= " + FNSQLFMT(engine(), "100")), "X");
+}
+
+TEST_P(SqlLibraryTest, leervsvCreatesMissingVariableAndReadsStoredOne)
+{
+    EXPECT_EQ(host::LEERVSV(db(), "travo:WinGenOCPDebug", 0, "Ver Generacion de Ordenes de Compra", "Numerica", "0"),
+              "0");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM VSV"), "1");
+    EXPECT_EQ(one("SELECT TP_VARIABLE FROM VSV WHERE IDVARIABLE = 'travo:WinGenOCPDebug'"), "Numerica");
+    EXPECT_EQ(one("SELECT DESCRIPCION FROM VSV"), "Ver Generacion de Ordenes de Compra");
+
+    ASSERT_TRUE(db().exec("UPDATE VSV SET DATO = '1'"));
+    // Read again under another spelling and another default: the stored value
+    // answers and no second row appears.
+    EXPECT_EQ(host::LEERVSV(db(), "TRAVO:WINGENOCPDEBUG", 0, "x", "Numerica", "7"), "1");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM VSV"), "1");
+
+    // A blank value falls back to the stored default.
+    ASSERT_TRUE(db().exec("UPDATE VSV SET DATO = ''"));
+    EXPECT_EQ(host::LEERVSV(db(), "travo:WinGenOCPDebug", 0, "x", "Numerica", "7"), "0");
+
+    // A second variable gets its own row number.
+    EXPECT_EQ(host::LEERVSV(db(), "TRAVO:REDONDEO", 1, "Redondear los valores de la Cotización (1|0)", "Alfanumerica",
+                            "1"),
+              "1");
+    EXPECT_EQ(one("SELECT COUNT(DISTINCT CNSVSV) FROM VSV"), "2");
+    EXPECT_EQ(one("SELECT CHG FROM VSV WHERE IDVARIABLE = 'TRAVO:REDONDEO'"), "1");
+}
+
+TEST_P(SqlLibraryTest, ogengcssCountsOnAndZeroFills)
+{
+    EXPECT_EQ(host::OGENGCSS(db(), "OCP"), "") << "no numbering defined";
+    ASSERT_TRUE(host::defineConsecutive(db(), "OCP", "Órdenes de compra", 41, 8));
+    EXPECT_EQ(host::OGENGCSS(db(), "OCP", "1", ""), "00000042");
+    EXPECT_EQ(host::OGENGCSS(db(), "OCP", "1", ""), "00000043");
+    EXPECT_EQ(host::OGENGCSS(db(), "OCP", "2", ""), "") << "another series";
+
+    ASSERT_TRUE(db().exec("UPDATE GCSP SET HASTA = 44, LONGITUD = 0"));
+    EXPECT_EQ(host::OGENGCSS(db(), "OCP"), "44");
+    EXPECT_EQ(host::OGENGCSS(db(), "OCP"), "") << "limit reached";
+}
+
+TEST_P(SqlLibraryTest, ogengcssNeverRepeatsAcrossConnections)
+{
+    ASSERT_TRUE(host::defineConsecutive(db(), "OCP", "Órdenes de compra", 0, 0));
+    std::unique_ptr<db::Connection> other = connect();
+    ASSERT_TRUE(other);
+    std::set<std::string> seen;
+    for (int i = 0; i < 20; ++i) {
+        for (db::Connection *c : {&db(), other.get()}) {
+            std::string n = host::OGENGCSS(*c, "OCP");
+            ASSERT_FALSE(n.empty());
+            EXPECT_TRUE(seen.insert(n).second) << "number " << n << " given twice";
+        }
+    }
+    EXPECT_EQ(seen.size(), 40u);
+}
+
+TEST_P(SqlLibraryTest, ogengcssInsideTransactionIsGivenBackOnRollback)
+{
+    ASSERT_TRUE(host::defineConsecutive(db(), "OCP", "Órdenes de compra", 0, 0));
+    {
+        db::Transaction tx(db(), 1000, {"OCP"});
+        ASSERT_TRUE(tx.active());
+        EXPECT_EQ(host::OGENGCSS(db(), "OCP"), "1");
+        // A failure of the numbering inside the run leaves the run usable.
+        EXPECT_EQ(host::OGENGCSS(db(), "NOPE"), "");
+        EXPECT_TRUE(db().exec("UPDATE CTZ SET STATUS = '5'")) << db().error().message;
+    }
+    EXPECT_EQ(host::OGENGCSS(db(), "OCP"), "1");
+}
+
+TRAVO_INSTANTIATE_DB_TESTS(SqlLibraryTest);
+
+} // namespace

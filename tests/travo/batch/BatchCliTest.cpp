@@ -1,0 +1,143 @@
+// The batch tool as a user runs it: the built executable on a temporary
+// SQLite file.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+class BatchCliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("travo-batch-test-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        url_ = "sqlite:" + (dir_ / "demo.db").string();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Result run(const std::string &args)
+    {
+        const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
+        const std::string cmd = std::string(TRAVO_BATCH_EXE) + " " + args + " >" + out.string() + " 2>" + err.string() +
+                                " </dev/null";
+        Result r;
+        const int status = std::system(cmd.c_str());
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = read(out);
+        r.err = read(err);
+        return r;
+    }
+
+    static std::string read(const fs::path &p)
+    {
+        std::ifstream f(p);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir_;
+    std::string url_;
+};
+
+TEST_F(BatchCliTest, badUsageExitsWithTwo)
+{
+    const struct {
+        const char *name;
+        std::string args;
+    } cases[] = {
+        {"no command", "--db " + url_},
+        {"unknown command", "--db " + url_ + " frobnicate"},
+        {"unknown global option", "--colour --db " + url_ + " init"},
+        {"missing option value", "--db"},
+        {"no database", "init"},
+    };
+    for (const auto &c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.name << "\n" << r.err;
+        EXPECT_NE(r.err.find("travo-batch: "), std::string::npos) << c.name;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "demo.db")) << "bad usage must not create the database";
+
+    // A command's own arguments are read once the database is open.
+    for (const char *args : {" init --bogus", " init --scale many", " init --scale 0", " quotations extra"}) {
+        Result r = run("--db " + url_ + args);
+        EXPECT_EQ(r.code, 2) << args << "\n" << r.err;
+    }
+}
+
+TEST_F(BatchCliTest, unusableDatabaseExitsWithTwo)
+{
+    Result r = run("--db sqlite:" + (dir_ / "no-such-folder" / "x.db").string() + " init");
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find("no se puede abrir la base de datos"), std::string::npos) << r.err;
+
+    r = run("--db " + url_ + " quotations");
+    EXPECT_EQ(r.code, 2) << "a missing file is not created by a query command\n" << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "demo.db"));
+
+    r = run("--db 'host=127.0.0.1 port=1 dbname=none connect_timeout=2' quotations");
+    EXPECT_EQ(r.code, 2) << r.err;
+}
+
+TEST_F(BatchCliTest, initDemoThenListAwardedQuotations)
+{
+    Result r = run("--db " + url_ + " init --demo");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("init: datos de demostración cargados"), std::string::npos) << r.err;
+
+    r = run("--db " + url_ + " quotations --status 4");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "00000010\t800456123\t4\tAdjudicada\n"
+              "00000012\t890100321\t4\tAdjudicada\n"
+              "00000013\t900345672\t4\tAdjudicada\n");
+
+    // The second warehouse has its own awarded quotation.
+    r = run("--db " + url_ + " --warehouse 02 quotations --status=4");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "00000022\t901234567\t4\tAdjudicada\n");
+
+    // "All1": past printing, and with an item past printing.
+    r = run("--db " + url_ + " quotations --status All1");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.find("\t1\tImpresa"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("00000017\t860001234\tR\tRecibida\n"), std::string::npos) << r.out;
+
+    // Without a selection every quotation shows, the one without items too.
+    r = run("--db " + url_ + " quotations");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("00000020\t890300789\t\tGenerada\n"), std::string::npos) << r.out;
+
+    // Only into an empty database.
+    r = run("--db " + url_ + " init --demo");
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("init: "), std::string::npos) << r.err;
+}
+
+TEST_F(BatchCliTest, helpListsTheCommands)
+{
+    Result r = run("--help");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("quotations [--status S]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("init [--demo] [--scale N]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ADMIN"), std::string::npos) << r.out;
+}
+
+} // namespace

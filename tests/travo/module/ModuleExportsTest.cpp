@@ -1,0 +1,81 @@
+// The library as the host sees it: symbols found by name with dlsym.
+#include "host/session/Session.h"
+#include "platform/ui/ErrorManager.h"
+#include "platform/ui/Ini.h"
+#include "platform/ui/ScriptedSeams.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ModuleExports : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        lib = dlopen("libtravo.so", RTLD_NOW);
+        ASSERT_NE(lib, nullptr) << dlerror();
+    }
+    void TearDown() override
+    {
+        if (lib)
+            dlclose(lib);
+    }
+    template <class F>
+    F sym(const char *name)
+    {
+        return reinterpret_cast<F>(dlsym(lib, name));
+    }
+    void *lib = nullptr;
+};
+
+TEST_F(ModuleExports, nameTableMapsEveryExportToItsSymbol)
+{
+    auto count = sym<int (*)()>("TRAVO_EXPORT_COUNT");
+    auto name = sym<const char *(*)(int)>("TRAVO_EXPORT_NAME");
+    auto symbol = sym<const char *(*)(const char *)>("TRAVO_EXPORT_SYMBOL");
+    ASSERT_TRUE(count && name && symbol);
+    EXPECT_EQ(count(), 19);   // 16 procedures, COT810, INIT, KILL
+    std::set<std::string> names;
+    for (int i = 0; i < count(); ++i) {
+        const char *s = symbol(name(i));
+        ASSERT_NE(s, nullptr) << name(i);
+        EXPECT_NE(dlsym(lib, s), nullptr) << s;
+        names.insert(name(i));
+    }
+    EXPECT_TRUE(names.count("TRAVO:BRWCTZADJ"));
+    EXPECT_TRUE(names.count("TRAVO:WINRPTCTZFMTO"));
+    EXPECT_TRUE(names.count("COT810"));
+    EXPECT_STREQ(symbol("TRAVO:BrwCTZadj"), "TRAVO_BRWCTZADJ");
+    EXPECT_EQ(symbol("TRAVO:NADA"), nullptr);
+    EXPECT_EQ(name(99), nullptr);
+}
+
+TEST_F(ModuleExports, entriesRunInTheGivenSessionAndInitIsIgnoredTheSecondTime)
+{
+    auto init = sym<void (*)(ui::ErrorManager *, ui::Ini *)>("TRAVO_INIT");
+    auto kill = sym<void (*)()>("TRAVO_KILL");
+    auto setSeams = sym<void (*)(ui::Seams *)>("TRAVO_SETSEAMS");
+    auto cot810 = sym<void (*)()>("COT810");
+    auto anyProcedure = sym<void (*)(host::Session *)>("TRAVO_SLCOCPREV");
+    ASSERT_TRUE(init && kill && setSeams && cot810 && anyProcedure);
+
+    ui::ScriptedSeams seams;
+    setSeams(&seams);
+    ui::ErrorManager hostErrors(&seams);
+    init(&hostErrors, nullptr);
+    init(nullptr, nullptr);
+    cot810();
+    anyProcedure(nullptr);   // no session: nothing happens
+    EXPECT_TRUE(seams.calls.empty());
+    kill();
+    kill();
+    setSeams(nullptr);
+}
+
+} // namespace
