@@ -9,6 +9,8 @@ cleanup() { ./scripts/pg-test-cluster.sh stop "$pgdir" >/dev/null 2>&1 || true; 
 trap cleanup EXIT INT TERM
 eval "$(./scripts/pg-test-cluster.sh start "$pgdir")"
 export TRAVO_TEST_PG_URL
+# Test discovery runs the programs too; widget tests need the offscreen platform there.
+export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc 2>/dev/null || echo 2)
 cd build
 ctest --output-on-failure -j "$jobs" "$@"

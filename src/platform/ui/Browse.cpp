@@ -735,7 +735,18 @@ void Browse::selectionMovedInView()
 
 void Browse::parentMoved()
 {
-    if (opened_)
+    if (!opened_)
+        return;
+    std::vector<db::Value> key;
+    if (parent_->hasSelection())
+        for (auto [childColumn, parentColumn] : links_)
+            key.push_back(parent_->rows_[parent_->selected_].values.at(parentColumn));
+    // The same parent row read again (a reload): keep the child's place.
+    bool same = !key.empty() && key == parentKey_ && hasSelection();
+    parentKey_ = key;
+    if (same)
+        reload();
+    else
         first();
 }
 

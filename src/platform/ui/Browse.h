@@ -73,7 +73,9 @@ public:
     // A condition in SQL written by the program, never by the user.
     void setFilterSql(std::string sql, std::vector<db::Value> params = {});
     // A child list: its `childColumn` equals the parent's selected row's
-    // `parentColumn`; without a parent selection the child is empty.
+    // `parentColumn`; without a parent selection the child is empty. When
+    // the parent's selection moves the child reads from its start; when the
+    // parent reloads onto the same row the child keeps its selected row.
     void followParent(Browse &parent, std::vector<std::pair<std::string, std::string>> links);
     void setPageSize(int rows);
     // The select button of a lookup: clicking it, double-clicking a row or
@@ -222,6 +224,7 @@ private:
     Browse *parent_ = nullptr;
     std::vector<std::pair<int, int>> links_;     // child column, parent column
     std::vector<Browse *> children_;
+    std::vector<db::Value> parentKey_;            // the parent row the child was last read for
 
     int current_ = 0;
     bool replaced_ = false;

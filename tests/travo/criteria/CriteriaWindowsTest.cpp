@@ -1,0 +1,299 @@
+#include "travo/criteria/CriteriaQueue.h"
+#include "travo/criteria/FrmQCLCTZ.h"
+#include "travo/criteria/winclaCTZ.h"
+
+#include "host/dictionary/Records.h"
+#include "platform/date/Date.h"
+#include "platform/ui/ScriptedSeams.h"
+#include "support/DbTest.h"
+#include "travo/frame/Module.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace travo;
+
+namespace {
+
+class CriteriaWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        database = std::make_unique<testsupport::TestDatabase>(db::Engine::Sqlite);
+        auto c = database->connect();
+        ASSERT_TRUE(host::createSchema(*c));
+        session = std::make_unique<host::Session>(database->connect());
+        session->GLO.CIAUSR = "01";
+        session->GLO.BODEGA = "01";
+        module.setSeams(&seams);
+    }
+
+    host::QCLRow &rowNamed(std::string_view name)
+    {
+        for (auto &r : session->GLO.QCL)
+            if (r.CLASIFICA == name)
+                return r;
+        throw std::logic_error("no row");
+    }
+    std::size_t indexOf(std::string_view name)
+    {
+        auto &q = session->GLO.QCL;
+        for (std::size_t i = 0; i < q.size(); ++i)
+            if (q[i].CLASIFICA == name)
+                return i;
+        return q.size();
+    }
+
+    // Opens the form on the named row of a standard queue.
+    std::unique_ptr<FrmQCLCTZ> openForm(std::string_view name)
+    {
+        if (session->GLO.QCL.empty())
+            fillStandardRows(session->GLO.QCL);
+        setCurrentCriteriaRow(*session, indexOf(name));
+        auto f = std::make_unique<FrmQCLCTZ>(*session, module);
+        EXPECT_TRUE(f->open());
+        return f;
+    }
+
+    static void type(ui::WindowManager &w, const char *name, const QString &text)
+    {
+        auto *e = w.control<QLineEdit>(name);
+        ASSERT_TRUE(e) << name;
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    static void click(ui::WindowManager &w, const char *name)
+    {
+        auto *b = w.control<QPushButton>(name);
+        ASSERT_TRUE(b) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    std::unique_ptr<testsupport::TestDatabase> database;
+    std::unique_ptr<host::Session> session;
+    ui::ScriptedSeams seams;
+    Module module{"TRAVO-criteria-test.INI"};
+};
+
+TEST_F(CriteriaWindowsTest, listOpensWithTheStandardRowsAndKeepsEditedValues)
+{
+    {
+        winclaCTZ w(*session, module);
+        ASSERT_TRUE(w.open());
+        EXPECT_EQ(w.window().windowTitle().toStdString(),
+                  "Seleccion de Campos de Clasificacion para Impresion de Cotizaciones");
+        QTableWidget *list = w.list();
+        ASSERT_EQ(list->rowCount(), 6);
+        EXPECT_EQ(list->item(0, 0)->text(), "0");
+        EXPECT_EQ(list->item(0, 1)->text(), "NroCotizacion");
+        EXPECT_EQ(list->item(5, 1)->text(), "Proveedor");
+        EXPECT_EQ(list->item(5, 4)->text(), "CTZ.IDTERCERO");
+        EXPECT_EQ(list->currentRow(), 5);   // the last row added
+        w.finish();
+    }
+    rowNamed("Via").CNS = 3;
+    rowNamed("Via").DESDE = "A";
+    sortByKey(session->GLO.QCL);
+    winclaCTZ again(*session, module);
+    ASSERT_TRUE(again.open());
+    ASSERT_EQ(again.list()->rowCount(), 6);
+    EXPECT_EQ(again.list()->item(5, 1)->text(), "Via");
+    EXPECT_EQ(again.list()->item(5, 0)->text(), "3");
+    EXPECT_EQ(again.list()->item(5, 2)->text(), "A");
+    again.finish();
+}
+
+TEST_F(CriteriaWindowsTest, editedPrioritiesReorderTheList)
+{
+    winclaCTZ w(*session, module);
+    ASSERT_TRUE(w.open());
+    // The form is driven inside the procedure call the list makes.
+    std::vector<int> priorities = {2, 1};
+    seams.onProcedure["FrmQCLCTZ"] = [&] {
+        FrmQCLCTZ f(*session, module);
+        ASSERT_TRUE(f.open());
+        type(f, "?QCL:CNS", QString::number(priorities.front()));
+        priorities.erase(priorities.begin());
+        click(f, "?BUTTON2");
+        session->GlobalResponse = uint8_t(f.finish());
+    };
+    w.list()->setCurrentCell(1, 0);   // Via
+    click(w, "?BUTTON2");
+    w.list()->setCurrentCell(indexOf("Comprador"), 0);
+    click(w, "?BUTTON2");
+    ASSERT_EQ(seams.procedures.size(), 2u);
+    QTableWidget *list = w.list();
+    EXPECT_EQ(list->item(4, 1)->text(), "Comprador");
+    EXPECT_EQ(list->item(4, 0)->text(), "1");
+    EXPECT_EQ(list->item(5, 1)->text(), "Via");
+    EXPECT_EQ(list->item(5, 0)->text(), "2");
+    EXPECT_EQ(rowNamed("Via").CNSORDEN, 2);
+    EXPECT_EQ(rowNamed("Comprador").CLASIFORDEN, "Comprador");
+    click(w, "?BUTTON3");
+    EXPECT_EQ(w.finish(), ui::RequestCompleted);
+    EXPECT_TRUE(seams.messages.empty());
+}
+
+TEST_F(CriteriaWindowsTest, acceptWithoutCriteriaWarnsAndCompletes)
+{
+    session->GLO.FILTRADO = "x";
+    session->GLO.ORDEN = "y";
+    winclaCTZ w(*session, module);
+    ASSERT_TRUE(w.open());
+    click(w, "?BUTTON3");
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text, "No Indico Clasificacion");
+    EXPECT_EQ(seams.messages[0].caption, "");
+    EXPECT_EQ(seams.messages[0].icon, ui::Icon::Information);
+    EXPECT_EQ(w.finish(), ui::RequestCompleted);
+    EXPECT_TRUE(session->GLO.FILTRADO.empty());
+    EXPECT_TRUE(session->GLO.ORDEN.empty());
+
+    winclaCTZ cancelled(*session, module);
+    ASSERT_TRUE(cancelled.open());
+    click(cancelled, "?CANCEL");
+    EXPECT_EQ(cancelled.finish(), ui::RequestCancelled);
+}
+
+TEST_F(CriteriaWindowsTest, quotationNumbersAreZeroFilledWithoutLookupButtons)
+{
+    auto f = openForm("NroCotizacion");
+    EXPECT_TRUE(f->isHidden("?BUTTON3"));
+    EXPECT_TRUE(f->isHidden("?BUTTON4"));
+    type(*f, "?QCL:DESDE", "45");
+    EXPECT_EQ(f->text("?QCL:DESDE").toStdString(), "00000045");
+    EXPECT_EQ(f->text("?QCL:HASTA").toStdString(), "00000045");
+    type(*f, "?QCL:HASTA", "123");
+    EXPECT_EQ(f->text("?QCL:HASTA").toStdString(), "00000123");
+    EXPECT_TRUE(seams.lookups.empty());
+    click(*f, "?CANCEL");
+    EXPECT_EQ(f->finish(), ui::RequestCancelled);
+    EXPECT_TRUE(rowNamed("NroCotizacion").DESDE.empty()) << "cancel does not write the row back";
+}
+
+TEST_F(CriteriaWindowsTest, datesComeFromTheCalendar)
+{
+    for (const char *name : {"Fecha de Emision", "Fecha de Cierre"}) {
+        SCOPED_TRACE(name);
+        seams.clearRecord();
+        auto f = openForm(name);
+        EXPECT_EQ(f->text("?BUTTON3").toStdString(), "C");
+        EXPECT_EQ(f->text("?BUTTON4").toStdString(), "C");
+        EXPECT_TRUE(f->isDisabled("?QCL:DESDE"));
+        EXPECT_TRUE(f->isDisabled("?QCL:HASTA"));
+        seams.calendarAnswers.push_back(date::fromYmd(2026, 12, 18));
+        click(*f, "?BUTTON3");
+        EXPECT_EQ(f->text("?QCL:DESDE").toStdString(), "18.12.2026");
+        EXPECT_EQ(f->text("?QCL:HASTA").toStdString(), "18.12.2026");
+        // The calendar starts on the bound's date.
+        seams.calendarAnswers.push_back(date::fromYmd(2026, 12, 31));
+        click(*f, "?BUTTON4");
+        EXPECT_EQ(f->text("?QCL:HASTA").toStdString(), "31.12.2026");
+        ASSERT_EQ(seams.calls.size(), 2u);
+        EXPECT_EQ(seams.calls[1].kind, "calendar");
+        EXPECT_EQ(seams.calls[1].argument, std::to_string(date::fromYmd(2026, 12, 18)));
+        click(*f, "?BUTTON2");
+        EXPECT_EQ(f->finish(), ui::RequestCompleted);
+        EXPECT_EQ(rowNamed(name).DESDE, "18.12.2026");
+        EXPECT_EQ(rowNamed(name).HASTA, "31.12.2026");
+    }
+}
+
+TEST_F(CriteriaWindowsTest, codesAreCheckedInTheirTablesAndLookedUpWhenMissing)
+{
+    auto &via = session->rec.VIA;
+    via.VIA = "AER";
+    via.DESCRIPCION = "Aerea";
+    ASSERT_TRUE(session->Access.VIA.insert());
+
+    auto f = openForm("Via");
+    EXPECT_EQ(f->text("?BUTTON3").toStdString(), "...");
+    EXPECT_FALSE(f->isDisabled("?QCL:DESDE"));
+    type(*f, "?QCL:DESDE", "AER");   // exists: no lookup
+    EXPECT_TRUE(seams.lookups.empty());
+    EXPECT_EQ(f->text("?QCL:HASTA").toStdString(), "AER");
+
+    seams.onLookup["BRWVIA"] = [&] {
+        EXPECT_EQ(session->rec.VIA.VIA, "XX") << "the key field holds the typed text";
+        EXPECT_EQ(session->GlobalRequest, ui::Request::Select);
+        session->rec.VIA.VIA = "TER";
+        return ui::LookupResult::Completed;
+    };
+    type(*f, "?QCL:HASTA", "XX");
+    ASSERT_EQ(seams.lookups.size(), 1u);
+    EXPECT_EQ(f->text("?QCL:HASTA").toStdString(), "TER");
+
+    seams.onLookup["BRWVIA"] = [] { return ui::LookupResult::Cancelled; };
+    type(*f, "?QCL:DESDE", "ZZ");
+    EXPECT_EQ(f->text("?QCL:DESDE").toStdString(), "ZZ") << "a cancelled lookup keeps the typed text";
+    EXPECT_TRUE(f->control("?QCL:DESDE")->hasFocus() || QApplication::focusWidget() == nullptr);
+    type(*f, "?QCL:CNS", "4");
+    click(*f, "?BUTTON2");
+    EXPECT_EQ(f->finish(), ui::RequestCompleted);
+    EXPECT_EQ(rowNamed("Via").DESDE, "ZZ");
+    EXPECT_EQ(rowNamed("Via").HASTA, "TER");
+    EXPECT_EQ(rowNamed("Via").CNS, 4);
+    EXPECT_EQ(rowNamed("Via").CNSORDEN, 4);
+}
+
+TEST_F(CriteriaWindowsTest, lookupButtonsOfBuyersAndSuppliers)
+{
+    struct Case {
+        const char *name;
+        const char *lookup;
+        const char *code;
+    } cases[] = {{"Comprador", "SLCFUNCATG", "F77"}, {"Proveedor", "SLCPROCATG", "900123"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        seams.clearRecord();
+        session->GLO.STRING = "";
+        auto f = openForm(c.name);
+        seams.onLookup[c.lookup] = [&] {
+            if (std::string(c.name) == "Comprador") {
+                EXPECT_EQ(session->GLO.STRING, "Comprador");
+                session->rec.FUN.IDFUNCIONARIO = c.code;
+            } else {
+                session->rec.PRO.IDTERCERO = c.code;
+            }
+            return ui::LookupResult::Completed;
+        };
+        click(*f, "?BUTTON3");
+        ASSERT_EQ(seams.lookups.size(), 1u);
+        EXPECT_EQ(seams.lookups[0], c.lookup);
+        EXPECT_EQ(f->text("?QCL:DESDE").toStdString(), c.code);
+        EXPECT_EQ(f->text("?QCL:HASTA").toStdString(), c.code);
+        f->finish();
+    }
+}
+
+TEST_F(CriteriaWindowsTest, screenshots)
+{
+    fillStandardRows(session->GLO.QCL);
+    rowNamed("Via").CNS = 1;
+    rowNamed("Via").DESDE = "AER";
+    rowNamed("Via").HASTA = "TER";
+    takeSortKey(rowNamed("Via"));
+    sortByKey(session->GLO.QCL);
+    {
+        winclaCTZ w(*session, module);
+        ASSERT_TRUE(w.open());
+        w.window().adjustSize();
+        EXPECT_TRUE(w.window().grab().save("/tmp/travo-winclaCTZ.png"));
+        w.finish();
+    }
+    auto f = openForm("Fecha de Emision");
+    f->window().adjustSize();
+    EXPECT_TRUE(f->window().grab().save("/tmp/travo-FrmQCLCTZ.png"));
+    f->finish();
+}
+
+} // namespace
