@@ -33,7 +33,7 @@ void FrmQCLCTZ::buildWindow()
     auto *form = new QFormLayout;
     outer->addLayout(form);
     addDisplay(form, "Clasificacion :", "?QCL:CLASIFICA", ui::fieldOf(row_.CLASIFICA), "@s20");
-    addEntry(form, "Prioridad", "?QCL:CNS", ui::fieldOf(row_.CNS), "@n3", "Prioridad");
+    addEntry(form, "Prioridad", "?QCL:CNS", ui::fieldOf(row_.CNS), "@n3", "Prioridad")->setMaximumWidth(60);
     addDisplay(form, "", "?QCL:CAMPO", ui::fieldOf(row_.CAMPO), "@s40");
 
     // Each bound entry with its lookup button beside it.

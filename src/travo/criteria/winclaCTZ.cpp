@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace travo {
 
 winclaCTZ::winclaCTZ(host::Session &s, Module &m) : Procedure(s, m, "travo:winclaCTZ") {}
@@ -40,7 +42,7 @@ void winclaCTZ::buildWindow()
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->verticalHeader()->hide();
     list_->horizontalHeader()->setStretchLastSection(true);
-    list_->setMinimumSize(720, 220);
+    list_->setMinimumSize(820, 230);
     pageLayout->addWidget(list_);
     outer->addWidget(sheet);
     QObject::connect(list_, &QTableWidget::currentCellChanged, list_, [this](int row, int, int, int) {
@@ -87,6 +89,9 @@ void winclaCTZ::redraw()
         }
     }
     list_->resizeColumnsToContents();
+    const int minimum[] = {70, 200, 150, 150};
+    for (int c = 0; c < 4; ++c)
+        list_->setColumnWidth(c, std::max(list_->columnWidth(c), minimum[c]));
     if (!q.empty())
         list_->setCurrentCell(int(currentCriteriaRow(session())), 0);
     redrawing_ = false;

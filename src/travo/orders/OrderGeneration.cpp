@@ -376,14 +376,19 @@ struct OrderGeneration::Run {
             traceSqlError("ERROR EN SENTENCIA SQL ", reader.error(), statement);
     }
 
+    // The orders are inserted once their totals are known; the items went in
+    // while the selection was read, but their failures are traced after the
+    // orders', in the order the run describes them.
     void insertOrders()
     {
-        for (Order &o : orders) {
-            o.rec.QT_OC = o.total;
-            send(ocpInsert, rowValues(o.rec),
-                 [this](const db::Error &) { trace.add("ERROR AL INSERTAR ORDEN DE COMPRA (OCP)"); });
+        if (!aborted()) {
+            for (Order &o : orders) {
+                o.rec.QT_OC = o.total;
+                send(ocpInsert, rowValues(o.rec),
+                     [this](const db::Error &) { trace.add("ERROR AL INSERTAR ORDEN DE COMPRA (OCP)"); });
+            }
+            sync();
         }
-        sync();
         for (int n = 0; n < ocpiFailures; ++n)
             trace.add("ERROR AL INSERTAR ITEM ORDEN DE COMPRA (OCPI)");
     }
@@ -493,8 +498,7 @@ OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options
     } else {
         r.selectAndGroup();
         r.sync();
-        if (!r.aborted())
-            r.insertOrders();
+        r.insertOrders();
         r.updateQuotations();
         r.updateItems();
         r.sync();

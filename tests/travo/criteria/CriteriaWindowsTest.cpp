@@ -102,6 +102,7 @@ TEST_F(CriteriaWindowsTest, listOpensWithTheStandardRowsAndKeepsEditedValues)
     }
     rowNamed("Via").CNS = 3;
     rowNamed("Via").DESDE = "A";
+    takeSortKey(rowNamed("Via"));
     sortByKey(session->GLO.QCL);
     winclaCTZ again(*session, module);
     ASSERT_TRUE(again.open());

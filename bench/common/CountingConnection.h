@@ -1,0 +1,109 @@
+#pragma once
+// A connection that counts what passes through it: statements sent and
+// rows read back. Lets a benchmark show that a list page reads a page's
+// worth of rows, not the table.
+
+#include "platform/db/Connection.h"
+
+#include <memory>
+
+namespace bench {
+
+struct Counts {
+    long long statements = 0;
+    long long rows = 0;
+};
+
+class CountingConnection : public db::Connection {
+public:
+    explicit CountingConnection(std::unique_ptr<db::Connection> inner) : inner_(std::move(inner)) {}
+
+    Counts counts;
+
+    db::Engine engine() const override { return inner_->engine(); }
+    bool exec(const std::string &sql, const std::vector<db::Value> &params = {}) override
+    {
+        ++counts.statements;
+        return inner_->exec(sql, params);
+    }
+    std::unique_ptr<db::Cursor> query(const std::string &sql, const std::vector<db::Value> &params = {}) override
+    {
+        ++counts.statements;
+        return wrap(inner_->query(sql, params));
+    }
+    std::unique_ptr<db::Statement> prepare(const std::string &sql) override
+    {
+        auto s = inner_->prepare(sql);
+        return s ? std::make_unique<CountingStatement>(std::move(s), counts) : nullptr;
+    }
+    int64_t changes() const override { return inner_->changes(); }
+    const db::Error &error() const override { return inner_->error(); }
+    bool begin(int timeoutMs, const std::vector<std::string> &lockTables = {}) override
+    {
+        return inner_->begin(timeoutMs, lockTables);
+    }
+    bool commit() override { return inner_->commit(); }
+    bool rollback() override { return inner_->rollback(); }
+    bool inTransaction() const override { return inner_->inTransaction(); }
+    void enqueue(const std::string &sql, const std::vector<db::Value> &params, ErrorHandler onError) override
+    {
+        ++counts.statements;
+        inner_->enqueue(sql, params, std::move(onError));
+    }
+    bool flush() override { return inner_->flush(); }
+    bool tableExists(const std::string &table) override { return inner_->tableExists(table); }
+
+private:
+    class CountingCursor : public db::Cursor {
+    public:
+        CountingCursor(std::unique_ptr<db::Cursor> c, Counts &n) : c_(std::move(c)), n_(n) {}
+        bool next() override
+        {
+            const bool more = c_->next();
+            n_.rows += more;
+            return more;
+        }
+        int columnCount() const override { return c_->columnCount(); }
+        std::string columnName(int col) const override { return c_->columnName(col); }
+        bool isNull(int col) const override { return c_->isNull(col); }
+        std::string text(int col) const override { return c_->text(col); }
+        int64_t integer(int col) const override { return c_->integer(col); }
+        double real(int col) const override { return c_->real(col); }
+        const db::Error &error() const override { return c_->error(); }
+
+    private:
+        std::unique_ptr<db::Cursor> c_;
+        Counts &n_;
+    };
+
+    class CountingStatement : public db::Statement {
+    public:
+        CountingStatement(std::unique_ptr<db::Statement> s, Counts &n) : s_(std::move(s)), n_(n) {}
+        bool exec(const std::vector<db::Value> &params) override
+        {
+            ++n_.statements;
+            return s_->exec(params);
+        }
+        std::unique_ptr<db::Cursor> query(const std::vector<db::Value> &params) override
+        {
+            ++n_.statements;
+            auto c = s_->query(params);
+            return c ? std::make_unique<CountingCursor>(std::move(c), n_) : nullptr;
+        }
+        int64_t changes() const override { return s_->changes(); }
+        const db::Error &error() const override { return s_->error(); }
+
+    private:
+        std::unique_ptr<db::Statement> s_;
+        Counts &n_;
+    };
+
+    std::unique_ptr<db::Cursor> wrap(std::unique_ptr<db::Cursor> c)
+    {
+        return c ? std::make_unique<CountingCursor>(std::move(c), counts) : nullptr;
+    }
+
+    std::unique_ptr<db::Connection> inner_;
+};
+
+} // namespace bench

@@ -1,0 +1,294 @@
+#include "travo/award/BrwCTZadj.h"
+
+#include "host/sql/SqlLibrary.h"
+#include "platform/text/Text.h"
+#include "platform/ui/BrowseHeader.h"
+#include "travo/award/AwardChange.h"
+#include "travo/data/SqlExec.h"
+#include "travo/data/SqlStatement.h"
+#include "travo/data/StateCodes.h"
+#include "travo/frame/Module.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace travo {
+
+namespace {
+
+bool evaluatedOrAwarded(std::string_view code)
+{
+    return codeEquals(code, adjudicado::Evaluated) || codeEquals(code, adjudicado::Awarded);
+}
+
+QTableView *makeList(QWidget *parent)
+{
+    auto *v = new QTableView(parent);
+    v->setAlternatingRowColors(true);
+    v->setShowGrid(false);
+    v->horizontalHeader()->setStretchLastSection(false);
+    return v;
+}
+
+constexpr Qt::Alignment kDecimal = Qt::AlignRight | Qt::AlignVCenter;
+
+} // namespace
+
+BrwCTZadj::BrwCTZadj(host::Session &s, Module &m) : Procedure(s, m, "travo:BrwCTZadj") {}
+
+BrwCTZadj::~BrwCTZadj()
+{
+    // The header sorters watch the lists' headers: they go first.
+    sortQuotes_.Kill();
+    sortItems_.Kill();
+    sortCosts_.Kill();
+}
+
+void BrwCTZadj::buildWindow()
+{
+    QDialog &w = window();
+    host::Records &rec = session().rec;
+    w.setWindowTitle(QString::fromUtf8("Adjudicación de Cotizaciones"));
+    auto *outer = new QVBoxLayout(&w);
+
+    // Quotations: the tabs choose the order and carry its locator.
+    auto *top = new QHBoxLayout;
+    tabs_ = add(new QTabWidget(&w), "?CURRENTTAB");
+    auto *byNumber = add(new QWidget, "?TAB1");
+    auto *numberRow = new QHBoxLayout(byNumber);
+    numberRow->addWidget(add(new QLabel("Nro. :", byNumber), "?CTZ:NRO_CTZ:PROMPT"));
+    auto *number = add(new QLineEdit(byNumber), "?CTZ:NRO_CTZ");
+    number->setMaxLength(16);
+    number->setToolTip(QString::fromUtf8("Número de la Cotización"));
+    number->setMaximumWidth(number->fontMetrics().averageCharWidth() * 18);
+    numberRow->addWidget(number);
+    numberRow->addStretch();
+    auto *bySupplier = add(new QWidget, "?TAB3");
+    auto *supplierRow = new QHBoxLayout(bySupplier);
+    supplierRow->addWidget(add(new QLabel("Proveedor :", bySupplier), "?CTZ:IDTERCERO:PROMPT"));
+    auto *supplier = add(new QLineEdit(bySupplier), "?CTZ:IDTERCERO");
+    supplier->setMaxLength(20);
+    supplier->setToolTip(QString::fromUtf8("Código del Proveedor"));
+    supplier->setMaximumWidth(supplier->fontMetrics().averageCharWidth() * 22);
+    supplierRow->addWidget(supplier);
+    supplierRow->addStretch();
+    tabs_->addTab(byNumber, "Por Nro Cotizacion");
+    tabs_->addTab(bySupplier, "Por Proveedor");
+    top->addWidget(tabs_, 1);
+    auto *select = addButton(nullptr, "&Seleccionar", "?SELECT");
+    select->setIcon(w.style()->standardIcon(QStyle::SP_DialogApplyButton));
+    top->addWidget(select, 0, Qt::AlignBottom);
+    outer->addLayout(top);
+
+    quoteList_ = add(makeList(&w), "?LIST");
+    outer->addWidget(quoteList_, 3);
+
+    auto *quoteRow = new QHBoxLayout;
+    quoteRow->addWidget(addButton(nullptr, "Adjudicacion Global", "?BUTTON5"));
+    auto *name = add(new QLabel(&w), "?PRO:RAZONSOCIAL");
+    name->setFrameShape(QFrame::StyledPanel);
+    bind(name, ui::fieldOf(rec.PRO.RAZONSOCIAL), "@s60");
+    quoteRow->addWidget(name, 1);
+    outer->addLayout(quoteRow);
+
+    // Items and costs of the selected quotation.
+    auto *lower = new QHBoxLayout;
+    auto *sheet = add(new QTabWidget(&w), "?SHEET2");
+    auto *itemsPage = add(new QWidget, "?TAB2");
+    auto *itemsBox = new QVBoxLayout(itemsPage);
+    itemList_ = add(makeList(itemsPage), "?LIST:2");
+    itemsBox->addWidget(itemList_, 1);
+    auto *itemRow = new QHBoxLayout;
+    auto *description = add(new QLabel(itemsPage), "?CTZI:DESCRIPCION");
+    description->setFrameShape(QFrame::StyledPanel);
+    bind(description, ui::fieldOf(rec.CTZI.DESCRIPCION), "@s60");
+    itemRow->addWidget(description, 1);
+    itemRow->addWidget(addButton(nullptr, QString::fromUtf8("Adjudicación por Item"), "?BUTTON4"));
+    itemsBox->addLayout(itemRow);
+    sheet->addTab(itemsPage, "Items");
+    lower->addWidget(sheet, 3);
+
+    auto *costsBox = new QVBoxLayout;
+    costsBox->addWidget(add(new QLabel("Costos", &w), "?STRING3"));
+    costList_ = add(makeList(&w), "?LIST:3");
+    costsBox->addWidget(costList_, 1);
+    lower->addLayout(costsBox, 1);
+    outer->addLayout(lower, 2);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *close = addButton(buttons, "Salir", "?CLOSE");
+    close->setIcon(w.style()->standardIcon(QStyle::SP_DialogCloseButton));
+    outer->addLayout(buttons);
+
+    w.resize(900, 640);
+    setUpLists();
+}
+
+std::string BrwCTZadj::countStatement() const
+{
+    host::Session &s = const_cast<BrwCTZadj *>(this)->session();
+    SqlStatement st;
+    st << "SELECT * FROM CTZI  WHERE  CTZI.CNSCTZ =  " << host::FNSQLFMT(s, s.rec.CTZ.CNSCTZ.clipped())
+       << " ORDER BY CTZI.CNSCTZ ";
+    return st.clipped();
+}
+
+ui::RecordAction BrwCTZadj::validateQuotation()
+{
+    host::Session &s = session();
+    if (!codeEquals(s.rec.CTZ.STATUS, status::Evaluada) && !codeEquals(s.rec.CTZ.STATUS, status::Adjudicada))
+        return ui::RecordAction::Filtered;
+    int counted = 0;
+    if (sendOrStopWithClipboard(seams(), s.Access.CTZI, countStatement()))
+        while (s.Access.CTZI.next())
+            if (evaluatedOrAwarded(s.rec.CTZI.ADJUDICADO))
+                ++counted;
+    return counted > 0 ? ui::RecordAction::Ok : ui::RecordAction::Filtered;
+}
+
+void BrwCTZadj::lookUpSupplier()
+{
+    host::Session &s = session();
+    s.rec.PRO.clear();
+    s.rec.PRO.IDTERCERO = s.rec.CTZ.IDTERCERO;
+    if (!s.Access.PRO.fetch("PROLLAVE"))
+        s.rec.PRO.clear();
+}
+
+void BrwCTZadj::setUpLists()
+{
+    host::Session &s = session();
+    host::Records &rec = s.rec;
+    db::Connection &db = s.db();
+
+    quotes_ = std::make_unique<ui::Browse>(db, rec.CTZ, quoteList_);
+    quotes_->addSortOrder(*rec.CTZ.def().key("CTZLLAVE4"),
+                          std::make_unique<ui::EntryLocator>("CTZ:IDTERCERO", control<QLineEdit>("?CTZ:IDTERCERO")));
+    quotes_->addSortOrder(*rec.CTZ.def().key("CTZLLAVE"),
+                          std::make_unique<ui::EntryLocator>("CTZ:NRO_CTZ", control<QLineEdit>("?CTZ:NRO_CTZ")));
+    quotes_->addRange("CTZ:COMPANIA", [&s] { return db::Value(s.GLO.CIAUSR.clipped()); });
+    quotes_->addRange("CTZ:BODEGA", [&s] { return db::Value(s.GLO.BODEGA.clipped()); });
+    quotes_->addField(
+        "PRO:RAZONSOCIAL", [&rec] { return db::Value(rec.PRO.RAZONSOCIAL.str()); },
+        [&rec](const db::Value &v) {
+            rec.PRO.RAZONSOCIAL = std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string();
+        });
+    quotes_->validateRecord = [this] { return validateQuotation(); };
+    quotes_->setQueueRecord = [this] { lookUpSupplier(); };
+    quotes_->addColumn({"Cotizacion", "", 64, "@s16", "CTZ:NRO_CTZ"});
+    quotes_->addColumn({"Proveedor", "", 82, "@s20", "CTZ:IDTERCERO"});
+    quotes_->addColumn({"Via", "", 12, "@s3", "CTZ:VIA"});
+    quotes_->addColumn({"Comprador", "", 15, "@s2", "CTZ:COMPRADOR"});
+    quotes_->addColumn({"Emisión", "Fecha de", 32, "@d5.", "CTZ:F_EMISION"});
+    quotes_->addColumn({"F Respuesta", "Fecha de", 40, "@d6.", "CTZ:F_RESPUESTA"});
+    quotes_->addColumn({"Status", "", 4, "@s1", "CTZ:STATUS"});
+    quotes_->setSelectButton(control<QPushButton>("?SELECT"), [this] {
+        setResponse(ui::RequestCompleted);
+        close();
+    });
+
+    items_ = std::make_unique<ui::Browse>(db, rec.CTZI, itemList_);
+    items_->addSortOrder(*rec.CTZI.def().key("CTZILLAVE"), std::make_unique<ui::StepLocator>("CTZI:ITEM_CTZ"));
+    items_->followParent(*quotes_, {{"CTZI:CNSCTZ", "CTZ:CNSCTZ"}});
+    items_->validateRecord = [&rec] {
+        return evaluatedOrAwarded(rec.CTZI.ADJUDICADO) ? ui::RecordAction::Ok : ui::RecordAction::Filtered;
+    };
+    items_->addColumn({"Item C", "", 20, "@s4", "CTZI:ITEM_CTZ"});
+    items_->addColumn({"Articulo", "", 67, "@s16", "CTZI:ARTICULO"});
+    items_->addColumn({"Ofrecida", "Cantidad", 48, "@n12.2", "CTZI:Q_OFRECIDA"});
+    items_->addColumn({"Cotizada", "Cantidad", 48, "@n12.2", "CTZI:Q_COTIZ"});
+    items_->addColumn({"Precio", "Ofrecido", 52, "@n13.2", "CTZI:PCIO_UNT_OFR"});
+    items_->addColumn({"Moneda", "Ofrecido", 14, "@s3", "CTZI:MONEDA_OFR"});
+    items_->addColumn({"Und", "Ofrecido", 15, "@s3", "CTZI:UND_OFR"});
+    items_->addColumn({"Dias Entr", "Ofrecido", 16, "@n4", "CTZI:DIAS_ENTR"});
+    items_->addColumn({"Nro Bultos", "Pesos", 24, "@n6.0", "CTZI:N_BULTOS", kDecimal});
+    items_->addColumn({"Kg Netos", "Pesos", 32, "@n8.0", "CTZI:KG_NETOS", kDecimal});
+    items_->addColumn({"Kg Brutos", "Pesos", 32, "@n8.0", "CTZI:KG_BRUTOS", kDecimal});
+    items_->addColumn({"Adjudicado", "", 4, "@s1", "CTZI:ADJUDICADO"});
+
+    costs_ = std::make_unique<ui::Browse>(db, rec.CTZC, costList_);
+    costs_->addSortOrder(*rec.CTZC.def().key("CTZCLLAVE"), std::make_unique<ui::StepLocator>("CTZC:ITEM_CTZC"));
+    costs_->followParent(*quotes_, {{"CTZC:CNSCTZ", "CTZ:CNSCTZ"}});
+    costs_->addColumn({"Item", "", 16, "@s4", "CTZC:ITEM_CTZC"});
+    costs_->addColumn({"Imputacion del Costo", "", 46, "@s16", "CTZC:IMPUTACION"});
+    costs_->addColumn({"Valor Costo", "", 48, "@n-12.2", "CTZC:COSTO"});
+
+    connect(quotes_.get(), &ui::Browse::newSelection, this, [this] { display("?PRO:RAZONSOCIAL"); });
+    connect(items_.get(), &ui::Browse::newSelection, this, [this] { display("?CTZI:DESCRIPCION"); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int) { tabChanged(); });
+}
+
+bool BrwCTZadj::prepare()
+{
+    host::Session &s = session();
+    s.rec.CTZ.COMPANIA = s.GLO.CIAUSR;
+    s.rec.CTZ.BODEGA = s.GLO.BODEGA;
+    if (openingRequest() != ui::Request::Select)
+        hide("?SELECT");
+    tabChanged();
+    costs_->open();
+    items_->open();
+    quotes_->open();
+    return true;
+}
+
+void BrwCTZadj::ready()
+{
+    host::Records &rec = session().rec;
+    sortQuotes_.Init(*quotes_, rec.CTZ.def().key("CTZLLAVE0"));
+    sortItems_.Init(*items_, rec.CTZI.def().key("CTZILLAVE"));
+    sortCosts_.Init(*costs_, rec.CTZC.def().key("CTZCLLAVE"));
+}
+
+void BrwCTZadj::closeTables()
+{
+    sortQuotes_.Kill();
+    sortItems_.Kill();
+    sortCosts_.Kill();
+}
+
+void BrwCTZadj::tabChanged()
+{
+    bool bySupplier = tabs_->currentIndex() == 1;
+    quotes_->setSort(bySupplier ? 1 : 2);
+}
+
+void BrwCTZadj::award(bool global)
+{
+    update();
+    quotes_->updateBuffer();
+    // Only ever a quotation (and an item) the lists show.
+    if (!quotes_->hasSelection() || (!global && !items_->hasSelection()))
+        return;
+    callProcedure("WinCTZadj", ui::Request::None);
+    quotes_->reload();
+    display();
+}
+
+ui::Level BrwCTZadj::TakeAccepted(const ui::Event &e)
+{
+    if (e.is("?BUTTON5") || e.is("?BUTTON4")) {
+        bool global = e.is("?BUTTON5");
+        module().MODOADJ = global ? "G" : "I";
+        ui::Level level = Procedure::TakeAccepted(e);
+        if (level != ui::Level::Benign)
+            return level;
+        award(global);
+        return ui::Level::Notify;
+    }
+    return Procedure::TakeAccepted(e);
+}
+
+TRAVO_REGISTER_PROCEDURE(BrwCTZadj)
+
+} // namespace travo

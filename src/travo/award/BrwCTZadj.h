@@ -1,0 +1,67 @@
+#pragma once
+// BrwCTZadj "Adjudicación de Cotizaciones": the evaluated and awarded
+// quotations of the sign-on's company and warehouse, with the items and
+// cost lines of the selected one; opens WinCTZadj for the whole quotation
+// or the selected item and reloads the lists afterwards.
+
+#include "travo/frame/HeaderSortClass.h"
+#include "travo/frame/Procedure.h"
+
+#include "platform/ui/Browse.h"
+
+#include <memory>
+
+class QTableView;
+class QTabWidget;
+
+namespace travo {
+
+class BrwCTZadj : public Procedure {
+public:
+    BrwCTZadj(host::Session &s, Module &m);
+    ~BrwCTZadj() override;
+
+    ui::Level TakeAccepted(const ui::Event &e) override;
+
+    ui::Browse *quotations() { return quotes_.get(); }
+    ui::Browse *items() { return items_.get(); }
+    ui::Browse *costs() { return costs_.get(); }
+    HeaderSortClass &quotationSort() { return sortQuotes_; }
+    HeaderSortClass &itemSort() { return sortItems_; }
+    HeaderSortClass &costSort() { return sortCosts_; }
+
+    // The quotation filter: status "3" or "4" and at least one item "3" or
+    // "4" (counted with one statement through CTZI).
+    ui::RecordAction validateQuotation();
+    // Statement counting the quotation's items.
+    std::string countStatement() const;
+
+protected:
+    void buildWindow() override;
+    bool prepare() override;
+    void ready() override;
+    void closeTables() override;
+    std::vector<std::string> securedControls() const override
+    {
+        return {"?CTZ:NRO_CTZ", "?Select", "?CTZ:IDTERCERO", "?Button5", "?Button4", "?Close"};
+    }
+
+private:
+    void setUpLists();
+    void tabChanged();
+    void award(bool global);
+    void lookUpSupplier();
+
+    QTabWidget *tabs_ = nullptr;
+    QTableView *quoteList_ = nullptr;
+    QTableView *itemList_ = nullptr;
+    QTableView *costList_ = nullptr;
+    std::unique_ptr<ui::Browse> quotes_;
+    std::unique_ptr<ui::Browse> items_;
+    std::unique_ptr<ui::Browse> costs_;
+    HeaderSortClass sortQuotes_;
+    HeaderSortClass sortItems_;
+    HeaderSortClass sortCosts_;
+};
+
+} // namespace travo

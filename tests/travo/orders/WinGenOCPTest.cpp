@@ -1,0 +1,208 @@
+#include "GenerationFixture.h"
+
+#include "host/demo/DemoData.h"
+#include "travo/criteria/CriteriaQueue.h"
+#include "travo/frame/Module.h"
+#include "travo/orders/WinGenOCP.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+using namespace ordertest;
+using travo::WinGenOCP;
+
+namespace {
+
+class WinGenOCPTest : public GenerationTest {
+protected:
+    void SetUp() override
+    {
+        GenerationTest::SetUp();
+        if (IsSkipped())
+            return;
+        module.setSeams(&seams);
+    }
+    std::unique_ptr<WinGenOCP> openWindow()
+    {
+        auto w = std::make_unique<WinGenOCP>(*session, module);
+        w->setTracePath(tracePath);
+        return w;
+    }
+    static void click(ui::WindowManager &w, const char *name)
+    {
+        auto *b = w.control<QAbstractButton>(name);
+        ASSERT_TRUE(b) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    travo::Module module{"TRAVO-genocp-test.INI"};
+};
+
+TEST_P(WinGenOCPTest, refusesToOpenWithoutItemsOrQuotations)
+{
+    auto w = openWindow();
+    EXPECT_FALSE(w->open());
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text, "No hay Items de Cotización Disponibles");
+    EXPECT_EQ(seams.messages[0].icon, ui::Icon::Question);
+    w->finish();
+
+    addQuote({"Q1"}, {{"0001"}});
+    db().exec("DELETE FROM CTZ");
+    seams.clearRecord();
+    auto w2 = openWindow();
+    EXPECT_FALSE(w2->open());
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text, "No hay Cotizaciones Disponibles");
+    w2->finish();
+}
+
+TEST_P(WinGenOCPTest, acceptRunsTheGenerationOnceAndCloses)
+{
+    addQuote({"Q1"}, {{"0001"}, {"0002"}});
+    addQuote({"Q2", "P2"}, {{"0001"}});
+    session->GLO.QCL.push_back(travo::makeRow("Via", "CTZ.VIA"));
+    session->GLO.QCL.back().CNS = 1;   // left over from another window: emptied on opening
+    module.STATUS = "2";
+    auto w = openWindow();
+    ASSERT_TRUE(w->open());
+    EXPECT_EQ(w->window().windowTitle().toStdString(), "Generacion de Ordenes de Compra");
+    EXPECT_EQ(w->text("?STRING1").toStdString(), "Visualizar con ===> travo:WinGenOCPDebug");
+    EXPECT_EQ(w->text("?LOC:DEBUG").toStdString(), "0");
+    EXPECT_EQ(w->text("?LOC:CRITERIOS").toStdString(), "Utiliza Criterios ?");
+    EXPECT_EQ(w->text("?Close").toStdString(), "Salir");
+    EXPECT_EQ(w->text("?Button4").toStdString(), "Aceptar");
+    ASSERT_TRUE(w->control<QProgressBar>("?GLO:TREG"));
+    EXPECT_EQ(w->control<QProgressBar>("?GLO:TREG")->maximum(), 100);
+    EXPECT_TRUE(session->GLO.QCL.empty());
+    EXPECT_EQ(module.STATUS, "4");
+
+    click(*w, "?Button4");
+    EXPECT_FALSE(w->isOpen());
+    w->finish();
+    ASSERT_TRUE(w->result());
+    EXPECT_TRUE(w->result()->committed());
+    EXPECT_EQ(count("OCP"), 2);
+    EXPECT_EQ(count("OCPI"), 3);
+    EXPECT_EQ(seams.messages.back().text, "Ordenes de Compra Generadas ");
+    EXPECT_TRUE(seams.opened.empty()) << "nothing traced, nothing opened";
+}
+
+TEST_P(WinGenOCPTest, traceSwitchStartsFromTheSystemVariable)
+{
+    addQuote({"Q1"}, {{"0001"}});
+    host::LEERVSV(db(), "travo:WinGenOCPDebug", 0, "Ver Generacion de Ordenes de Compra", "Numerica", "0");
+    ASSERT_TRUE(db().exec("UPDATE VSV SET DATO = '1' WHERE IDVARIABLE = 'travo:WinGenOCPDebug'"));
+    auto w = openWindow();
+    ASSERT_TRUE(w->open());
+    EXPECT_EQ(w->text("?LOC:DEBUG").toStdString(), "1");
+    click(*w, "?Button4");
+    w->finish();
+    ASSERT_EQ(seams.opened.size(), 1u);
+    EXPECT_EQ(seams.opened[0], tracePath.string());
+    auto lines = traceLines();
+    ASSERT_EQ(lines.size(), 5u);   // header, statement, one order, one item
+    EXPECT_EQ(lines[2].rfind(" SELECT * FROM CTZ,CTZI,RQUI", 0), 0u);
+}
+
+TEST_P(WinGenOCPTest, cancelledCriteriaClearTheBox)
+{
+    addQuote({"Q1"}, {{"0001"}});
+    auto w = openWindow();
+    ASSERT_TRUE(w->open());
+    seams.onProcedure["winclaCTZ"] = [&] {
+        travo::fillStandardRows(session->GLO.QCL);
+        session->GlobalResponse = ui::RequestCancelled;
+    };
+    click(*w, "?LOC:CRITERIOS");
+    ASSERT_EQ(seams.procedures.size(), 1u);
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text, "Proceso no Continuado ");
+    EXPECT_EQ(seams.messages[0].caption, "Cancelado en Clasificacion");
+    EXPECT_EQ(seams.messages[0].icon, ui::Icon::Information);
+    EXPECT_FALSE(w->control<QCheckBox>("?LOC:CRITERIOS")->isChecked());
+    EXPECT_EQ(w->LOC.CRITERIOS, 0);
+    EXPECT_TRUE(session->GLO.QCL.empty());
+    EXPECT_EQ(module.STATUS, "4");
+    EXPECT_TRUE(w->isOpen());
+    click(*w, "?Close");
+    EXPECT_EQ(w->finish(), ui::RequestCancelled);
+    EXPECT_EQ(count("OCP"), 0);
+}
+
+TEST_P(WinGenOCPTest, confirmedCriteriaNarrowTheRun)
+{
+    addQuote({"Q1", "P1"}, {{"0001"}});
+    addQuote({"Q2", "P2"}, {{"0001"}});
+    addQuote({"Q3", "P3"}, {{"0001"}});
+    auto w = openWindow();
+    ASSERT_TRUE(w->open());
+    seams.onProcedure["winclaCTZ"] = [&] {
+        auto &q = session->GLO.QCL;
+        travo::fillStandardRows(q);
+        std::string err;
+        ASSERT_TRUE(travo::applyCriterion(q, "Proveedor=P2..P3", 1, &err)) << err;
+        travo::sortByKey(q);
+        session->GlobalResponse = ui::RequestCompleted;
+    };
+    click(*w, "?LOC:CRITERIOS");
+    EXPECT_TRUE(seams.messages.empty());
+    EXPECT_TRUE(w->control<QCheckBox>("?LOC:CRITERIOS")->isChecked());
+    click(*w, "?Button4");
+    EXPECT_EQ(w->finish(), ui::RequestCompleted);
+    auto suppliers = rows("SELECT IDTERCERO FROM OCP ORDER BY IDTERCERO");
+    ASSERT_EQ(suppliers.size(), 2u);
+    EXPECT_EQ(suppliers[0][0], "P2");
+    EXPECT_EQ(suppliers[1][0], "P3");
+}
+
+TEST_P(WinGenOCPTest, clearingTheBoxDropsConfirmedCriteria)
+{
+    addQuote({"Q1", "P1"}, {{"0001"}});
+    addQuote({"Q2", "P2"}, {{"0001"}});
+    auto w = openWindow();
+    ASSERT_TRUE(w->open());
+    seams.onProcedure["winclaCTZ"] = [&] {
+        travo::fillStandardRows(session->GLO.QCL);
+        travo::applyCriterion(session->GLO.QCL, "Proveedor=P2", 1, nullptr);
+        session->GlobalResponse = ui::RequestCompleted;
+    };
+    click(*w, "?LOC:CRITERIOS");
+    click(*w, "?LOC:CRITERIOS");   // cleared again
+    EXPECT_TRUE(session->GLO.QCL.empty());
+    click(*w, "?Button4");
+    w->finish();
+    EXPECT_EQ(count("OCP"), 2);
+}
+
+TEST_P(WinGenOCPTest, screenshotOnTheDemoDatabase)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "one screenshot is enough";
+    for (const char *t : {"GCSS", "GCSP", "VSV"})
+        db().exec(std::string("DELETE FROM ") + t);
+    std::string err;
+    ASSERT_TRUE(host::demo::loadDemo(db(), &err)) << err;
+    session->GLO.CIAUSR = host::demo::kCompany;
+    session->GLO.BODEGA = host::demo::kWarehouse;
+    session->GLO.IDSEDE = host::demo::kSite;
+    session->GLO.TREG = 35;
+    auto w = openWindow();
+    ASSERT_TRUE(w->open());
+    w->window().adjustSize();
+    EXPECT_TRUE(w->window().grab().save("/tmp/travo-WinGenOCP.png"));
+    const int64_t awarded = count("CTZI WHERE ADJUDICADO = '4'");
+    click(*w, "?Button4");
+    w->finish();
+    ASSERT_TRUE(w->result());
+    EXPECT_TRUE(w->result()->committed()) << w->result()->message;
+    EXPECT_GT(w->result()->orders, 0);
+    EXPECT_LT(count("CTZI WHERE ADJUDICADO = '4'"), awarded);
+}
+
+TRAVO_INSTANTIATE_DB_TESTS(WinGenOCPTest);
+
+} // namespace
