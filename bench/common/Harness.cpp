@@ -106,16 +106,16 @@ ChildResult runProgram(const std::string &path, const std::vector<std::string> &
 
 ChildResult runSelf(const std::vector<std::string> &args) { return runProgram(selfPath(), args); }
 
-void emit(const std::string &key, const std::string &value)
+void figure(const std::string &key, const std::string &value)
 {
     std::cout << "@@" << key << "=" << value << "\n" << std::flush;
 }
 
-void emit(const std::string &key, double value)
+void figure(const std::string &key, double value)
 {
     char b[64];
     std::snprintf(b, sizeof b, "%.9g", value);
-    emit(key, std::string(b));
+    figure(key, std::string(b));
 }
 
 std::string selfPath()

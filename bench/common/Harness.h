@@ -35,8 +35,8 @@ ChildResult runProgram(const std::string &path, const std::vector<std::string> &
 ChildResult runSelf(const std::vector<std::string> &args);
 
 // In a child: one figure for the parent.
-void emit(const std::string &key, const std::string &value);
-void emit(const std::string &key, double value);
+void figure(const std::string &key, const std::string &value);
+void figure(const std::string &key, double value);
 
 std::string selfPath();
 // Folder of this program (where the other binaries of the build are).

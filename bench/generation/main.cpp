@@ -70,12 +70,12 @@ int childGenerate(const bench::Options &o)
         const double t = sw.seconds();
         if (!r.ok)
             std::cerr << "bench: baseline failed: " << r.error << "\n";
-        bench::emit("seconds", t);
-        bench::emit("orders", r.orders);
-        bench::emit("items", r.items);
-        bench::emit("quotations", r.quotations);
-        bench::emit("costlines", r.costLines);
-        bench::emit("ok", r.ok ? "1" : "0");
+        bench::figure("seconds", t);
+        bench::figure("orders", r.orders);
+        bench::figure("items", r.items);
+        bench::figure("quotations", r.quotations);
+        bench::figure("costlines", r.costLines);
+        bench::figure("ok", r.ok ? "1" : "0");
         return r.ok ? 0 : 1;
     }
 
@@ -111,12 +111,12 @@ int childGenerate(const bench::Options &o)
     const double t = sw.seconds();
     if (!r.committed())
         std::cerr << "bench: run did not commit: " << r.message << "\n";
-    bench::emit("seconds", t);
-    bench::emit("orders", r.orders);
-    bench::emit("items", r.items);
-    bench::emit("quotations", r.quotations);
-    bench::emit("costlines", r.costLines);
-    bench::emit("ok", r.committed() ? "1" : "0");
+    bench::figure("seconds", t);
+    bench::figure("orders", r.orders);
+    bench::figure("items", r.items);
+    bench::figure("quotations", r.quotations);
+    bench::figure("costlines", r.costLines);
+    bench::figure("ok", r.committed() ? "1" : "0");
     return r.committed() ? 0 : 1;
 }
 
@@ -130,7 +130,7 @@ int childDigest(const bench::Options &o)
         std::cerr << "bench: " << error << "\n";
         return 2;
     }
-    bench::emit("digest", benchgen::digestOrders(*db).str());
+    bench::figure("digest", benchgen::digestOrders(*db).str());
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
@@ -148,6 +149,28 @@ Browse::Source Browse::resolve(std::string_view field) const
     return s;
 }
 
+// The format's width in dialog units (a quarter of the average character),
+// widened where the header or a full value of the picture would not show:
+// numbers, dates and short codes are never cut.
+int Browse::initialWidth(const BrowseColumn &c) const
+{
+    QFontMetrics fm = list_->fontMetrics();
+    const int margin = 2 * list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 8;
+    int width = c.width * std::max(1, fm.averageCharWidth()) / 4 + margin;
+    text::Picture p = text::Picture::parse(c.picture);
+    int chars = 0;
+    if (p.kind == text::Picture::Kind::Number)
+        chars = p.width * 3 / 4;   // room kept for separators and sign is rarely all used
+    else if (p.kind == text::Picture::Kind::Date)
+        chars = p.style == 5 || p.style == 1 ? 8 : 10;
+    else if (p.kind == text::Picture::Kind::String && p.width <= 4)
+        chars = p.width;
+    width = std::max(width, fm.horizontalAdvance(QString(chars, QChar('0'))) + margin);
+    QFontMetrics hm = header_->fontMetrics();
+    width = std::max(width, hm.horizontalAdvance(QString::fromStdString(c.header)) + margin + 4);
+    return width;
+}
+
 void Browse::addColumn(BrowseColumn column)
 {
     Source s = resolve(column.field);
@@ -164,11 +187,10 @@ void Browse::addColumn(BrowseColumn column)
     for (const BrowseColumn &c : columns_)
         groups.push_back(QString::fromStdString(c.group));
     header_->setGroups(groups);
-    int unit = std::max(1, list_->fontMetrics().averageCharWidth());
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         const BrowseColumn &c = columns_[i];
         header_->setSectionResizeMode(int(i), c.resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
-        header_->resizeSection(int(i), std::max(12, c.width * unit / 4 + 6));
+        header_->resizeSection(int(i), initialWidth(c));
     }
 }
 

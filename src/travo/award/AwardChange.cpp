@@ -22,6 +22,24 @@ bool isAwardChoice(std::string_view tipadj)
 
 AwardChange::AwardChange(host::Session &session, ui::Seams &seams) : s_(session), seams_(seams) {}
 
+bool AwardChange::itemListed(const host::CTZIRecord &item)
+{
+    return codeEquals(item.ADJUDICADO, adjudicado::Evaluated) || codeEquals(item.ADJUDICADO, adjudicado::Awarded);
+}
+
+bool AwardChange::quotationListed()
+{
+    const host::CTZRecord &q = s_.rec.CTZ;
+    if (!codeEquals(q.STATUS, status::Evaluada) && !codeEquals(q.STATUS, status::Adjudicada))
+        return false;
+    int counted = 0;
+    if (sendOrStopWithClipboard(seams_, s_.Access.CTZI, itemsStatement(s_, q.CNSCTZ)))
+        while (s_.Access.CTZI.next())
+            if (itemListed(s_.rec.CTZI))
+                ++counted;
+    return counted > 0;
+}
+
 bool AwardChange::withdrawOffered(AwardMode mode) const
 {
     if (mode == AwardMode::Global)

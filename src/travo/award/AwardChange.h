@@ -28,6 +28,13 @@ class AwardChange {
 public:
     AwardChange(host::Session &session, ui::Seams &seams);
 
+    // The award browse's filters, on the buffers: a quotation is listed when
+    // its status is "3" or "4" and one of its items is "3" or "4" (counted
+    // with statement 1 through CTZI, whose buffer it moves); an item when
+    // its flag is "3" or "4".
+    bool quotationListed();
+    static bool itemListed(const host::CTZIRecord &item);
+
     // Whether both choices are offered when the confirmation opens: not for
     // a quotation in "3" (global) or an item in "3" (item mode), which can
     // only be awarded.

@@ -1,12 +1,7 @@
 #include "travo/award/BrwCTZadj.h"
 
-#include "host/sql/SqlLibrary.h"
-#include "platform/text/Text.h"
 #include "platform/ui/BrowseHeader.h"
 #include "travo/award/AwardChange.h"
-#include "travo/data/SqlExec.h"
-#include "travo/data/SqlStatement.h"
-#include "travo/data/StateCodes.h"
 #include "travo/frame/Module.h"
 
 #include <QDialog>
@@ -24,11 +19,6 @@
 namespace travo {
 
 namespace {
-
-bool evaluatedOrAwarded(std::string_view code)
-{
-    return codeEquals(code, adjudicado::Evaluated) || codeEquals(code, adjudicado::Awarded);
-}
 
 QTableView *makeList(QWidget *parent)
 {
@@ -130,30 +120,13 @@ void BrwCTZadj::buildWindow()
     close->setIcon(w.style()->standardIcon(QStyle::SP_DialogCloseButton));
     outer->addLayout(buttons);
 
-    w.resize(900, 640);
+    w.resize(1000, 660);
     setUpLists();
-}
-
-std::string BrwCTZadj::countStatement() const
-{
-    host::Session &s = const_cast<BrwCTZadj *>(this)->session();
-    SqlStatement st;
-    st << "SELECT * FROM CTZI  WHERE  CTZI.CNSCTZ =  " << host::FNSQLFMT(s, s.rec.CTZ.CNSCTZ.clipped())
-       << " ORDER BY CTZI.CNSCTZ ";
-    return st.clipped();
 }
 
 ui::RecordAction BrwCTZadj::validateQuotation()
 {
-    host::Session &s = session();
-    if (!codeEquals(s.rec.CTZ.STATUS, status::Evaluada) && !codeEquals(s.rec.CTZ.STATUS, status::Adjudicada))
-        return ui::RecordAction::Filtered;
-    int counted = 0;
-    if (sendOrStopWithClipboard(seams(), s.Access.CTZI, countStatement()))
-        while (s.Access.CTZI.next())
-            if (evaluatedOrAwarded(s.rec.CTZI.ADJUDICADO))
-                ++counted;
-    return counted > 0 ? ui::RecordAction::Ok : ui::RecordAction::Filtered;
+    return AwardChange(session(), seams()).quotationListed() ? ui::RecordAction::Ok : ui::RecordAction::Filtered;
 }
 
 void BrwCTZadj::lookUpSupplier()
@@ -201,7 +174,7 @@ void BrwCTZadj::setUpLists()
     items_->addSortOrder(*rec.CTZI.def().key("CTZILLAVE"), std::make_unique<ui::StepLocator>("CTZI:ITEM_CTZ"));
     items_->followParent(*quotes_, {{"CTZI:CNSCTZ", "CTZ:CNSCTZ"}});
     items_->validateRecord = [&rec] {
-        return evaluatedOrAwarded(rec.CTZI.ADJUDICADO) ? ui::RecordAction::Ok : ui::RecordAction::Filtered;
+        return AwardChange::itemListed(rec.CTZI) ? ui::RecordAction::Ok : ui::RecordAction::Filtered;
     };
     items_->addColumn({"Item C", "", 20, "@s4", "CTZI:ITEM_CTZ"});
     items_->addColumn({"Articulo", "", 67, "@s16", "CTZI:ARTICULO"});

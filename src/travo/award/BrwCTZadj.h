@@ -30,11 +30,8 @@ public:
     HeaderSortClass &itemSort() { return sortItems_; }
     HeaderSortClass &costSort() { return sortCosts_; }
 
-    // The quotation filter: status "3" or "4" and at least one item "3" or
-    // "4" (counted with one statement through CTZI).
+    // The quotation filter (AwardChange::quotationListed).
     ui::RecordAction validateQuotation();
-    // Statement counting the quotation's items.
-    std::string countStatement() const;
 
 protected:
     void buildWindow() override;

@@ -12,6 +12,7 @@
 #include "travo/data/StateCodes.h"
 #include "travo/data/TraceFile.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
@@ -403,9 +404,11 @@ struct OrderGeneration::Run {
                  [this, cnsctz](const db::Error &e) {
                      trace.add(sqlErrorLine("ERROR EN SENTENCIA SQL CTZ ", e, ctzUpdateText(cnsctz)));
                  });
+            // The next quotation's cost-line read answers this one's queued
+            // writes first, so their failures are traced before it.
             copyCostLines(q);
-            sync();
         }
+        sync();
     }
 
     void copyCostLines(const Quotation &q)
@@ -496,12 +499,14 @@ OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options
     if (!r.prepareAll()) {
         r.traceSqlError("ERROR EN SENTENCIA SQL ", db.error(), r.failedPrepare);
     } else {
+        auto t0 = std::chrono::steady_clock::now();
+        auto lap = [&](const char *what) { auto t = std::chrono::steady_clock::now(); fprintf(stderr, "TIMING %s %.3f\n", what, std::chrono::duration<double>(t - t0).count()); t0 = t; };
         r.selectAndGroup();
-        r.sync();
-        r.insertOrders();
-        r.updateQuotations();
+        r.sync(); lap("scan");
+        r.insertOrders(); lap("ocp");
+        r.updateQuotations(); lap("ctz");
         r.updateItems();
-        r.sync();
+        r.sync(); lap("ctzi");
     }
     res.orders = int(r.orders.size());
     res.quotations = int(r.quotations.size());

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,9 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
 
 namespace travo {
 
@@ -60,6 +64,40 @@ template <std::size_t W>
 db::Value textValue(const text::BasicField<W> &f)
 {
     return db::Value(f.str());
+}
+
+// Widens the columns whose format width is too narrow for their header
+// (or header group) or for the rows now shown; never narrows one.
+void fitColumns(ui::Browse &b)
+{
+    QTableView *view = b.list();
+    if (!view)
+        return;
+    QHeaderView *header = view->horizontalHeader();
+    const QFontMetrics fm = header->fontMetrics();
+    const auto &cols = b.columns();
+    const int n = int(cols.size());
+    for (int c = 0; c < n; ++c) {
+        int want = fm.horizontalAdvance(b.headerText(c)) + 12;
+        for (int r = 0; r < b.rowCount(); ++r)
+            want = std::max(want, view->fontMetrics().horizontalAdvance(b.cellText(r, c).trimmed()) + 12);
+        if (header->sectionSize(c) < want)
+            header->resizeSection(c, want);
+    }
+    for (int c = 0; c < n;) {
+        int last = c;
+        while (last + 1 < n && !cols[c].group.empty() && cols[last + 1].group == cols[c].group)
+            ++last;
+        if (!cols[c].group.empty()) {
+            int span = 0;
+            for (int i = c; i <= last; ++i)
+                span += header->sectionSize(i);
+            const int want = fm.horizontalAdvance(QString::fromStdString(cols[c].group)) + 12;
+            if (span < want)
+                header->resizeSection(last, header->sectionSize(last) + want - span);
+        }
+        c = last + 1;
+    }
 }
 
 } // namespace
@@ -133,12 +171,21 @@ void SlcOCPrev::buildWindow()
     itemDescription_ = add(new QLabel(itemsPage), "?OCPI:DESCRIPCION");
     itemsBox->addWidget(itemDescription_);
     details->addTab(itemsPage, "Items");
-    QTableView *costs = add(makeList(details), "?List:2");
-    details->addTab(costs, "Costos");
-    QTableView *refs = add(makeList(details), "?List:3");
-    details->addTab(refs, "Referencias");
-    QTableView *receipts = add(makeList(details), "?List:4");
-    details->addTab(receipts, "Recibo");
+    auto page = [details](const char *title) {
+        auto *p = new QWidget;
+        new QVBoxLayout(p);
+        details->addTab(p, title);
+        return p;
+    };
+    QWidget *costsPage = page("Costos");
+    QTableView *costs = add(makeList(costsPage), "?List:2");
+    costsPage->layout()->addWidget(costs);
+    QWidget *refsPage = page("Referencias");
+    QTableView *refs = add(makeList(refsPage), "?List:3");
+    refsPage->layout()->addWidget(refs);
+    QWidget *receiptsPage = page("Recibo");
+    QTableView *receipts = add(makeList(receiptsPage), "?List:4");
+    receiptsPage->layout()->addWidget(receipts);
     outer->addWidget(details, 2);
 
     auto *buttons = new QHBoxLayout;
@@ -326,6 +373,19 @@ void SlcOCPrev::ready()
     // Children first, so that each follows its parent's first selection.
     for (ListIndex i : {References, Receipts, Items, Costs, Orders})
         list(i).open();
+    // Fitted once each list first shows rows; after that the user's widths hold.
+    for (int i = 0; i < 5; ++i) {
+        ui::Browse *b = browses_[i].get();
+        auto fitted = std::make_shared<bool>(false);
+        auto fit = [b, fitted] {
+            if (*fitted || b->rowCount() == 0)
+                return;
+            *fitted = true;
+            fitColumns(*b);
+        };
+        connect(b, &ui::Browse::reloaded, this, fit);
+        fit();
+    }
     updateDeleteButton();
 }
 

@@ -3,6 +3,7 @@
 #include "travo/criteria/CriteriaQueue.h"
 
 #include <chrono>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -195,6 +196,62 @@ TEST_P(OrderGenerationTest, anyFailureRollsTheWholeRunBack)
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(lines[2].rfind("ERROR AL INSERTAR (OCPC) ", 0), 0u) << lines[2];
         EXPECT_GT(lines[2].size(), std::string("ERROR AL INSERTAR (OCPC) ").size());   // driver text
+    }
+}
+
+TEST_P(OrderGenerationTest, failedStatementsAreTracedInTheirFormats)
+{
+    const std::string orderKey = "C1S10120261218" "4500001" "1";   // what the fixed clock gives
+    struct Case {
+        const char *name;
+        std::function<void()> provoke;
+        std::string line;      // the line expected (prefix)
+        std::string ending;    // and how it ends
+    };
+    auto refuseUpdatesOf = [&](const std::string &table) {
+        if (isPostgres()) {
+            ASSERT_TRUE(db().exec("CREATE OR REPLACE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                                  "'refused'; END $$ LANGUAGE plpgsql"));
+            ASSERT_TRUE(db().exec("CREATE TRIGGER refuse_" + table + " BEFORE UPDATE ON " + table +
+                                  " FOR EACH ROW EXECUTE FUNCTION refuse()"));
+        } else {
+            ASSERT_TRUE(db().exec("CREATE TRIGGER refuse_" + table + " BEFORE UPDATE ON " + table +
+                                  " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        }
+    };
+    const Case cases[] = {
+        {"orderKeyTaken", [&] { db().exec("INSERT INTO OCP (CNSOCP) VALUES ('" + orderKey + "')"); },
+         "ERROR AL INSERTAR ORDEN DE COMPRA (OCP)", ""},
+        {"itemKeyTaken", [&] { db().exec("INSERT INTO OCPI (CNSOCP, ITEM_OC) VALUES ('" + orderKey + "', '1')"); },
+         "ERROR AL INSERTAR ITEM ORDEN DE COMPRA (OCPI)", ""},
+        {"quotationUpdateRefused", [&] { refuseUpdatesOf("CTZ"); }, "ERROR EN SENTENCIA SQL CTZ ",
+         " UPDATE CTZ SET STATUS = '5' WHERE CTZ.CNSCTZ = 'Q1'"},
+        {"itemUpdateRefused", [&] { refuseUpdatesOf("CTZI"); }, "ERROR EN SENTENCIA SQL CTZI",
+         " UPDATE CTZI SET ADJUDICADO = '5' WHERE CTZI.CNSCTZ = 'Q1' AND  CTZI.ITEM_CTZ = '0001'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *t : {"OCP", "OCPI", "CTZ", "CTZI", "RQUI"})
+            db().exec(std::string("DELETE FROM ") + t);
+        db().exec("DROP TRIGGER IF EXISTS refuse_CTZ" + std::string(isPostgres() ? " ON CTZ" : ""));
+        db().exec("DROP TRIGGER IF EXISTS refuse_CTZI" + std::string(isPostgres() ? " ON CTZI" : ""));
+        host::defineConsecutive(db(), "OCP", "Ordenes de compra", 100, 8);
+        addQuote({"Q1"}, {{"0001"}});
+        c.provoke();
+        const int64_t ocpBefore = count("OCP"), ocpiBefore = count("OCPI");
+        OrderGenerationResult r = generate();
+        EXPECT_EQ(r.outcome, Outcome::RolledBack);
+        EXPECT_EQ(count("OCP"), ocpBefore);
+        EXPECT_EQ(count("OCPI"), ocpiBefore);
+        EXPECT_EQ(value("SELECT STATUS FROM CTZ"), "4");
+        auto lines = traceLines();
+        ASSERT_EQ(lines.size(), 3u);   // the header and the one failure
+        EXPECT_EQ(lines[2].rfind(c.line, 0), 0u) << lines[2];
+        if (!c.ending.empty()) {
+            ASSERT_GT(lines[2].size(), c.line.size() + c.ending.size());
+            EXPECT_EQ(lines[2].substr(lines[2].size() - c.ending.size()), c.ending) << lines[2];
+            EXPECT_NE(lines[2].find("refused"), std::string::npos) << "the driver's text";
+        }
     }
 }
 

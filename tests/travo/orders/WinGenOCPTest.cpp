@@ -36,7 +36,10 @@ protected:
     {
         auto *b = w.control<QAbstractButton>(name);
         ASSERT_TRUE(b) << name;
-        QTest::mouseClick(b, Qt::LeftButton);
+        if (qobject_cast<QCheckBox *>(b))
+            b->click();
+        else
+            QTest::mouseClick(b, Qt::LeftButton);
     }
     travo::Module module{"TRAVO-genocp-test.INI"};
 };
@@ -190,8 +193,10 @@ TEST_P(WinGenOCPTest, screenshotOnTheDemoDatabase)
     session->GLO.BODEGA = host::demo::kWarehouse;
     session->GLO.IDSEDE = host::demo::kSite;
     session->GLO.TREG = 35;
+    session->ZUL.USUARIO = host::demo::kUser;
+    session->ZUL.APLICACION = host::demo::kApplication;
     auto w = openWindow();
-    ASSERT_TRUE(w->open());
+    ASSERT_TRUE(w->open()) << (seams.messages.empty() ? "" : seams.messages[0].text);
     w->window().adjustSize();
     EXPECT_TRUE(w->window().grab().save("/tmp/travo-WinGenOCP.png"));
     const int64_t awarded = count("CTZI WHERE ADJUDICADO = '4'");

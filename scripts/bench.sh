@@ -1,0 +1,56 @@
+#!/bin/bash
+# Builds the benchmarks and runs every one on SQLite and on a throwaway
+# PostgreSQL 15 cluster (started for the run, removed afterwards); prints
+# the figures as Markdown, ready for bench/RESULTS.md.
+#
+#   scripts/bench.sh                  # the full run (about 10 minutes)
+#   scripts/bench.sh --quick          # small sizes only, to try the harness
+#
+# BENCH_BUILD_DIR chooses the build folder (default build/, as build.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+build=${BENCH_BUILD_DIR:-build}
+[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target travo-batch bench-generation bench-lists >&2
+
+sizes=1000,10000,100000
+scale=100000
+ordered=20000
+repeat=3
+if [ "${1:-}" = "--quick" ]; then
+    sizes=1000,10000
+    scale=10000
+    ordered=2000
+    repeat=1
+fi
+
+work=$(mktemp -d /tmp/travo-bench.XXXXXX)
+chmod 755 "$work"   # the cluster's own user must reach its folder
+cleanup() {
+    ./scripts/pg-test-cluster.sh stop "$work/pg" >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+eval "$(./scripts/pg-test-cluster.sh start "$work/pg")"
+export TRAVO_TEST_PG_URL
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work/xdg}
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+echo "# Benchmark run"
+echo
+echo "Command: \`scripts/bench.sh $*\` ($(date -u '+%Y-%m-%d %H:%M UTC'), nproc $(nproc), build $build, $(grep -m1 CMAKE_BUILD_TYPE:STRING "$build/CMakeCache.txt" | cut -d= -f2))"
+echo
+status=0
+for engine in sqlite postgres; do
+    # The lists load the large database first; the generation's narrowed
+    # run then reuses it.
+    "$build/bin/bench-lists" --engine "$engine" --work "$work/data" --scale "$scale" --ordered "$ordered" \
+        --repeat 5 || status=1
+    "$build/bin/bench-generation" --engine "$engine" --work "$work/data" --sizes "$sizes" --repeat "$repeat" \
+        --big-scale "$scale" || status=1
+    # Room on disk for the next engine.
+    rm -f "$work"/data/*.db "$work"/data/*.db-wal
+done
+exit $status

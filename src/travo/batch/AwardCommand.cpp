@@ -1,0 +1,107 @@
+// award NRO_CTZ [--item ITEM_CTZ] [--withdraw]: the award confirmation's
+// change on the quotation of the signed-on company and warehouse with that
+// number: all its items (global) or the one item, awarded or, with
+// --withdraw, withdrawn. Only what the award browse lists is taken, and a
+// withdrawal only where the confirmation offers it. Exit 0 when the change
+// ran, 1 otherwise.
+
+#include "travo/batch/Command.h"
+
+#include "host/session/Session.h"
+#include "platform/text/Text.h"
+#include "travo/award/AwardChange.h"
+
+namespace travo::batch {
+namespace {
+
+const char *const kCaption = "Adjudicar Cotizacion";
+
+int run(CommandContext &ctx)
+{
+    const bool withdraw = ctx.args.flag("--withdraw");
+    std::optional<std::string> item = ctx.args.value("--item");
+    std::vector<std::string> numbers = ctx.args.positionals();
+    std::string error;
+    if (!ctx.args.finish(&error))
+        return ctx.usage(error);
+    if (numbers.size() != 1)
+        return ctx.usage("award lleva un número de Cotización");
+    if (item && text::clip(*item).empty())
+        return ctx.usage("--item lleva un número de item");
+
+    host::Session &s = ctx.session;
+    const std::string company = s.GLO.CIAUSR.clipped(), warehouse = s.GLO.BODEGA.clipped();
+    std::vector<std::string> keys;
+    auto c = s.db().query("SELECT CNSCTZ FROM CTZ WHERE COMPANIA = ? AND BODEGA = ? AND NRO_CTZ = ?",
+                          {company, warehouse, text::clip(numbers[0])});
+    if (!c) {
+        ctx.say(kCaption, s.db().error().message);
+        return kFailed;
+    }
+    while (c->next())
+        keys.push_back(c->text(0));
+    c.reset();
+    if (keys.empty()) {
+        ctx.say(kCaption, "No existe la Cotización " + numbers[0] + " en la compañía " + company + " bodega " +
+                              warehouse);
+        return kFailed;
+    }
+    if (keys.size() > 1) {
+        ctx.say(kCaption, "Hay " + std::to_string(keys.size()) + " Cotizaciones con el número " + numbers[0] +
+                              ": no se cambia nada");
+        return kFailed;
+    }
+
+    s.rec.CTZ.clear();
+    s.rec.CTZ.CNSCTZ = keys[0];
+    if (!s.Access.CTZ.fetch("CTZLLAVE0"))
+        return kFailed;
+    const host::CTZRecord quote = s.rec.CTZ;
+    const AwardMode mode = item ? AwardMode::Item : AwardMode::Global;
+    AwardChange change(s, ctx.seams);
+
+    if (!change.quotationListed()) {
+        ctx.say(kCaption, "La Cotización " + numbers[0] + " no está para adjudicar (estado \"" +
+                              quote.STATUS.clipped() + "\", sin items evaluados ni adjudicados)");
+        return kFailed;
+    }
+    s.rec.CTZ = quote;
+    if (item) {
+        s.rec.CTZI.clear();
+        s.rec.CTZI.CNSCTZ = quote.CNSCTZ;
+        s.rec.CTZI.ITEM_CTZ = text::clip(*item);
+        if (!s.Access.CTZI.fetch("CTZILLAVE")) {
+            ctx.say(kCaption, "No existe el item " + *item + " en la Cotización " + numbers[0]);
+            return kFailed;
+        }
+        if (!AwardChange::itemListed(s.rec.CTZI)) {
+            ctx.say(kCaption, "El item " + *item + " de la Cotización " + numbers[0] +
+                                  " no está para adjudicar (adjudicado \"" + s.rec.CTZI.ADJUDICADO.clipped() + "\")");
+            return kFailed;
+        }
+    }
+    if (withdraw && !change.withdrawOffered(mode)) {
+        ctx.say(kCaption, std::string(mode == AwardMode::Global ? "La Cotización está evaluada"
+                                                                : "El item está evaluado") +
+                              ": solo se puede Adjudicar");
+        return kFailed;
+    }
+
+    change.run(mode, !withdraw);
+    if (change.failed())
+        return kFailed;
+    s.rec.CTZ.clear();
+    s.rec.CTZ.CNSCTZ = quote.CNSCTZ;
+    s.Access.CTZ.fetch("CTZLLAVE0");
+    ctx.out << "Cotizacion " << quote.NRO_CTZ.clipped() << (item ? ", item " + text::clip(*item) : std::string())
+            << ": " << change.itemsChanged() << (withdraw ? " items desadjudicados" : " items adjudicados") << ", "
+            << change.itemsOnOrder() << " en orden de compra; estado \"" << quote.STATUS.clipped() << "\" -> \""
+            << s.rec.CTZ.STATUS.clipped() << "\"\n";
+    return kOk;
+}
+
+RegisterCommand reg({"award", "award NRO_CTZ [--item ITEM_CTZ] [--withdraw]",
+                     "Adjudica (o con --withdraw desadjudica) una cotización entera o uno de sus items", run});
+
+} // namespace
+} // namespace travo::batch

@@ -1,0 +1,116 @@
+// `travo-batch generate-orders` as a user runs it, on a demo SQLite file.
+
+#include "platform/db/Connection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+class GenerateOrdersCliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("travo-genocp-cli-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        url_ = "sqlite:" + (dir_ / "demo.db").string();
+        Result r = run("init --demo");
+        ASSERT_EQ(r.code, 0) << r.err;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Result run(const std::string &args)
+    {
+        const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
+        const std::string cmd = std::string(TRAVO_BATCH_EXE) + " --db " + url_ + " " + args + " >" + out.string() +
+                                " 2>" + err.string() + " </dev/null";
+        Result r;
+        const int status = std::system(cmd.c_str());
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = read(out);
+        r.err = read(err);
+        return r;
+    }
+    static std::string read(const fs::path &p)
+    {
+        std::ifstream f(p);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    int64_t count(const std::string &what)
+    {
+        auto db = db::Connection::open(url_);
+        auto c = db->query("SELECT COUNT(*) FROM " + what);
+        return c && c->next() ? c->integer(0) : -1;
+    }
+
+    fs::path dir_;
+    std::string url_;
+};
+
+TEST_F(GenerateOrdersCliTest, generatesOnceThenFindsNothing)
+{
+    const int64_t orders = count("OCP");
+    const int64_t awarded = count("CTZI WHERE ADJUDICADO = '4'");
+    ASSERT_GT(awarded, 0);
+    const fs::path trace = dir_ / "rru.txt";
+    Result r = run("generate-orders --trace --trace-file " + trace.string());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("Proceso Satisfactorio: Ordenes de Compra Generadas "), std::string::npos) << r.err;
+    EXPECT_GT(count("OCP"), orders);
+    EXPECT_LT(count("CTZI WHERE ADJUDICADO = '4'"), awarded);
+    std::ifstream in(trace);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first.rfind("Para el Proceso travo:WinGenOCP - Generacion de Ordenes de Compra ", 0), 0u) << first;
+
+    r = run("generate-orders");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("0 ordenes"), std::string::npos) << r.out;
+}
+
+TEST_F(GenerateOrdersCliTest, criteriaNarrowTheRunAndBadCriteriaAreUsageErrors)
+{
+    Result r = run("generate-orders --criteria \"Proveedor=ZZZZ..ZZZZ\" --criteria \"NroCotizacion=1..99999999\"");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("0 ordenes"), std::string::npos) << r.out;
+    EXPECT_GT(count("CTZI WHERE ADJUDICADO = '4'"), 0);
+
+    for (const char *bad : {"--criteria Color=A..B", "--criteria Via", "--criteria \"Fecha de Cierre=31.02.2026\"",
+                            "--criteria"}) {
+        r = run(std::string("generate-orders ") + bad);
+        EXPECT_EQ(r.code, 2) << bad << "\n" << r.err;
+    }
+}
+
+TEST_F(GenerateOrdersCliTest, rolledBackRunExitsWithOne)
+{
+    {
+        auto db = db::Connection::open(url_);
+        ASSERT_TRUE(db->exec("CREATE TRIGGER refuse BEFORE UPDATE ON CTZI BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
+    const int64_t orders = count("OCP");
+    Result r = run("generate-orders --trace-file " + (dir_ / "rru.txt").string());
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("Revise: No generadas Ordenes de Compra "), std::string::npos) << r.err;
+    EXPECT_EQ(count("OCP"), orders);
+}
+
+} // namespace
