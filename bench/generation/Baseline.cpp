@@ -161,18 +161,30 @@ BaselineResult runBaseline(db::Connection &db, const BaselineInput &in)
                       iIDTERCERO = col(ocpiDef, "IDTERCERO"), iDIVISION = col(ocpiDef, "DIVISION"),
                       iSUBDIVISION = col(ocpiDef, "SUBDIVISION");
 
-    {
-        auto rows = db.query(selection);
+    // On PostgreSQL the selection is read through a cursor, as the run
+    // reads it: a cursor's plan (and so the order of the rows, which decides
+    // the numbering) can differ from a plain query's.
+    const bool pg = db.engine() == db::Engine::Postgres;
+    if (pg && !db.exec("DECLARE bench_sel NO SCROLL CURSOR FOR " + selection)) {
+        error = "selection: " + db.error().message;
+        db.rollback();
+        return res;
+    }
+    int32_t counter = 0;
+    for (bool more = true; more;) {
+        auto rows = pg ? db.query("FETCH FORWARD 2000 FROM bench_sel") : db.query(selection);
         if (!rows) {
             error = "selection: " + db.error().message;
             db.rollback();
             return res;
         }
+        more = false;
+        int fetched = 0;
         // 1-based positions of the CTZ, CTZI, RQUI row.
         auto t = [&](int p) { return clip(rows->text(p - 1)); };
         std::vector<db::Value> item;
-        int32_t counter = 0;
         while (rows->next()) {
+            ++fetched;
             std::string key = t(2) + t(3) + t(5) + t(8) + t(6) + t(19);
             if (key.size() > 255)
                 key.resize(255);
@@ -253,7 +265,10 @@ BaselineResult runBaseline(db::Connection &db, const BaselineInput &in)
             failed = true;
             error = "selection: " + rows->error().message;
         }
+        more = pg && fetched == 2000;
     }
+    if (pg)
+        db.exec("CLOSE bench_sel");
 
     for (Order &o : orders) {
         o.values[oQT_OC] = o.total;

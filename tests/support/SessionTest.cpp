@@ -15,11 +15,10 @@ host::SignOn SessionTest::signOn() const
 
 void SessionTest::SetUp()
 {
-    DbTest::SetUp();
+    SchemaTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
     std::string error;
-    ASSERT_TRUE(host::createSchema(db(), &error)) << error;
     session_ = host::Session::open(signOn(), &error);
     ASSERT_TRUE(session_) << error;
 }

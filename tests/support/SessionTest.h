@@ -9,13 +9,13 @@
 // user "ADMIN", company "01", warehouse "01", site "S1".
 
 #include "host/session/Session.h"
-#include "support/DbTest.h"
+#include "support/SchemaTest.h"
 
 #include <memory>
 
 namespace testsupport {
 
-class SessionTest : public DbTest {
+class SessionTest : public SchemaTest {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -1,28 +1,17 @@
 #include "host/dictionary/Records.h"
 
 #include "platform/file/Ddl.h"
-
-#include <cctype>
+#include "platform/text/Text.h"
 
 namespace host {
 
 namespace {
 
-bool sameCode(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 template <class T>
 T *findByCode(const std::vector<T *> &all, std::string_view code)
 {
     for (T *x : all)
-        if (sameCode(x->def().name, code))
+        if (text::sameName(x->def().name, code))
             return x;
     return nullptr;
 }
@@ -109,7 +98,7 @@ const std::vector<const file::TableDef *> &allTables()
 const file::TableDef *findTable(std::string_view code)
 {
     for (const file::TableDef *t : allTables())
-        if (sameCode(t->name, code))
+        if (text::sameName(t->name, code))
             return t;
     return nullptr;
 }

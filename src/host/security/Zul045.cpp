@@ -33,6 +33,13 @@ QCheckBox *centeredCheck(QTableWidget *table, int row, int col, const std::strin
     return box;
 }
 
+void nameCell(QTableWidget *table, int row, int col, const std::string &name)
+{
+    auto *item = new QTableWidgetItem(q(name));
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    table->setItem(row, col, item);
+}
+
 std::string rightCode(const ControlRight &r)
 {
     std::string nivel = text::left(r.nivel, 1), modo = text::left(r.modo, 1);
@@ -173,9 +180,7 @@ void Zul045Window::showGroup(const std::string &group)
     controls_->setRowCount(int(s.controls.size()));
     for (int row = 0; row < int(s.controls.size()); ++row) {
         const ControlRight &r = s.controls[row];
-        auto *item = new QTableWidgetItem(q(r.control));
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        controls_->setItem(row, 0, item);
+        nameCell(controls_, row, 0, r.control);
         auto *combo = new QComboBox(controls_);
         combo->setObjectName(q("?RIGHT:" + r.control));
         for (auto &[code, label] : rightChoices())
@@ -194,11 +199,8 @@ void Zul045Window::showGroup(const std::string &group)
     fields_->setRowCount(int(s.fields.size()));
     for (int row = 0; row < int(s.fields.size()); ++row) {
         const FieldRight &f = s.fields[row];
-        for (int col = 0; col < 2; ++col) {
-            auto *item = new QTableWidgetItem(q(col == 0 ? f.field : f.table));
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            fields_->setItem(row, col, item);
-        }
+        nameCell(fields_, row, 0, f.field);
+        nameCell(fields_, row, 1, f.table);
         auto *prompt = new QLineEdit(q(f.prompt), fields_);
         prompt->setObjectName(q("?PROMPT:" + f.field));
         prompt->setMaxLength(20);
@@ -212,9 +214,7 @@ void Zul045Window::showGroup(const std::string &group)
     tables_->setRowCount(int(s.tables.size()));
     for (int row = 0; row < int(s.tables.size()); ++row) {
         const TableSwitches &t = s.tables[row];
-        auto *item = new QTableWidgetItem(q(t.table));
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        tables_->setItem(row, 0, item);
+        nameCell(tables_, row, 0, t.table);
         bool flags[] = {t.apply, t.useGroup, t.close};
         for (int k = 0; k < 3; ++k)
             centeredCheck(tables_, row, 1 + k, std::string("?") + kTableFlags[k] + ":" + t.table, flags[k]);

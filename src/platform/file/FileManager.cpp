@@ -94,6 +94,21 @@ struct FileManager::Impl {
         }
         return statements.emplace(sql, std::move(s)).first->second.get();
     }
+
+    // Runs a statement that answers no rows; null, with error set, when it fails.
+    // failing names the step for an engine that gives no message ("update of " + table + " failed").
+    db::Statement *execute(db::Connection &db, const std::string &sql, const std::vector<db::Value> &params,
+                           db::Error &error, const char *failing, const std::string &table)
+    {
+        db::Statement *st = statement(db, sql, error);
+        if (st && !st->exec(params)) {
+            error = st->error();
+            if (!error)
+                error = ownError(failing + table + " failed");
+            return nullptr;
+        }
+        return st;
+    }
 };
 
 FileManager::FileManager(db::Connection &db, Record &buffer, ErrorSink *errors)
@@ -429,16 +444,7 @@ bool FileManager::tryInsert()
         params.push_back(buffer_.get(int(i)));
     }
     sql += ")";
-    db::Statement *st = impl_->statement(db_, sql, error_);
-    if (!st)
-        return false;
-    if (!st->exec(params)) {
-        error_ = st->error();
-        if (!error_)
-            error_ = ownError("insert into " + t.name + " failed");
-        return false;
-    }
-    return true;
+    return impl_->execute(db_, sql, params, error_, "insert into ", t.name) != nullptr;
 }
 
 bool FileManager::update()
@@ -477,16 +483,8 @@ bool FileManager::tryUpdate()
     sql += " WHERE " + whereKey(t, *pk);
     for (const KeyPart &p : pk->parts)
         params.push_back(buffer_.get(p.column));
-    db::Statement *st = impl_->statement(db_, sql, error_);
-    if (!st)
-        return false;
-    if (!st->exec(params)) {
-        error_ = st->error();
-        if (!error_)
-            error_ = ownError("update of " + t.name + " failed");
-        return false;
-    }
-    return st->changes() > 0;
+    db::Statement *st = impl_->execute(db_, sql, params, error_, "update of ", t.name);
+    return st && st->changes() > 0;
 }
 
 bool FileManager::remove()
@@ -511,16 +509,8 @@ bool FileManager::tryRemove()
     std::vector<db::Value> params;
     for (const KeyPart &p : pk->parts)
         params.push_back(buffer_.get(p.column));
-    db::Statement *st = impl_->statement(db_, sql, error_);
-    if (!st)
-        return false;
-    if (!st->exec(params)) {
-        error_ = st->error();
-        if (!error_)
-            error_ = ownError("delete from " + t.name + " failed");
-        return false;
-    }
-    return st->changes() > 0;
+    db::Statement *st = impl_->execute(db_, sql, params, error_, "delete from ", t.name);
+    return st && st->changes() > 0;
 }
 
 bool FileManager::sql(const std::string &statement)

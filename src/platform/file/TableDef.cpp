@@ -1,20 +1,12 @@
 #include "platform/file/TableDef.h"
 
-#include <cctype>
+#include "platform/text/Text.h"
 
 namespace file {
 
-namespace {
+using text::sameName;
 
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+namespace {
 
 // "CTZ:NRO_CTZ" / "CTZ.NRO_CTZ" -> "NRO_CTZ" when the prefix names this table.
 std::string_view bareName(std::string_view name, std::string_view table)

@@ -2,6 +2,8 @@
 
 #include "platform/text/CString.h"
 
+#include <cctype>
+
 namespace text {
 
 namespace {
@@ -41,6 +43,16 @@ std::string upper(std::string_view s) { return changeCase<true>(s); }
 std::string lower(std::string_view s) { return changeCase<false>(s); }
 
 bool sameCode(std::string_view a, std::string_view b) { return upper(clipView(a)) == upper(clipView(b)); }
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
 
 std::size_t length(std::string_view s)
 {

@@ -14,6 +14,8 @@ std::string upper(std::string_view s);
 std::string lower(std::string_view s);
 // Codes and choices held as text: equal after upper-casing, trailing blanks ignored.
 bool sameCode(std::string_view a, std::string_view b);
+// Names of tables, columns and keys: equal but for ASCII letter case.
+bool sameName(std::string_view a, std::string_view b);
 
 // Number of characters.
 std::size_t length(std::string_view s);

@@ -116,6 +116,7 @@ Browse::Browse(db::Connection &db, file::Record &buffer, QTableView *list, QObje
         list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
         list_->setWordWrap(false);
         list_->setTabKeyNavigation(false);
+        list_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);   // fetchBackward keeps the place in rows
         list_->installEventFilter(this);
         connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex &, const QModelIndex &) { selectionMovedInView(); });
@@ -167,7 +168,8 @@ int Browse::initialWidth(const BrowseColumn &c) const
         chars = p.width;
     width = std::max(width, fm.horizontalAdvance(QString(chars, QChar('0'))) + margin);
     QFontMetrics hm = header_->fontMetrics();
-    width = std::max(width, hm.horizontalAdvance(QString::fromStdString(c.header)) + margin + 4);
+    // Room for a header-sorting mark such as "[+2]".
+    width = std::max(width, hm.horizontalAdvance(QString::fromStdString(c.header) + "[+9]") + margin);
     return width;
 }
 
@@ -425,6 +427,7 @@ bool Browse::readAccepted(BrowseQuery::Direction dir, BrowseQuery::Anchor anchor
         if (!read) {
             ok = false;
             exhausted = true;
+            emit readFailed();
             break;
         }
         firstBatch = false;
@@ -846,8 +849,14 @@ bool Browse::eventFilter(QObject *watched, QEvent *event)
             last();
             return true;
         }
+        // Moving past the rows read so far reads the next page first.
         if ((ke->key() == Qt::Key_Up || ke->key() == Qt::Key_PageUp) && selected_ <= 0 && !atStart_) {
             fetchBackward();
+            return false;
+        }
+        if ((ke->key() == Qt::Key_Down || ke->key() == Qt::Key_PageDown) && selected_ >= int(rows_.size()) - 1 &&
+            !atEnd_) {
+            fetchForward();
             return false;
         }
         if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && selectButton_ &&

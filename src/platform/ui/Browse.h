@@ -161,6 +161,9 @@ signals:
     void newSelection();
     void sortChanged(int order, int previous);
     void reloaded();
+    // A read was rejected by the database (error() tells why); the rows
+    // read before it stay listed.
+    void readFailed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,6 +1,7 @@
 #include "platform/ui/BrowseHeader.h"
 
 #include <QPainter>
+#include <qdrawutil.h>
 #include <QStyleOptionHeader>
 
 namespace ui {
@@ -123,6 +124,11 @@ void BrowseHeader::paintSection(QPainter *painter, const QRect &rect, int logica
         opt.state |= QStyle::State_Raised;
     painter->save();
     style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
+    if (pressed) {
+        // Not every style draws a sunken header section: draw it here.
+        painter->fillRect(own.adjusted(1, 1, -1, -1), opt.palette.button().color().darker(118));
+        qDrawShadePanel(painter, own, opt.palette, true, 1);
+    }
     QStyleOptionHeader label = opt;
     label.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
     if (pressed)

@@ -76,6 +76,33 @@ QTabWidget *tabOf(QWidget *page, int *index)
     return tabs;
 }
 
+// A tab page is shown and enabled through its tab, any other control directly.
+bool showControl(QWidget *w, bool shown)
+{
+    if (!w)
+        return false;
+    int i;
+    if (QTabWidget *tabs = tabOf(w, &i))
+        tabs->setTabVisible(i, shown);
+    else if (shown)
+        w->show();
+    else
+        w->hide();
+    return true;
+}
+
+bool enableControl(QWidget *w, bool enabled)
+{
+    if (!w)
+        return false;
+    int i;
+    if (QTabWidget *tabs = tabOf(w, &i))
+        tabs->setTabEnabled(i, enabled);
+    else
+        w->setEnabled(enabled);
+    return true;
+}
+
 bool isNumberPicture(const std::string &picture)
 {
     auto k = text::Picture::parse(picture).kind;
@@ -413,57 +440,13 @@ std::vector<QWidget *> WindowManager::controls() const
     return named_;
 }
 
-bool WindowManager::hide(std::string_view name)
-{
-    QWidget *w = control(name);
-    if (!w)
-        return false;
-    int i;
-    if (QTabWidget *tabs = tabOf(w, &i))
-        tabs->setTabVisible(i, false);
-    else
-        w->hide();
-    return true;
-}
+bool WindowManager::hide(std::string_view name) { return showControl(control(name), false); }
 
-bool WindowManager::unhide(std::string_view name)
-{
-    QWidget *w = control(name);
-    if (!w)
-        return false;
-    int i;
-    if (QTabWidget *tabs = tabOf(w, &i))
-        tabs->setTabVisible(i, true);
-    else
-        w->show();
-    return true;
-}
+bool WindowManager::unhide(std::string_view name) { return showControl(control(name), true); }
 
-bool WindowManager::disable(std::string_view name)
-{
-    QWidget *w = control(name);
-    if (!w)
-        return false;
-    int i;
-    if (QTabWidget *tabs = tabOf(w, &i))
-        tabs->setTabEnabled(i, false);
-    else
-        w->setEnabled(false);
-    return true;
-}
+bool WindowManager::disable(std::string_view name) { return enableControl(control(name), false); }
 
-bool WindowManager::enable(std::string_view name)
-{
-    QWidget *w = control(name);
-    if (!w)
-        return false;
-    int i;
-    if (QTabWidget *tabs = tabOf(w, &i))
-        tabs->setTabEnabled(i, true);
-    else
-        w->setEnabled(true);
-    return true;
-}
+bool WindowManager::enable(std::string_view name) { return enableControl(control(name), true); }
 
 bool WindowManager::select(std::string_view name)
 {
@@ -719,16 +702,24 @@ void WindowManager::update(std::string_view name)
             readBinding(b);
 }
 
-QLineEdit *WindowManager::addEntry(QFormLayout *form, const QString &prompt, std::string_view name,
-                                   file::FieldRef field, std::string picture, const QString &tip)
+QLineEdit *WindowManager::makeEntry(const QString &prompt, std::string_view name, file::FieldRef field,
+                                    std::string picture, const QString &tip, QLabel *&label)
 {
-    auto *label = new QLabel(prompt, dialog_);
+    label = new QLabel(prompt, dialog_);
     registerControl(label, std::string(name) + ":PROMPT");
     auto *entry = new QLineEdit(dialog_);
     registerControl(entry, name);
     entry->setToolTip(tip);
     label->setBuddy(entry);
     bind(entry, field, std::move(picture));
+    return entry;
+}
+
+QLineEdit *WindowManager::addEntry(QFormLayout *form, const QString &prompt, std::string_view name,
+                                   file::FieldRef field, std::string picture, const QString &tip)
+{
+    QLabel *label;
+    QLineEdit *entry = makeEntry(prompt, name, field, std::move(picture), tip, label);
     if (form)
         form->addRow(label, entry);
     return entry;
@@ -738,13 +729,8 @@ QLineEdit *WindowManager::addEntry(QGridLayout *grid, int row, int column, const
                                    std::string_view name, file::FieldRef field, std::string picture,
                                    const QString &tip)
 {
-    auto *label = new QLabel(prompt, dialog_);
-    registerControl(label, std::string(name) + ":PROMPT");
-    auto *entry = new QLineEdit(dialog_);
-    registerControl(entry, name);
-    entry->setToolTip(tip);
-    label->setBuddy(entry);
-    bind(entry, field, std::move(picture));
+    QLabel *label;
+    QLineEdit *entry = makeEntry(prompt, name, field, std::move(picture), tip, label);
     if (grid) {
         grid->addWidget(label, row, column);
         grid->addWidget(entry, row, column + 1);

@@ -216,6 +216,8 @@ private:
     void onClosed();
     void showBinding(const Binding &b);
     void readBinding(const Binding &b);
+    QLineEdit *makeEntry(const QString &prompt, std::string_view name, file::FieldRef field, std::string picture,
+                         const QString &tip, QLabel *&label);
     void dispatch(const Event &e);
 
     Seams &seams_;

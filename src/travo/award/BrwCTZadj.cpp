@@ -105,7 +105,7 @@ void BrwCTZadj::buildWindow()
     itemRow->addWidget(addButton(nullptr, QString::fromUtf8("Adjudicación por Item"), "?BUTTON4"));
     itemsBox->addLayout(itemRow);
     sheet->addTab(itemsPage, "Items");
-    lower->addWidget(sheet, 3);
+    lower->addWidget(sheet, 2);
 
     auto *costsBox = new QVBoxLayout;
     costsBox->addWidget(add(new QLabel("Costos", &w), "?STRING3"));
@@ -120,7 +120,7 @@ void BrwCTZadj::buildWindow()
     close->setIcon(w.style()->standardIcon(QStyle::SP_DialogCloseButton));
     outer->addLayout(buttons);
 
-    w.resize(1000, 660);
+    w.resize(1060, 660);
     setUpLists();
 }
 

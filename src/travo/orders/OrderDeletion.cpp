@@ -42,13 +42,13 @@ struct OrderDeletion::Run {
         return false;
     }
 
-    // After a read: a miss is no failure.
-    bool fileOp(file::FileManager &fm, bool ok, const char *operation)
+    // After a read that found nothing: a miss is no failure.
+    bool readOk(file::FileManager &fm)
     {
-        if (ok || !fm.error())
+        if (!fm.error())
             return true;
         // FileManager has reported it to the error manager already.
-        result.error = fileFailure(fm, operation);
+        result.error = fileFailure(fm, "lectura");
         return false;
     }
 
@@ -72,13 +72,18 @@ struct OrderDeletion::Run {
         rec.OCP.clear();
         rec.OCP.CNSOCP = cnsocp;
         if (!A.OCP.fetch("OCPLLAVE0")) {
-            if (!fileOp(A.OCP, false, "lectura"))
+            if (!readOk(A.OCP))
                 return false;
             result.outcome = OrderDeletionResult::Outcome::NotFound;
             return true;
         }
         result.nroOc = rec.OCP.NRO_OC.clipped();
         const std::string key = rec.OCP.CNSOCP.clipped();
+        // The list may be older than a receipt recorded since.
+        if (!reviewable(rec.OCP)) {
+            result.outcome = OrderDeletionResult::Outcome::Received;
+            return true;
+        }
 
         if (!written(A.OCP, A.OCP.remove(), "borrado"))
             return false;
@@ -104,21 +109,21 @@ struct OrderDeletion::Run {
                         return false;
                     ++result.itemsBackToAwarded;
                 }
-            } else if (!fileOp(A.CTZI, false, "lectura")) {
+            } else if (!readOk(A.CTZI)) {
                 return false;
             }
             const std::string q = rec.OCPI.CNSCTZ.clipped();
             if (std::find(result.quotations.begin(), result.quotations.end(), q) == result.quotations.end())
                 result.quotations.push_back(q);
         }
-        if (!fileOp(A.OCPI, false, "lectura"))
+        if (!readOk(A.OCPI))
             return false;
 
         for (const std::string &q : result.quotations) {
             rec.CTZ.clear();
             rec.CTZ.CNSCTZ = q;
             if (!A.CTZ.fetch("CTZLLAVE0")) {
-                if (!fileOp(A.CTZ, false, "lectura"))
+                if (!readOk(A.CTZ))
                     return false;
                 continue;
             }
@@ -151,7 +156,7 @@ struct OrderDeletion::Run {
             else if (codeEquals(rec.CTZI.ADJUDICADO.str(), adjudicado::Ordered))
                 ++ordered;
         }
-        if (!fileOp(items, false, "lectura"))
+        if (!readOk(items))
             return false;
 
         const bool back = withOrder ? (ordered == 0 && awarded > 0) : (count == awarded);
@@ -237,6 +242,11 @@ OrderDeletionResult OrderDeletion::erase(std::string_view cnsocp)
     }
     if (run.result.outcome == OrderDeletionResult::Outcome::NotFound)
         return run.result;   // the transaction rolls back: nothing was changed
+    if (run.result.outcome == OrderDeletionResult::Outcome::Received) {
+        tx.rollback();
+        seams_.message(delocp::kReceivedText, delocp::kFailedCaption, ui::Icon::Exclamation);
+        return run.result;
+    }
     if (!tx.commit()) {
         run.result.error = errorCodeText(db.error()) + " " + db.error().message;
         run.ended = seams_.stop(run.result.error);

@@ -24,6 +24,7 @@ struct OrderDeletionResult {
         Deleted,      // committed
         Declined,     // the user did not confirm
         NotFound,     // no order with that key: nothing done, nothing reported
+        Received,     // goods were received against it meanwhile: refused, nothing deleted
         Failed,       // rolled back: nothing deleted
     };
     Outcome outcome = Outcome::NotFound;
@@ -96,6 +97,8 @@ inline constexpr const char *kDeclinedText = "Borrado No Realizado ";
 inline constexpr const char *kFailedText =
     "Borrado No Realizado|Ocurrió un error: se deshicieron los cambios y no se borró nada de la Orden de Compra ";
 inline constexpr const char *kFailedCaption = "Borrar Orden de Compra";
+inline constexpr const char *kReceivedText =
+    "La Orden de Compra tiene cantidades recibidas: no se puede borrar ";
 } // namespace delocp
 
 } // namespace travo

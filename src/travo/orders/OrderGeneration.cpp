@@ -12,7 +12,6 @@
 #include "travo/data/StateCodes.h"
 #include "travo/data/TraceFile.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
@@ -138,7 +137,7 @@ struct OrderGeneration::Run {
     std::string orderNumber;   // in hand, CSTRING(17)
     std::string orderKey;      // in hand, CSTRING(41)
     int32_t orderCounter = 0;
-    double runningTotal = 0;
+    double runningTotal = 0;   // as the order trace line shows it: totals are summed per order
 
     struct Prepared {
         std::string sql;
@@ -157,6 +156,9 @@ struct OrderGeneration::Run {
 
     std::string lit(std::string_view v) const { return host::FNSQLFMT(engine, v); }
 
+    // On PostgreSQL a failed statement aborts the transaction: every later
+    // one would be refused too, so the run stops at its next step and the
+    // trace keeps the failure itself (SQLite refuses only the statement).
     bool aborted() const { return error && engine == db::Engine::Postgres; }
 
     // Pending queued writes answered: their failures are traced/counted now.
@@ -499,14 +501,12 @@ OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options
     if (!r.prepareAll()) {
         r.traceSqlError("ERROR EN SENTENCIA SQL ", db.error(), r.failedPrepare);
     } else {
-        auto t0 = std::chrono::steady_clock::now();
-        auto lap = [&](const char *what) { auto t = std::chrono::steady_clock::now(); fprintf(stderr, "TIMING %s %.3f\n", what, std::chrono::duration<double>(t - t0).count()); t0 = t; };
         r.selectAndGroup();
-        r.sync(); lap("scan");
-        r.insertOrders(); lap("ocp");
-        r.updateQuotations(); lap("ctz");
+        r.sync();
+        r.insertOrders();
+        r.updateQuotations();
         r.updateItems();
-        r.sync(); lap("ctzi");
+        r.sync();
     }
     res.orders = int(r.orders.size());
     res.quotations = int(r.quotations.size());

@@ -1,12 +1,10 @@
 #include "travo/orders/SlcOCPrev.h"
 
 #include "platform/ui/Browse.h"
-#include "travo/frame/Module.h"
 
 #include <QDialog>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,13 +107,6 @@ SlcOCPrev::~SlcOCPrev()
     for (HeaderSortClass &h : sorters_)
         h.Kill();
 }
-
-bool SlcOCPrev::openTables()
-{
-    return true;   // the session's file managers are always open
-}
-
-void SlcOCPrev::closeTables() {}
 
 void SlcOCPrev::buildWindow()
 {

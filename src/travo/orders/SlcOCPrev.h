@@ -37,7 +37,6 @@ public:
     const std::optional<OrderDeletionResult> &lastDeletion() const { return lastDeletion_; }
 
 protected:
-    bool openTables() override;
     void buildWindow() override;
     void windowOpened() override;
     std::vector<std::string> securedControls() const override
@@ -46,7 +45,6 @@ protected:
                 "?OCP:FORMAPAGO"};
     }
     void ready() override;
-    void closeTables() override;
 
 private:
     void setUpOrders(QTableView *view);

@@ -22,7 +22,7 @@ bool WinGenOCP::prepare()
 {
     host::Session &s = session();
     if (s.Access.CTZI.records() <= 0) {
-        seams().message(QString::fromUtf8("No hay Items de Cotización Disponibles").toStdString(), "",
+        seams().message("No hay Items de Cotización Disponibles", "",
                         ui::Icon::Question);
         return false;
     }

@@ -2,23 +2,14 @@
 
 #include "host/dictionary/Records.h"
 #include "host/sql/SqlLibrary.h"
-#include "support/DbTest.h"
+#include "support/SchemaTest.h"
 
 #include <set>
 
 namespace {
 
-class DemoDataTest : public testsupport::DbTest {
+class DemoDataTest : public testsupport::SchemaTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        std::string error;
-        ASSERT_TRUE(host::createSchema(db(), &error)) << error;
-    }
-
     long long count(const std::string &sql)
     {
         std::unique_ptr<db::Cursor> c = db().query(sql);

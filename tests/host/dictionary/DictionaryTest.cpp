@@ -1,7 +1,7 @@
 #include "host/dictionary/Records.h"
 #include "platform/file/Ddl.h"
 #include "platform/text/Text.h"
-#include "support/DbTest.h"
+#include "support/SchemaTest.h"
 
 #include <gtest/gtest.h>
 
@@ -91,15 +91,13 @@ TEST(Dictionary, cstringAssignmentKeepsOneCharacterLessThanItsSize)
     EXPECT_EQ(rec.OCP.DOMICILIO.str().size(), 255u);
 }
 
-class DictionaryDbTest : public testsupport::DbTest {
+class DictionaryDbTest : public testsupport::SchemaTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        if (IsSkipped())
+        SchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        std::string error;
-        ASSERT_TRUE(createSchema(db(), &error)) << error;
         files = std::make_unique<FileManagers>(rec, db());
     }
 

@@ -3,7 +3,7 @@
 
 #include "host/dictionary/Records.h"
 #include "host/session/Session.h"
-#include "support/DbTest.h"
+#include "support/SchemaTest.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -19,15 +19,13 @@
 
 namespace {
 
-class LookupsTest : public testsupport::DbTest {
+class LookupsTest : public testsupport::SchemaTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        if (IsSkipped())
+        SchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        std::string error;
-        ASSERT_TRUE(host::createSchema(db(), &error)) << error;
         session = std::make_unique<host::Session>(connect());
         session->GLO.CIAUSR = "01";
         session->GLO.BODEGA = "B1";

@@ -2,7 +2,7 @@
 
 #include "host/dictionary/Records.h"
 #include "platform/date/Date.h"
-#include "support/DbTest.h"
+#include "support/SchemaTest.h"
 
 #include <set>
 
@@ -32,17 +32,8 @@ TEST(Fnsqlfmt, quotesTextAndDoublesQuotes)
     EXPECT_EQ(FNSQLFMT(2.5), "2.5");
 }
 
-class SqlLibraryTest : public testsupport::DbTest {
+class SqlLibraryTest : public testsupport::SchemaTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        std::string error;
-        ASSERT_TRUE(host::createSchema(db(), &error)) << error;
-    }
-
     std::string one(const std::string &sql)
     {
         std::unique_ptr<db::Cursor> c = db().query(sql);

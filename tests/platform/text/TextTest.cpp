@@ -28,6 +28,14 @@ TEST(Text, sameCodeIgnoresCaseAndTrailingBlanks)
     EXPECT_FALSE(text::sameCode("", "1"));
 }
 
+TEST(Text, sameNameIgnoresOnlyLetterCase)
+{
+    EXPECT_TRUE(text::sameName("ctz", "CTZ"));
+    EXPECT_TRUE(text::sameName("Nro_Ctz", "NRO_CTZ"));
+    EXPECT_FALSE(text::sameName("CTZ ", "CTZ"));
+    EXPECT_FALSE(text::sameName("CTZ", "CTZI"));
+}
+
 TEST(Text, positionsCountCharacters)
 {
     EXPECT_EQ(text::length("año"), 3u);

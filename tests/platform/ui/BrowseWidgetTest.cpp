@@ -73,9 +73,20 @@ TEST_P(BrowseWidgetTest, ctrlEndAndCtrlHomeJumpToTheEnds)
     EXPECT_EQ(view.currentIndex().row(), b.rowCount() - 1);
     QTest::keyClick(&view, Qt::Key_Up);
     EXPECT_EQ(rec.ID, "I298");
+    // Scrolling to the top reads the rows above; the selection stays on its row.
+    int loaded = b.rowCount();
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->minimum());
+    EXPECT_GT(b.rowCount(), loaded);
+    EXPECT_EQ(rec.ID, "I298");
+    EXPECT_EQ(std::get<std::string>(b.selectedValue("T:ID")), "I298");
     QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(rec.ID, "I000");
     EXPECT_TRUE(b.atStart());
+    // Down walks on through every page to the last row.
+    for (int i = 0; i < 299; ++i)
+        QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(rec.ID, "I299");
+    EXPECT_TRUE(b.atEnd());
 }
 
 TEST_P(BrowseWidgetTest, stepAndEntryLocatorsPositionTheList)

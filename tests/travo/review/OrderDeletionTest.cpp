@@ -147,6 +147,24 @@ TEST_P(OrderDeletionTest, answersOtherThanOkDeleteNothing)
     }
 }
 
+TEST_P(OrderDeletionTest, orderReceivedMeanwhileIsRefused)
+{
+    quotation("Q1", "5");
+    quotationItem("Q1", "0001", "5");
+    order("O1", "00000101", 2);
+    orderItem("O1", "0001", "Q1", "0001");
+    costLine("O1", "0001", 10);
+    OrderDeletion deletion(*session, seams);
+    EXPECT_EQ(deletion.erase("O1").outcome, Outcome::Received);
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text, delocp::kReceivedText);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OCP"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OCPI"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OCPC"), 1);
+    EXPECT_EQ(itemFlag("Q1", "0001"), "5");
+    EXPECT_FALSE(session->db().inTransaction());
+}
+
 TEST_P(OrderDeletionTest, unknownOrderDoesNothingAndSaysNothing)
 {
     twoQuotations();

@@ -2,6 +2,7 @@
 
 #include "host/demo/DemoData.h"
 #include "platform/ui/Browse.h"
+#include "platform/ui/BrowseHeader.h"
 #include "travo/frame/Module.h"
 #include "travo/review/ReviewFixture.h"
 
@@ -135,6 +136,30 @@ TEST_P(SlcOCPrevTest, tabsChooseTheOrder)
     EXPECT_EQ(orders.sortOrder(), 2);
     EXPECT_EQ(listed(orders, "OCP:IDTERCERO"), (std::vector<std::string>{"P1", "P2", "P3"}));
     tabs->setCurrentIndex(0);
+    EXPECT_EQ(listed(orders, "OCP:NRO_OC"), (std::vector<std::string>{"00000101", "00000102", "00000103"}));
+}
+
+TEST_P(SlcOCPrevTest, headerClickSortsAndATabChangeClearsIt)
+{
+    order("O1", "00000101", 0, "P3");
+    order("O2", "00000102", 0, "P1");
+    order("O3", "00000103", 0, "P2");
+    SlcOCPrev &w = openWindow();
+    w.window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window()));
+    ui::Browse &orders = w.list(SlcOCPrev::Orders);
+    QWidget *header = orders.header()->viewport();
+    const QPoint supplier = orders.header()->sectionCellRect(1).center();
+    QTest::mousePress(header, Qt::LeftButton, {}, supplier);
+    QTest::mouseRelease(header, Qt::LeftButton, {}, supplier);
+    EXPECT_EQ(listed(orders, "OCP:IDTERCERO"), (std::vector<std::string>{"P1", "P2", "P3"}));
+    EXPECT_FALSE(w.sorter(SlcOCPrev::Orders).sortColumns().empty());
+    // The locator of the tab stays the list's locator.
+    EXPECT_EQ(orders.currentLocator(), orders.locator(1));
+
+    w.control<QTabWidget>("?CurrentTab")->setCurrentIndex(2);
+    EXPECT_TRUE(w.sorter(SlcOCPrev::Orders).sortColumns().empty());
+    w.control<QTabWidget>("?CurrentTab")->setCurrentIndex(0);
     EXPECT_EQ(listed(orders, "OCP:NRO_OC"), (std::vector<std::string>{"00000101", "00000102", "00000103"}));
 }
 

@@ -4,6 +4,10 @@
 
 int main(int argc, char **argv)
 {
+    // Test discovery runs the program without the test environment, so the
+    // offscreen platform is the default here too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
