@@ -166,12 +166,17 @@ void appendAfter(const ColumnDef &c, bool ascending, const db::Value &v, bool in
 
 } // namespace
 
+void FileManager::report(const char *operation)
+{
+    if (error_ && errors_)
+        errors_->fileError(def().name, operation, error_);
+}
+
 bool FileManager::fetch(const KeyDef &key)
 {
     if (tryFetch(key))
         return true;
-    if (error_ && errors_)
-        errors_->fileError(def().name, "fetch", error_);
+    report("fetch");
     return false;
 }
 
@@ -180,8 +185,7 @@ bool FileManager::fetch(std::string_view keyName)
     const KeyDef *k = def().key(keyName);
     if (!k) {
         error_ = ownError("unknown key " + std::string(keyName) + " of " + def().name);
-        if (errors_)
-            errors_->fileError(def().name, "fetch", error_);
+        report("fetch");
         return false;
     }
     return fetch(*k);
@@ -285,8 +289,7 @@ void FileManager::set(std::string_view keyName)
     if (!k) {
         impl_->mode = Impl::Mode::None;
         error_ = ownError("unknown key " + std::string(keyName) + " of " + def().name);
-        if (errors_)
-            errors_->fileError(def().name, "set", error_);
+        report("set");
         return;
     }
     set(*k);
@@ -376,8 +379,7 @@ bool FileManager::next()
         if (error_) {
             m.rows.clear();
             m.exhausted = true;
-            if (errors_)
-                errors_->fileError(t.name, "next", error_);
+            report("next");
             return false;
         }
         if (int(m.rows.size()) < kPageRows) {
@@ -428,8 +430,7 @@ bool FileManager::insert()
 {
     if (tryInsert())
         return true;
-    if (errors_)
-        errors_->fileError(def().name, "insert", error_);
+    report("insert");
     return false;
 }
 
@@ -451,8 +452,7 @@ bool FileManager::update()
 {
     if (tryUpdate())
         return true;
-    if (error_ && errors_)
-        errors_->fileError(def().name, "update", error_);
+    report("update");
     return false;
 }
 
@@ -491,8 +491,7 @@ bool FileManager::remove()
 {
     if (tryRemove())
         return true;
-    if (error_ && errors_)
-        errors_->fileError(def().name, "remove", error_);
+    report("remove");
     return false;
 }
 

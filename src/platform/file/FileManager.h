@@ -68,6 +68,8 @@ public:
 
 private:
     struct Impl;
+    // Hands error() to the sink, when there is both.
+    void report(const char *operation);
     db::Connection &db_;
     Record &buffer_;
     ErrorSink *errors_;
