@@ -17,7 +17,7 @@ const std::vector<ExportedProcedure> &exportedProcedures()
         {"TRAVO:WINCLACTZ", "winclaCTZ", "Seleccion de Campos de Clasificacion para Impresion de Cotizaciones", true},
         {"TRAVO:WINGENOCP", "WinGenOCP", "Generacion de Ordenes de Compra", false},
         {"TRAVO:WINRPTCTZFMTO", "WinRptCTZfmto", "Impresión de Cotizaciones", false},
-        {"TRAVO:RPTCTZ", "RptCTZ", "Reporte de Cotizaciones", true},
+        {"TRAVO:RPTCTZ", "rptCTZ", "Reporte de Cotizaciones", true},
         {"TRAVO:SLCOCPREV", "SlcOCPrev", "Revision de Ordenes de Compra Generadas", false},
         {"TRAVO:FRMCTZIRPT", "FrmCTZIrpt", "Respuesta de Items de Cotizacion", true},
         {"TRAVO:BRWCTZRPT", "BrwCTZrpt", "Respuestas a Cotizaciones", false},

@@ -84,6 +84,13 @@ std::unique_ptr<Session> openSession(const SignOn &signOn, std::string *error)
         return nullptr;
     s->ZUL.APLICACION = demo::kApplication;
     s->GLO.EMPRESA = companyName(signOn.company);
+    // Control rights are read for the user's group; without it only the
+    // rights stored for every group would apply.
+    ZUSRRecord &u = s->rec.ZUSR;
+    u.clear();
+    u.USUARIO = signOn.user;
+    if (s->Access.ZUSR.tryFetch(*ZUSRRecord::table().primaryKey()))
+        s->ZUL.GRUPO = u.GRUPO.clipped();
     return s;
 }
 

@@ -21,9 +21,9 @@ bool prepareDatabase(db::Connection &db, bool *loadedDemo, std::string *error);
 // The sign-on a session is opened with, from complete options.
 SignOn signOnFrom(const AppOptions &options);
 
-// A new session for a procedure: its own connection, the sign-on globals
-// and the security application. Null with a message when the database
-// cannot be opened.
+// A new session for a procedure: its own connection, the sign-on globals,
+// the security application and the user's group (ZUL.GRUPO, from ZUSR).
+// Null with a message when the database cannot be opened.
 std::unique_ptr<Session> openSession(const SignOn &signOn, std::string *error);
 
 // The message for a --run name that is no export of the module; empty when

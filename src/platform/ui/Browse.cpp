@@ -71,7 +71,7 @@ QVariant BrowseModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= int(b_.rows_.size()))
         return {};
     if (role == Qt::DisplayRole)
-        return b_.rows_[index.row()].display.at(index.column());
+        return b_.cellText(index.row(), index.column());
     if (role == Qt::TextAlignmentRole)
         return int(b_.columns_.at(index.column()).align);
     return {};
@@ -171,6 +171,25 @@ int Browse::initialWidth(const BrowseColumn &c) const
     // Room for a header-sorting mark such as "[+2]".
     width = std::max(width, hm.horizontalAdvance(QString::fromStdString(c.header) + "[+9]") + margin);
     return width;
+}
+
+void Browse::addLookup(file::Record &target, const file::KeyDef &key, std::string from)
+{
+    const file::TableDef &t = target.def();
+    Lookup l;
+    l.target = &target;
+    l.from = table().column(from);
+    if (l.from < 0)
+        throw std::logic_error("browse over " + table().name + ": unknown lookup field " + from);
+    if (!key.unique || key.parts.size() != 1 || t.columns.at(key.parts[0].column).type == file::Type::Date)
+        throw std::logic_error("browse over " + table().name + ": lookup key " + key.name +
+                               " is not one unique column");
+    l.key = key.parts[0].column;
+    l.sql = "SELECT ";
+    for (std::size_t i = 0; i < t.columns.size(); ++i)
+        l.sql += (i ? ", " : "") + t.columns[i].name;
+    l.sql += " FROM " + t.name + " WHERE " + t.columns[l.key].name + " IN (";
+    lookups_.push_back(std::move(l));
 }
 
 void Browse::addColumn(BrowseColumn column)
@@ -403,12 +422,83 @@ Browse::Row Browse::makeRow()
         row.values.push_back(buffer_.get(int(i)));
     for (const Field &f : fields_)
         row.extras.push_back(f.get ? f.get() : db::Value());
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-        const Source &s = sources_[i];
-        const db::Value &v = s.extra >= 0 ? row.extras[s.extra] : row.values[s.column];
-        row.display.push_back(display(v, columns_[i].picture));
-    }
     return row;
+}
+
+// The key values of rows batch[from..], as a keyed read would bind them,
+// then one statement per lookup for all of them.
+bool Browse::readLookups(const std::vector<RowValues> &batch, std::size_t from)
+{
+    for (Lookup &l : lookups_)
+        l.found.clear();
+    for (Lookup &l : lookups_) {
+        // The key goes through both buffers, as in `target.key = buffer.from`.
+        std::vector<db::Value> keys;
+        for (std::size_t r = from; r < batch.size(); ++r) {
+            buffer_.set(l.from, batch[r].at(l.from));
+            l.target->set(l.key, buffer_.get(l.from));
+            db::Value k = l.target->get(l.key);
+            if (std::find(keys.begin(), keys.end(), k) == keys.end())
+                keys.push_back(std::move(k));
+        }
+        buffer_.set(l.from, batch[from].at(l.from));
+        l.target->clear();
+        if (keys.empty())
+            continue;
+        std::string sql = l.sql;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            sql += i ? ", ?" : "?";
+        sql += ")";
+        const file::TableDef &t = l.target->def();
+        std::unique_ptr<db::Cursor> c = db_.query(sql, keys);
+        if (!c) {
+            lookupError_ = db_.error();
+            return false;
+        }
+        while (c->next()) {
+            RowValues row;
+            row.reserve(t.columns.size());
+            for (std::size_t i = 0; i < t.columns.size(); ++i) {
+                int col = int(i);
+                if (c->isNull(col)) {
+                    row.emplace_back(db::Null{});
+                    continue;
+                }
+                switch (t.columns[i].type) {
+                case file::Type::Real: row.emplace_back(c->real(col)); break;
+                case file::Type::Long:
+                case file::Type::Short:
+                case file::Type::Byte: row.emplace_back(c->integer(col)); break;
+                default: row.emplace_back(c->text(col)); break;
+                }
+            }
+            l.target->set(l.key, row[l.key]);
+            db::Value k = l.target->get(l.key);
+            if (std::none_of(l.found.begin(), l.found.end(), [&](const auto &f) { return f.first == k; }))
+                l.found.emplace_back(std::move(k), std::move(row));
+        }
+        l.target->clear();
+        if (c->error()) {
+            lookupError_ = c->error();
+            l.found.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+void Browse::putLookups()
+{
+    for (Lookup &l : lookups_) {
+        l.target->clear();
+        l.target->set(l.key, buffer_.get(l.from));
+        db::Value k = l.target->get(l.key);
+        auto it = std::find_if(l.found.begin(), l.found.end(), [&](const auto &f) { return f.first == k; });
+        l.target->clear();
+        if (it != l.found.end())
+            for (std::size_t i = 0; i < it->second.size(); ++i)
+                l.target->set(int(i), it->second[i]);
+    }
 }
 
 bool Browse::readAccepted(BrowseQuery::Direction dir, BrowseQuery::Anchor anchor, const RowValues *from, int want,
@@ -416,6 +506,7 @@ bool Browse::readAccepted(BrowseQuery::Direction dir, BrowseQuery::Anchor anchor
 {
     exhausted = false;
     loading_ = true;
+    lookupError_ = {};
     RowValues cursor;
     bool firstBatch = true;
     bool ok = true;
@@ -433,9 +524,9 @@ bool Browse::readAccepted(BrowseQuery::Direction dir, BrowseQuery::Anchor anchor
         firstBatch = false;
         std::size_t used = 0;
         bool stop = false;
+        bool looked = lookups_.empty();
         for (const RowValues &r : batch) {
             ++used;
-            cursor = r;
             for (std::size_t i = 0; i < r.size(); ++i)
                 buffer_.set(int(i), r[i]);
             RecordAction a = ValidateRecord();
@@ -445,11 +536,22 @@ bool Browse::readAccepted(BrowseQuery::Direction dir, BrowseQuery::Anchor anchor
             }
             if (a == RecordAction::Filtered)
                 continue;
+            // Looked up from the first listed row on, so that the other
+            // tables' buffers change only where a per-row read would.
+            if (!looked) {
+                looked = true;
+                if (!readLookups(batch, used - 1))
+                    emit readFailed();
+            }
+            if (!lookups_.empty())
+                putLookups();
             SetQueueRecord();
             out.push_back(makeRow());
             if (int(out.size()) >= want)
                 break;
         }
+        if (used > 0)
+            cursor = std::move(batch[used - 1]);
         if (stop || int(batch.size()) < limit) {
             // Every row of a short batch was looked at: nothing further that way.
             exhausted = stop || used == batch.size();
@@ -458,9 +560,9 @@ bool Browse::readAccepted(BrowseQuery::Direction dir, BrowseQuery::Anchor anchor
     }
     if (!cursor.empty()) {
         if (dir == BrowseQuery::Direction::Forward)
-            tailCursor_ = cursor;
+            tailCursor_ = std::move(cursor);
         else
-            headCursor_ = cursor;
+            headCursor_ = std::move(cursor);
     }
     loading_ = false;
     return ok;
@@ -801,7 +903,18 @@ QString Browse::cellText(int row, int column) const
 {
     if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(columns_.size()))
         return {};
-    return rows_[row].display[column];
+    // Formatted when first shown: most rows of a page are never drawn.
+    const Row &r = rows_[row];
+    if (r.display.size() != columns_.size()) {
+        r.display.clear();
+        r.display.reserve(columns_.size());
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            const Source &s = sources_[i];
+            const db::Value &v = s.extra >= 0 ? r.extras[s.extra] : r.values[s.column];
+            r.display.push_back(display(v, columns_[i].picture));
+        }
+    }
+    return r.display[column];
 }
 
 QString Browse::headerText(int column) const

@@ -65,6 +65,12 @@ public:
     // (optional) receives the value when its row is selected.
     void addField(std::string name, std::function<db::Value()> get,
                   std::function<void(const db::Value &)> put = {});
+    // A row of another table for every listed row, as a keyed read into
+    // `target` would leave it: before SetQueueRecord, `target` holds the
+    // row whose `key` (one unique column, not a date) equals the listed
+    // row's `from` column, or is cleared when there is none. The rows of a
+    // whole page come in one statement instead of one read per row.
+    void addLookup(file::Record &target, const file::KeyDef &key, std::string from);
     void addColumn(BrowseColumn column);
     // Returns the order number (1, 2, ...). The locator is owned by the browse.
     int addSortOrder(const file::KeyDef &key, std::unique_ptr<Locator> locator = nullptr);
@@ -140,7 +146,7 @@ public:
     db::Value value(int row, std::string_view field) const;
     db::Value selectedValue(std::string_view field) const;
     QString cellText(int row, int column) const;
-    const db::Error &error() const { return query_.error(); }
+    const db::Error &error() const { return lookupError_ ? lookupError_ : query_.error(); }
     const std::string &lastSql() const { return query_.lastSql(); }
 
     // --- for header sorting ---
@@ -172,7 +178,7 @@ private:
     struct Row {
         RowValues values;
         std::vector<db::Value> extras;
-        std::vector<QString> display;
+        mutable std::vector<QString> display;   // filled by cellText
     };
     struct Field {
         std::string name;
@@ -187,6 +193,14 @@ private:
         SortOrder key;
         std::unique_ptr<Locator> locator;
     };
+    struct Lookup {
+        file::Record *target = nullptr;
+        int key = -1;            // column of the target's table
+        int from = -1;           // column of the browse's table
+        std::string sql;         // SELECT <all columns> FROM <table> WHERE <key> IN (
+        // The rows found for the batch being read, by key value.
+        std::vector<std::pair<db::Value, RowValues>> found;
+    };
 
     Source resolve(std::string_view field) const;
     int initialWidth(const BrowseColumn &c) const;
@@ -197,6 +211,9 @@ private:
     bool readAccepted(BrowseQuery::Direction dir, BrowseQuery::Anchor anchor, const RowValues *from, int want,
                       std::vector<Row> &out, bool &exhausted, int prefix = -1);
     Row makeRow();
+    // Reads the rows of every lookup for a batch; false when the database refused.
+    bool readLookups(const std::vector<RowValues> &batch, std::size_t from);
+    void putLookups();
     void putRow(const Row &row);
     void restoreBuffer();
     void setRows(std::deque<Row> rows, bool atStart, bool atEnd, int select);
@@ -218,6 +235,8 @@ private:
     BrowseQuery query_;
 
     std::vector<Field> fields_;
+    std::vector<Lookup> lookups_;
+    db::Error lookupError_;
     std::vector<BrowseColumn> columns_;
     std::vector<Source> sources_;
     std::vector<QString> headerTexts_;

@@ -62,7 +62,12 @@ bool TraceFile::add(std::string_view line)
 {
     if (!open())
         return false;
-    out_ << text::left(line, lineWidth) << '\n';
+    // One record per line: a driver message may carry line breaks of its own.
+    std::string record = text::left(line, lineWidth);
+    for (char &c : record)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    out_ << record << '\n';
     out_.flush();
     return bool(out_);
 }

@@ -34,8 +34,8 @@ public:
     // Closes, removes, creates empty and opens again; false when the file
     // cannot be created (its folder is made when missing).
     bool reset();
-    // Appends one line, cut at lineWidth characters. Opens the file for
-    // appending when it is closed.
+    // Appends one line, cut at lineWidth characters, line breaks inside it
+    // turned to blanks. Opens the file for appending when it is closed.
     bool add(std::string_view line);
     // Bytes in the file now (what was added is flushed first); 0 when absent.
     std::uintmax_t size();

@@ -265,7 +265,13 @@ struct OrderGeneration::Run {
         std::string key = text::left(c(P_COMPANIA) + c(P_BODEGA) + c(P_IDTERCERO) + c(P_COMPRADOR) + c(P_VIA) +
                                          c(P_TIPO_REQ),
                                      255);
-        auto found = orderByKey.find(key);
+        // Orders are found by the values, not by the traced key they run
+        // together into: supplier "P1" with buyer "B12" and supplier "P1B"
+        // with buyer "12" are two orders.
+        const char sep = '\x1f';
+        const std::string group = c(P_COMPANIA) + sep + c(P_BODEGA) + sep + c(P_IDTERCERO) + sep + c(P_COMPRADOR) +
+                                  sep + c(P_VIA) + sep + c(P_TIPO_REQ);
+        auto found = orderByKey.find(group);
         std::size_t oi;
         if (found == orderByKey.end()) {
             // The queued items are answered here (numbering reads the
@@ -292,7 +298,7 @@ struct OrderGeneration::Run {
             o.rec.PORC_DSCTO = toReal(c(P_PORC_DSCTO));
             oi = orders.size();
             orders.push_back(std::move(o));
-            orderByKey.emplace(key, oi);
+            orderByKey.emplace(group, oi);
             if (opt.trace)
                 traceOrder(r, key);
         } else {

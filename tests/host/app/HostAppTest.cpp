@@ -213,6 +213,21 @@ TEST_P(PrepareDatabase, newDatabaseGetsTheDemoOnce)
     EXPECT_EQ(count(), quotations);
 }
 
+TEST_P(PrepareDatabase, sessionsCarryTheUsersGroupForControlRights)
+{
+    std::string error;
+    ASSERT_TRUE(host::prepareDatabase(db(), nullptr, &error)) << error;
+    host::SignOn signOn;
+    signOn.url = freshUrl();
+    for (auto [user, group] : {std::pair{"COMPRAS", "CMP"}, std::pair{"ADMIN", "ADM"}, std::pair{"NADIE", ""}}) {
+        signOn.user = user;
+        std::unique_ptr<host::Session> s = host::openSession(signOn, &error);
+        ASSERT_TRUE(s) << error;
+        EXPECT_EQ(s->ZUL.GRUPO.clipped(), group) << user;
+        EXPECT_EQ(s->ZUL.USUARIO.clipped(), user);
+    }
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(PrepareDatabase);
 
 } // namespace

@@ -95,13 +95,16 @@ TEST_F(TraceFileTest, shellRefusalIsReportedWithTheFileName)
     EXPECT_EQ(seams.messages[0].text, "No program associated with this file|" + path.string());
 }
 
-TEST_F(TraceFileTest, linesAreCutAt1500Characters)
+TEST_F(TraceFileTest, eachLineIsOneRecordOfAtMost1500Characters)
 {
     travo::TraceFile t(path);
     t.reset();
     t.add(std::string(1499, 'a') + "ñ" + "zzz");
+    // A driver message of several lines stays one record.
+    t.add("ERROR AL INSERTAR (OCPC) server closed the connection\n\tunexpectedly\r\n");
     t.close();
-    EXPECT_EQ(contents(path), std::string(1499, 'a') + "ñ\n");
+    EXPECT_EQ(contents(path), std::string(1499, 'a') + "ñ\n"
+                              "ERROR AL INSERTAR (OCPC) server closed the connection \tunexpectedly  \n");
 }
 
 TEST(ShellErrorText, knownAndUnknownCodes)

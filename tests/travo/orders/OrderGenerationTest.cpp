@@ -54,6 +54,9 @@ TEST_P(OrderGenerationTest, groupsByTheKeyValuesOnly)
         {"discountDays", [](Quote &q) { q.diasDscto = 45; }, 1},
         {"lateRate", [](Quote &q) { q.tasaMora = 9.75; }, 1},
         {"discountPercent", [](Quote &q) { q.porcDscto = 7; }, 1},
+        // Values that run together into the same text are still different.
+        {"supplierBuyerRunTogether", [](Quote &q) { q.supplier = "P1B"; q.buyer = "1"; }, 2},
+        {"viaTypeRunTogether", [](Quote &q) { q.via = "V1S"; q.tipoReq = ""; }, 2},
     };
     int n = 0;
     for (const GroupingCase &c : cases) {
@@ -73,6 +76,9 @@ TEST_P(OrderGenerationTest, groupsByTheKeyValuesOnly)
         EXPECT_EQ(count("OCP"), c.orders);
         EXPECT_EQ(r.orders, c.orders);
         EXPECT_EQ(count("OCPI"), 2);
+        EXPECT_EQ(count("OCPI WHERE NOT EXISTS (SELECT 1 FROM OCP WHERE OCP.CNSOCP = OCPI.CNSOCP AND "
+                        "OCP.IDTERCERO = OCPI.IDTERCERO)"),
+                  0);
         if (c.orders == 1) {
             // The header comes from the first row: the one whose item is 1.
             const std::string first = value("SELECT CNSCTZ FROM OCPI WHERE ITEM_OC = '1'");

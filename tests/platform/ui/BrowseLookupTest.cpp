@@ -1,0 +1,99 @@
+// Lookups of Browse: the rows of another table read for a whole page leave
+// its buffer as a keyed read per row would, on both engines.
+
+#include "BrowseFixture.h"
+
+#include "platform/file/FileManager.h"
+
+using namespace browsetest;
+
+namespace {
+
+class BrowseLookupTest : public BrowseDbTest {};
+
+TEST_P(BrowseLookupTest, aPageOfLookupsFillsTheBufferAsAKeyedReadPerRow)
+{
+    // Rows "S.." are looked up by the GRP of the rows "A..".
+    add("S1", "X", "Primero", 5, 80001);
+    add("S2", "X", "Segundo   ", 7.5, 0);
+    add("S 3", "X", "Con blanco", 1, 80002);
+    const std::vector<std::string> refs = {"S1", "S2", "s1", "S9", "S1  ", "", "S 3", "S2", "S1", " S1", "S2", "S1"};
+    for (std::size_t i = 0; i < refs.size(); ++i)
+        add("A" + std::to_string(10 + i), refs[i], "N", double(i));
+
+    TRecord sup, fetched;
+    file::FileManager supplierFile(db(), fetched);
+    ui::Browse b(db(), rec, nullptr);
+    b.addSortOrder(*rec.def().key("TLLAVE0"));
+    b.addRange("T:NAME", [] { return db::Value(std::string("N")); });
+    b.setPageSize(4);
+    b.addLookup(sup, *sup.def().key("TLLAVE0"), "T:GRP");
+    b.addField("SUP:NAME", [&] { return db::Value(sup.NAME.str()); });
+    // Every fourth row is left out, so lookups start mid-batch as well.
+    int seen = 0;
+    b.validateRecord = [&] { return ++seen % 4 == 0 ? ui::RecordAction::Filtered : ui::RecordAction::Ok; };
+    int compared = 0;
+    b.setQueueRecord = [&] {
+        fetched.clear();
+        fetched.ID = rec.GRP;
+        if (!supplierFile.tryFetch(*fetched.def().key("TLLAVE0")))
+            fetched.clear();
+        for (int c = 0; c < int(sup.def().columns.size()); ++c)
+            EXPECT_EQ(sup.text(c), fetched.text(c)) << rec.ID.str() << " column " << c;
+        ++compared;
+    };
+    b.open();
+    while (b.fetchForward()) {
+    }
+    EXPECT_EQ(compared, 9);
+    EXPECT_FALSE(b.error());
+    std::vector<std::string> names;
+    for (int r = 0; r < b.rowCount(); ++r)
+        names.push_back(std::get<std::string>(b.value(r, "T:GRP")) + "=" + std::get<std::string>(b.value(r, "SUP:NAME")));
+    // Exact keys only: no case folding; trailing blanks of the reference
+    // are dropped as in the buffer, leading ones kept.
+    EXPECT_EQ(names, (std::vector<std::string>{"S1=Primero", "S2=Segundo", "s1=", "S1=Primero", "=", "S 3=Con blanco",
+                                               "S1=Primero", " S1=", "S2=Segundo"}));
+}
+
+TEST_P(BrowseLookupTest, onlyOneUniqueColumnServesAsTheKey)
+{
+    TRecord sup;
+    ui::Browse b(db(), rec, nullptr);
+    EXPECT_THROW(b.addLookup(sup, *sup.def().key("TLLAVE1"), "T:GRP"), std::logic_error);
+    EXPECT_THROW(b.addLookup(sup, *sup.def().key("TLLAVE0"), "T:NOPE"), std::logic_error);
+}
+
+TEST_P(BrowseLookupTest, aRefusedLookupLeavesTheRowsListedWithBlankLookups)
+{
+    add("A1", "S1", "N");
+    add("S1", "X", "Primero");
+    // A target table that does not exist in the database.
+    struct MissingRecord : file::RecordOf<MissingRecord> {
+        text::CString<11> ID;
+        text::CString<11> NAME;
+        static const file::TableDef &table()
+        {
+            static const file::TableDef def = file::TableBuilder<MissingRecord>("NOSUCHTABLE")
+                                                  .text("ID", &MissingRecord::ID)
+                                                  .text("NAME", &MissingRecord::NAME)
+                                                  .primary("K0", {"ID"});
+            return def;
+        }
+    } missing;
+    ui::Browse b(db(), rec, nullptr);
+    b.addSortOrder(*rec.def().key("TLLAVE0"));
+    b.addLookup(missing, *missing.def().key("K0"), "T:GRP");
+    b.addField("M:NAME", [&] { return db::Value(missing.NAME.str()); });
+    int failed = 0;
+    QObject::connect(&b, &ui::Browse::readFailed, [&] { ++failed; });
+    b.open();
+    EXPECT_EQ(b.rowCount(), 2);
+    EXPECT_EQ(failed, 1);
+    EXPECT_TRUE(b.error());
+    EXPECT_EQ(std::get<std::string>(b.value(0, "M:NAME")), "");
+}
+
+TRAVO_INSTANTIATE_DB_TESTS(BrowseLookupTest);
+
+} // namespace
