@@ -84,6 +84,8 @@ std::unique_ptr<Session> openSession(const SignOn &signOn, std::string *error)
         return nullptr;
     s->ZUL.APLICACION = demo::kApplication;
     s->GLO.EMPRESA = companyName(signOn.company);
+    // Shown in the security-definition caption ("... VERSION 0.1").
+    s->ZUL.CNFOPCION = TRAVO_VERSION;
     // Control rights are read for the user's group; without it only the
     // rights stored for every group would apply.
     ZUSRRecord &u = s->rec.ZUSR;

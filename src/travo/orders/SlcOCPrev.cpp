@@ -1,5 +1,7 @@
 #include "travo/orders/SlcOCPrev.h"
 
+#include "platform/text/Picture.h"
+#include "platform/text/Text.h"
 #include "platform/ui/Browse.h"
 
 #include <QDialog>
@@ -56,6 +58,12 @@ std::string asText(const db::Value &v)
 {
     const std::string *s = std::get_if<std::string>(&v);
     return s ? std::string(text::clipView(*s)) : std::string();
+}
+
+// A text value through its display picture, without the padding.
+std::string shownAs(const db::Value &v, std::string_view picture)
+{
+    return text::clip(text::format(asText(v), picture));
 }
 
 template <std::size_t W>
@@ -383,9 +391,9 @@ void SlcOCPrev::ready()
 void SlcOCPrev::orderMoved()
 {
     if (supplierName_)
-        supplierName_->setText(QString::fromStdString(list(Orders).hasSelection()
-                                                          ? asText(list(Orders).selectedValue("PRO:RAZONSOCIAL"))
-                                                          : std::string()));
+        supplierName_->setText(QString::fromStdString(
+            list(Orders).hasSelection() ? shownAs(list(Orders).selectedValue("PRO:RAZONSOCIAL"), "@s60")
+                                        : std::string()));
     updateDeleteButton();
 }
 
@@ -393,7 +401,8 @@ void SlcOCPrev::itemMoved()
 {
     if (itemDescription_)
         itemDescription_->setText(QString::fromStdString(
-            list(Items).hasSelection() ? asText(list(Items).selectedValue("OCPI:DESCRIPCION")) : std::string()));
+            list(Items).hasSelection() ? shownAs(list(Items).selectedValue("OCPI:DESCRIPCION"), "@s60")
+                                       : std::string()));
 }
 
 void SlcOCPrev::updateDeleteButton()
