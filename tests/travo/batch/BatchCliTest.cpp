@@ -1,59 +1,25 @@
 // The batch tool as a user runs it: the built executable on a temporary
 // SQLite file.
 
+#include "support/BatchRunner.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using Result = testsupport::BatchResult;
 
 class BatchCliTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() / ("travo-batch-test-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        url_ = "sqlite:" + (dir_ / "demo.db").string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    Result run(const std::string &args) { return batch_.run(args); }
 
-    Result run(const std::string &args)
-    {
-        const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
-        const std::string cmd = std::string(TRAVO_BATCH_EXE) + " " + args + " >" + out.string() + " 2>" + err.string() +
-                                " </dev/null";
-        Result r;
-        const int status = std::system(cmd.c_str());
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = read(out);
-        r.err = read(err);
-        return r;
-    }
-
-    static std::string read(const fs::path &p)
-    {
-        std::ifstream f(p);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
-
-    fs::path dir_;
-    std::string url_;
+    testsupport::BatchRunner batch_{TRAVO_BATCH_EXE, "travo-batch-test"};
+    const fs::path &dir_ = batch_.dir();
+    const std::string &url_ = batch_.url();
 };
 
 TEST_F(BatchCliTest, badUsageExitsWithTwo)

@@ -1,59 +1,30 @@
 // `travo-batch generate-orders` as a user runs it, on a demo SQLite file.
 
 #include "platform/db/Connection.h"
+#include "support/BatchRunner.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using Result = testsupport::BatchResult;
 
 class GenerateOrdersCliTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("travo-genocp-cli-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        url_ = "sqlite:" + (dir_ / "demo.db").string();
         Result r = run("init --demo");
         ASSERT_EQ(r.code, 0) << r.err;
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
-    Result run(const std::string &args)
-    {
-        const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
-        const std::string cmd = std::string(TRAVO_BATCH_EXE) + " --db " + url_ + " " + args + " >" + out.string() +
-                                " 2>" + err.string() + " </dev/null";
-        Result r;
-        const int status = std::system(cmd.c_str());
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = read(out);
-        r.err = read(err);
-        return r;
-    }
-    static std::string read(const fs::path &p)
-    {
-        std::ifstream f(p);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
+    Result run(const std::string &args) { return batch_.onDb(args); }
+
     int64_t count(const std::string &what)
     {
         auto db = db::Connection::open(url_);
@@ -61,8 +32,9 @@ protected:
         return c && c->next() ? c->integer(0) : -1;
     }
 
-    fs::path dir_;
-    std::string url_;
+    testsupport::BatchRunner batch_{TRAVO_BATCH_EXE, "travo-genocp-cli"};
+    const fs::path &dir_ = batch_.dir();
+    const std::string &url_ = batch_.url();
 };
 
 TEST_F(GenerateOrdersCliTest, generatesOnceThenFindsNothing)

@@ -1,14 +1,16 @@
+// The main of the widget tests: GoogleTest inside a QApplication.
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
-    // Widget tests run offscreen, also when CTest lists them without the
-    // test's environment.
+    // CTest lists the cases by running the program without the test's
+    // environment, so offscreen is the default here too.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
