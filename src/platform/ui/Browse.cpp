@@ -104,6 +104,8 @@ void BrowseModel::fetchMore(const QModelIndex &parent)
 Browse::Browse(db::Connection &db, file::Record &buffer, QTableView *list, QObject *parent)
     : QObject(parent), db_(db), buffer_(buffer), list_(list), query_(db, buffer.def())
 {
+    for (std::size_t i = 0; i < buffer.def().columns.size(); ++i)
+        refs_.push_back(buffer.field(int(i)));
     model_ = new BrowseModel(*this, this);
     if (list_) {
         header_ = new BrowseHeader(list_);
@@ -132,6 +134,26 @@ Browse::Browse(db::Connection &db, file::Record &buffer, QTableView *list, QObje
 }
 
 Browse::~Browse() = default;
+
+// Record::set and Record::get, with the text fields reached directly: rows
+// go in and out of the buffer a column at a time.
+void Browse::setColumn(int col, const db::Value &v)
+{
+    const file::FieldRef &f = refs_[col];
+    const std::string *s = std::get_if<std::string>(&v);
+    if (s && f.text)
+        f.text->assignCut(text::clipView(*s), std::size_t(f.width));
+    else
+        buffer_.set(col, v);
+}
+
+db::Value Browse::getColumn(int col) const
+{
+    const file::FieldRef &f = refs_[col];
+    if (f.text)
+        return f.text->clipped();
+    return buffer_.get(col);
+}
 
 void Browse::addField(std::string name, std::function<db::Value()> get, std::function<void(const db::Value &)> put)
 {
@@ -171,6 +193,22 @@ int Browse::initialWidth(const BrowseColumn &c) const
     // Room for a header-sorting mark such as "[+2]".
     width = std::max(width, hm.horizontalAdvance(QString::fromStdString(c.header) + "[+9]") + margin);
     return width;
+}
+
+// Any strict order over values, for finding keys.
+bool Browse::ValueLess::operator()(const db::Value &a, const db::Value &b) const
+{
+    if (a.index() != b.index())
+        return a.index() < b.index();
+    if (auto *s = std::get_if<std::string>(&a))
+        return *s < std::get<std::string>(b);
+    if (auto *i = std::get_if<int64_t>(&a))
+        return *i < std::get<int64_t>(b);
+    if (auto *d = std::get_if<double>(&a))
+        return *d < std::get<double>(b);
+    if (auto *dn = std::get_if<db::DayNumber>(&a))
+        return dn->days < std::get<db::DayNumber>(b).days;
+    return false;
 }
 
 void Browse::addLookup(file::Record &target, const file::KeyDef &key, std::string from)
@@ -419,7 +457,7 @@ Browse::Row Browse::makeRow()
     Row row;
     row.values.reserve(table().columns.size());
     for (std::size_t i = 0; i < table().columns.size(); ++i)
-        row.values.push_back(buffer_.get(int(i)));
+        row.values.push_back(getColumn(int(i)));
     for (const Field &f : fields_)
         row.extras.push_back(f.get ? f.get() : db::Value());
     return row;
@@ -437,10 +475,10 @@ bool Browse::readLookups(const std::vector<RowValues> &batch, std::size_t from)
         for (std::size_t r = from; r < batch.size(); ++r) {
             buffer_.set(l.from, batch[r].at(l.from));
             l.target->set(l.key, buffer_.get(l.from));
-            db::Value k = l.target->get(l.key);
-            if (std::find(keys.begin(), keys.end(), k) == keys.end())
-                keys.push_back(std::move(k));
+            keys.push_back(l.target->get(l.key));
         }
+        std::sort(keys.begin(), keys.end(), ValueLess{});
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         buffer_.set(l.from, batch[from].at(l.from));
         l.target->clear();
         if (keys.empty())
@@ -450,11 +488,9 @@ bool Browse::readLookups(const std::vector<RowValues> &batch, std::size_t from)
             sql += i ? ", ?" : "?";
         sql += ")";
         const file::TableDef &t = l.target->def();
-        std::unique_ptr<db::Cursor> c = db_.query(sql, keys);
-        if (!c) {
-            lookupError_ = db_.error();
+        std::unique_ptr<db::Cursor> c = query_.run(sql, keys, lookupError_);
+        if (!c)
             return false;
-        }
         while (c->next()) {
             RowValues row;
             row.reserve(t.columns.size());
@@ -473,9 +509,7 @@ bool Browse::readLookups(const std::vector<RowValues> &batch, std::size_t from)
                 }
             }
             l.target->set(l.key, row[l.key]);
-            db::Value k = l.target->get(l.key);
-            if (std::none_of(l.found.begin(), l.found.end(), [&](const auto &f) { return f.first == k; }))
-                l.found.emplace_back(std::move(k), std::move(row));
+            l.found.emplace(l.target->get(l.key), std::move(row));
         }
         l.target->clear();
         if (c->error()) {
@@ -492,8 +526,7 @@ void Browse::putLookups()
     for (Lookup &l : lookups_) {
         l.target->clear();
         l.target->set(l.key, buffer_.get(l.from));
-        db::Value k = l.target->get(l.key);
-        auto it = std::find_if(l.found.begin(), l.found.end(), [&](const auto &f) { return f.first == k; });
+        auto it = l.found.find(l.target->get(l.key));
         l.target->clear();
         if (it != l.found.end())
             for (std::size_t i = 0; i < it->second.size(); ++i)
@@ -528,7 +561,7 @@ bool Browse::readAccepted(BrowseQuery::Direction dir, BrowseQuery::Anchor anchor
         for (const RowValues &r : batch) {
             ++used;
             for (std::size_t i = 0; i < r.size(); ++i)
-                buffer_.set(int(i), r[i]);
+                setColumn(int(i), r[i]);
             RecordAction a = ValidateRecord();
             if (a == RecordAction::OutOfRange) {
                 stop = true;
@@ -571,7 +604,7 @@ bool Browse::readAccepted(BrowseQuery::Direction dir, BrowseQuery::Anchor anchor
 void Browse::putRow(const Row &row)
 {
     for (std::size_t i = 0; i < row.values.size(); ++i)
-        buffer_.set(int(i), row.values[i]);
+        setColumn(int(i), row.values[i]);
     for (std::size_t i = 0; i < fields_.size(); ++i)
         if (fields_[i].put)
             fields_[i].put(row.extras[i]);
@@ -871,10 +904,38 @@ void Browse::parentMoved()
     // The same parent row read again (a reload): keep the child's place.
     bool same = !key.empty() && key == parentKey_ && hasSelection();
     parentKey_ = key;
-    if (same)
+    if (same && selected_ == 0 && atStart_)
+        reloadAtStart();
+    else if (same)
         reload();
     else
         first();
+}
+
+// reload() for a list showing its first row selected, in one statement
+// instead of two: read from the start; when the first row is still the
+// selected one, that page is what reload() would show (nothing is listed
+// before it). Otherwise reload() after all.
+void Browse::reloadAtStart()
+{
+    RowValues anchor = rows_[selected_].values;
+    applyQuery();
+    std::vector<Row> fwd;
+    bool exhausted = false;
+    headCursor_.clear();
+    tailCursor_.clear();
+    readAccepted(BrowseQuery::Direction::Forward, BrowseQuery::Anchor::None, nullptr, pageSize_, fwd, exhausted);
+    bool samePlace = !fwd.empty();
+    for (const SortPart &p : query_.effectiveOrder())
+        samePlace = samePlace && fwd.front().values.at(p.column) == anchor.at(p.column);
+    if (!samePlace) {
+        loadAround(anchor, true, -1);
+        return;
+    }
+    if (headCursor_.empty())
+        headCursor_ = fwd.front().values;
+    setRows(std::deque<Row>(std::make_move_iterator(fwd.begin()), std::make_move_iterator(fwd.end())), true,
+            exhausted, 0);
 }
 
 bool Browse::sameKey(const RowValues &a, const RowValues &b) const

@@ -29,6 +29,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,13 +194,16 @@ private:
         SortOrder key;
         std::unique_ptr<Locator> locator;
     };
+    struct ValueLess {
+        bool operator()(const db::Value &a, const db::Value &b) const;
+    };
     struct Lookup {
         file::Record *target = nullptr;
         int key = -1;            // column of the target's table
         int from = -1;           // column of the browse's table
         std::string sql;         // SELECT <all columns> FROM <table> WHERE <key> IN (
         // The rows found for the batch being read, by key value.
-        std::vector<std::pair<db::Value, RowValues>> found;
+        std::map<db::Value, RowValues, ValueLess> found;
     };
 
     Source resolve(std::string_view field) const;
@@ -211,6 +215,8 @@ private:
     bool readAccepted(BrowseQuery::Direction dir, BrowseQuery::Anchor anchor, const RowValues *from, int want,
                       std::vector<Row> &out, bool &exhausted, int prefix = -1);
     Row makeRow();
+    void setColumn(int col, const db::Value &v);
+    db::Value getColumn(int col) const;
     // Reads the rows of every lookup for a batch; false when the database refused.
     bool readLookups(const std::vector<RowValues> &batch, std::size_t from);
     void putLookups();
@@ -221,6 +227,7 @@ private:
     void loadEmpty();
     bool sameKey(const RowValues &a, const RowValues &b) const;
     void parentMoved();
+    void reloadAtStart();
     void selectionMovedInView();
     void topReached();
     RowValues locatorAnchor(int column, const db::Value &v, int &prefix) const;
@@ -233,6 +240,7 @@ private:
     BrowseHeader *header_ = nullptr;
     BrowseModel *model_ = nullptr;
     BrowseQuery query_;
+    std::vector<file::FieldRef> refs_;   // the buffer's fields, by column
 
     std::vector<Field> fields_;
     std::vector<Lookup> lookups_;

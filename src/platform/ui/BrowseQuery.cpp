@@ -170,11 +170,9 @@ bool BrowseQuery::read(Direction dir, Anchor anchor, const RowValues *anchorRow,
     sql += " LIMIT " + std::to_string(std::max(limit, 1));
     lastSql_ = sql;
 
-    std::unique_ptr<db::Cursor> c = db_.query(sql, params);
-    if (!c) {
-        error_ = db_.error();
+    std::unique_ptr<db::Cursor> c = run(sql, params, error_);
+    if (!c)
         return false;
-    }
     while (c->next())
         out.push_back(rowFrom(*c));
     if (c->error()) {
@@ -182,6 +180,27 @@ bool BrowseQuery::read(Direction dir, Anchor anchor, const RowValues *anchorRow,
         return false;
     }
     return true;
+}
+
+std::unique_ptr<db::Cursor> BrowseQuery::run(const std::string &sql, const std::vector<db::Value> &params,
+                                              db::Error &error)
+{
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) {
+        std::unique_ptr<db::Statement> st = db_.prepare(sql);
+        if (!st) {
+            error = db_.error();
+            return nullptr;
+        }
+        // Bounded: the locator and header orders make new texts at will.
+        if (statements_.size() >= 32)
+            statements_.clear();
+        it = statements_.emplace(sql, std::move(st)).first;
+    }
+    std::unique_ptr<db::Cursor> c = it->second->query(params);
+    if (!c)
+        error = it->second->error();
+    return c;
 }
 
 RowValues BrowseQuery::rowFrom(const db::Cursor &c) const

@@ -15,7 +15,9 @@
 #include "platform/file/TableDef.h"
 #include "platform/ui/BrowseOrder.h"
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ui {
@@ -59,6 +61,11 @@ public:
     // Row values as the query reads them, from a cursor positioned on a row.
     RowValues rowFrom(const db::Cursor &c) const;
 
+    // Runs a statement of this list, prepared once per text: a list's texts
+    // repeat from page to page. Each cursor must be gone before the next
+    // run. Null (with `error`) when the database refused.
+    std::unique_ptr<db::Cursor> run(const std::string &sql, const std::vector<db::Value> &params, db::Error &error);
+
 private:
     std::string partExpr(const SortPart &p) const;
     std::string paramExpr(const SortPart &p) const;
@@ -76,6 +83,7 @@ private:
     std::string columnList_;
     db::Error error_;
     std::string lastSql_;
+    std::unordered_map<std::string, std::unique_ptr<db::Statement>> statements_;
 };
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include "platform/ui/BrowseHeader.h"
 #include "travo/award/AwardChange.h"
+#include "travo/data/StateCodes.h"
 #include "travo/frame/Module.h"
 
 #include <QDialog>
@@ -129,13 +130,38 @@ ui::RecordAction BrwCTZadj::validateQuotation()
     return AwardChange(session(), seams()).quotationListed() ? ui::RecordAction::Ok : ui::RecordAction::Filtered;
 }
 
-void BrwCTZadj::lookUpSupplier()
+// Each text is compared as the record buffers hold it (trailing blanks
+// removed, cut to the field's width, trailing blanks removed again), so the
+// rows passed are exactly those the items statement and the row check pass.
+// A one-character code is held as "3" or "4" exactly when the stored text
+// begins with either, which the bytewise text order tells as a plain range:
+// cheaper than string functions, and PostgreSQL estimates it (an expression
+// makes it guess few rows and plan a parallel scan). On SQLite the column
+// gets a unary plus: without statistics it would read the range through the
+// status index and sort the whole warehouse. The codes are digits:
+// upper-casing them changes nothing.
+std::string BrwCTZadj::quotationFilterSql(const host::Records &rec, db::Engine engine)
 {
-    host::Session &s = session();
-    s.rec.PRO.clear();
-    s.rec.PRO.IDTERCERO = s.rec.CTZ.IDTERCERO;
-    if (!s.Access.PRO.fetch("PROLLAVE"))
-        s.rec.PRO.clear();
+    auto column = [](const file::TableDef &t, const char *name) -> const file::ColumnDef & {
+        return t.columns.at(t.column(name));
+    };
+    auto held = [](const file::TableDef &t, const file::ColumnDef &c) {
+        return "RTRIM(SUBSTR(RTRIM(" + t.name + "." + c.name + ", ' '), 1, " + std::to_string(c.width) + "), ' ')";
+    };
+    // "3" or "4": the two codes are consecutive digits.
+    auto threeOrFour = [&](const file::TableDef &t, const char *name) {
+        const file::ColumnDef &c = column(t, name);
+        if (c.width == 1) {
+            const std::string v = (engine == db::Engine::Sqlite ? "+" : "") + t.name + "." + c.name;
+            return "(" + v + " >= '3' AND " + v + " < '5')";
+        }
+        return held(t, c) + " IN ('3', '4')";
+    };
+    static_assert(status::Evaluada == "3" && status::Adjudicada == "4");
+    static_assert(adjudicado::Evaluated == "3" && adjudicado::Awarded == "4");
+    const file::TableDef &q = rec.CTZ.def(), &i = rec.CTZI.def();
+    return threeOrFour(q, "STATUS") + " AND EXISTS (SELECT 1 FROM CTZI WHERE CTZI.CNSCTZ = " +
+           held(q, column(q, "CNSCTZ")) + " AND " + threeOrFour(i, "ADJUDICADO") + ")";
 }
 
 void BrwCTZadj::setUpLists()
@@ -156,8 +182,8 @@ void BrwCTZadj::setUpLists()
         [&rec](const db::Value &v) {
             rec.PRO.RAZONSOCIAL = std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string();
         });
-    quotes_->validateRecord = [this] { return validateQuotation(); };
-    quotes_->setQueueRecord = [this] { lookUpSupplier(); };
+    // The supplier of each row, as a keyed read by PROLLAVE leaves PRO.
+    quotes_->addLookup(rec.PRO, *rec.PRO.def().key("PROLLAVE"), "CTZ:IDTERCERO");
     quotes_->addColumn({"Cotizacion", "", 64, "@s16", "CTZ:NRO_CTZ"});
     quotes_->addColumn({"Proveedor", "", 82, "@s20", "CTZ:IDTERCERO"});
     quotes_->addColumn({"Via", "", 12, "@s3", "CTZ:VIA"});
@@ -208,6 +234,10 @@ bool BrwCTZadj::prepare()
     s.rec.CTZ.BODEGA = s.GLO.BODEGA;
     if (openingRequest() != ui::Request::Select)
         hide("?SELECT");
+    if (filterInQuery_)
+        quotes_->setFilterSql(quotationFilterSql(s.rec, s.db().engine()));
+    else
+        quotes_->validateRecord = [this] { return validateQuotation(); };
     tabChanged();
     costs_->open();
     items_->open();

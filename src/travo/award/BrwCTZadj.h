@@ -32,6 +32,12 @@ public:
 
     // The quotation filter (AwardChange::quotationListed).
     ui::RecordAction validateQuotation();
+    // Where the quotation filter runs, chosen before open(): in the list's
+    // query (quotationFilterSql, the default) or row by row through
+    // validateQuotation, one items statement per quotation read. Both list
+    // the same quotations.
+    void setFilterInQuery(bool inQuery) { filterInQuery_ = inQuery; }
+    static std::string quotationFilterSql(const host::Records &rec, db::Engine engine);
 
 protected:
     void buildWindow() override;
@@ -47,7 +53,6 @@ private:
     void setUpLists();
     void tabChanged();
     void award(bool global);
-    void lookUpSupplier();
 
     QTabWidget *tabs_ = nullptr;
     QTableView *quoteList_ = nullptr;
@@ -59,6 +64,7 @@ private:
     HeaderSortClass sortQuotes_;
     HeaderSortClass sortItems_;
     HeaderSortClass sortCosts_;
+    bool filterInQuery_ = true;
 };
 
 } // namespace travo

@@ -248,14 +248,9 @@ void SlcOCPrev::setUpOrders(QTableView *view)
     // reads past them; the row check keeps the rule in one place.
     b->setFilterSql("QT_RECIBIDA <= 0");
     b->validateRecord = [&rec] { return reviewable(rec.OCP) ? ui::RecordAction::Ok : ui::RecordAction::Filtered; };
-    // Only the rows read for the page shown get here.
-    b->setQueueRecord = [&s] {
-        host::Records &r = s.rec;
-        r.PRO.clear();
-        r.PRO.IDTERCERO = r.OCP.IDTERCERO;
-        if (!s.Access.PRO.tryFetch(keyOf(r.PRO.def(), "PROLLAVE")))
-            r.PRO.clear();
-    };
+    // The supplier of each row, as a keyed read by PROLLAVE leaves PRO; one
+    // statement for the rows of a page.
+    b->addLookup(rec.PRO, keyOf(rec.PRO.def(), "PROLLAVE"), "OCP:IDTERCERO");
     connect(b.get(), &ui::Browse::newSelection, this, &SlcOCPrev::orderMoved);
     connect(b.get(), &ui::Browse::reloaded, this, &SlcOCPrev::orderMoved);
     browses_[Orders] = std::move(b);
