@@ -1,60 +1,27 @@
 // travo-batch delete-order as a user runs it, on the demo company in a
 // temporary SQLite file.
 
+#include "support/BatchRunner.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Result {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using Result = testsupport::BatchResult;
 
 class DeleteOrderCliTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("travo-delete-order-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        db_ = "--db sqlite:" + (dir_ / "demo.db").string();
         Result r = run("init --demo");
         ASSERT_EQ(r.code, 0) << r.err;
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
-    Result run(const std::string &args)
-    {
-        const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
-        const std::string cmd = std::string(TRAVO_BATCH_EXE) + " " + db_ + " " + args + " >" + out.string() +
-                                " 2>" + err.string() + " </dev/null";
-        Result r;
-        const int status = std::system(cmd.c_str());
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = read(out);
-        r.err = read(err);
-        return r;
-    }
-    static std::string read(const fs::path &p)
-    {
-        std::ifstream f(p);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
+    Result run(const std::string &args) { return batch_.onDb(args); }
 
-    fs::path dir_;
-    std::string db_;
+    testsupport::BatchRunner batch_{TRAVO_BATCH_EXE, "travo-delete-order"};
 };
 
 TEST_F(DeleteOrderCliTest, withoutYesListsAndDeletesNothing)
