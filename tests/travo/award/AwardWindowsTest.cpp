@@ -1,6 +1,7 @@
 // The award confirmation and the award browse, opened offscreen and driven
 // by their controls.
 
+#include "support/OpenSecurity.h"
 #include "AwardFixture.h"
 
 #include "travo/award/AwardChange.h"
@@ -24,18 +25,7 @@ using namespace awardtest;
 
 namespace {
 
-struct AllowAll : host::Security {
-    bool O_VERIFI(std::string_view, std::string_view, std::string_view) override { return true; }
-    std::string LEERSPR(std::string_view, std::string_view) override { return "0"; }
-    std::string LEERSCC(std::string_view, std::string_view, std::string_view, std::string_view, uint8_t) override
-    {
-        return "  ";
-    }
-    std::string LEERSFL(std::string_view) override { return std::string(21, ' '); }
-    std::string LEERSFC(std::string_view, std::string_view, std::string_view) override { return std::string(25, ' '); }
-    void O_TRAERTF(std::string_view, std::string_view, std::string_view, std::string_view) override {}
-    void ZUL045(const host::ControlQueue &, const host::FieldQueue &) override {}
-};
+using AllowAll = testsupport::OpenSecurity;
 
 class AwardWindowsTest : public AwardTest {
 protected:

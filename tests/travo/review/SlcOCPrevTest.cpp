@@ -1,3 +1,4 @@
+#include "support/OpenSecurity.h"
 #include "travo/orders/SlcOCPrev.h"
 
 #include "host/demo/DemoData.h"
@@ -23,25 +24,7 @@ namespace {
 
 using travo::SlcOCPrev;
 
-// Allows everything; a control may be given rights ("1D" disables it).
-struct OpenSecurity : host::Security {
-    std::map<std::string, std::string> controlRights;
-    bool O_VERIFI(std::string_view, std::string_view, std::string_view) override { return true; }
-    std::string LEERSPR(std::string_view, std::string_view) override { return "1"; }
-    std::string LEERSCC(std::string_view, std::string_view, std::string_view control, std::string_view,
-                        uint8_t) override
-    {
-        auto it = controlRights.find(std::string(control));
-        return it == controlRights.end() ? "  " : it->second;
-    }
-    std::string LEERSFL(std::string_view) override { return std::string(21, ' '); }
-    std::string LEERSFC(std::string_view, std::string_view, std::string_view) override
-    {
-        return std::string(25, ' ');
-    }
-    void O_TRAERTF(std::string_view, std::string_view, std::string_view, std::string_view) override {}
-    void ZUL045(const host::ControlQueue &, const host::FieldQueue &) override {}
-};
+using testsupport::OpenSecurity;
 
 class SlcOCPrevTest : public ReviewTest {
 protected:
