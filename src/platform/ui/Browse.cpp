@@ -211,7 +211,8 @@ bool Browse::ValueLess::operator()(const db::Value &a, const db::Value &b) const
     return false;
 }
 
-void Browse::addLookup(file::Record &target, const file::KeyDef &key, std::string from)
+void Browse::addLookup(file::Record &target, const file::KeyDef &key, std::string from,
+                       std::vector<std::string> columns)
 {
     const file::TableDef &t = target.def();
     Lookup l;
@@ -223,9 +224,20 @@ void Browse::addLookup(file::Record &target, const file::KeyDef &key, std::strin
         throw std::logic_error("browse over " + table().name + ": lookup key " + key.name +
                                " is not one unique column");
     l.key = key.parts[0].column;
+    std::vector<bool> read(t.columns.size(), columns.empty());
+    read[l.key] = true;
+    for (const std::string &name : columns) {
+        int c = t.column(name);
+        if (c < 0)
+            throw std::logic_error("browse over " + table().name + ": unknown lookup column " + name);
+        read[c] = true;
+    }
     l.sql = "SELECT ";
     for (std::size_t i = 0; i < t.columns.size(); ++i)
-        l.sql += (i ? ", " : "") + t.columns[i].name;
+        if (read[i]) {
+            l.sql += (l.columns.empty() ? "" : ", ") + t.columns[i].name;
+            l.columns.push_back(int(i));
+        }
     l.sql += " FROM " + t.name + " WHERE " + t.columns[l.key].name + " IN (";
     lookups_.push_back(std::move(l));
 }
@@ -307,6 +319,49 @@ void Browse::followParent(Browse &parent, std::vector<std::pair<std::string, std
 void Browse::setPageSize(int rows)
 {
     pageSize_ = std::max(2, rows);
+}
+
+void Browse::setReadColumns(std::vector<std::string> fields)
+{
+    for (const std::string &f : fields) {
+        int c = table().column(f);
+        if (c < 0)
+            throw std::logic_error("browse over " + table().name + ": unknown read column " + f);
+        readColumns_.push_back(c);
+    }
+    project_ = query_.uniqueKey() != nullptr;
+}
+
+std::vector<bool> Browse::readMask() const
+{
+    std::vector<bool> read(table().columns.size(), false);
+    auto mark = [&read](int c) {
+        if (c >= 0 && c < int(read.size()))
+            read[c] = true;
+    };
+    for (int c : readColumns_)
+        mark(c);
+    for (const Source &s : sources_)
+        mark(s.column);
+    for (const file::KeyPart &p : query_.uniqueKey()->parts)
+        mark(p.column);
+    for (const Order &o : orders_)
+        for (const SortPart &p : o.key)
+            mark(p.column);
+    for (const SortPart &p : currentOrder())
+        mark(p.column);
+    for (const auto &r : ranges_)
+        mark(r.first);
+    for (auto [childColumn, parentColumn] : links_)
+        mark(childColumn);
+    for (const Browse *child : children_)
+        for (auto [childColumn, parentColumn] : child->links_)
+            mark(parentColumn);
+    for (const Lookup &l : lookups_)
+        mark(l.from);
+    if (const Locator *loc = currentLocator())
+        mark(loc->column());
+    return read;
 }
 
 void Browse::setSelectButton(QAbstractButton *button, std::function<void()> onSelect)
@@ -449,6 +504,16 @@ void Browse::applyQuery()
     query_.setRanges(std::move(ranges));
     query_.setFilter(filterSql_, filterParams_);
     query_.setOrder(currentOrder());
+    if (project_)
+        query_.setColumns(readMask());
+    reading_ = !query_.allColumns();
+    readNow_.clear();
+    if (reading_) {
+        std::vector<bool> read = readMask();
+        for (std::size_t i = 0; i < read.size(); ++i)
+            if (read[i])
+                readNow_.push_back(int(i));
+    }
     orderDirty_ = false;
 }
 
@@ -460,6 +525,19 @@ Browse::Row Browse::makeRow()
         row.values.push_back(getColumn(int(i)));
     for (const Field &f : fields_)
         row.extras.push_back(f.get ? f.get() : db::Value());
+    return row;
+}
+
+// A row read with part of the columns: the others stay cleared, as read.
+Browse::Row Browse::makePartialRow(RowValues page)
+{
+    Row row;
+    row.values = std::move(page);
+    for (int c : readNow_)
+        row.values[c] = getColumn(c);
+    for (const Field &f : fields_)
+        row.extras.push_back(f.get ? f.get() : db::Value());
+    row.partial = true;
     return row;
 }
 
@@ -493,14 +571,14 @@ bool Browse::readLookups(const std::vector<RowValues> &batch, std::size_t from)
             return false;
         while (c->next()) {
             RowValues row;
-            row.reserve(t.columns.size());
-            for (std::size_t i = 0; i < t.columns.size(); ++i) {
+            row.reserve(l.columns.size());
+            for (std::size_t i = 0; i < l.columns.size(); ++i) {
                 int col = int(i);
                 if (c->isNull(col)) {
                     row.emplace_back(db::Null{});
                     continue;
                 }
-                switch (t.columns[i].type) {
+                switch (t.columns[l.columns[i]].type) {
                 case file::Type::Real: row.emplace_back(c->real(col)); break;
                 case file::Type::Long:
                 case file::Type::Short:
@@ -508,7 +586,9 @@ bool Browse::readLookups(const std::vector<RowValues> &batch, std::size_t from)
                 default: row.emplace_back(c->text(col)); break;
                 }
             }
-            l.target->set(l.key, row[l.key]);
+            for (std::size_t i = 0; i < l.columns.size(); ++i)
+                if (l.columns[i] == l.key)
+                    l.target->set(l.key, row[i]);
             l.found.emplace(l.target->get(l.key), std::move(row));
         }
         l.target->clear();
@@ -527,10 +607,12 @@ void Browse::putLookups()
         l.target->clear();
         l.target->set(l.key, buffer_.get(l.from));
         auto it = l.found.find(l.target->get(l.key));
-        l.target->clear();
-        if (it != l.found.end())
+        // The found row's columns include the key, held as just set.
+        if (it == l.found.end())
+            l.target->clear();
+        else
             for (std::size_t i = 0; i < it->second.size(); ++i)
-                l.target->set(int(i), it->second[i]);
+                l.target->set(l.columns[i], it->second[i]);
     }
 }
 
@@ -579,7 +661,7 @@ bool Browse::readAccepted(BrowseQuery::Direction dir, BrowseQuery::Anchor anchor
             if (!lookups_.empty())
                 putLookups();
             SetQueueRecord();
-            out.push_back(makeRow());
+            out.push_back(reading_ ? makePartialRow(r) : makeRow());
             if (int(out.size()) >= want)
                 break;
         }
@@ -610,9 +692,38 @@ void Browse::putRow(const Row &row)
             fields_[i].put(row.extras[i]);
 }
 
+// The selected row's other columns, by its unique key. When the row has
+// changed since its page was read, the list shows it as it is now; when it is
+// gone, it stays as read.
+bool Browse::completeRow(int row)
+{
+    Row &r = rows_[row];
+    RowValues full;
+    db::Error error;
+    bool found = query_.readFull(r.values, full, error);
+    if (!found && error) {
+        lookupError_ = error;
+        return false;
+    }
+    r.partial = false;
+    if (!found)
+        return true;
+    bool shownSame = std::all_of(sources_.begin(), sources_.end(), [&](const Source &s) {
+        return s.column < 0 || full.at(s.column) == r.values.at(s.column);
+    });
+    r.values = std::move(full);
+    if (shownSame)
+        return true;
+    r.display.clear();
+    emit model_->dataChanged(model_->index(row, 0), model_->index(row, std::max(0, int(columns_.size()) - 1)));
+    return true;
+}
+
 void Browse::restoreBuffer()
 {
     if (selected_ >= 0 && selected_ < int(rows_.size())) {
+        if (rows_[selected_].partial && !completeRow(selected_))
+            emit readFailed();
         putRow(rows_[selected_]);
     } else {
         buffer_.clear();

@@ -70,8 +70,11 @@ public:
     // `target` would leave it: before SetQueueRecord, `target` holds the
     // row whose `key` (one unique column, not a date) equals the listed
     // row's `from` column, or is cleared when there is none. The rows of a
-    // whole page come in one statement instead of one read per row.
-    void addLookup(file::Record &target, const file::KeyDef &key, std::string from);
+    // whole page come in one statement instead of one read per row. With
+    // `columns`, only those (and the key) are read; the others are left
+    // cleared in `target`.
+    void addLookup(file::Record &target, const file::KeyDef &key, std::string from,
+                   std::vector<std::string> columns = {});
     void addColumn(BrowseColumn column);
     // Returns the order number (1, 2, ...). The locator is owned by the browse.
     int addSortOrder(const file::KeyDef &key, std::unique_ptr<Locator> locator = nullptr);
@@ -85,6 +88,14 @@ public:
     // parent reloads onto the same row the child keeps its selected row.
     void followParent(Browse &parent, std::vector<std::pair<std::string, std::string>> links);
     void setPageSize(int rows);
+    // Pages select only the columns the list needs: those shown, the sort
+    // orders', ranges', links' and lookups' columns, and `fields` (the
+    // columns the window's hooks use). The others are cleared in the buffer
+    // while rows are read, and value() gives them cleared for rows not yet
+    // selected. A row gets all its columns, read again by its unique key,
+    // when it is first put into the buffer as the selected row. Tables with
+    // no unique key are always read whole.
+    void setReadColumns(std::vector<std::string> fields);
     // The select button of a lookup: clicking it, double-clicking a row or
     // pressing Enter on the list puts the selected row into the buffers and
     // calls onSelect.
@@ -180,6 +191,7 @@ private:
         RowValues values;
         std::vector<db::Value> extras;
         mutable std::vector<QString> display;   // filled by cellText
+        bool partial = false;                   // only the columns the list reads
     };
     struct Field {
         std::string name;
@@ -201,7 +213,8 @@ private:
         file::Record *target = nullptr;
         int key = -1;            // column of the target's table
         int from = -1;           // column of the browse's table
-        std::string sql;         // SELECT <all columns> FROM <table> WHERE <key> IN (
+        std::vector<int> columns;   // of the target's table, as selected
+        std::string sql;         // SELECT <columns> FROM <table> WHERE <key> IN (
         // The rows found for the batch being read, by key value.
         std::map<db::Value, RowValues, ValueLess> found;
     };
@@ -215,12 +228,16 @@ private:
     bool readAccepted(BrowseQuery::Direction dir, BrowseQuery::Anchor anchor, const RowValues *from, int want,
                       std::vector<Row> &out, bool &exhausted, int prefix = -1);
     Row makeRow();
+    Row makePartialRow(RowValues page);
     void setColumn(int col, const db::Value &v);
     db::Value getColumn(int col) const;
     // Reads the rows of every lookup for a batch; false when the database refused.
     bool readLookups(const std::vector<RowValues> &batch, std::size_t from);
     void putLookups();
     void putRow(const Row &row);
+    std::vector<bool> readMask() const;
+    // Reads the rest of a partial row; false when the database refused.
+    bool completeRow(int row);
     void restoreBuffer();
     void setRows(std::deque<Row> rows, bool atStart, bool atEnd, int select);
     void loadAround(const RowValues &anchor, bool inclusive, int prefix);
@@ -263,6 +280,10 @@ private:
     Locator *replacementLocator_ = nullptr;
     bool orderDirty_ = true;
     int pageSize_ = 50;
+    bool project_ = false;
+    std::vector<int> readColumns_;       // declared by the window
+    bool reading_ = false;               // pages select part of the columns
+    std::vector<int> readNow_;           // those columns
 
     std::deque<Row> rows_;
     bool atStart_ = true;

@@ -9,11 +9,66 @@ namespace ui {
 BrowseQuery::BrowseQuery(db::Connection &db, const file::TableDef &table) : db_(db), table_(table)
 {
     for (const file::ColumnDef &c : table_.columns) {
-        if (!columnList_.empty())
-            columnList_ += ", ";
-        columnList_ += c.name;
+        if (!fullList_.empty())
+            fullList_ += ", ";
+        fullList_ += c.name;
     }
+    columnList_ = fullList_;
+    unique_ = table_.primaryKey();
+    if (!unique_)
+        for (const file::KeyDef &k : table_.keys)
+            if (k.unique) {
+                unique_ = &k;
+                break;
+            }
     setOrder({});
+}
+
+void BrowseQuery::setColumns(std::vector<bool> read)
+{
+    cursorColumn_.clear();
+    columnList_ = fullList_;
+    if (read.empty() || std::all_of(read.begin(), read.end(), [](bool b) { return b; }))
+        return;
+    columnList_.clear();
+    int n = 0;
+    for (std::size_t i = 0; i < table_.columns.size(); ++i) {
+        bool r = i < read.size() && read[i];
+        cursorColumn_.push_back(r ? n++ : -1);
+        if (r)
+            columnList_ += (columnList_.empty() ? "" : ", ") + table_.columns[i].name;
+    }
+}
+
+bool BrowseQuery::readFull(const RowValues &row, RowValues &out, db::Error &error)
+{
+    error = {};
+    if (!unique_)
+        return false;
+    std::string sql = "SELECT " + fullList_ + " FROM " + table_.name + " WHERE ";
+    std::vector<db::Value> params;
+    for (std::size_t i = 0; i < unique_->parts.size(); ++i) {
+        int col = unique_->parts[i].column;
+        const std::string &name = table_.columns.at(col).name;
+        sql += i ? " AND " : "";
+        if (std::holds_alternative<db::Null>(row.at(col))) {
+            sql += name + " IS NULL";
+        } else {
+            sql += name + " = ?";
+            params.push_back(row.at(col));
+        }
+    }
+    std::unique_ptr<db::Cursor> c = run(sql, params, error);
+    if (!c)
+        return false;
+    bool found = c->next();
+    if (found)
+        out = rowFrom(*c, {});
+    if (c->error()) {
+        error = c->error();
+        return false;
+    }
+    return found;
 }
 
 void BrowseQuery::setOrder(const SortOrder &order)
@@ -205,10 +260,25 @@ std::unique_ptr<db::Cursor> BrowseQuery::run(const std::string &sql, const std::
 
 RowValues BrowseQuery::rowFrom(const db::Cursor &c) const
 {
+    return rowFrom(c, cursorColumn_);
+}
+
+RowValues BrowseQuery::rowFrom(const db::Cursor &c, const std::vector<int> &columns) const
+{
     RowValues row;
     row.reserve(table_.columns.size());
     for (std::size_t i = 0; i < table_.columns.size(); ++i) {
-        int col = int(i);
+        int col = columns.empty() ? int(i) : columns[i];
+        if (col < 0) {
+            switch (table_.columns[i].type) {
+            case file::Type::CString:
+            case file::Type::String: row.emplace_back(std::string()); break;
+            case file::Type::Real: row.emplace_back(0.0); break;
+            case file::Type::Date: row.emplace_back(db::Null{}); break;
+            default: row.emplace_back(int64_t(0)); break;
+            }
+            continue;
+        }
         switch (table_.columns[i].type) {
         case file::Type::CString:
         case file::Type::String:

@@ -40,6 +40,11 @@ public:
     void setRanges(std::vector<Range> ranges);
     // Extra condition written by the program (never user text); '?' bound to params.
     void setFilter(std::string sql, std::vector<db::Value> params = {});
+    // The columns the pages select (one flag per table column; empty = all).
+    // The others come back as a cleared buffer holds them (empty text, zero,
+    // no date).
+    void setColumns(std::vector<bool> read);
+    bool allColumns() const { return cursorColumn_.empty(); }
 
     enum class Direction { Forward, Backward };
     enum class Anchor {
@@ -60,6 +65,12 @@ public:
 
     // Row values as the query reads them, from a cursor positioned on a row.
     RowValues rowFrom(const db::Cursor &c) const;
+    // The key the pages end with (primary or first unique key); null when none.
+    const file::KeyDef *uniqueKey() const { return unique_; }
+    // Every column of the row with the same unique key as `row`, read again.
+    // False with `error` unset when there is none, set when the database
+    // refused.
+    bool readFull(const RowValues &row, RowValues &out, db::Error &error);
 
     // Runs a statement of this list, prepared once per text: a list's texts
     // repeat from page to page. Each cursor must be gone before the next
@@ -70,6 +81,7 @@ private:
     std::string partExpr(const SortPart &p) const;
     std::string paramExpr(const SortPart &p) const;
     bool nullable(const SortPart &p) const;
+    RowValues rowFrom(const db::Cursor &c, const std::vector<int> &columns) const;
     std::string anchorCondition(const SortOrder &parts, const RowValues &row, bool inclusive,
                                 std::vector<db::Value> &params) const;
 
@@ -81,6 +93,9 @@ private:
     std::string filter_;
     std::vector<db::Value> filterParams_;
     std::string columnList_;
+    std::string fullList_;
+    std::vector<int> cursorColumn_;      // cursor column per table column, -1 not read; empty = all
+    const file::KeyDef *unique_ = nullptr;
     db::Error error_;
     std::string lastSql_;
     std::unordered_map<std::string, std::unique_ptr<db::Statement>> statements_;

@@ -183,7 +183,7 @@ void BrwCTZadj::setUpLists()
             rec.PRO.RAZONSOCIAL = std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string();
         });
     // The supplier of each row, as a keyed read by PROLLAVE leaves PRO.
-    quotes_->addLookup(rec.PRO, *rec.PRO.def().key("PROLLAVE"), "CTZ:IDTERCERO");
+    quotes_->addLookup(rec.PRO, *rec.PRO.def().key("PROLLAVE"), "CTZ:IDTERCERO", {"PRO:RAZONSOCIAL"});
     quotes_->addColumn({"Cotizacion", "", 64, "@s16", "CTZ:NRO_CTZ"});
     quotes_->addColumn({"Proveedor", "", 82, "@s20", "CTZ:IDTERCERO"});
     quotes_->addColumn({"Via", "", 12, "@s3", "CTZ:VIA"});
@@ -234,9 +234,14 @@ bool BrwCTZadj::prepare()
     s.rec.CTZ.BODEGA = s.GLO.BODEGA;
     if (openingRequest() != ui::Request::Select)
         hide("?SELECT");
-    if (filterInQuery_)
+    if (filterInQuery_) {
         quotes_->setFilterSql(quotationFilterSql(s.rec, s.db().engine()));
-    else
+        // No row check runs: pages read the listed columns; the selected
+        // quotation is read whole. Over the network that extra read costs
+        // more than the columns it saves.
+        if (s.db().engine() == db::Engine::Sqlite)
+            quotes_->setReadColumns({});
+    } else
         quotes_->validateRecord = [this] { return validateQuotation(); };
     tabChanged();
     costs_->open();
