@@ -212,7 +212,7 @@ void SlcOCPrev::buildWindow()
         // Tabs past the four orders fall back to the first.
         list(Orders).setSort(index >= 0 && index < 4 ? index + 1 : 1);
     });
-    w.resize(880, 640);
+    w.resize(1000, 640);
 }
 
 void SlcOCPrev::setUpOrders(QTableView *view)
