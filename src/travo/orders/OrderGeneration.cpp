@@ -262,15 +262,16 @@ struct OrderGeneration::Run {
     bool takeRow(const SelectionReader &r)
     {
         auto c = [&](int p) { return text::clip(r.text(p)); };
-        std::string key = text::left(c(P_COMPANIA) + c(P_BODEGA) + c(P_IDTERCERO) + c(P_COMPRADOR) + c(P_VIA) +
-                                         c(P_TIPO_REQ),
-                                     255);
+        const std::string company = c(P_COMPANIA), warehouse = c(P_BODEGA), supplier = c(P_IDTERCERO),
+                          buyer = c(P_COMPRADOR), via = c(P_VIA), reqType = c(P_TIPO_REQ);
+        const std::string key =
+            opt.trace ? text::left(company + warehouse + supplier + buyer + via + reqType, 255) : std::string();
         // Orders are found by the values, not by the traced key they run
         // together into: supplier "P1" with buyer "B12" and supplier "P1B"
         // with buyer "12" are two orders.
         const char sep = '\x1f';
-        const std::string group = c(P_COMPANIA) + sep + c(P_BODEGA) + sep + c(P_IDTERCERO) + sep + c(P_COMPRADOR) +
-                                  sep + c(P_VIA) + sep + c(P_TIPO_REQ);
+        const std::string group =
+            company + sep + warehouse + sep + supplier + sep + buyer + sep + via + sep + reqType;
         auto found = orderByKey.find(group);
         std::size_t oi;
         if (found == orderByKey.end()) {
@@ -283,12 +284,12 @@ struct OrderGeneration::Run {
             drawNumber();
             Order o;
             o.rec.clear();
-            o.rec.COMPANIA = c(P_COMPANIA);
-            o.rec.BODEGA = c(P_BODEGA);
-            o.rec.IDTERCERO = c(P_IDTERCERO);
-            o.rec.COMPRADOR = c(P_COMPRADOR);
-            o.rec.VIA = c(P_VIA);
-            o.rec.TIPO_REQ = c(P_TIPO_REQ);
+            o.rec.COMPANIA = company;
+            o.rec.BODEGA = warehouse;
+            o.rec.IDTERCERO = supplier;
+            o.rec.COMPRADOR = buyer;
+            o.rec.VIA = via;
+            o.rec.TIPO_REQ = reqType;
             o.rec.CNSOCP = orderKey;
             o.rec.NRO_OC = orderNumber;
             o.rec.F_EMISION = clock.today();
@@ -309,9 +310,10 @@ struct OrderGeneration::Run {
         auto &i = s.rec.OCPI;
         i.clear();
         i.CNSOCP = order.rec.CNSOCP.str();
-        i.IDTERCERO = c(P_IDTERCERO);
+        std::string item = c(P_ITEM_CTZ);
+        i.IDTERCERO = supplier;
         i.CNSCTZ = c(P_ITEM_CNSCTZ);
-        i.ITEM_CTZ = c(P_ITEM_CTZ);
+        i.ITEM_CTZ = item;
         i.ITEM_OC = digits(++order.items);
         i.ARTICULO = c(P_ARTICULO);
         i.DESCRIPCION = c(P_DESCRIPCION);
@@ -348,7 +350,6 @@ struct OrderGeneration::Run {
         } else {
             qi = q->second;
         }
-        std::string item = c(P_ITEM_CTZ);
         if (itemSeen.insert(std::to_string(qi) + '\x1f' + item).second)
             items.push_back({uint32_t(qi), std::move(item)});
         return true;
