@@ -80,13 +80,13 @@ void fitColumns(ui::Browse &b)
     if (!view)
         return;
     QHeaderView *header = view->horizontalHeader();
-    const QFontMetrics fm = header->fontMetrics();
+    const QFontMetrics fm = header->fontMetrics(), cellFm = view->fontMetrics();
     const auto &cols = b.columns();
     const int n = int(cols.size());
     for (int c = 0; c < n; ++c) {
         int want = fm.horizontalAdvance(b.headerText(c)) + 12;
         for (int r = 0; r < b.rowCount(); ++r)
-            want = std::max(want, view->fontMetrics().horizontalAdvance(b.cellText(r, c).trimmed()) + 12);
+            want = std::max(want, cellFm.horizontalAdvance(b.cellText(r, c).trimmed()) + 12);
         if (header->sectionSize(c) < want)
             header->resizeSection(c, want);
     }
@@ -316,21 +316,23 @@ void SlcOCPrev::setUpReferences(QTableView *view)
     // What the row's reads below use.
     if (s.db().engine() == db::Engine::Sqlite)
         b->setReadColumns({"CTZI:CNSCTZ", "CTZI:CNSRQU", "CTZI:ITEM_RQU"});
-    b->setQueueRecord = [&s] {
+    const file::KeyDef &ctzKey = keyOf(rec.CTZ.def(), "CTZLLAVE0"), &rquKey = keyOf(rec.RQU.def(), "RQULLAVE0"),
+                       &rquiKey = keyOf(rec.RQUI.def(), "RQUILLAVE");
+    b->setQueueRecord = [&s, &ctzKey, &rquKey, &rquiKey] {
         host::Records &r = s.rec;
         // The row's CNSCTZ is the selected order item's, by the relation.
         r.CTZ.clear();
         r.CTZ.CNSCTZ = r.CTZI.CNSCTZ;
-        if (!s.Access.CTZ.tryFetch(keyOf(r.CTZ.def(), "CTZLLAVE0")))
+        if (!s.Access.CTZ.tryFetch(ctzKey))
             r.CTZ.clear();
         r.RQU.clear();
         r.RQU.CNSRQU = r.CTZI.CNSRQU;
-        if (!s.Access.RQU.tryFetch(keyOf(r.RQU.def(), "RQULLAVE0")))
+        if (!s.Access.RQU.tryFetch(rquKey))
             r.RQU.clear();
         r.RQUI.clear();
         r.RQUI.CNSRQU = r.CTZI.CNSRQU;
         r.RQUI.ITEM_RQU = r.CTZI.ITEM_RQU;
-        if (!s.Access.RQUI.tryFetch(keyOf(r.RQUI.def(), "RQUILLAVE")))
+        if (!s.Access.RQUI.tryFetch(rquiKey))
             r.RQUI.clear();
     };
     browses_[References] = std::move(b);
@@ -351,11 +353,12 @@ void SlcOCPrev::setUpReceipts(QTableView *view)
     if (s.db().engine() == db::Engine::Sqlite)
         b->setReadColumns({"RMRI:CNSRMR"});
     // Each row shows its own receipt's header.
-    b->setQueueRecord = [&s] {
+    const file::KeyDef &rmrKey = keyOf(rec.RMR.def(), "RMRLLAVE0");
+    b->setQueueRecord = [&s, &rmrKey] {
         host::Records &r = s.rec;
         r.RMR.clear();
         r.RMR.CNSRMR = r.RMRI.CNSRMR;
-        if (!s.Access.RMR.tryFetch(keyOf(r.RMR.def(), "RMRLLAVE0")))
+        if (!s.Access.RMR.tryFetch(rmrKey))
             r.RMR.clear();
     };
     browses_[Receipts] = std::move(b);
