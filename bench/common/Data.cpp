@@ -2,9 +2,21 @@
 
 #include "common/Harness.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace bench {
+
+std::unique_ptr<Databases> openDatabases(const Options &o, const char *program)
+{
+    const char *envPg = std::getenv("TRAVO_TEST_PG_URL");
+    std::string error;
+    auto dbs = Databases::make(o.get("engine", "sqlite"), o.get("work", "/tmp/travo-bench"),
+                               o.get("pg-url", envPg ? envPg : ""), &error);
+    if (!dbs)
+        std::cerr << program << ": " << error << "\n";
+    return dbs;
+}
 
 LoadResult prepareScaled(Databases &dbs, const std::string &name, int quotations)
 {

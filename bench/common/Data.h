@@ -4,9 +4,17 @@
 
 #include "common/Databases.h"
 
+#include <memory>
 #include <string>
 
 namespace bench {
+
+class Options;
+
+// The store the options name: --engine sqlite|postgres, --work DIR (SQLite
+// files, default /tmp/travo-bench), --pg-url URL (default
+// $TRAVO_TEST_PG_URL). Null, with the error printed, when it cannot be used.
+std::unique_ptr<Databases> openDatabases(const Options &o, const char *program);
 
 struct LoadResult {
     bool ok = false;

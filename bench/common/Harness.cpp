@@ -270,4 +270,26 @@ std::string machineLine()
     return o.str();
 }
 
+int dispatch(int argc, char **argv, const char *program, const std::map<std::string, Entry> &children,
+             Entry parent)
+{
+    Options o(argc, argv);
+    if (!o.has("child"))
+        return parent(o);
+    const std::string what = o.get("child");
+    auto it = children.find(what);
+    if (it == children.end()) {
+        std::cerr << program << ": unknown child " << what << "\n";
+        return 2;
+    }
+    return it->second(o);
+}
+
+std::string Fnv::hex() const
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%016llx", (unsigned long long)h);
+    return b;
+}
+
 } // namespace bench

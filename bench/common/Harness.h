@@ -8,6 +8,7 @@
 // them with the child's peak memory and wall time.
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -92,5 +93,27 @@ private:
 
 // The machine: "15 cores (nproc), Linux 6.1, ..." for the reports.
 std::string machineLine();
+
+// A program's entry: with --child NAME, that child (an unknown one is an
+// error, exit 2); otherwise the parent.
+using Entry = int (*)(const Options &);
+int dispatch(int argc, char **argv, const char *program, const std::map<std::string, Entry> &children,
+             Entry parent);
+
+// FNV-1a over texts, each closed by a separator, for comparing rows
+// without keeping them.
+struct Fnv {
+    uint64_t h = 1469598103934665603ull;
+    void add(const std::string &s)
+    {
+        for (unsigned char c : s) {
+            h ^= c;
+            h *= 1099511628211ull;
+        }
+        h ^= 0x1f;
+        h *= 1099511628211ull;
+    }
+    std::string hex() const;   // 16 hex digits
+};
 
 } // namespace bench

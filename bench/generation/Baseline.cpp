@@ -1,5 +1,7 @@
 #include "generation/Baseline.h"
 
+#include "common/Harness.h"
+
 #include "host/dictionary/Records.h"
 #include "platform/date/Date.h"
 
@@ -323,26 +325,13 @@ BaselineResult runBaseline(db::Connection &db, const BaselineInput &in)
 
 namespace {
 
-struct Fnv {
-    uint64_t h = 1469598103934665603ull;
-    void add(const std::string &s)
-    {
-        for (unsigned char c : s) {
-            h ^= c;
-            h *= 1099511628211ull;
-        }
-        h ^= 0x1f;
-        h *= 1099511628211ull;
-    }
-};
-
 long long count(db::Connection &db, const std::string &sql)
 {
     auto c = db.query(sql);
     return c && c->next() ? c->integer(0) : -1;
 }
 
-void hashRows(db::Connection &db, const std::string &sql, Fnv &f, long long &rows)
+void hashRows(db::Connection &db, const std::string &sql, bench::Fnv &f, long long &rows)
 {
     rows = 0;
     auto c = db.query(sql);
@@ -362,7 +351,7 @@ void hashRows(db::Connection &db, const std::string &sql, Fnv &f, long long &row
 OrdersDigest digestOrders(db::Connection &db)
 {
     OrdersDigest d;
-    Fnv f;
+    bench::Fnv f;
     hashRows(db,
              "SELECT NRO_OC, COMPANIA, BODEGA, IDTERCERO, COMPRADOR, VIA, TIPO_REQ, FORMAPAGO, DIAS_DSCTO, TASA_MORA,"
              " PORC_DSCTO, QT_OC, QT_RECIBIDA, F_EMISION, TRAMITE, OBSERVACIONES FROM OCP ORDER BY NRO_OC",
@@ -380,9 +369,7 @@ OrdersDigest digestOrders(db::Connection &db)
              f, d.ocpc);
     d.ctz5 = count(db, "SELECT COUNT(*) FROM CTZ WHERE STATUS = '5'");
     d.ctzi5 = count(db, "SELECT COUNT(*) FROM CTZI WHERE ADJUDICADO = '5'");
-    char b[32];
-    std::snprintf(b, sizeof b, "%016llx", (unsigned long long)f.h);
-    d.hash = b;
+    d.hash = f.hex();
     return d;
 }
 

@@ -218,16 +218,9 @@ bool measure(bench::Databases &dbs, const std::string &tmpl, const Narrowing &na
 
 int parent(const bench::Options &o)
 {
-    const std::string engine = o.get("engine", "sqlite");
-    const std::string work = o.get("work", "/tmp/travo-bench");
-    const char *envPg = std::getenv("TRAVO_TEST_PG_URL");
-    const std::string pgUrl = o.get("pg-url", envPg ? envPg : "");
-    std::string error;
-    auto dbs = bench::Databases::make(engine, work, pgUrl, &error);
-    if (!dbs) {
-        std::cerr << "bench-generation: " << error << "\n";
+    auto dbs = bench::openDatabases(o, "bench-generation");
+    if (!dbs)
         return 2;
-    }
     const bool pg = dbs->engine() == db::Engine::Postgres;
     const int repeat = std::max(1, o.getInt("repeat", 3));
     const bool keep = o.has("keep");
@@ -327,15 +320,6 @@ int parent(const bench::Options &o)
 
 int main(int argc, char **argv)
 {
-    bench::Options o(argc, argv);
-    if (o.has("child")) {
-        const std::string what = o.get("child");
-        if (what == "generate")
-            return childGenerate(o);
-        if (what == "digest")
-            return childDigest(o);
-        std::cerr << "bench-generation: unknown child " << what << "\n";
-        return 2;
-    }
-    return parent(o);
+    return bench::dispatch(argc, argv, "bench-generation", {{"generate", childGenerate}, {"digest", childDigest}},
+                           parent);
 }

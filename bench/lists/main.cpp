@@ -53,26 +53,6 @@ namespace {
 
 constexpr const char *kCompany = "01", *kWarehouse = "01", *kSite = "01", *kUser = "ADMIN";
 
-std::string hex(uint64_t h)
-{
-    char b[32];
-    std::snprintf(b, sizeof b, "%016llx", (unsigned long long)h);
-    return b;
-}
-
-struct Fnv {
-    uint64_t h = 1469598103934665603ull;
-    void add(const std::string &s)
-    {
-        for (unsigned char c : s) {
-            h ^= c;
-            h *= 1099511628211ull;
-        }
-        h ^= 0x1f;
-        h *= 1099511628211ull;
-    }
-};
-
 std::string valueText(const db::Value &v)
 {
     if (auto s = std::get_if<std::string>(&v)) {
@@ -115,12 +95,12 @@ const ListKind &kindOf(const std::string &name) { return name == "award" ? kAwar
 // Key and supplier name of every listed row, hashed.
 std::string browseRowsHash(ui::Browse &b, const char *keyField)
 {
-    Fnv f;
+    bench::Fnv f;
     for (int r = 0; r < b.rowCount(); ++r) {
         f.add(valueText(b.value(r, keyField)));
         f.add(valueText(b.value(r, "PRO:RAZONSOCIAL")));
     }
-    return hex(f.h);
+    return f.hex();
 }
 
 // ---- children ---------------------------------------------------------------
@@ -248,14 +228,14 @@ int childBaseline(const bench::Options &o)
     }
     if (last)
         std::reverse(rows.begin(), rows.end());
-    Fnv f;
+    bench::Fnv f;
     for (auto &[k, n] : rows) {
         f.add(valueText(k));
         f.add(valueText(n));
     }
     bench::figure("seconds", bench::median(t));
     bench::figure("count", double(rows.size()));
-    bench::figure("hash", hex(f.h));
+    bench::figure("hash", f.hex());
     return 0;
 }
 
@@ -296,15 +276,9 @@ int childOrders(const bench::Options &o)
 
 int parent(const bench::Options &o)
 {
-    const std::string engine = o.get("engine", "sqlite");
-    const std::string work = o.get("work", "/tmp/travo-bench");
-    const char *envPg = std::getenv("TRAVO_TEST_PG_URL");
-    std::string error;
-    auto dbs = bench::Databases::make(engine, work, o.get("pg-url", envPg ? envPg : ""), &error);
-    if (!dbs) {
-        std::cerr << "bench-lists: " << error << "\n";
+    auto dbs = bench::openDatabases(o, "bench-lists");
+    if (!dbs)
         return 2;
-    }
     const int scale = o.getInt("scale", 100000);
     const int ordered = o.getInt("ordered", 20000);
     const int repeat = std::max(1, o.getInt("repeat", 5));
@@ -401,17 +375,6 @@ int parent(const bench::Options &o)
 
 int main(int argc, char **argv)
 {
-    bench::Options o(argc, argv);
-    if (o.has("child")) {
-        const std::string what = o.get("child");
-        if (what == "window")
-            return childWindow(o);
-        if (what == "baseline")
-            return childBaseline(o);
-        if (what == "orders")
-            return childOrders(o);
-        std::cerr << "bench-lists: unknown child " << what << "\n";
-        return 2;
-    }
-    return parent(o);
+    return bench::dispatch(argc, argv, "bench-lists",
+                           {{"window", childWindow}, {"baseline", childBaseline}, {"orders", childOrders}}, parent);
 }
