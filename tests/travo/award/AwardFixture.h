@@ -94,8 +94,10 @@ protected:
     std::string flags(const std::string &cns, const std::vector<std::string> &items)
     {
         std::string out;
-        for (const std::string &i : items)
-            out += flag(cns, i).empty() ? std::string(" ") : flag(cns, i);
+        for (const std::string &i : items) {
+            const std::string f = flag(cns, i);
+            out += f.empty() ? std::string(" ") : f;
+        }
         return out;
     }
     std::string status(const std::string &cns)
