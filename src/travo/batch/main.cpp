@@ -20,9 +20,7 @@ public:
     void fileError(const std::string &table, const std::string &operation, const db::Error &error) override
     {
         std::cerr << "Error de archivo: " << table << " " << operation << ": " << error.message << std::endl;
-        ++count;
     }
-    int count = 0;
 };
 
 void printHelp(std::ostream &o)
@@ -146,11 +144,6 @@ int run(int argc, char **argv)
                   << opt.url << " init" << std::endl;
         return kUsage;
     }
-    session->GLO.USUARIO = opt.user;
-    session->GLO.CIAUSR = opt.company;
-    session->GLO.BODEGA = opt.warehouse;
-    session->GLO.IDSEDE = opt.site;
-    session->ZUL.USUARIO = opt.user;
 
     std::vector<std::string> rest(argv + i, argv + argc);
     Args args(std::move(rest));
