@@ -22,13 +22,6 @@ namespace ui {
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
 std::string upperAscii(std::string s)
 {
     for (char &c : s)
@@ -164,7 +157,7 @@ Browse::Source Browse::resolve(std::string_view field) const
 {
     Source s;
     for (std::size_t i = 0; i < fields_.size(); ++i)
-        if (sameName(fields_[i].name, field)) {
+        if (text::sameName(fields_[i].name, field)) {
             s.extra = int(i);
             return s;
         }
@@ -504,12 +497,14 @@ void Browse::applyQuery()
     query_.setRanges(std::move(ranges));
     query_.setFilter(filterSql_, filterParams_);
     query_.setOrder(currentOrder());
-    if (project_)
-        query_.setColumns(readMask());
+    std::vector<bool> read;
+    if (project_) {
+        read = readMask();
+        query_.setColumns(read);
+    }
     reading_ = !query_.allColumns();
     readNow_.clear();
     if (reading_) {
-        std::vector<bool> read = readMask();
         for (std::size_t i = 0; i < read.size(); ++i)
             if (read[i])
                 readNow_.push_back(int(i));
@@ -742,11 +737,11 @@ void Browse::updateBuffer()
     restoreBuffer();
 }
 
-void Browse::setRows(std::deque<Row> rows, bool atStart, bool atEnd, int select)
+void Browse::setRows(std::vector<Row> rows, bool atStart, bool atEnd, int select)
 {
     loading_ = true;
     model_->beginResetModel();
-    rows_ = std::move(rows);
+    rows_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     atStart_ = atStart;
     atEnd_ = atEnd;
     selected_ = -1;
@@ -777,42 +772,46 @@ void Browse::open(bool atBuffer)
     first();
 }
 
-void Browse::first()
+// The page at the start or at the end of the list, in list order; paging
+// goes on from its far side.
+void Browse::readEndPage(bool fromStart, std::vector<Row> &rows, bool &exhausted)
+{
+    headCursor_.clear();
+    tailCursor_.clear();
+    readAccepted(fromStart ? BrowseQuery::Direction::Forward : BrowseQuery::Direction::Backward,
+                 BrowseQuery::Anchor::None, nullptr, pageSize_, rows, exhausted);
+    if (!fromStart)
+        std::reverse(rows.begin(), rows.end());
+    if (rows.empty())
+        return;
+    if (fromStart)
+        headCursor_ = rows.front().values;
+    else
+        tailCursor_ = rows.back().values;
+}
+
+void Browse::loadEnd(bool fromStart)
 {
     if (!opened_)
         return;
     if (!rangesReady())
         return loadEmpty();
     applyQuery();
-    std::vector<Row> fwd;
+    std::vector<Row> rows;
     bool exhausted = false;
-    headCursor_.clear();
-    tailCursor_.clear();
-    readAccepted(BrowseQuery::Direction::Forward, BrowseQuery::Anchor::None, nullptr, pageSize_, fwd, exhausted);
-    if (!fwd.empty() && headCursor_.empty())
-        headCursor_ = fwd.front().values;
-    setRows(std::deque<Row>(std::make_move_iterator(fwd.begin()), std::make_move_iterator(fwd.end())), true,
-            exhausted, 0);
+    readEndPage(fromStart, rows, exhausted);
+    int select = fromStart ? 0 : int(rows.size()) - 1;
+    setRows(std::move(rows), fromStart || exhausted, !fromStart || exhausted, select);
+}
+
+void Browse::first()
+{
+    loadEnd(true);
 }
 
 void Browse::last()
 {
-    if (!opened_)
-        return;
-    if (!rangesReady())
-        return loadEmpty();
-    applyQuery();
-    std::vector<Row> back;
-    bool exhausted = false;
-    headCursor_.clear();
-    tailCursor_.clear();
-    readAccepted(BrowseQuery::Direction::Backward, BrowseQuery::Anchor::None, nullptr, pageSize_, back, exhausted);
-    std::reverse(back.begin(), back.end());
-    if (!back.empty())
-        tailCursor_ = back.back().values;
-    int n = int(back.size());
-    setRows(std::deque<Row>(std::make_move_iterator(back.begin()), std::make_move_iterator(back.end())), exhausted,
-            true, n - 1);
+    loadEnd(false);
 }
 
 // A page from the anchor on (the anchor's own position included when
@@ -836,13 +835,10 @@ void Browse::loadAround(const RowValues &anchor, bool inclusive, int prefix)
                  back, backEnd);
     if (back.empty())
         headCursor_ = from;
-    std::deque<Row> rows;
-    for (auto it = back.rbegin(); it != back.rend(); ++it)
-        rows.push_back(std::move(*it));
-    int sel = int(rows.size());
-    for (Row &r : fwd)
-        rows.push_back(std::move(r));
-    setRows(std::move(rows), backEnd, fwdEnd, sel);
+    std::reverse(back.begin(), back.end());
+    int sel = int(back.size());
+    back.insert(back.end(), std::make_move_iterator(fwd.begin()), std::make_move_iterator(fwd.end()));
+    setRows(std::move(back), backEnd, fwdEnd, sel);
 }
 
 void Browse::reload()
@@ -1033,9 +1029,7 @@ void Browse::reloadAtStart()
     applyQuery();
     std::vector<Row> fwd;
     bool exhausted = false;
-    headCursor_.clear();
-    tailCursor_.clear();
-    readAccepted(BrowseQuery::Direction::Forward, BrowseQuery::Anchor::None, nullptr, pageSize_, fwd, exhausted);
+    readEndPage(true, fwd, exhausted);
     bool samePlace = !fwd.empty();
     for (const SortPart &p : query_.effectiveOrder())
         samePlace = samePlace && fwd.front().values.at(p.column) == anchor.at(p.column);
@@ -1043,15 +1037,7 @@ void Browse::reloadAtStart()
         loadAround(anchor, true, -1);
         return;
     }
-    if (headCursor_.empty())
-        headCursor_ = fwd.front().values;
-    setRows(std::deque<Row>(std::make_move_iterator(fwd.begin()), std::make_move_iterator(fwd.end())), true,
-            exhausted, 0);
-}
-
-bool Browse::sameKey(const RowValues &a, const RowValues &b) const
-{
-    return a == b;
+    setRows(std::move(fwd), true, exhausted, 0);
 }
 
 db::Value Browse::value(int row, std::string_view field) const
@@ -1114,7 +1100,7 @@ bool Browse::isTableField(std::string_view field) const
     if (field.empty())
         return false;
     for (const Field &f : fields_)
-        if (sameName(f.name, field))
+        if (text::sameName(f.name, field))
             return false;
     return table().column(field) >= 0;
 }

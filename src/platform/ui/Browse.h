@@ -239,10 +239,11 @@ private:
     // Reads the rest of a partial row; false when the database refused.
     bool completeRow(int row);
     void restoreBuffer();
-    void setRows(std::deque<Row> rows, bool atStart, bool atEnd, int select);
+    void setRows(std::vector<Row> rows, bool atStart, bool atEnd, int select);
+    void readEndPage(bool fromStart, std::vector<Row> &rows, bool &exhausted);
+    void loadEnd(bool fromStart);   // first() / last()
     void loadAround(const RowValues &anchor, bool inclusive, int prefix);
     void loadEmpty();
-    bool sameKey(const RowValues &a, const RowValues &b) const;
     void parentMoved();
     void reloadAtStart();
     void selectionMovedInView();
