@@ -1,11 +1,5 @@
-# libtravo.so: the module's object libraries (those that exist) and its C
-# entry points.
-set(travo_parts)
-foreach(part frame data criteria orders award responses evaluation printing queries)
-  if(TARGET travo_${part})
-    list(APPEND travo_parts travo_${part})
-  endif()
-endforeach()
+# libtravo.so: the module's object libraries (travo_parts, from
+# CMakeLists.txt) and its C entry points.
 add_library(travo SHARED ${CMAKE_CURRENT_SOURCE_DIR}/module.cpp)
 target_include_directories(travo PUBLIC ${PROJECT_SOURCE_DIR}/src)
 # Linking an object library directly puts its objects into libtravo.so, so
