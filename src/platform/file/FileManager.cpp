@@ -51,6 +51,16 @@ bool returnsRows(std::string_view sql)
     return false;
 }
 
+// The first n result columns of the current row, as fields of t.
+std::vector<db::Value> readRow(db::Cursor &cur, const TableDef &t, std::size_t n)
+{
+    std::vector<db::Value> row;
+    row.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        row.push_back(readValue(cur, int(i), t.columns[i].type));
+    return row;
+}
+
 db::Error ownError(std::string message)
 {
     db::Error e;
@@ -223,9 +233,7 @@ bool FileManager::tryFetch(const KeyDef &key)
         error_ = cur->error();
         return false;
     }
-    std::vector<db::Value> row;
-    for (std::size_t i = 0; i < t.columns.size(); ++i)
-        row.push_back(readValue(*cur, int(i), t.columns[i].type));
+    std::vector<db::Value> row = readRow(*cur, t, t.columns.size());
     buffer_.clear();
     for (std::size_t i = 0; i < row.size(); ++i)
         buffer_.set(int(i), row[i]);
@@ -368,12 +376,8 @@ bool FileManager::next()
         if (st && !cur)
             error_ = st->error();
         if (cur) {
-            while (cur->next()) {
-                std::vector<db::Value> row;
-                for (std::size_t i = 0; i < t.columns.size(); ++i)
-                    row.push_back(readValue(*cur, int(i), t.columns[i].type));
-                m.rows.push_back(std::move(row));
-            }
+            while (cur->next())
+                m.rows.push_back(readRow(*cur, t, t.columns.size()));
             error_ = cur->error();
         }
         if (error_) {
@@ -416,12 +420,24 @@ bool FileManager::next()
 
 namespace {
 
-std::string whereKey(const TableDef &t, const KeyDef &k)
+// " WHERE A = ? AND B = ?" for the primary key, with the buffer's values.
+void appendKeyMatch(const TableDef &t, const KeyDef &pk, const Record &buffer, std::string &sql,
+                    std::vector<db::Value> &params)
 {
-    std::string s;
-    for (std::size_t i = 0; i < k.parts.size(); ++i)
-        s += (i ? " AND " : "") + t.columns[k.parts[i].column].name + " = ?";
-    return s;
+    sql += " WHERE ";
+    for (std::size_t i = 0; i < pk.parts.size(); ++i) {
+        sql += (i ? " AND " : "") + t.columns[pk.parts[i].column].name + " = ?";
+        params.push_back(buffer.get(pk.parts[i].column));
+    }
+}
+
+// The table's primary key; null, with error set, when it has none.
+const KeyDef *primaryKey(const TableDef &t, db::Error &error)
+{
+    const KeyDef *pk = t.primaryKey();
+    if (!pk)
+        error = ownError(t.name + " has no primary key");
+    return pk;
 }
 
 } // namespace
@@ -460,11 +476,9 @@ bool FileManager::tryUpdate()
 {
     error_ = {};
     const TableDef &t = def();
-    const KeyDef *pk = t.primaryKey();
-    if (!pk) {
-        error_ = ownError(t.name + " has no primary key");
+    const KeyDef *pk = primaryKey(t, error_);
+    if (!pk)
         return false;
-    }
     std::string sql = "UPDATE " + t.name + " SET ";
     std::vector<db::Value> params;
     bool first = true;
@@ -480,9 +494,7 @@ bool FileManager::tryUpdate()
     }
     if (first)
         return true;   // nothing but the key: nothing to change
-    sql += " WHERE " + whereKey(t, *pk);
-    for (const KeyPart &p : pk->parts)
-        params.push_back(buffer_.get(p.column));
+    appendKeyMatch(t, *pk, buffer_, sql, params);
     db::Statement *st = impl_->execute(db_, sql, params, error_, "update of ", t.name);
     return st && st->changes() > 0;
 }
@@ -499,15 +511,12 @@ bool FileManager::tryRemove()
 {
     error_ = {};
     const TableDef &t = def();
-    const KeyDef *pk = t.primaryKey();
-    if (!pk) {
-        error_ = ownError(t.name + " has no primary key");
+    const KeyDef *pk = primaryKey(t, error_);
+    if (!pk)
         return false;
-    }
-    std::string sql = "DELETE FROM " + t.name + " WHERE " + whereKey(t, *pk);
+    std::string sql = "DELETE FROM " + t.name;
     std::vector<db::Value> params;
-    for (const KeyPart &p : pk->parts)
-        params.push_back(buffer_.get(p.column));
+    appendKeyMatch(t, *pk, buffer_, sql, params);
     db::Statement *st = impl_->execute(db_, sql, params, error_, "delete from ", t.name);
     return st && st->changes() > 0;
 }
@@ -539,14 +548,9 @@ bool FileManager::sql(const std::string &statement)
     }
     // All rows are read now, so the caller may use this connection while it
     // walks them (the engines differ in what they allow beside an open cursor).
-    int n = std::min<int>(cur->columnCount(), int(t.columns.size()));
-    while (cur->next()) {
-        std::vector<db::Value> row;
-        row.reserve(std::size_t(n));
-        for (int i = 0; i < n; ++i)
-            row.push_back(readValue(*cur, i, t.columns[i].type));
-        m.rows.push_back(std::move(row));
-    }
+    std::size_t n = std::min<std::size_t>(std::max(cur->columnCount(), 0), t.columns.size());
+    while (cur->next())
+        m.rows.push_back(readRow(*cur, t, n));
     if (cur->error()) {
         error_ = cur->error();
         m.rows.clear();
