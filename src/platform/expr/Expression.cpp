@@ -71,12 +71,10 @@ std::string textOf(const Val &v)
     return {};
 }
 
-bool isBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
-
 // Day number held by a text: blank is no date (0).
 std::optional<int32_t> dayOfText(std::string_view s)
 {
-    if (isBlank(s))
+    if (text::clipView(s).empty())
         return 0;
     if (auto d = date::parseDmy(s))
         return d;
@@ -85,7 +83,7 @@ std::optional<int32_t> dayOfText(std::string_view s)
 
 std::optional<double> numberOfText(std::string_view s)
 {
-    if (isBlank(s))
+    if (text::clipView(s).empty())
         return 0.0;
     return text::parseNumber(s);
 }
