@@ -1,5 +1,7 @@
 #include "host/app/Options.h"
 
+#include "platform/db/Connection.h"
+
 #include <cstdlib>
 #include <map>
 
@@ -10,11 +12,6 @@ bool set(const char *name)
 {
     const char *v = std::getenv(name);
     return v && *v;
-}
-
-bool endsWith(const std::string &s, const std::string &tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 } // namespace
 
@@ -88,12 +85,7 @@ std::string databaseUrl(const std::string &db)
 
 std::string sqlitePath(const std::string &url)
 {
-    if (url.rfind("sqlite:", 0) == 0)
-        return url.substr(7);
-    if (url.find('=') == std::string::npos && url.rfind("postgres", 0) != 0 &&
-        (endsWith(url, ".db") || endsWith(url, ".sqlite")))
-        return url;
-    return {};
+    return db::Connection::sqliteFile(url);
 }
 
 bool haveDisplay()

@@ -62,9 +62,12 @@ class Connection {
 public:
     virtual ~Connection() = default;
 
-    // "sqlite:PATH" (also a bare path ending in .db/.sqlite) or a libpq
-    // connection string / postgresql:// URL. Null with a message on failure.
+    // "sqlite:PATH" (also ":memory:" or a bare path ending in
+    // .db/.sqlite/.sqlite3) or a libpq connection string / postgresql:// URL. Null with a message on failure.
     static std::unique_ptr<Connection> open(const std::string &url, std::string *errorMessage = nullptr);
+    // The database file an URL opens on SQLite; empty for PostgreSQL and
+    // for an in-memory database. open() follows the same rule.
+    static std::string sqliteFile(const std::string &url);
 
     virtual Engine engine() const = 0;
     virtual bool exec(const std::string &sql, const std::vector<Value> &params = {}) = 0;

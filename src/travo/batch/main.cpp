@@ -49,21 +49,6 @@ int usageError(const std::string &text)
     return kUsage;
 }
 
-// Where a sqlite URL points; empty for other engines.
-std::string sqlitePath(const std::string &url)
-{
-    if (url.rfind("sqlite:", 0) == 0)
-        return url.substr(7);
-    auto endsWith = [&](const char *s) {
-        std::string e(s);
-        return url.size() > e.size() && url.compare(url.size() - e.size(), e.size(), e) == 0;
-    };
-    if (url.find('=') == std::string::npos && url.find("://") == std::string::npos &&
-        (endsWith(".db") || endsWith(".sqlite")))
-        return url;
-    return {};
-}
-
 int run(int argc, char **argv)
 {
     GlobalOptions opt;
@@ -120,7 +105,7 @@ int run(int argc, char **argv)
     if (opt.url.empty())
         return usageError("falta --db URL");
 
-    std::string path = sqlitePath(opt.url);
+    std::string path = db::Connection::sqliteFile(opt.url);
     if (!path.empty() && command->needsSchema && !std::filesystem::exists(path)) {
         std::cerr << "travo-batch: no existe la base de datos " << path << std::endl;
         return kUsage;

@@ -269,4 +269,23 @@ TEST(DbOpen, urlChoosesTheEngine)
     }
 }
 
+// The file an URL opens on SQLite: connection strings and URLs that merely
+// end like a file name are PostgreSQL's.
+TEST(DbOpen, sqliteFileOfEachUrl)
+{
+    const struct { const char *url; const char *file; } cases[] = {
+        {"sqlite:/data/c.db", "/data/c.db"},
+        {"sqlite:relative/c", "relative/c"},
+        {"/data/c.sqlite3", "/data/c.sqlite3"},
+        {"c.db", "c.db"},
+        {":memory:", ""},
+        {"sqlite::memory:", ""},
+        {"host=db dbname=x.db", ""},
+        {"postgresql://u@h/x.db", ""},
+        {"host=db dbname=compras", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(db::Connection::sqliteFile(c.url), c.file) << c.url;
+}
+
 } // namespace
