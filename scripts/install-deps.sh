@@ -5,7 +5,8 @@ set -eu
 PKGS="build-essential cmake ninja-build pkg-config git
 qt6-base-dev libgl-dev libsqlite3-dev libpq-dev postgresql-15
 libgtest-dev libgmock-dev libbenchmark-dev
-xvfb xauth poppler-utils fonts-dejavu-core"
+xvfb xauth poppler-utils fonts-dejavu-core
+libsodium-dev libxlsxwriter-dev libcurl4-openssl-dev python3-aiosmtpd"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
