@@ -1,0 +1,278 @@
+// answer NRO_CTZ ...: a supplier's answer to the quotation of the signed-on
+// company and warehouse with that number, stored as the response forms
+// store it and followed by the same award-flag and status rules as the
+// responses browse:
+//   answer NRO_CTZ --response-date DD.MM.YYYY               (the header)
+//   answer NRO_CTZ --item ITEM_CTZ --qty Q --price P [--unit U] [--currency M] [--days D]
+//   answer NRO_CTZ --cost IMPUTACION --amount A [--dbcr DB|CR]   (a new cost line)
+// Only a quotation the responses browse lists is answered, under the rights
+// of that window. Anything refused is told and nothing is stored: exit 1.
+
+#include "travo/batch/Command.h"
+
+#include "host/demo/DemoData.h"
+#include "host/security/Security.h"
+#include "host/session/Session.h"
+#include "platform/date/Date.h"
+#include "platform/text/Picture.h"
+#include "platform/text/Text.h"
+#include "travo/data/StateCodes.h"
+#include "travo/responses/ResponseEntry.h"
+#include "travo/responses/ResponseRules.h"
+#include "travo/responses/RowSave.h"
+
+namespace travo::batch {
+namespace {
+
+const char *const kCaption = "Respuestas a Cotizaciones";
+const char *const kProcedure = "travo:BrwCTZrpt";
+
+std::string shownCode(const std::string &c)
+{
+    return "\"" + c + "\"";
+}
+
+int refuse(CommandContext &ctx, const std::string &text, const std::string &caption = kCaption)
+{
+    ctx.say(caption, text);
+    return kFailed;
+}
+
+// The quotation into CTZ; false (told) when there is not exactly one.
+bool findQuotation(CommandContext &ctx, const std::string &number)
+{
+    host::Session &s = ctx.session;
+    const std::string company = s.GLO.CIAUSR.clipped(), warehouse = s.GLO.BODEGA.clipped();
+    std::vector<std::string> keys;
+    auto c = s.db().query("SELECT CNSCTZ FROM CTZ WHERE COMPANIA = ? AND BODEGA = ? AND NRO_CTZ = ?",
+                          {company, warehouse, number});
+    if (!c) {
+        refuse(ctx, s.db().error().message);
+        return false;
+    }
+    while (c->next())
+        keys.push_back(c->text(0));
+    c.reset();
+    if (keys.size() != 1) {
+        refuse(ctx, keys.empty() ? "No existe la Cotización " + number + " en la compañía " + company + " bodega " +
+                                       warehouse
+                                 : "Hay " + std::to_string(keys.size()) + " Cotizaciones con el número " + number +
+                                       ": no se cambia nada");
+        return false;
+    }
+    s.rec.CTZ.clear();
+    s.rec.CTZ.CNSCTZ = keys[0];
+    return s.Access.CTZ.fetch("CTZLLAVE0");
+}
+
+// Whether the responses browse lists the quotation in CTZ.
+bool quotationListed(host::Session &s)
+{
+    if (!codeAbove(s.rec.CTZ.STATUS.str(), status::Generada))
+        return false;
+    auto c = s.db().query(std::string("SELECT 1 FROM CTZ WHERE CTZ.CNSCTZ = ? AND ") +
+                              ResponseRules::quotationFilterSql(),
+                          {s.rec.CTZ.CNSCTZ.clipped()});
+    return c && c->next();
+}
+
+// Saves the buffer's row over the row read into `asRead`; false (told) on a refusal.
+bool save(CommandContext &ctx, file::FileManager &fm, const RowSnapshot &asRead)
+{
+    db::Error error;
+    SaveResult r = saveIfUnchanged(fm, asRead, &error);
+    if (r == SaveResult::Saved)
+        return true;
+    ctx.say(kCaption, saveRefusal(r, error));
+    return false;
+}
+
+int answerHeader(CommandContext &ctx, const std::string &typed)
+{
+    host::Session &s = ctx.session;
+    int32_t day = 0;
+    std::string message;
+    if (!ResponseEntry::readDate(typed, "Respuesta", day, &message) || day == 0)
+        return refuse(ctx, message.empty() ? "Falta la fecha de respuesta (día.mes.año)" : message);
+    const host::CTZRecord before = s.rec.CTZ;
+    RowSnapshot asRead(s.rec.CTZ);
+    s.rec.CTZ.F_RESPUESTA = day;
+    if (!save(ctx, s.Access.CTZ, asRead))
+        return kFailed;
+    ResponseRules rules(s, ctx.seams);
+    if (!rules.afterHeader(before.CNSCTZ.str()))
+        return kFailed;
+    ctx.out << "Cotizacion " << before.NRO_CTZ.clipped() << ": respuesta " << date::formatDmy(day) << "; estado "
+            << shownCode(before.STATUS.clipped()) << " -> " << shownCode(s.rec.CTZ.STATUS.clipped()) << "\n";
+    return kOk;
+}
+
+struct ItemAnswer {
+    std::string item, qty, price;
+    std::optional<std::string> unit, currency, days;
+};
+
+int answerItem(CommandContext &ctx, const ItemAnswer &a)
+{
+    host::Session &s = ctx.session;
+    const host::CTZRecord quote = s.rec.CTZ;
+    if (quote.F_RESPUESTA == 0)
+        return refuse(ctx, "Debe Responder la Cotizacion", "Revise");
+
+    host::CTZIRecord &i = s.rec.CTZI;
+    i.clear();
+    i.CNSCTZ = quote.CNSCTZ.str();
+    i.ITEM_CTZ = text::clip(a.item);
+    if (!s.Access.CTZI.tryFetch(*i.def().primaryKey()))
+        return refuse(ctx, "No existe el item " + a.item + " en la Cotización " + quote.NRO_CTZ.clipped());
+    if (!ResponseRules::itemListed(i))
+        return refuse(ctx, "El item " + a.item + " de la Cotización " + quote.NRO_CTZ.clipped() +
+                               " ya no se responde (adjudicado " + shownCode(i.ADJUDICADO.clipped()) + ")");
+    const host::CTZIRecord before = i;
+    RowSnapshot asRead(i);
+
+    std::string message;
+    double qty = 0, price = 0, days = 0;
+    if (!ResponseEntry::readNumber(a.qty, "@n12.2", "Cantidad Ofrecida", qty, &message) ||
+        !ResponseEntry::readNumber(a.price, "@n13.2", "Precio Unitario", price, &message) ||
+        (a.days && !ResponseEntry::readNumber(*a.days, "@n4", "Entrega en", days, &message)))
+        return refuse(ctx, message);
+    ResponseEntry entry(s);
+    if (a.unit && !text::clip(*a.unit).empty() && !entry.findUnit(text::upper(*a.unit)))
+        return refuse(ctx, "La unidad " + text::clip(*a.unit) + " no existe en la tabla de Unidades");
+    if (a.currency && !text::clip(*a.currency).empty() && !entry.findCurrency(text::upper(*a.currency)))
+        return refuse(ctx, "La moneda " + text::clip(*a.currency) + " no existe en la tabla de Monedas");
+
+    i = before;
+    i.Q_OFRECIDA = qty;
+    i.PCIO_UNT_OFR = price;
+    if (a.unit)
+        i.UND_OFR = text::upper(text::clip(*a.unit));
+    if (a.currency)
+        i.MONEDA_OFR = text::upper(text::clip(*a.currency));
+    if (a.days)
+        i.DIAS_ENTR = int32_t(days);
+    if (!save(ctx, s.Access.CTZI, asRead))
+        return kFailed;
+    ResponseRules rules(s, ctx.seams);
+    if (!rules.afterItem(quote.CNSCTZ.str(), before.ITEM_CTZ.str()))
+        return kFailed;
+    s.rec.CTZ.clear();
+    s.rec.CTZ.CNSCTZ = quote.CNSCTZ.str();
+    s.Access.CTZ.tryFetch(*s.rec.CTZ.def().primaryKey());
+    ctx.out << "Cotizacion " << quote.NRO_CTZ.clipped() << ", item " << before.ITEM_CTZ.clipped()
+            << ": ofrecida " << text::numberText(qty) << " a " << text::numberText(price) << "; adjudicado "
+            << shownCode(before.ADJUDICADO.clipped()) << " -> " << shownCode(s.rec.CTZI.ADJUDICADO.clipped())
+            << "; estado " << shownCode(quote.STATUS.clipped()) << " -> " << shownCode(s.rec.CTZ.STATUS.clipped())
+            << "\n";
+    return kOk;
+}
+
+int answerCost(CommandContext &ctx, const std::string &imputation, const std::string &amount,
+               const std::optional<std::string> &dbcr)
+{
+    host::Session &s = ctx.session;
+    const host::CTZRecord quote = s.rec.CTZ;
+    if (quote.F_RESPUESTA == 0)
+        return refuse(ctx, "Debe Responder la Cotizacion", "Revise");
+    std::string message;
+    double cost = 0;
+    if (!ResponseEntry::readNumber(amount, "@n-12.2", "Costo", cost, &message))
+        return refuse(ctx, message);
+    const std::string kind = dbcr ? text::upper(text::clip(*dbcr)) : std::string();
+    if (dbcr && kind != "DB" && kind != "CR")
+        return refuse(ctx, "--dbcr es DB o CR, no " + *dbcr);
+    ResponseEntry entry(s);
+    if (text::clip(imputation).empty() || !entry.findImputation(text::upper(imputation)))
+        return refuse(ctx, "La imputación " + text::clip(imputation) +
+                               " no existe en la tabla de Imputaciones de la compañía " + s.GLO.CIAUSR.clipped());
+
+    host::CTZCRecord &c = s.rec.CTZC;
+    db::Transaction tx(s.db(), 10000, {"CTZC"});
+    if (!tx.active())
+        return refuse(ctx, s.db().error().message);
+    const std::string number = entry.primedCostNumber(quote.CNSCTZ.str());
+    c.clear();
+    c.CNSCTZ = quote.CNSCTZ.str();
+    c.ITEM_CTZC = number;
+    c.IMPUTACION = s.rec.IPF.IMPUTACION.str();
+    c.COSTO = cost;
+    c.DBCR = kind;
+    if (!s.Access.CTZC.tryInsert())
+        return refuse(ctx, "No se pudo guardar la línea de costo " + number + ": " + s.Access.CTZC.error().message);
+    if (!tx.commit())
+        return refuse(ctx, "No se pudo guardar la línea de costo " + number + ": " + s.db().error().message);
+    ctx.out << "Cotizacion " << quote.NRO_CTZ.clipped() << ": costo " << number << " " << c.IMPUTACION.clipped()
+            << " " << text::numberText(cost) << (kind.empty() ? "" : " " + kind) << "\n";
+    return kOk;
+}
+
+int run(CommandContext &ctx)
+{
+    Args &args = ctx.args;
+    std::optional<std::string> responseDate = args.value("--response-date");
+    ItemAnswer item;
+    std::optional<std::string> itemNo = args.value("--item");
+    std::optional<std::string> qty = args.value("--qty"), price = args.value("--price");
+    item.unit = args.value("--unit");
+    item.currency = args.value("--currency");
+    item.days = args.value("--days");
+    std::optional<std::string> cost = args.value("--cost"), amount = args.value("--amount");
+    std::optional<std::string> dbcr = args.value("--dbcr");
+    std::vector<std::string> numbers = args.positionals();
+    std::string error;
+    if (!args.finish(&error))
+        return ctx.usage(error);
+    if (numbers.size() != 1)
+        return ctx.usage("answer lleva un número de Cotización");
+    const int paths = int(responseDate.has_value()) + int(itemNo.has_value()) + int(cost.has_value());
+    if (paths != 1)
+        return ctx.usage("answer lleva una de --response-date, --item o --cost");
+    if (itemNo && (!qty || !price))
+        return ctx.usage("--item lleva --qty y --price");
+    if (!itemNo && (qty || price || item.unit || item.currency || item.days))
+        return ctx.usage("--qty, --price, --unit, --currency y --days van con --item");
+    if (cost && !amount)
+        return ctx.usage("--cost lleva --amount");
+    if (!cost && (amount || dbcr))
+        return ctx.usage("--amount y --dbcr van con --cost");
+
+    host::Session &s = ctx.session;
+    s.ZUL.APLICACION = host::demo::kApplication;
+    s.ZUL.PROCESO = kProcedure;
+    host::DbSecurity security(s, ctx.seams);
+    if (!security.O_VERIFI(s.ZUL.USUARIO.clipped(), s.ZUL.APLICACION.clipped(), kProcedure))
+        return refuse(ctx, "El usuario " + s.ZUL.USUARIO.clipped() + " no tiene permiso para " + kProcedure);
+    const int rights = s.ZUL.A_ADI + s.ZUL.A_MOD + s.ZUL.A_BOR + s.ZUL.A_VERONLY;
+    // The forms open for view only without any right, and store nothing then;
+    // a cost line is an insert, the rest a change.
+    if (rights == 0 || (cost ? !s.ZUL.A_ADI : !s.ZUL.A_MOD))
+        return refuse(ctx, "El usuario " + s.ZUL.USUARIO.clipped() + " no tiene permiso para " +
+                               (cost ? "adicionar" : "modificar") + " en " + kProcedure);
+
+    const std::string number = text::clip(numbers[0]);
+    if (!findQuotation(ctx, number))
+        return kFailed;
+    if (!quotationListed(s))
+        return refuse(ctx, "La Cotización " + number + " no está para responder (estado " +
+                               shownCode(s.rec.CTZ.STATUS.clipped()) + ", sin items por adjudicar)");
+    if (responseDate)
+        return answerHeader(ctx, *responseDate);
+    if (itemNo) {
+        item.item = *itemNo;
+        item.qty = *qty;
+        item.price = *price;
+        return answerItem(ctx, item);
+    }
+    return answerCost(ctx, *cost, *amount, dbcr);
+}
+
+RegisterCommand reg({"answer",
+                     "answer NRO_CTZ (--response-date DD.MM.AAAA | --item ITEM_CTZ --qty Q --price P [--unit U] "
+                     "[--currency M] [--days D] | --cost IMPUTACION --amount A [--dbcr DB|CR])",
+                     "Registra la respuesta de un proveedor: la fecha de respuesta, la oferta de un item o una "
+                     "línea de costo",
+                     run});
+
+} // namespace
+} // namespace travo::batch

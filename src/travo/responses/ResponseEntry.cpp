@@ -1,0 +1,132 @@
+#include "travo/responses/ResponseEntry.h"
+
+#include "platform/text/Picture.h"
+#include "platform/date/Date.h"
+#include "platform/text/Text.h"
+
+#include <cmath>
+
+namespace travo {
+
+namespace {
+bool fetch(file::FileManager &fm)
+{
+    return fm.tryFetch(*fm.def().primaryKey());
+}
+} // namespace
+
+bool ResponseEntry::findUnit(std::string_view code)
+{
+    host::UNIRecord &u = s_.rec.UNI;
+    u.clear();
+    u.COMPANIA = s_.GLO.CIAUSR.clipped();
+    u.BODEGA = s_.GLO.BODEGA.clipped();
+    u.UNIDAD = text::clip(code);
+    return fetch(s_.Access.UNI);
+}
+
+bool ResponseEntry::findCurrency(std::string_view code)
+{
+    s_.rec.MND.clear();
+    s_.rec.MND.MONEDA = text::clip(code);
+    return fetch(s_.Access.MND);
+}
+
+bool ResponseEntry::findImputation(std::string_view code)
+{
+    host::IPFRecord &i = s_.rec.IPF;
+    i.clear();
+    i.COMPANIA = s_.GLO.CIAUSR.clipped();
+    i.IMPUTACION = text::clip(code);
+    return fetch(s_.Access.IPF);
+}
+
+bool ResponseEntry::findVia(std::string_view code)
+{
+    s_.rec.VIA.clear();
+    s_.rec.VIA.VIA = text::clip(code);
+    return fetch(s_.Access.VIA);
+}
+
+bool ResponseEntry::findBuyer(std::string_view code)
+{
+    s_.rec.FUN.clear();
+    s_.rec.FUN.IDFUNCIONARIO = text::clip(code);
+    return fetch(s_.Access.FUN);
+}
+
+bool ResponseEntry::findPaymentForm(std::string_view code)
+{
+    s_.rec.FPF.clear();
+    s_.rec.FPF.FORMAPAGO = text::clip(code);
+    return fetch(s_.Access.FPF);
+}
+
+std::string ResponseEntry::primedCostNumber(std::string_view cnsctz)
+{
+    host::CTZCRecord &c = s_.rec.CTZC;
+    file::FileManager &fm = s_.Access.CTZC;
+    const std::string quotation = text::clip(cnsctz);
+    c.clear();
+    c.CNSCTZ = quotation;
+    fm.set("CTZCLLAVE");
+    int count = 0;
+    while (fm.next() && c.CNSCTZ.clipped() == quotation)
+        ++count;
+    c.clear();
+    return text::format(double(count + 1), "@n04");
+}
+
+void ResponseEntry::readSupplier()
+{
+    host::PRORecord &p = s_.rec.PRO;
+    p.clear();
+    p.IDTERCERO = s_.rec.CTZ.IDTERCERO.clipped();
+    if (!fetch(s_.Access.PRO))
+        p.clear();
+}
+
+bool ResponseEntry::readNumber(std::string_view typed, std::string_view picture, std::string_view prompt,
+                               double &value, std::string *message)
+{
+    const text::Picture pic = text::Picture::parse(picture);
+    const std::string shown = text::clip(typed);
+    std::optional<double> v = text::parseNumber(shown);
+    if (!v || !std::isfinite(*v)) {
+        if (message)
+            *message = "\"" + shown + "\" no es un número válido para " + text::clip(prompt) + ".";
+        return false;
+    }
+    const double scale = std::pow(10.0, pic.decimals);
+    double rounded = std::round(*v * scale) / scale;
+    if (rounded == 0)
+        rounded = 0;   // no "-0"
+    if (pic.kind == text::Picture::Kind::Number && pic.width > 0 &&
+        int(text::format(rounded, pic).size()) > pic.width) {
+        if (message)
+            *message = "El valor " + shown + " es demasiado grande para " + text::clip(prompt) + ".";
+        return false;
+    }
+    value = rounded;
+    return true;
+}
+
+bool ResponseEntry::readDate(std::string_view typed, std::string_view prompt, int32_t &day, std::string *message)
+{
+    const std::string shown = text::clip(typed);
+    if (shown.empty()) {
+        day = 0;
+        return true;
+    }
+    std::optional<int32_t> d = date::parseDmy(shown);
+    if (!d) {
+        if (message)
+            *message = "\"" + shown + "\" no es una fecha válida para " + text::clip(prompt) +
+                       " (día.mes.año, por ejemplo 24.12.2026).";
+        return false;
+    }
+    day = *d;
+    return true;
+}
+
+} // namespace travo

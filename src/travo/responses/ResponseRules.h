@@ -1,0 +1,67 @@
+#pragma once
+// The rules that move an answered item and its quotation on, run by the
+// responses browse (and the batch tool's answer) after a response form
+// closed completed.
+//
+// Item award rule: the item is read again by its key. A positive offered
+// quantity makes an item without offer ("" or "1") offered ("2") and then
+// runs the quotation status rule; an offered quantity of 0 or less
+// withdraws the offer of an item not yet awarded (unit, currency, days and
+// price cleared, flag "1"; quantities and weights stay as keyed) and leaves
+// the quotation alone. Awarded and ordered items ("4", "5") never change.
+// Quotation status rule: a quotation with a response date whose status is
+// below "2" becomes answered ("2").
+// Header rule: a quotation with a response date whose status is blank
+// becomes printed ("1").
+//
+// Each rule re-reads the rows it changes just before writing them. The
+// writes of one rule run in one transaction: when one is refused the user
+// is told, nothing is stored and the buffers get the stored rows back.
+
+#include "host/session/Session.h"
+#include "platform/ui/Seams.h"
+
+#include <string>
+#include <string_view>
+
+namespace travo {
+
+class ResponseRules {
+public:
+    ResponseRules(host::Session &session, ui::Seams &seams);
+
+    // After a completed item response. False when a write was refused.
+    bool afterItem(std::string_view cnsctz, std::string_view item);
+    // After a completed header response. False when the write was refused.
+    bool afterHeader(std::string_view cnsctz);
+
+    // What the last rule did.
+    bool itemChanged() const { return itemChanged_; }
+    bool offerWithdrawn() const { return offerWithdrawn_; }
+    bool quotationChanged() const { return quotationChanged_; }
+    bool failed() const { return failed_; }
+
+    // The responses browse's lists: a quotation is listed when its status
+    // is at least "1" and one of its items is below "4"; an item when its
+    // flag is below "4".
+    static bool itemListed(const host::CTZIRecord &item);
+    // The quotation condition as the quotations list's query applies it.
+    static std::string quotationFilterSql();
+
+    static constexpr const char *kFailureCaption = "Respuestas a Cotizaciones";
+
+private:
+    // The quotation status rule on the quotation of the item in CTZI, inside
+    // the item rule's transaction; false when the write was refused.
+    bool quotationAnswered();
+    void refused(const db::Error &error, std::string_view what);
+
+    host::Session &s_;
+    ui::Seams &seams_;
+    bool itemChanged_ = false;
+    bool offerWithdrawn_ = false;
+    bool quotationChanged_ = false;
+    bool failed_ = false;
+};
+
+} // namespace travo

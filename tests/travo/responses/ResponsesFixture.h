@@ -1,0 +1,148 @@
+#pragma once
+// Quotations, items, cost lines and catalogues for the response tests, on
+// both engines.
+
+#include "host/dictionary/Records.h"
+#include "host/session/Session.h"
+#include "platform/ui/ScriptedSeams.h"
+#include "support/SessionTest.h"
+
+#include <string>
+
+namespace responsestest {
+
+class ResponsesTest : public testsupport::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        session().GLO.CIAUSR = "01";
+        session().GLO.BODEGA = "01";
+    }
+
+    void addQuote(const std::string &cns, const std::string &nro, const std::string &status, int32_t answered = 80010,
+                  const std::string &supplier = "P001")
+    {
+        host::CTZRecord &c = session().rec.CTZ;
+        c.clear();
+        c.CNSCTZ = cns;
+        c.COMPANIA = "01";
+        c.BODEGA = "01";
+        c.NRO_CTZ = nro;
+        c.IDTERCERO = supplier;
+        c.STATUS = status;
+        c.F_EMISION = 80000;
+        c.F_RESPUESTA = answered;
+        ASSERT_TRUE(session().Access.CTZ.insert()) << session().Access.CTZ.error().message;
+    }
+    // An item with an offer (unit, currency, price, days, weights) and the given flag and quantity.
+    void addItem(const std::string &cns, const std::string &item, const std::string &flag, double offered = 8)
+    {
+        host::CTZIRecord &i = session().rec.CTZI;
+        i.clear();
+        i.CNSCTZ = cns;
+        i.ITEM_CTZ = item;
+        i.COMPANIA = "01";
+        i.BODEGA = "01";
+        i.ARTICULO = "ART" + item;
+        i.DESCRIPCION = "Articulo " + item;
+        i.UNDCIAL = "UND";
+        i.Q_COTIZ = 10;
+        i.Q_OFRECIDA = offered;
+        i.UND_OFR = "CJA";
+        i.MONEDA_OFR = "USD";
+        i.PCIO_UNT_OFR = 12.5;
+        i.DIAS_ENTR = 15;
+        i.N_BULTOS = 3;
+        i.KG_BRUTOS = 40;
+        i.KG_NETOS = 36;
+        i.ADJUDICADO = flag;
+        ASSERT_TRUE(session().Access.CTZI.insert()) << session().Access.CTZI.error().message;
+    }
+    void addCost(const std::string &cns, const std::string &line, const std::string &imputation, double cost)
+    {
+        host::CTZCRecord &c = session().rec.CTZC;
+        c.clear();
+        c.CNSCTZ = cns;
+        c.ITEM_CTZC = line;
+        c.IMPUTACION = imputation;
+        c.COSTO = cost;
+        ASSERT_TRUE(session().Access.CTZC.insert()) << session().Access.CTZC.error().message;
+    }
+    void addCatalogues()
+    {
+        host::Records &r = session().rec;
+        for (const char *u : {"UND", "CJA"}) {
+            r.UNI.clear();
+            r.UNI.COMPANIA = "01";
+            r.UNI.BODEGA = "01";
+            r.UNI.UNIDAD = u;
+            r.UNI.DESCRIPCION = std::string(u) == "UND" ? "Unidad" : "Caja";
+            ASSERT_TRUE(session().Access.UNI.insert());
+        }
+        for (const char *m : {"COP", "USD"}) {
+            r.MND.clear();
+            r.MND.MONEDA = m;
+            r.MND.DESCRIPCION = std::string(m) == "COP" ? "Peso colombiano" : "Dólar";
+            ASSERT_TRUE(session().Access.MND.insert());
+        }
+        for (const char *i : {"FLETE", "SEGURO"}) {
+            r.IPF.clear();
+            r.IPF.COMPANIA = "01";
+            r.IPF.IMPUTACION = i;
+            r.IPF.DESCRIPCION = std::string(i) == "FLETE" ? "Fletes nacionales" : "Seguro de transporte";
+            ASSERT_TRUE(session().Access.IPF.insert());
+        }
+        r.PRO.clear();
+        r.PRO.IDTERCERO = "P001";
+        r.PRO.RAZONSOCIAL = "Ferreteria El Tornillo S.A.";
+        ASSERT_TRUE(session().Access.PRO.insert());
+    }
+
+    host::CTZIRecord item(const std::string &cns, const std::string &item)
+    {
+        host::CTZIRecord keep = session().rec.CTZI;
+        host::CTZIRecord &i = session().rec.CTZI;
+        i.clear();
+        i.CNSCTZ = cns;
+        i.ITEM_CTZ = item;
+        EXPECT_TRUE(session().Access.CTZI.fetch("CTZILLAVE"));
+        host::CTZIRecord out = i;
+        session().rec.CTZI = keep;
+        return out;
+    }
+    host::CTZRecord quote(const std::string &cns)
+    {
+        host::CTZRecord keep = session().rec.CTZ;
+        host::CTZRecord &q = session().rec.CTZ;
+        q.clear();
+        q.CNSCTZ = cns;
+        EXPECT_TRUE(session().Access.CTZ.fetch("CTZLLAVE0"));
+        host::CTZRecord out = q;
+        session().rec.CTZ = keep;
+        return out;
+    }
+    // Makes every UPDATE of the table fail with "actualizacion rechazada".
+    void refuseUpdates(const std::string &table)
+    {
+        db::Connection &db = session().db();
+        if (isPostgres()) {
+            ASSERT_TRUE(db.exec("CREATE OR REPLACE FUNCTION refuse_update() RETURNS trigger AS $$ BEGIN "
+                                "RAISE EXCEPTION 'actualizacion rechazada'; END $$ LANGUAGE plpgsql"))
+                << db.error().message;
+            ASSERT_TRUE(db.exec("CREATE TRIGGER refuse_" + table + " BEFORE UPDATE ON " + table +
+                                " FOR EACH ROW EXECUTE FUNCTION refuse_update()"))
+                << db.error().message;
+        } else {
+            ASSERT_TRUE(db.exec("CREATE TRIGGER refuse_" + table + " BEFORE UPDATE ON " + table +
+                                " BEGIN SELECT RAISE(ABORT, 'actualizacion rechazada'); END"))
+                << db.error().message;
+        }
+    }
+
+    ui::ScriptedSeams seams;
+};
+
+} // namespace responsestest
