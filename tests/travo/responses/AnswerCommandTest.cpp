@@ -1,0 +1,142 @@
+// travo-batch answer, run as a program on the test database.
+
+#include "ResponsesFixture.h"
+
+#include <QProcess>
+#include <QStringList>
+
+using namespace responsestest;
+
+namespace {
+
+class AnswerCommandTest : public ResponsesTest {
+protected:
+    struct Result {
+        int code;
+        std::string out, err;
+    };
+    Result batch(QStringList args)
+    {
+        QProcess p;
+        p.start(TRAVO_BATCH, QStringList{"--db", QString::fromStdString(freshUrl())} + args);
+        p.waitForFinished(60000);
+        return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+    }
+    int costLines()
+    {
+        auto c = session().db().query("SELECT COUNT(*) FROM CTZC");
+        return c && c->next() ? int(c->integer(0)) : -1;
+    }
+};
+
+TEST_P(AnswerCommandTest, answersHeaderItemsAndCostsAsTheWindowsDo)
+{
+    addCatalogues();
+    addQuote("Q1", "00000001", "1", 0);
+    addItem("Q1", "0001", "1", 0);
+    addItem("Q1", "0002", "2", 4);
+
+    Result r = batch({"answer", "00000001", "--item", "0001", "--qty", "5", "--price", "10"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Revise: Debe Responder la Cotizacion\n");
+
+    r = batch({"answer", "00000001", "--response-date", "31.02.2026"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("no es una fecha válida"), std::string::npos) << r.err;
+    EXPECT_EQ(quote("Q1").F_RESPUESTA, 0);
+
+    r = batch({"answer", "00000001", "--response-date", "20.12.2025"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Cotizacion 00000001: respuesta 20.12.2025; estado \"1\" -> \"1\"\n");
+
+    for (QStringList bad : {QStringList{"--qty", "5x", "--price", "10"},
+                            QStringList{"--qty", "5", "--price", "999999999999"},
+                            QStringList{"--qty", "5", "--price", "10", "--unit", "KG"},
+                            QStringList{"--qty", "5", "--price", "10", "--currency", "EUR"},
+                            QStringList{"--qty", "5", "--price", "10", "--days", "dos"}}) {
+        r = batch(QStringList{"answer", "00000001", "--item", "0001"} + bad);
+        EXPECT_EQ(r.code, 1) << bad.join(' ').toStdString();
+        EXPECT_FALSE(r.err.empty());
+        const host::CTZIRecord i = item("Q1", "0001");
+        EXPECT_EQ(i.Q_OFRECIDA, 0);
+        EXPECT_EQ(i.ADJUDICADO.str(), "1");
+    }
+
+    r = batch({"answer", "00000001", "--item", "0001", "--qty", "5", "--price", "1,250.50", "--unit", "und",
+               "--currency", "COP", "--days", "8"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Cotizacion 00000001, item 0001: ofrecida 5 a 1250.5; adjudicado \"1\" -> \"2\"; estado \"1\" -> "
+                     "\"2\"\n");
+    host::CTZIRecord i = item("Q1", "0001");
+    EXPECT_EQ(i.UND_OFR.str(), "UND");
+    EXPECT_EQ(i.MONEDA_OFR.str(), "COP");
+    EXPECT_EQ(i.DIAS_ENTR, 8);
+    EXPECT_EQ(quote("Q1").STATUS.str(), "2");
+
+    r = batch({"answer", "00000001", "--item", "0002", "--qty", "0", "--price", "0"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    i = item("Q1", "0002");
+    EXPECT_EQ(i.ADJUDICADO.str(), "1");
+    EXPECT_EQ(i.UND_OFR.str(), "");
+
+    r = batch({"answer", "00000001", "--cost", "FLETE", "--amount", "45000"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    r = batch({"answer", "00000001", "--cost", "seguro", "--amount", "-1,000", "--dbcr", "CR"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Cotizacion 00000001: costo 0002 SEGURO -1000 CR\n");
+    r = batch({"answer", "00000001", "--cost", "NADA", "--amount", "1"});
+    EXPECT_EQ(r.code, 1);
+    r = batch({"answer", "00000001", "--cost", "FLETE", "--amount", "mucho"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(costLines(), 2);
+    auto c = session().db().query("SELECT ITEM_CTZC, IMPUTACION, COSTO, DBCR FROM CTZC ORDER BY ITEM_CTZC");
+    ASSERT_TRUE(c && c->next());
+    EXPECT_EQ(c->text(0) + " " + c->text(1) + " " + c->text(3), "0001 FLETE ");
+    ASSERT_TRUE(c->next());
+    EXPECT_EQ(c->text(0) + " " + c->text(1) + " " + c->text(3), "0002 SEGURO CR");
+    EXPECT_EQ(c->real(2), -1000);
+}
+
+TEST_P(AnswerCommandTest, refusesWhatTheResponsesBrowseDoesNotList)
+{
+    addQuote("Q1", "00000001", "", 0);   // generated, not printed
+    addItem("Q1", "0001", "1");
+    addQuote("Q2", "00000002", "4");     // all awarded
+    addItem("Q2", "0001", "4");
+    addQuote("Q3", "00000003", "2");
+    addItem("Q3", "0001", "4");
+    addItem("Q3", "0002", "2");
+    for (const char *n : {"00000001", "00000002", "00000009"}) {
+        Result r = batch({"answer", n, "--response-date", "01.12.2025"});
+        EXPECT_EQ(r.code, 1) << n;
+    }
+    Result r = batch({"answer", "00000003", "--item", "0001", "--qty", "0", "--price", "0"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("ya no se responde"), std::string::npos) << r.err;
+    EXPECT_EQ(item("Q3", "0001").UND_OFR.str(), "CJA");
+    r = batch({"answer", "00000003", "--item", "0001"});
+    EXPECT_EQ(r.code, 2);
+    r = batch({"answer", "00000003", "--response-date", "01.12.2025", "--cost", "X", "--amount", "1"});
+    EXPECT_EQ(r.code, 2);
+}
+
+TEST_P(AnswerCommandTest, aUserWithoutTheResponsesRightIsRefused)
+{
+    addQuote("Q1", "00000001", "1", 0);
+    addItem("Q1", "0001", "1");
+    host::ZUSRRecord &u = session().rec.ZUSR;
+    u.clear();
+    u.USUARIO = "ADMIN";
+    u.GRUPO = "CMP";
+    u.ADMIN = 0;
+    u.ACTIVO = 1;
+    ASSERT_TRUE(session().Access.ZUSR.insert());
+    Result r = batch({"answer", "00000001", "--response-date", "01.12.2025"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("no tiene permiso"), std::string::npos) << r.err;
+    EXPECT_EQ(quote("Q1").F_RESPUESTA, 0);
+}
+
+TRAVO_INSTANTIATE_DB_TESTS(AnswerCommandTest);
+
+} // namespace
