@@ -1,6 +1,5 @@
 #include "platform/ui/WindowManager.h"
 
-#include "platform/text/Picture.h"
 #include "platform/text/Text.h"
 
 #include <QAbstractButton>
@@ -17,12 +16,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 
 #include <algorithm>
-#include <cmath>
 
 namespace ui {
 
@@ -103,20 +100,6 @@ bool enableControl(QWidget *w, bool enabled)
     return true;
 }
 
-bool isNumberPicture(const std::string &picture)
-{
-    auto k = text::Picture::parse(picture).kind;
-    return k == text::Picture::Kind::Number || k == text::Picture::Kind::Pattern;
-}
-
-std::string trimmed(std::string s)
-{
-    std::size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos)
-        return {};
-    return text::clip(std::string_view(s).substr(a));
-}
-
 } // namespace
 
 std::string Event::name() const
@@ -127,34 +110,6 @@ std::string Event::name() const
 bool Event::is(std::string_view controlName) const
 {
     return control && sameName(control->objectName(), controlName);
-}
-
-file::FieldRef fieldOf(text::TextValue &v, int width)
-{
-    file::FieldRef f{file::Type::CString, width};
-    f.text = &v;
-    return f;
-}
-
-file::FieldRef fieldOf(double &v)
-{
-    file::FieldRef f{file::Type::Real};
-    f.real = &v;
-    return f;
-}
-
-file::FieldRef fieldOf(int32_t &v, file::Type type)
-{
-    file::FieldRef f{type};
-    f.integer = &v;
-    return f;
-}
-
-file::FieldRef fieldOf(uint8_t &v)
-{
-    file::FieldRef f{file::Type::Byte};
-    f.byte = &v;
-    return f;
 }
 
 WindowManager::WindowManager(Seams &seams, QWidget *parent)
@@ -379,9 +334,7 @@ void WindowManager::registerControl(QWidget *control, std::string_view name)
     named_.push_back(control);
     connect(control, &QObject::destroyed, this, [this, control] {
         named_.erase(std::remove(named_.begin(), named_.end(), control), named_.end());
-        bindings_.erase(std::remove_if(bindings_.begin(), bindings_.end(),
-                                       [control](const Binding &b) { return b.control == control; }),
-                        bindings_.end());
+        binding_.unbind(control);
     });
     connectSignals(control);
     if (opened_)
@@ -393,9 +346,8 @@ void WindowManager::connectSignals(QWidget *control)
     auto accepted = [this, control] {
         if (!isOpen())
             return;
-        for (const Binding &b : bindings_)
-            if (b.control == control)
-                readBinding(b);
+        if (refused(binding_.update(static_cast<const QWidget *>(control))))
+            return;
         dispatch({EventKind::Accepted, control});
     };
     if (auto *b = qobject_cast<QAbstractButton *>(control)) {
@@ -549,160 +501,48 @@ bool WindowManager::isRequired(std::string_view name) const
 
 QWidget *WindowManager::requiredMissing() const
 {
-    for (const Binding &b : bindings_) {
-        QWidget *w = b.control;
-        if (!w->property("required").toBool() || !w->isEnabledTo(dialog_))
-            continue;
-        if (w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden))
-            continue;
-        const file::FieldRef &f = b.field;
-        bool empty = false;
-        if (f.text)
-            empty = f.text->empty();
-        else if (f.real)
-            empty = *f.real == 0;
-        else if (f.integer)
-            empty = *f.integer == 0;
-        else if (f.byte)
-            empty = *f.byte == 0;
-        if (empty)
-            return w;
-    }
-    return nullptr;
+    return binding_.requiredMissing(dialog_);
 }
 
-void WindowManager::bind(QWidget *control, file::FieldRef field, std::string picture)
+void WindowManager::bind(QWidget *control, Field field, std::string picture)
 {
-    bindings_.push_back({control, field, std::move(picture)});
-    if (auto *le = qobject_cast<QLineEdit *>(control)) {
-        auto pic = text::Picture::parse(bindings_.back().picture);
-        if (field.text) {
-            int max = field.width;
-            if (pic.kind == text::Picture::Kind::String && pic.width > 0 && (max == 0 || pic.width < max))
-                max = pic.width;
-            if (max > 0)
-                le->setMaxLength(max);
-        }
-        if (pic.kind == text::Picture::Kind::Number)
-            le->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-}
-
-void WindowManager::showBinding(const Binding &b)
-{
-    const file::FieldRef &f = b.field;
-    QWidget *w = b.control;
-    if (auto *check = qobject_cast<QCheckBox *>(w)) {
-        bool on = f.byte ? *f.byte != 0
-                : f.integer ? *f.integer != 0
-                : f.real    ? *f.real != 0
-                : f.text    ? (!f.text->empty() && text::clip(f.text->str()) != "0")
-                            : false;
-        check->setChecked(on);
-        return;
-    }
-    std::string shown;
-    if (f.text) {
-        shown = text::clip(b.picture.empty() ? f.text->str() : text::format(f.text->str(), b.picture));
-    } else {
-        double v = f.real ? *f.real : f.integer ? double(*f.integer) : f.byte ? double(*f.byte) : 0;
-        if (b.picture.empty())
-            shown = text::numberText(v);
-        else
-            shown = trimmed(text::format(v, b.picture));
-    }
-    QString q = QString::fromStdString(shown);
-    if (auto *le = qobject_cast<QLineEdit *>(w)) {
-        le->setText(q);
-        le->setModified(false);
-    } else if (auto *l = qobject_cast<QLabel *>(w)) {
-        l->setText(q);
-    } else if (auto *pe = qobject_cast<QPlainTextEdit *>(w)) {
-        pe->setPlainText(q);
-    } else if (auto *cb = qobject_cast<QComboBox *>(w)) {
-        int i = cb->findData(q);
-        if (i < 0)
-            i = cb->findText(q);
-        if (i >= 0)
-            cb->setCurrentIndex(i);
-        else if (cb->isEditable())
-            cb->setEditText(q);
-    } else if (auto *sb = qobject_cast<QSpinBox *>(w)) {
-        sb->setValue(int(std::lround(f.real ? *f.real : f.integer ? *f.integer : f.byte ? *f.byte : 0)));
-    }
-}
-
-void WindowManager::readBinding(const Binding &b)
-{
-    const file::FieldRef &f = b.field;
-    QWidget *w = b.control;
-    if (qobject_cast<QLabel *>(w))
-        return;   // displays only show
-    std::string typed;
-    if (auto *check = qobject_cast<QCheckBox *>(w)) {
-        bool on = check->isChecked();
-        if (f.byte) *f.byte = on;
-        else if (f.integer) *f.integer = on;
-        else if (f.real) *f.real = on;
-        else if (f.text) f.text->assignCut(on ? "1" : "0", std::size_t(f.width));
-        return;
-    }
-    if (auto *le = qobject_cast<QLineEdit *>(w))
-        typed = le->text().toStdString();
-    else if (auto *pe = qobject_cast<QPlainTextEdit *>(w))
-        typed = pe->toPlainText().toStdString();
-    else if (auto *cb = qobject_cast<QComboBox *>(w)) {
-        QVariant d = cb->currentData();
-        typed = (d.isValid() ? d.toString() : cb->currentText()).toStdString();
-    } else if (auto *sb = qobject_cast<QSpinBox *>(w))
-        typed = std::to_string(sb->value());
-    else
-        return;
-    if (f.text) {
-        f.text->assignCut(typed, std::size_t(f.width));
-        return;
-    }
-    double v;
-    if (f.type == file::Type::Date || text::Picture::parse(b.picture).kind == text::Picture::Kind::Date
-        || text::Picture::parse(b.picture).kind == text::Picture::Kind::Time) {
-        v = text::deformat(typed, b.picture);
-    } else if (auto n = text::parseNumber(typed)) {
-        v = *n;
-    } else {
-        v = isNumberPicture(b.picture) ? text::deformat(typed, b.picture) : 0;
-    }
-    if (f.real) *f.real = v;
-    else if (f.integer) *f.integer = int32_t(std::llround(v));
-    else if (f.byte) *f.byte = uint8_t(std::llround(v));
+    binding_.bind(control, field, std::move(picture));
 }
 
 void WindowManager::display()
 {
-    for (const Binding &b : bindings_)
-        showBinding(b);
+    binding_.display();
 }
 
 void WindowManager::display(std::string_view name)
 {
-    for (const Binding &b : bindings_)
-        if (sameName(b.control->objectName(), name))
-            showBinding(b);
+    binding_.display(name);
 }
 
-void WindowManager::update()
+bool WindowManager::update()
 {
-    for (const Binding &b : bindings_)
-        readBinding(b);
+    return !refused(binding_.update());
 }
 
-void WindowManager::update(std::string_view name)
+bool WindowManager::update(std::string_view name)
 {
-    for (const Binding &b : bindings_)
-        if (sameName(b.control->objectName(), name))
-            readBinding(b);
+    return !refused(binding_.update(name));
 }
 
-QLineEdit *WindowManager::makeEntry(const QString &prompt, std::string_view name, file::FieldRef field,
+bool WindowManager::refused(const BindingFailure &failure)
+{
+    if (!failure)
+        return false;
+    seams_.message(failure.message, dialog_->windowTitle().toStdString(), Icon::Exclamation);
+    if (QWidget *w = failure.control) {
+        w->setFocus(Qt::OtherFocusReason);
+        if (auto *le = qobject_cast<QLineEdit *>(w))
+            le->selectAll();
+    }
+    return true;
+}
+
+QLineEdit *WindowManager::makeEntry(const QString &prompt, std::string_view name, Field field,
                                     std::string picture, const QString &tip, QLabel *&label)
 {
     label = new QLabel(prompt, dialog_);
@@ -716,7 +556,7 @@ QLineEdit *WindowManager::makeEntry(const QString &prompt, std::string_view name
 }
 
 QLineEdit *WindowManager::addEntry(QFormLayout *form, const QString &prompt, std::string_view name,
-                                   file::FieldRef field, std::string picture, const QString &tip)
+                                   Field field, std::string picture, const QString &tip)
 {
     QLabel *label;
     QLineEdit *entry = makeEntry(prompt, name, field, std::move(picture), tip, label);
@@ -726,7 +566,7 @@ QLineEdit *WindowManager::addEntry(QFormLayout *form, const QString &prompt, std
 }
 
 QLineEdit *WindowManager::addEntry(QGridLayout *grid, int row, int column, const QString &prompt,
-                                   std::string_view name, file::FieldRef field, std::string picture,
+                                   std::string_view name, Field field, std::string picture,
                                    const QString &tip)
 {
     QLabel *label;
@@ -739,7 +579,7 @@ QLineEdit *WindowManager::addEntry(QGridLayout *grid, int row, int column, const
 }
 
 QLabel *WindowManager::addDisplay(QFormLayout *form, const QString &prompt, std::string_view name,
-                                  file::FieldRef field, std::string picture)
+                                  Field field, std::string picture)
 {
     auto *value = new QLabel(dialog_);
     registerControl(value, name);

@@ -25,7 +25,9 @@
 
 #include "platform/file/TableDef.h"
 #include "platform/text/CString.h"
+#include "platform/ui/FormBinding.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Request.h"
 #include "platform/ui/Seams.h"
 
 // The helpers hand out these controls; callers use them directly.
@@ -52,19 +54,6 @@ class QWidget;
 
 namespace ui {
 
-// Request codes of GlobalRequest.
-namespace Request {
-constexpr uint8_t None = 0;
-constexpr uint8_t Insert = 1;
-constexpr uint8_t Change = 2;
-constexpr uint8_t Delete = 3;
-constexpr uint8_t Select = 4;
-constexpr uint8_t View = 6;
-}
-// Response codes of GlobalResponse.
-constexpr int RequestCompleted = 1;
-constexpr int RequestCancelled = 2;
-
 // Outcome of an event handler: Benign = go on with the standard handling;
 // Notify = the event is consumed; Fatal = close the window.
 enum class Level { Benign, Notify, Fatal };
@@ -89,13 +78,6 @@ struct Event {
     bool is(std::string_view controlName) const;
 };
 
-// Where a bound control's value lives, for locals that are not record fields.
-file::FieldRef fieldOf(text::TextValue &v, int width);
-template <std::size_t W>
-file::FieldRef fieldOf(text::BasicField<W> &v) { return fieldOf(v, int(W)); }
-file::FieldRef fieldOf(double &v);
-file::FieldRef fieldOf(int32_t &v, file::Type type = file::Type::Long);   // Long or Date
-file::FieldRef fieldOf(uint8_t &v);
 
 class WindowManager : public QObject {
 public:
@@ -180,22 +162,26 @@ public:
 
     // --- bound controls: a control shows a field through a picture ---
     // display(): fields -> controls (formatted); update(): controls ->
-    // fields (deformatted). Pictures as in the text library ("@s16",
-    // "@n12.2", "@d6.").
-    void bind(QWidget *control, file::FieldRef field, std::string picture);
+    // fields, read through the pictures (FormBinding). An update that
+    // refuses a typed text changes no field, tells the user why and puts
+    // the focus on that control; it then returns false. An entry left after
+    // a change is read the same way before its Accepted event, which is not
+    // sent when the text is refused.
+    void bind(QWidget *control, Field field, std::string picture);
     void display();
     void display(std::string_view name);
-    void update();
-    void update(std::string_view name);
+    bool update();
+    bool update(std::string_view name);
+    FormBinding &binding() { return binding_; }
 
     // Layout helpers: each makes the control, names it, binds it and adds a
     // prompt label named name + ":PROMPT" ("?CTZC:COSTO:PROMPT").
-    QLineEdit *addEntry(QFormLayout *form, const QString &prompt, std::string_view name, file::FieldRef field,
+    QLineEdit *addEntry(QFormLayout *form, const QString &prompt, std::string_view name, Field field,
                         std::string picture, const QString &tip = {});
     QLineEdit *addEntry(QGridLayout *grid, int row, int column, const QString &prompt, std::string_view name,
-                        file::FieldRef field, std::string picture, const QString &tip = {});
+                        Field field, std::string picture, const QString &tip = {});
     // Read-only display of a field (a QLabel).
-    QLabel *addDisplay(QFormLayout *form, const QString &prompt, std::string_view name, file::FieldRef field,
+    QLabel *addDisplay(QFormLayout *form, const QString &prompt, std::string_view name, Field field,
                        std::string picture);
     QCheckBox *addCheck(QBoxLayout *box, const QString &text, std::string_view name, uint8_t &value,
                         const QString &tip = {});
@@ -206,24 +192,19 @@ protected:
     virtual void afterKill() {}
 
 private:
-    struct Binding {
-        QWidget *control;
-        file::FieldRef field;
-        std::string picture;
-    };
     bool eventFilter(QObject *watched, QEvent *event) override;
     void connectSignals(QWidget *control);
     void onClosed();
-    void showBinding(const Binding &b);
-    void readBinding(const Binding &b);
-    QLineEdit *makeEntry(const QString &prompt, std::string_view name, file::FieldRef field, std::string picture,
+    // Shows a refused text and puts the focus back on its control.
+    bool refused(const BindingFailure &failure);
+    QLineEdit *makeEntry(const QString &prompt, std::string_view name, Field field, std::string picture,
                          const QString &tip, QLabel *&label);
     void dispatch(const Event &e);
 
     Seams &seams_;
     QDialog *dialog_;
     std::vector<QWidget *> named_;
-    std::vector<Binding> bindings_;
+    FormBinding binding_;
     std::set<int> alerts_;
     std::string cancelName_;
     int response_ = RequestCancelled;

@@ -32,7 +32,7 @@ void WinCTZadj::buildWindow()
     outer->addLayout(grid);
 
     int row = 0;
-    auto shown = [&](const QString &prompt, std::string_view name, file::FieldRef field, const char *picture,
+    auto shown = [&](const QString &prompt, std::string_view name, ui::Field field, const char *picture,
                      int column = 1, int span = 1) {
         if (!prompt.isEmpty())
             grid->addWidget(add(new QLabel(prompt, &w), std::string(name) + ":PROMPT"), row, 0);
