@@ -33,7 +33,9 @@ bool AwardChange::quotationListed()
     if (!codeEquals(q.STATUS, status::Evaluada) && !codeEquals(q.STATUS, status::Adjudicada))
         return false;
     int counted = 0;
-    if (sendOrStopWithClipboard(seams_, s_.Access.CTZI, itemsStatement(s_, q.CNSCTZ)))
+    if (ended_)
+        return false;
+    if (sendOrStopWithClipboard(seams_, s_.Access.CTZI, itemsStatement(s_, q.CNSCTZ), &ended_))
         while (s_.Access.CTZI.next())
             if (itemListed(s_.rec.CTZI))
                 ++counted;
@@ -78,8 +80,10 @@ void AwardChange::run(AwardMode mode, bool award)
 {
     itemsChanged_ = 0;
     itemsOnOrder_ = 0;
+    storeFailures_ = 0;
     headerChanged_ = false;
     failed_ = false;
+    ended_ = false;
     if (!refresh(mode))
         return;
     if (mode == AwardMode::Global) {
@@ -89,57 +93,164 @@ void AwardChange::run(AwardMode mode, bool award)
     changeItem(award, false);
 }
 
-bool AwardChange::orderCheck()
+AwardChange::Check AwardChange::checkOrderLines()
 {
-    std::string st = orderLinesStatement(s_, s_.rec.CTZI.CNSCTZ, s_.rec.CTZI.ITEM_CTZ);
-    if (!sendOrStopWithClipboard(seams_, s_.Access.OCPI, st)) {
-        // Unchecked counts as on order: the item is left alone.
-        failed_ = true;
-        return true;
-    }
+    if (!sendSql(s_.Access.OCPI, orderLinesStatement(s_, s_.rec.CTZI.CNSCTZ, s_.rec.CTZI.ITEM_CTZ)))
+        return Check::Rejected;
     // Read one row, and leave the OCPI buffer as it was.
     host::OCPIRecord keep = s_.rec.OCPI;
     bool onOrder = s_.Access.OCPI.next();
     s_.rec.OCPI = keep;
-    return onOrder;
+    if (!onOrder && s_.Access.OCPI.error())
+        return Check::Rejected;
+    return onOrder ? Check::OnOrder : Check::Free;
 }
 
-void AwardChange::changeItem(bool award, bool global)
+bool AwardChange::orderCheck()
 {
-    bool failedBefore = failed_;
-    if (orderCheck()) {
-        if (failed_ == failedBefore)
-            ++itemsOnOrder_;
-        return;
+    switch (checkOrderLines()) {
+    case Check::OnOrder: return true;
+    case Check::Free: return false;
+    case Check::Rejected: break;
     }
+    failed_ = true;
+    ended_ = stopWithClipboard(seams_, orderLinesStatement(s_, s_.rec.CTZI.CNSCTZ, s_.rec.CTZI.ITEM_CTZ),
+                               s_.Access.OCPI.error());
+    // Unchecked counts as on order: the item is left alone.
+    return true;
+}
+
+void AwardChange::notStored(const std::string &what, const db::Error &error)
+{
+    ++storeFailures_;
+    failed_ = true;
+    const std::string why = error ? errorCodeText(error) + " " + text::clip(error.message) : text::clip(error.message);
+    seams_.message("No se pudo guardar " + what + ": " + why, "Adjudicación", ui::Icon::Exclamation);
+}
+
+// Stores the buffer of the table; the file manager reports a rejected
+// store to its error manager, a store that found no row is reported here.
+bool AwardChange::storeUnderLock(file::FileManager &table, const char *what)
+{
+    if (table.update())
+        return true;
+    if (table.error()) {
+        ++storeFailures_;
+        failed_ = true;
+    } else {
+        notStored(what, db::Error{0, "", "la fila ya no existe"});
+    }
+    return false;
+}
+
+bool AwardChange::changeItem(bool award, bool global)
+{
+    if (ended_)
+        return false;
     host::CTZIRecord &item = s_.rec.CTZI;
+    const std::string what = "el item " + item.ITEM_CTZ.clipped() + " de la Cotización " + s_.rec.CTZ.NRO_CTZ.clipped();
+    db::Connection &db = s_.db();
+    db::Transaction tx(db, lockTimeoutMs_, orderWriteTables());
+    if (!tx.active()) {
+        notStored(what, db.error());
+        return false;
+    }
+    // The item as it stands now that no generation or deletion runs.
+    if (!s_.Access.CTZI.fetch("CTZILLAVE")) {
+        if (!s_.Access.CTZI.error())
+            return true;   // gone: nothing to change
+        ++storeFailures_;
+        failed_ = true;
+        return false;
+    }
+    std::string_view target = award ? adjudicado::Awarded : adjudicado::Evaluated;
+    if (global && codeEquals(item.ADJUDICADO, target))
+        return true;
+
+    switch (checkOrderLines()) {
+    case Check::Rejected: {
+        const db::Error error = s_.Access.OCPI.error();
+        const std::string st = orderLinesStatement(s_, item.CNSCTZ, item.ITEM_CTZ);
+        // The lock is let go before the user is asked.
+        tx.rollback();
+        ++storeFailures_;
+        failed_ = true;
+        ended_ = stopWithClipboard(seams_, st, error);
+        return false;
+    }
+    case Check::OnOrder:
+        ++itemsOnOrder_;
+        return false;
+    case Check::Free:
+        break;
+    }
+
+    const std::string before = item.ADJUDICADO.str();
+    bool due = false;
     if (award && codeEquals(item.ADJUDICADO, adjudicado::Evaluated)) {
         item.ADJUDICADO = adjudicado::Awarded;
-        s_.Access.CTZI.update();
-        ++itemsChanged_;
+        due = true;
     } else if (!award && codeEquals(item.ADJUDICADO, adjudicado::Awarded)) {
         item.ADJUDICADO = adjudicado::Evaluated;
-        s_.Access.CTZI.update();
+        due = true;
+    }
+    if (due) {
+        if (!storeUnderLock(s_.Access.CTZI, what.c_str())) {
+            item.ADJUDICADO = before;
+            return false;
+        }
+        if (!tx.commit()) {
+            item.ADJUDICADO = before;
+            notStored(what, db.error());
+            return false;
+        }
         ++itemsChanged_;
+    } else {
+        tx.commit();
     }
     if (!global)
         headerStep(award);
+    return true;
 }
 
 void AwardChange::headerStep(bool award)
 {
-    if (award && codeEquals(s_.rec.CTZ.STATUS, status::Evaluada)) {
-        s_.rec.CTZ.STATUS = status::Adjudicada;
-        s_.Access.CTZ.update();
-        headerChanged_ = true;
+    if (!award || ended_)
+        return;
+    db::Connection &db = s_.db();
+    const std::string what = "la Cotización " + s_.rec.CTZ.NRO_CTZ.clipped();
+    db::Transaction tx(db, lockTimeoutMs_, orderWriteTables());
+    if (!tx.active()) {
+        notStored(what, db.error());
+        return;
     }
+    if (!s_.Access.CTZ.fetch("CTZLLAVE0")) {
+        if (s_.Access.CTZ.error()) {
+            ++storeFailures_;
+            failed_ = true;
+        }
+        return;
+    }
+    if (!codeEquals(s_.rec.CTZ.STATUS, status::Evaluada))
+        return;
+    s_.rec.CTZ.STATUS = status::Adjudicada;
+    if (!storeUnderLock(s_.Access.CTZ, what.c_str())) {
+        s_.rec.CTZ.STATUS = status::Evaluada;
+        return;
+    }
+    if (!tx.commit()) {
+        s_.rec.CTZ.STATUS = status::Evaluada;
+        notStored(what, db.error());
+        return;
+    }
+    headerChanged_ = true;
 }
 
 void AwardChange::globalChange(bool award)
 {
     std::string st = itemsStatement(s_, s_.rec.CTZ.CNSCTZ);
     std::vector<host::CTZIRecord> items;
-    if (sendOrStopWithClipboard(seams_, s_.Access.CTZI, st)) {
+    if (sendOrStopWithClipboard(seams_, s_.Access.CTZI, st, &ended_)) {
         // The rows are taken first, so that the order checks and stores
         // below never interleave with the open result.
         while (s_.Access.CTZI.next())
@@ -147,13 +258,20 @@ void AwardChange::globalChange(bool award)
     } else {
         failed_ = true;
     }
+    if (ended_)
+        return;
     std::string_view target = award ? adjudicado::Awarded : adjudicado::Evaluated;
     for (const host::CTZIRecord &row : items) {
         s_.rec.CTZI = row;
         if (codeEquals(s_.rec.CTZI.ADJUDICADO, target))
             continue;
         changeItem(award, true);
+        if (ended_)
+            return;
     }
+    // Items were due and none could be stored: the quotation keeps its status.
+    if (storeFailures_ > 0 && itemsChanged_ == 0)
+        return;
     headerStep(award);
 }
 

@@ -7,7 +7,18 @@
 // only awarded items are withdrawn ("3"); an item standing on a purchase
 // order line is never touched. An award moves an evaluated quotation ("3")
 // to awarded ("4"); a withdrawal never changes the quotation's status.
-// Each item is stored as it changes; nothing frames the changes.
+//
+// Each item is checked and stored on its own, under the lock the order
+// generation and the order deletion take (orderWriteTables()): the item is
+// read again, its order lines looked for and its flag stored in one short
+// transaction, so an item is either found on the order a generation
+// committed or changed before a generation reads it. An interrupted global
+// change leaves the items already changed as they are.
+//
+// Only stored changes are counted. A rejected store is reported (by the
+// file manager's error manager) and counted in storeFailures(); a
+// quotation none of whose changed items could be stored keeps its status.
+// When the user ends the application at a stop message, nothing more runs.
 
 #include "host/session/Session.h"
 #include "platform/ui/Seams.h"
@@ -51,32 +62,51 @@ public:
     // The steps, on the buffers.
     void globalChange(bool award);
     // The change of the item in the CTZI buffer; `global` leaves out the
-    // header step.
-    void changeItem(bool award, bool global);
+    // header step. False when the item's change could not be stored.
+    bool changeItem(bool award, bool global);
     // Whether the item in the CTZI buffer stands on a purchase-order line;
     // also true when the check itself was rejected, so that an item whose
     // order lines could not be read is never changed.
     bool orderCheck();
     void headerStep(bool award);
 
+    // How long a change waits for a running generation or deletion.
+    void setLockTimeout(int ms) { lockTimeoutMs_ = ms; }
+
     // What the last run did.
     int itemsChanged() const { return itemsChanged_; }
     int itemsOnOrder() const { return itemsOnOrder_; }
+    // Changes that were due but could not be stored (rejected store, lock
+    // not had, commit refused).
+    int storeFailures() const { return storeFailures_; }
     bool headerChanged() const { return headerChanged_; }
-    // A statement was rejected (and the stop message shown).
+    // A statement was rejected (and the stop message shown), or a change
+    // could not be stored.
     bool failed() const { return failed_; }
+    // The user answered a stop message by ending the application.
+    bool ended() const { return ended_; }
 
     // Statement 1: the items of a quotation; statement 2: the order lines of one item.
     static std::string itemsStatement(host::Session &session, std::string_view cnsctz);
     static std::string orderLinesStatement(host::Session &session, std::string_view cnsctz, std::string_view item);
 
+    static constexpr int kLockTimeoutMs = 10000;
+
 private:
+    enum class Check { Free, OnOrder, Rejected };
+    Check checkOrderLines();
+    bool storeUnderLock(file::FileManager &table, const char *what);
+    void notStored(const std::string &what, const db::Error &error);
+
     host::Session &s_;
     ui::Seams &seams_;
+    int lockTimeoutMs_ = kLockTimeoutMs;
     int itemsChanged_ = 0;
     int itemsOnOrder_ = 0;
+    int storeFailures_ = 0;
     bool headerChanged_ = false;
     bool failed_ = false;
+    bool ended_ = false;
 };
 
 } // namespace travo

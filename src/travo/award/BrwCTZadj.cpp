@@ -2,6 +2,7 @@
 
 #include "platform/ui/BrowseHeader.h"
 #include "travo/award/AwardChange.h"
+#include "travo/data/SqlExec.h"
 #include "travo/data/StateCodes.h"
 #include "travo/frame/Module.h"
 
@@ -127,7 +128,31 @@ void BrwCTZadj::buildWindow()
 
 ui::RecordAction BrwCTZadj::validateQuotation()
 {
-    return AwardChange(session(), seams()).quotationListed() ? ui::RecordAction::Ok : ui::RecordAction::Filtered;
+    if (module().ending())
+        return ui::RecordAction::OutOfRange;
+    AwardChange change(session(), seams());
+    const bool listed = change.quotationListed();
+    if (change.ended()) {
+        endWork();
+        return ui::RecordAction::OutOfRange;
+    }
+    return listed ? ui::RecordAction::Ok : ui::RecordAction::Filtered;
+}
+
+void BrwCTZadj::endWork()
+{
+    module().setEnding();
+    close(ui::RequestCancelled);
+}
+
+// A list read the database rejected: the stop message, with the statement
+// on the clipboard.
+void BrwCTZadj::readFailed(const ui::Browse &list)
+{
+    if (module().ending())
+        return;
+    if (stopWithClipboard(seams(), list.lastSql(), list.error()))
+        endWork();
 }
 
 // Each text is compared as the record buffers hold it (trailing blanks
@@ -225,6 +250,8 @@ void BrwCTZadj::setUpLists()
     connect(quotes_.get(), &ui::Browse::newSelection, this, [this] { display("?PRO:RAZONSOCIAL"); });
     connect(items_.get(), &ui::Browse::newSelection, this, [this] { display("?CTZI:DESCRIPCION"); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int) { tabChanged(); });
+    for (ui::Browse *list : {quotes_.get(), items_.get(), costs_.get()})
+        connect(list, &ui::Browse::readFailed, this, [this, list] { readFailed(*list); });
 }
 
 bool BrwCTZadj::prepare()
@@ -244,9 +271,11 @@ bool BrwCTZadj::prepare()
     } else
         quotes_->validateRecord = [this] { return validateQuotation(); };
     tabChanged();
-    costs_->open();
-    items_->open();
-    quotes_->open();
+    for (ui::Browse *list : {costs_.get(), items_.get(), quotes_.get()}) {
+        list->open();
+        if (module().ending())
+            return false;
+    }
     return true;
 }
 
@@ -279,6 +308,10 @@ void BrwCTZadj::award(bool global)
     if (!quotes_->hasSelection() || (!global && !items_->hasSelection()))
         return;
     callProcedure("WinCTZadj", ui::Request::None);
+    if (module().ending()) {
+        close(ui::RequestCancelled);
+        return;
+    }
     quotes_->reload();
     display();
 }

@@ -53,6 +53,9 @@ private:
     void setUpLists();
     void tabChanged();
     void award(bool global);
+    void readFailed(const ui::Browse &list);
+    // After the user ended the application at a stop message.
+    void endWork();
 
     QTabWidget *tabs_ = nullptr;
     QTableView *quoteList_ = nullptr;

@@ -111,6 +111,11 @@ void WinCTZadj::accept()
     update();
     AwardChange change(session(), seams());
     change.run(awardModeFrom(module().MODOADJ), isAwardChoice(LOC.TIPADJ));
+    if (change.ended()) {
+        module().setEnding();
+        close(ui::RequestCancelled);
+        return;
+    }
     close(ui::RequestCompleted);
 }
 

@@ -88,15 +88,23 @@ int run(CommandContext &ctx)
     }
 
     change.run(mode, !withdraw);
-    if (change.failed())
+    if (change.ended())
         return kFailed;
     s.rec.CTZ.clear();
     s.rec.CTZ.CNSCTZ = quote.CNSCTZ;
     s.Access.CTZ.fetch("CTZLLAVE0");
-    ctx.out << "Cotizacion " << quote.NRO_CTZ.clipped() << (item ? ", item " + text::clip(*item) : std::string())
-            << ": " << change.itemsChanged() << (withdraw ? " items desadjudicados" : " items adjudicados") << ", "
-            << change.itemsOnOrder() << " en orden de compra; estado \"" << quote.STATUS.clipped() << "\" -> \""
-            << s.rec.CTZ.STATUS.clipped() << "\"\n";
+    // Only what was stored is counted.
+    const std::string summary =
+        "Cotizacion " + quote.NRO_CTZ.clipped() + (item ? ", item " + text::clip(*item) : std::string()) + ": " +
+        std::to_string(change.itemsChanged()) + (withdraw ? " items desadjudicados" : " items adjudicados") + ", " +
+        std::to_string(change.itemsOnOrder()) + " en orden de compra; estado \"" + quote.STATUS.clipped() +
+        "\" -> \"" + s.rec.CTZ.STATUS.clipped() + "\"";
+    if (change.failed()) {
+        ctx.say(kCaption, summary + "; " + std::to_string(change.storeFailures()) +
+                              " cambios no se pudieron guardar");
+        return kFailed;
+    }
+    ctx.out << summary << "\n";
     return kOk;
 }
 

@@ -26,21 +26,21 @@ std::string errorText(const db::Error &error)
     return "Error de base de datos (" + errorCodeText(error) + ")";
 }
 
-void stopWithClipboard(ui::Seams &seams, std::string_view statement, const db::Error &error)
+bool stopWithClipboard(ui::Seams &seams, std::string_view statement, const db::Error &error)
 {
     const std::string err = errorText(error);
     if (err.empty())
-        return;
+        return false;
     const std::string sql = text::clip(statement);
     seams.setClipboard(sql);
-    seams.stop(err + " " + sql + " " + error.message);
+    return seams.stop(err + " " + sql + " " + error.message);
 }
 
-void stopWithCode(ui::Seams &seams, const db::Error &error)
+bool stopWithCode(ui::Seams &seams, const db::Error &error)
 {
     if (!error)
-        return;
-    seams.stop(errorCodeText(error) + " " + error.message);
+        return false;
+    return seams.stop(errorCodeText(error) + " " + error.message);
 }
 
 std::string sqlErrorLine(std::string_view label, const db::Error &error, std::string_view statement)
@@ -48,19 +48,23 @@ std::string sqlErrorLine(std::string_view label, const db::Error &error, std::st
     return std::string(label) + text::clip(error.message) + " " + text::clip(statement);
 }
 
-bool sendOrStopWithClipboard(ui::Seams &seams, file::FileManager &table, std::string_view statement)
+bool sendOrStopWithClipboard(ui::Seams &seams, file::FileManager &table, std::string_view statement, bool *ended)
 {
     if (sendSql(table, statement))
         return true;
-    stopWithClipboard(seams, statement, table.error());
+    const bool end = stopWithClipboard(seams, statement, table.error());
+    if (ended)
+        *ended = end;
     return false;
 }
 
-bool sendOrStopWithCode(ui::Seams &seams, file::FileManager &table, std::string_view statement)
+bool sendOrStopWithCode(ui::Seams &seams, file::FileManager &table, std::string_view statement, bool *ended)
 {
     if (sendSql(table, statement))
         return true;
-    stopWithCode(seams, table.error());
+    const bool end = stopWithCode(seams, table.error());
+    if (ended)
+        *ended = end;
     return false;
 }
 
@@ -72,6 +76,12 @@ bool sendOrTrace(TraceFile &trace, std::string_view label, file::FileManager &ta
     errorFlag = true;
     trace.add(sqlErrorLine(label, table.error(), statement));
     return false;
+}
+
+const std::vector<std::string> &orderWriteTables()
+{
+    static const std::vector<std::string> t = {"OCP", "OCPI", "OCPC", "CTZ", "CTZI"};
+    return t;
 }
 
 } // namespace travo

@@ -8,13 +8,15 @@
 //   - stop with the statement put on the clipboard,
 //   - stop with the error code,
 //   - (order generation) a trace line and the run's error flag.
-// After a stop the caller goes on with its next step: the rejected
-// statement yields no rows.
+// After a stop the caller goes on with its next step (the rejected
+// statement yields no rows), unless the user chose to end the application
+// there: then the procedure runs no further statement, write or message.
 
 #include "platform/db/Connection.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace file { class FileManager; }
 namespace ui { class Seams; }
@@ -35,19 +37,28 @@ std::string errorCodeText(const db::Error &error);
 
 // Variant 1: if there is an error, the statement goes to the clipboard and
 // the stop message shows error text, statement and driver message.
-void stopWithClipboard(ui::Seams &seams, std::string_view statement, const db::Error &error);
+// True when the user answered by ending the application.
+bool stopWithClipboard(ui::Seams &seams, std::string_view statement, const db::Error &error);
 // Variant 2: if there is an error, the stop message shows the error code
-// and the driver message.
-void stopWithCode(ui::Seams &seams, const db::Error &error);
+// and the driver message. True when the user ended the application.
+bool stopWithCode(ui::Seams &seams, const db::Error &error);
 // Variant 3: the trace line label + driver message + " " + statement (both
 // without trailing blanks), e.g. label "ERROR EN SENTENCIA SQL CTZ ".
 std::string sqlErrorLine(std::string_view label, const db::Error &error, std::string_view statement);
 
-// Send and handle in one call; each returns whether the statement was taken.
-bool sendOrStopWithClipboard(ui::Seams &seams, file::FileManager &table, std::string_view statement);
-bool sendOrStopWithCode(ui::Seams &seams, file::FileManager &table, std::string_view statement);
+// Send and handle in one call; each returns whether the statement was
+// taken, and sets *ended when the user ended the application at the stop.
+bool sendOrStopWithClipboard(ui::Seams &seams, file::FileManager &table, std::string_view statement,
+                             bool *ended = nullptr);
+bool sendOrStopWithCode(ui::Seams &seams, file::FileManager &table, std::string_view statement,
+                        bool *ended = nullptr);
 // On a rejection adds sqlErrorLine(label, ...) to the trace and sets errorFlag.
 bool sendOrTrace(TraceFile &trace, std::string_view label, file::FileManager &table,
                  std::string_view statement, bool &errorFlag);
+
+// The tables the order generation, the order deletion and the award
+// change lock while they check and write: one of them runs at a time, and
+// each sees what the others committed.
+const std::vector<std::string> &orderWriteTables();
 
 } // namespace travo

@@ -78,6 +78,11 @@ public:
     void setHostLookup(const std::string &name, HostLookup lookup);
     const HostLookup *hostLookup(const std::string &name) const;
 
+    // The user answered a stop message by ending the application: the
+    // procedures run no further statement, write or message, and close.
+    void setEnding() { ending_ = true; }
+    bool ending() const { return ending_; }
+
     // Module-wide values.
     text::CString<21> STATUS;        // GLO:STATUS, the status selector
     text::FString<20> MODOADJ;       // award mode "G" / "I"
@@ -98,6 +103,7 @@ private:
     std::map<std::string, HostLookup> lookups_;   // upper-case names
     bool initialised_ = false;
     bool shutDown_ = false;
+    bool ending_ = false;
 };
 
 } // namespace travo

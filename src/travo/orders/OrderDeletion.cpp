@@ -172,11 +172,7 @@ struct OrderDeletion::Run {
 
 OrderDeletion::OrderDeletion(host::Session &session, ui::Seams &seams) : session_(session), seams_(seams) {}
 
-const std::vector<std::string> &OrderDeletion::lockedTables()
-{
-    static const std::vector<std::string> t = {"OCP", "OCPI", "OCPC", "CTZ", "CTZI"};
-    return t;
-}
+const std::vector<std::string> &OrderDeletion::lockedTables() { return orderWriteTables(); }
 
 std::string OrderDeletion::costLinesStatement(std::string_view cnsocp) const
 {

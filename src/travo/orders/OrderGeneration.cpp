@@ -85,11 +85,7 @@ std::string selection(host::Session &session)
 
 GenerationClock GenerationClock::system() { return {[] { return date::today(); }, [] { return date::clockNow(); }}; }
 
-const std::vector<std::string> &OrderGeneration::lockedTables()
-{
-    static const std::vector<std::string> t = {"OCP", "OCPI", "OCPC", "CTZ", "CTZI"};
-    return t;
-}
+const std::vector<std::string> &OrderGeneration::lockedTables() { return orderWriteTables(); }
 
 OrderGeneration::OrderGeneration(host::Session &session, ui::Seams &seams, TraceFile &trace)
     : session_(session), seams_(seams), trace_(trace), clock_(GenerationClock::system())

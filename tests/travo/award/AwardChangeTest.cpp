@@ -122,7 +122,7 @@ TEST_P(AwardChangeTest, anItemOfAnotherQuotationIsNeverChanged)
 TEST_P(AwardChangeTest, aRejectedOrderCheckStopsWithTheStatementAndLeavesTheItem)
 {
     addSample("3");
-    ASSERT_TRUE(session().db().exec("DROP TABLE OCPI"));
+    ASSERT_TRUE(session().db().exec("ALTER TABLE OCPI RENAME COLUMN ITEM_CTZ TO ITEM_X"));
     loadQuote("Q1");
     loadItem("Q1", "0001");
     AwardChange change(session(), seams);
@@ -171,5 +171,79 @@ TEST_P(AwardChangeTest, withdrawalIsOfferedOnlyBeyondEvaluated)
 }
 
 TRAVO_INSTANTIATE_DB_TESTS(AwardChangeTest);
+
+} // namespace
+
+namespace {
+
+TEST_P(AwardChangeTest, onlyStoredChangesCountAndAQuotationWithNoneStoredKeepsItsStatus)
+{
+    struct Case {
+        const char *name;
+        const char *refused;
+        const char *flagsAfter;
+        const char *statusAfter;
+        int changed, failures;
+    } cases[] = {
+        {"every store refused", "'0001', '0002'", "33", "3", 0, 2},
+        {"one store refused", "'0001'", "34", "4", 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Connection &db = session().db();
+        ASSERT_TRUE(db.exec("DELETE FROM CTZ") && db.exec("DELETE FROM CTZI"));
+        db.exec("DROP TRIGGER IF EXISTS refuse_ctzi" + std::string(isPostgres() ? " ON CTZI" : ""));
+        db.exec("DROP FUNCTION IF EXISTS refuse_ctzi");
+        addQuote("Q1", "00000001", "3");
+        addItem("Q1", "0001", "3");
+        addItem("Q1", "0002", "3");
+        refuseItemStores(db, c.refused);
+        loadQuote("Q1");
+        AwardChange change(session(), seams);
+        change.run(AwardMode::Global, true);
+        EXPECT_EQ(change.itemsChanged(), c.changed);
+        EXPECT_EQ(change.storeFailures(), c.failures);
+        EXPECT_TRUE(change.failed());
+        EXPECT_EQ(flags("Q1", {"0001", "0002"}), c.flagsAfter);
+        EXPECT_EQ(status("Q1"), c.statusAfter);
+    }
+    // In item mode a refused store leaves the quotation alone as well.
+    loadQuote("Q1");
+    ASSERT_TRUE(session().db().exec("UPDATE CTZ SET STATUS = '3'"));
+    loadQuote("Q1");
+    loadItem("Q1", "0001");
+    AwardChange change(session(), seams);
+    change.run(AwardMode::Item, true);
+    EXPECT_EQ(change.itemsChanged(), 0);
+    EXPECT_EQ(change.storeFailures(), 1);
+    EXPECT_EQ(status("Q1"), "3");
+}
+
+TEST_P(AwardChangeTest, endingTheApplicationAtTheStopRunsNothingMore)
+{
+    for (bool end : {true, false}) {
+        SCOPED_TRACE(end ? "ended" : "went on");
+        db::Connection &db = session().db();
+        ASSERT_TRUE(db.exec("DELETE FROM CTZ") && db.exec("DELETE FROM CTZI"));
+        addQuote("Q1", "00000001", "3");
+        addItem("Q1", "0001", "3");
+        addItem("Q1", "0002", "3");
+        db.exec("ALTER TABLE OCPI RENAME COLUMN ITEM_CTZ TO ITEM_X");
+        seams.stops.clear();
+        seams.messages.clear();
+        seams.stopAnswers = {end, end};
+        loadQuote("Q1");
+        AwardChange change(session(), seams);
+        change.run(AwardMode::Global, true);
+        EXPECT_EQ(change.ended(), end);
+        // Ended: the first stop is the last thing that happened; gone on:
+        // each item's check is refused, and with nothing stored the
+        // quotation keeps its status.
+        EXPECT_EQ(seams.stops.size(), end ? 1u : 2u);
+        EXPECT_TRUE(seams.messages.empty());
+        EXPECT_EQ(flags("Q1", {"0001", "0002"}), "33");
+        EXPECT_EQ(status("Q1"), "3");
+    }
+}
 
 } // namespace

@@ -11,6 +11,24 @@
 
 namespace awardtest {
 
+// Makes the database refuse every store of the listed items of CTZI.
+inline void refuseItemStores(db::Connection &db, const std::string &items)
+{
+    if (db.engine() == db::Engine::Sqlite) {
+        ASSERT_TRUE(db.exec("CREATE TRIGGER refuse_ctzi BEFORE UPDATE ON CTZI WHEN NEW.ITEM_CTZ IN (" + items +
+                            ") BEGIN SELECT RAISE(ABORT, 'almacenamiento rechazado'); END"))
+            << db.error().message;
+        return;
+    }
+    ASSERT_TRUE(db.exec("CREATE FUNCTION refuse_ctzi() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                        "RAISE EXCEPTION 'almacenamiento rechazado'; END $$"))
+        << db.error().message;
+    ASSERT_TRUE(db.exec("CREATE TRIGGER refuse_ctzi BEFORE UPDATE ON CTZI FOR EACH ROW WHEN (NEW.ITEM_CTZ IN (" +
+                        items + ")) EXECUTE FUNCTION refuse_ctzi()"))
+        << db.error().message;
+}
+
+
 class AwardTest : public testsupport::SessionTest {
 protected:
     void SetUp() override

@@ -191,6 +191,34 @@ TEST_P(AwardBrowseTest, listsOnlyQuotationsReadyToAwardWithTheirItemsAndCosts)
     w.finish();
 }
 
+TEST_P(AwardBrowseTest, aRejectedListReadShowsTheStopMessage)
+{
+    addSample();
+    ASSERT_TRUE(session().db().exec("ALTER TABLE CTZ RENAME COLUMN STATUS TO STATUS_X"));
+    for (bool end : {false, true}) {
+        SCOPED_TRACE(end ? "ended" : "went on");
+        seams.stops.clear();
+        seams.clipboardText.clear();
+        seams.stopEnds = end;
+        travo::Module m;
+        m.setSeams(&seams);
+        m.setSecurityFactory([](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> {
+            return std::make_unique<AllowAll>();
+        });
+        travo::BrwCTZadj w(session(), m);
+        const bool opened = w.open();
+        ASSERT_EQ(seams.stops.size(), 1u);
+        EXPECT_NE(seams.stops[0].find("STATUS"), std::string::npos) << seams.stops[0];
+        EXPECT_FALSE(seams.clipboardText.empty());
+        EXPECT_EQ(m.ending(), end);
+        // Ended: the window never opens; gone on: it shows an empty list.
+        EXPECT_EQ(opened && w.isOpen(), !end);
+        if (!end)
+            EXPECT_EQ(w.quotations()->rowCount(), 0);
+        w.finish();
+    }
+}
+
 TEST_P(AwardBrowseTest, theAwardButtonsSetTheModeOpenTheConfirmationAndReload)
 {
     addSample();
