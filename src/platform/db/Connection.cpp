@@ -29,6 +29,35 @@ std::optional<std::string> sqliteTarget(const std::string &url)
 
 } // namespace
 
+Connection::~Connection() = default;
+
+Statement *Connection::prepareCached(const std::string &sql)
+{
+    if (auto it = cache_.find(sql); it != cache_.end()) {
+        uses_.splice(uses_.begin(), uses_, it->second.use);
+        return it->second.statement.get();
+    }
+    std::unique_ptr<Statement> st = prepare(sql);
+    if (!st)
+        return nullptr;
+    if (cache_.size() >= kStatementCacheLimit) {
+        cache_.erase(uses_.back());
+        uses_.pop_back();
+    }
+    uses_.push_front(sql);
+    Statement *out = st.get();
+    cache_.emplace(sql, Cached{std::move(st), uses_.begin()});
+    return out;
+}
+
+void Connection::clearStatementCache()
+{
+    cache_.clear();
+    uses_.clear();
+}
+
+std::unique_ptr<Cursor> Connection::stream(const std::string &sql, int) { return query(sql); }
+
 std::string Connection::sqliteFile(const std::string &url)
 {
     std::optional<std::string> target = sqliteTarget(url);

@@ -10,9 +10,12 @@
 #include "platform/db/Dates.h"
 #include "platform/db/Value.h"
 
+#include <cstddef>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -60,7 +63,10 @@ public:
 
 class Connection {
 public:
-    virtual ~Connection() = default;
+    Connection() = default;
+    virtual ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
 
     // "sqlite:PATH" (also ":memory:" or a bare path ending in
     // .db/.sqlite/.sqlite3) or a libpq connection string / postgresql:// URL. Null with a message on failure.
@@ -73,6 +79,25 @@ public:
     virtual bool exec(const std::string &sql, const std::vector<Value> &params = {}) = 0;
     virtual std::unique_ptr<Cursor> query(const std::string &sql, const std::vector<Value> &params = {}) = 0;
     virtual std::unique_ptr<Statement> prepare(const std::string &sql) = 0;
+
+    // The connection's one statement cache: the statement prepared for sql,
+    // kept by the connection for the texts that repeat (pages, keyed reads,
+    // inserts). Bounded: past kStatementCacheLimit texts the least recently
+    // used one is dropped. Null (with error()) when the database refused the
+    // text. Every user of the same text shares the statement, so a cursor of
+    // it is read to its end or dropped before anything else may run it.
+    Statement *prepareCached(const std::string &sql);
+    static constexpr std::size_t kStatementCacheLimit = 128;
+    std::size_t cachedStatements() const { return cache_.size(); }
+
+    // The rows of a long SELECT text, read a batch at a time so that memory
+    // does not grow with the result. Inside an open transaction on
+    // PostgreSQL the text runs as a server-side cursor fetched `batchRows`
+    // at a time, and other statements may run on the connection between
+    // rows; SQLite's cursor streams by itself. Null (with error()) when the
+    // text was refused.
+    virtual std::unique_ptr<Cursor> stream(const std::string &sql, int batchRows = 2000);
+
     virtual int64_t changes() const = 0;
     virtual const Error &error() const = 0;
 
@@ -96,6 +121,18 @@ public:
 
     // Table and column names of the database (lower case on PostgreSQL).
     virtual bool tableExists(const std::string &table) = 0;
+
+protected:
+    // Drops every cached statement (a driver calls it before its handle goes).
+    void clearStatementCache();
+
+private:
+    struct Cached {
+        std::unique_ptr<Statement> statement;
+        std::list<std::string>::iterator use;   // place in uses_
+    };
+    std::unordered_map<std::string, Cached> cache_;
+    std::list<std::string> uses_;               // most recently used first
 };
 
 // Commits only when told; rolls back in its destructor otherwise.

@@ -112,6 +112,8 @@ struct Session {
     std::unordered_map<std::string, std::string> prepared;
     int nextName = 0;
     std::vector<std::string> toClose;   // statements to deallocate when the line is free
+    bool closing = false;               // the connection is going: the server drops its statements itself
+    int nextCursor = 0;
 
     // The pipeline: what was sent, in order, and what each answer is for.
     struct Item {
@@ -176,6 +178,8 @@ struct Session {
 
     void deallocate(const std::string &name)
     {
+        if (closing)
+            return;
         toClose.push_back(name);
         closePending();
     }
@@ -413,6 +417,72 @@ private:
     int64_t changes_ = 0;
 };
 
+// A SELECT run as a server-side cursor of the open transaction, fetched a
+// batch at a time; closed when the cursor goes (unless the transaction
+// ended first, which closed it).
+class PgStreamCursor : public Cursor {
+public:
+    PgStreamCursor(std::shared_ptr<Session> s, std::string name, int batchRows)
+        : s_(std::move(s)), name_(std::move(name)), batchRows_(batchRows)
+    {
+    }
+    ~PgStreamCursor() override
+    {
+        batch_.reset();
+        if (!s_->closing && PQtransactionStatus(s_->conn) == PQTRANS_INTRANS) {
+            s_->drain();
+            wrap(PQexec(s_->conn, ("CLOSE " + name_).c_str()));
+        }
+    }
+
+    // Reads the next batch; false (with error()) when the server refused.
+    bool fetch()
+    {
+        batch_.reset();
+        rowsInBatch_ = 0;
+        s_->drain();
+        const std::string sql = "FETCH FORWARD " + std::to_string(batchRows_) + " FROM " + name_;
+        ResultPtr r = wrap(PQexec(s_->conn, sql.c_str()));
+        if (!s_->check(r.get())) {
+            error_ = s_->error;
+            return false;
+        }
+        batch_ = std::make_unique<PgCursor>(std::move(r));
+        return true;
+    }
+
+    bool next() override
+    {
+        while (batch_) {
+            if (batch_->next()) {
+                ++rowsInBatch_;
+                return true;
+            }
+            if (rowsInBatch_ < batchRows_ || !fetch()) {
+                done_ = true;
+                return false;
+            }
+        }
+        return false;
+    }
+    int columnCount() const override { return batch_ ? batch_->columnCount() : 0; }
+    std::string columnName(int col) const override { return batch_ ? batch_->columnName(col) : std::string(); }
+    bool isNull(int col) const override { return !batch_ || done_ || batch_->isNull(col); }
+    std::string text(int col) const override { return batch_ && !done_ ? batch_->text(col) : std::string(); }
+    int64_t integer(int col) const override { return batch_ && !done_ ? batch_->integer(col) : 0; }
+    double real(int col) const override { return batch_ && !done_ ? batch_->real(col) : 0.0; }
+    const Error &error() const override { return error_; }
+
+private:
+    std::shared_ptr<Session> s_;
+    std::string name_;
+    int batchRows_;
+    std::unique_ptr<PgCursor> batch_;
+    int rowsInBatch_ = 0;
+    bool done_ = false;
+    Error error_;
+};
+
 bool isPlainName(const std::string &name)
 {
     if (name.empty())
@@ -489,6 +559,8 @@ PgConnection::~PgConnection()
     for (Session::Item &it : s_->items)
         it.onError = nullptr;
     s_->drain();
+    s_->closing = true;
+    clearStatementCache();
 }
 
 int64_t PgConnection::changes() const { return s_->changes; }
@@ -531,6 +603,24 @@ std::unique_ptr<Statement> PgConnection::prepare(const std::string &sql)
     if (!s_->check(r.get()))
         return nullptr;
     return std::make_unique<PgStatement>(s_, name);
+}
+
+std::unique_ptr<Cursor> PgConnection::stream(const std::string &sql, int batchRows)
+{
+    // Outside a transaction a server-side cursor would not outlive its
+    // statement: the whole result is fetched as by query().
+    if (!inTransaction())
+        return query(sql);
+    s_->drain();
+    s_->error = {};
+    const std::string name = "travo_stream" + std::to_string(++s_->nextCursor);
+    ResultPtr r = wrap(PQexec(s_->conn, ("DECLARE " + name + " NO SCROLL CURSOR FOR " + sql).c_str()));
+    if (!s_->check(r.get()))
+        return nullptr;
+    auto cursor = std::make_unique<PgStreamCursor>(s_, name, batchRows > 0 ? batchRows : 1);
+    if (!cursor->fetch())
+        return nullptr;
+    return cursor;
 }
 
 bool PgConnection::begin(int timeoutMs, const std::vector<std::string> &lockTables)

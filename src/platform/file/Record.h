@@ -101,7 +101,11 @@ public:
     TableBuilder &key(std::string name, std::initializer_list<std::string_view> cols, bool unique = true, bool primary = false);
     TableBuilder &primary(std::string name, std::initializer_list<std::string_view> cols) { return key(std::move(name), cols, true, true); }
 
-    TableDef build() { return std::move(def_); }
+    TableDef build()
+    {
+        def_.finish();
+        return std::move(def_);
+    }
     operator TableDef() { return build(); }
 
 private:

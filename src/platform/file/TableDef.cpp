@@ -1,5 +1,6 @@
 #include "platform/file/TableDef.h"
 
+#include "platform/file/Record.h"
 #include "platform/text/Text.h"
 
 namespace file {
@@ -48,6 +49,74 @@ const KeyDef *TableDef::primaryKey() const
         if (k.primary)
             return &k;
     return nullptr;
+}
+
+void TableDef::finish()
+{
+    columnList_.clear();
+    std::string marks;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        columnList_ += (i ? ", " : "") + columns[i].name;
+        marks += i ? ", ?" : "?";
+    }
+    insertSql_ = "INSERT INTO " + name + " (" + columnList_ + ") VALUES (" + marks + ")";
+    updateSql_.clear();
+    selectByKeySql_.clear();
+    deleteSql_.clear();
+    const KeyDef *pk = primaryKey();
+    if (!pk)
+        return;
+    std::string match = " WHERE ";
+    for (std::size_t i = 0; i < pk->parts.size(); ++i)
+        match += (i ? " AND " : "") + columns[pk->parts[i].column].name + " = ?";
+    selectByKeySql_ = "SELECT " + columnList_ + " FROM " + name + match;
+    deleteSql_ = "DELETE FROM " + name + match;
+    std::string set;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        bool inKey = false;
+        for (const KeyPart &p : pk->parts)
+            inKey = inKey || p.column == int(i);
+        if (!inKey)
+            set += (set.empty() ? "" : ", ") + columns[i].name + " = ?";
+    }
+    if (!set.empty())
+        updateSql_ = "UPDATE " + name + " SET " + set + match;
+}
+
+std::vector<db::Value> TableDef::insertValues(const Record &r) const
+{
+    std::vector<db::Value> v;
+    v.reserve(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        v.push_back(r.get(int(i)));
+    return v;
+}
+
+std::vector<db::Value> TableDef::keyValues(const Record &r) const
+{
+    std::vector<db::Value> v;
+    if (const KeyDef *pk = primaryKey())
+        for (const KeyPart &p : pk->parts)
+            v.push_back(r.get(p.column));
+    return v;
+}
+
+std::vector<db::Value> TableDef::updateValues(const Record &r) const
+{
+    std::vector<db::Value> v;
+    const KeyDef *pk = primaryKey();
+    if (!pk)
+        return v;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        bool inKey = false;
+        for (const KeyPart &p : pk->parts)
+            inKey = inKey || p.column == int(i);
+        if (!inKey)
+            v.push_back(r.get(int(i)));
+    }
+    std::vector<db::Value> key = keyValues(r);
+    v.insert(v.end(), key.begin(), key.end());
+    return v;
 }
 
 } // namespace file

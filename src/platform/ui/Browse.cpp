@@ -1,6 +1,7 @@
 #include "platform/ui/Browse.h"
 
 #include "platform/date/Date.h"
+#include "platform/file/View.h"
 #include "platform/text/Picture.h"
 #include "platform/text/Text.h"
 #include "platform/ui/BrowseHeader.h"
@@ -323,6 +324,12 @@ void Browse::setReadColumns(std::vector<std::string> fields)
         readColumns_.push_back(c);
     }
     project_ = query_.uniqueKey() != nullptr;
+}
+
+void Browse::setNeededColumns(std::vector<std::string> fields)
+{
+    setReadColumns(std::move(fields));
+    project_ = project_ && file::View::projectsByDefault(db_.engine());
 }
 
 std::vector<bool> Browse::readMask() const

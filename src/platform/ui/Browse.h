@@ -96,6 +96,9 @@ public:
     // when it is first put into the buffer as the selected row. Tables with
     // no unique key are always read whole.
     void setReadColumns(std::vector<std::string> fields);
+    // setReadColumns where the view's engine rule says pages read part of
+    // the columns (file::View::projectsByDefault); whole rows elsewhere.
+    void setNeededColumns(std::vector<std::string> fields);
     // The select button of a lookup: clicking it, double-clicking a row or
     // pressing Enter on the list puts the selected row into the buffers and
     // calls onSelect.

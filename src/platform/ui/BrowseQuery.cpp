@@ -240,21 +240,14 @@ bool BrowseQuery::read(Direction dir, Anchor anchor, const RowValues *anchorRow,
 std::unique_ptr<db::Cursor> BrowseQuery::run(const std::string &sql, const std::vector<db::Value> &params,
                                               db::Error &error)
 {
-    auto it = statements_.find(sql);
-    if (it == statements_.end()) {
-        std::unique_ptr<db::Statement> st = db_.prepare(sql);
-        if (!st) {
-            error = db_.error();
-            return nullptr;
-        }
-        // Bounded: the locator and header orders make new texts at will.
-        if (statements_.size() >= 32)
-            statements_.clear();
-        it = statements_.emplace(sql, std::move(st)).first;
+    db::Statement *st = db_.prepareCached(sql);
+    if (!st) {
+        error = db_.error();
+        return nullptr;
     }
-    std::unique_ptr<db::Cursor> c = it->second->query(params);
+    std::unique_ptr<db::Cursor> c = st->query(params);
     if (!c)
-        error = it->second->error();
+        error = st->error();
     return c;
 }
 

@@ -17,7 +17,6 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace ui {
@@ -72,9 +71,10 @@ public:
     // refused.
     bool readFull(const RowValues &row, RowValues &out, db::Error &error);
 
-    // Runs a statement of this list, prepared once per text: a list's texts
-    // repeat from page to page. Each cursor must be gone before the next
-    // run. Null (with `error`) when the database refused.
+    // Runs a statement of this list through the connection's statement
+    // cache: a list's texts repeat from page to page. Each cursor must be
+    // read or gone before the next run. Null (with `error`) when the
+    // database refused.
     std::unique_ptr<db::Cursor> run(const std::string &sql, const std::vector<db::Value> &params, db::Error &error);
 
 private:
@@ -98,7 +98,6 @@ private:
     const file::KeyDef *unique_ = nullptr;
     db::Error error_;
     std::string lastSql_;
-    std::unordered_map<std::string, std::unique_ptr<db::Statement>> statements_;
 };
 
 } // namespace ui

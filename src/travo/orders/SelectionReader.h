@@ -1,10 +1,8 @@
 #pragma once
-// Reads the rows of one hand-built SELECT forward, a batch at a time, so
-// that memory does not grow with the result. On SQLite the engine's cursor
-// already streams; on PostgreSQL (whose driver fetches a query's whole
-// result) the statement runs as a server-side cursor inside the open
-// transaction and is fetched in batches. Other statements may run on the
-// connection between reads.
+// Reads the rows of one hand-built SELECT forward through the connection's
+// streaming query (db::Connection::stream), so that memory does not grow
+// with the result and other statements may run on the connection between
+// reads inside the generation's transaction.
 
 #include "platform/db/Connection.h"
 
@@ -33,15 +31,10 @@ public:
     const db::Error &error() const { return error_; }
 
 private:
-    bool fetch();
-
     db::Connection &db_;
     std::string statement_;
     std::unique_ptr<db::Cursor> cursor_;
-    bool serverCursor_ = false;
-    bool declared_ = false;
     bool exhausted_ = false;
-    int rowsInBatch_ = 0;
     db::Error error_;
 };
 

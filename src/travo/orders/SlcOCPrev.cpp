@@ -251,11 +251,8 @@ void SlcOCPrev::setUpOrders(QTableView *view)
     // The supplier of each row, as a keyed read by PROLLAVE leaves PRO; one
     // statement for the rows of a page.
     b->addLookup(rec.PRO, keyOf(rec.PRO.def(), "PROLLAVE"), "OCP:IDTERCERO", {"PRO:RAZONSOCIAL"});
-    // Pages read what the list and reviewable() use; the selected order is
-    // read whole. Over the network that extra read costs more than the
-    // columns it saves.
-    if (s.db().engine() == db::Engine::Sqlite)
-        b->setReadColumns({"OCP:QT_RECIBIDA"});
+    // What reviewable() uses besides the list; the selected order is read whole.
+    b->setNeededColumns({"OCP:QT_RECIBIDA"});
     connect(b.get(), &ui::Browse::newSelection, this, &SlcOCPrev::orderMoved);
     connect(b.get(), &ui::Browse::reloaded, this, &SlcOCPrev::orderMoved);
     browses_[Orders] = std::move(b);
@@ -275,8 +272,7 @@ void SlcOCPrev::setUpItems(QTableView *view)
     b->addColumn(column("Nro C", "@s40", 160, "OCPI:CNSCTZ"));
     b->addSortOrder(keyOf(s.rec.OCPI.def(), "OCPILLAVE"), std::make_unique<ui::StepLocator>("OCPI:ITEM_OC"));
     b->followParent(list(Orders), {{"CNSOCP", "CNSOCP"}});
-    if (s.db().engine() == db::Engine::Sqlite)
-        b->setReadColumns({});
+    b->setNeededColumns({});
     connect(b.get(), &ui::Browse::newSelection, this, &SlcOCPrev::itemMoved);
     connect(b.get(), &ui::Browse::reloaded, this, &SlcOCPrev::itemMoved);
     browses_[Items] = std::move(b);
@@ -291,8 +287,7 @@ void SlcOCPrev::setUpCosts(QTableView *view)
     b->addColumn(column("Valor Costo", "@n-12.2", 51, "OCPC:COSTO"));
     b->addSortOrder(keyOf(s.rec.OCPC.def(), "OCPCLLAVE"), std::make_unique<ui::StepLocator>("OCPC:ITEM_OCPC"));
     b->followParent(list(Orders), {{"CNSOCP", "CNSOCP"}});
-    if (s.db().engine() == db::Engine::Sqlite)
-        b->setReadColumns({});
+    b->setNeededColumns({});
     browses_[Costs] = std::move(b);
 }
 
@@ -314,8 +309,7 @@ void SlcOCPrev::setUpReferences(QTableView *view)
     b->addSortOrder(keyOf(rec.CTZI.def(), "CTZILLAVE"), std::make_unique<ui::StepLocator>("CTZI:ITEM_CTZ"));
     b->followParent(list(Items), {{"CNSCTZ", "CNSCTZ"}, {"ITEM_CTZ", "ITEM_CTZ"}});
     // What the row's reads below use.
-    if (s.db().engine() == db::Engine::Sqlite)
-        b->setReadColumns({"CTZI:CNSCTZ", "CTZI:CNSRQU", "CTZI:ITEM_RQU"});
+    b->setNeededColumns({"CTZI:CNSCTZ", "CTZI:CNSRQU", "CTZI:ITEM_RQU"});
     const file::KeyDef &ctzKey = keyOf(rec.CTZ.def(), "CTZLLAVE0"), &rquKey = keyOf(rec.RQU.def(), "RQULLAVE0"),
                        &rquiKey = keyOf(rec.RQUI.def(), "RQUILLAVE");
     b->setQueueRecord = [&s, &ctzKey, &rquKey, &rquiKey] {
@@ -350,8 +344,7 @@ void SlcOCPrev::setUpReceipts(QTableView *view)
     b->addColumn(column("Recibida", "@n12.2", 48, "RMRI:Q_RECIBIDA"));
     b->addSortOrder(keyOf(rec.RMRI.def(), "RMRILLAVE1"), std::make_unique<ui::StepLocator>("RMRI:CNSRMR"));
     b->followParent(list(Items), {{"CNSOCP", "CNSOCP"}, {"ITEM_OC", "ITEM_OC"}});
-    if (s.db().engine() == db::Engine::Sqlite)
-        b->setReadColumns({"RMRI:CNSRMR"});
+    b->setNeededColumns({"RMRI:CNSRMR"});
     // Each row shows its own receipt's header.
     const file::KeyDef &rmrKey = keyOf(rec.RMR.def(), "RMRLLAVE0");
     b->setQueueRecord = [&s, &rmrKey] {

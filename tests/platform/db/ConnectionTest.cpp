@@ -235,6 +235,68 @@ TEST_P(DbConnection, tableExistsIgnoresCase)
     EXPECT_FALSE(db().tableExists("CTZ"));
 }
 
+TEST_P(DbConnection, statementCacheKeepsRecentTextsWithinItsBound)
+{
+    createTable();
+    const std::string insert = "INSERT INTO t (id, s) VALUES (?, ?)";
+    db::Statement *st = db().prepareCached(insert);
+    ASSERT_TRUE(st) << db().error().message;
+    ASSERT_TRUE(st->exec({int64_t(1), std::string("a")})) << st->error().message;
+    EXPECT_EQ(db().prepareCached(insert), st);
+    EXPECT_FALSE(db().prepareCached("SELECT nothing FROM nowhere"));
+    EXPECT_TRUE(db().error());
+    // Many more texts than the bound: the cache stays bounded, the text in
+    // use all along stays, every statement still runs.
+    for (std::size_t i = 0; i < db::Connection::kStatementCacheLimit + 20; ++i) {
+        db::Statement *q = db().prepareCached("SELECT id FROM t WHERE id > " + std::to_string(i));
+        ASSERT_TRUE(q) << db().error().message;
+        auto c = q->query({});
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->next(), i == 0);
+        EXPECT_EQ(db().prepareCached(insert), st);
+    }
+    EXPECT_EQ(db().cachedStatements(), db::Connection::kStatementCacheLimit);
+    ASSERT_TRUE(st->exec({int64_t(2), std::string("b")})) << st->error().message;
+}
+
+TEST_P(DbConnection, streamReadsLongSelectionsInBatchesBesideOtherStatements)
+{
+    createTable();
+    ASSERT_TRUE(db().exec("CREATE TABLE seen (id INTEGER)"));
+    ASSERT_TRUE(db().begin(1000));
+    for (int64_t id = 1; id <= 250; ++id)
+        ASSERT_TRUE(db().exec("INSERT INTO t (id, s) VALUES (?, 'x')", {id}));
+    auto c = db().stream("SELECT id, s FROM t ORDER BY id", 64);
+    ASSERT_TRUE(c) << db().error().message;
+    int64_t expected = 0;
+    while (c->next()) {
+        ASSERT_EQ(c->integer(0), ++expected);
+        EXPECT_EQ(c->text(1), "x");
+        EXPECT_EQ(c->columnCount(), 2);
+        // Statements between rows, inside the same transaction.
+        ASSERT_TRUE(db().exec("INSERT INTO seen (id) VALUES (?)", {expected})) << db().error().message;
+    }
+    EXPECT_FALSE(c->error()) << c->error().message;
+    EXPECT_EQ(expected, 250);
+    c.reset();
+    ASSERT_TRUE(db().commit()) << db().error().message;
+    auto n = db().query("SELECT COUNT(*) FROM seen");
+    ASSERT_TRUE(n && n->next());
+    EXPECT_EQ(n->integer(0), 250);
+
+    // Outside a transaction, and a refused text.
+    auto plain = db().stream("SELECT id FROM t WHERE id <= 3", 2);
+    ASSERT_TRUE(plain);
+    int rows = 0;
+    while (plain->next())
+        ++rows;
+    EXPECT_EQ(rows, 3);
+    ASSERT_TRUE(db().begin(1000));
+    EXPECT_FALSE(db().stream("SELECT nothing FROM nowhere", 10));
+    EXPECT_TRUE(db().error());
+    db().rollback();
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(DbConnection);
 
 TEST(DbOpen, failureNamesTheDatabaseWithoutPassword)

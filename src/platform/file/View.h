@@ -1,0 +1,194 @@
+#pragma once
+// View: the one reader of table rows in key order (keyset paging). Lists,
+// lookups, the FileManager walk and reports read through it; no other code
+// builds paging text (LIMIT, NULLS FIRST, key anchors).
+//
+// What a view lists:
+//   ranges      column = value (a NULL value lists the rows where it IS NULL)
+//   filter      a condition written by the program (never user text), with
+//               its '?' parameters bound
+//   order       parts over the table's columns, each ascending or
+//               descending, optionally compared through UPPER(); the view
+//               appends the parts of the table's unique key (primary key,
+//               else the first unique key) as tie-breakers, so every row has
+//               one place and a page boundary never skips or repeats a row,
+//               whatever duplicates the chosen parts hold. Columns fixed by
+//               a range are left out of the order (they are constant).
+//   projection  the columns the client needs (setColumns). The default rule
+//               is the engine's: on SQLite pages read only those columns
+//               (plus the order's and the unique key's) and the client reads
+//               a row whole by its key when it needs it (readByKey); on
+//               PostgreSQL, where that extra round trip costs more than the
+//               columns saved, pages read whole rows. Unread columns come
+//               back as a cleared buffer holds them (empty text, zero, NULL
+//               date).
+//   row hook    decides per row read: Take, Skip (not listed, paging goes
+//               on) or Stop (nothing further that way).
+//
+// NULLs: only DATE columns hold NULL (zero date). NULL is the lowest value,
+// on both engines: first ascending, last descending (NULLS FIRST / NULLS
+// LAST emitted for every nullable part), and anchors compare NULLs with
+// explicit IS NULL / IS NOT NULL terms.
+//
+// Reading (all rows as ValueRow, one value per table column):
+//   first / last          the page at either end, in list order
+//   next / previous       the page after / before an anchor row, in list order
+//   locate                the page from the first row at or after a value of
+//                         an order column (a locator)
+//   page                  the general form: direction, anchor (none, after,
+//                         at-or-after), want, and a prefix of the order parts
+//                         the anchor compares (a locator compares only the
+//                         parts up to its column; a walk from a partial key)
+//   read                  one statement without the hook (for a client that
+//                         needs the raw batch, e.g. to look up other tables
+//                         for a whole page)
+//   readByKey             a row again, every column, by its unique key
+// Statements go through the connection's statement cache; every cursor is
+// read to its end before a call returns.
+//
+// The row reader: rowFrom() turns a cursor row into a ValueRow (texts as
+// text, REAL double, LONG/SHORT/BYTE int64, DATE DayNumber or NULL);
+// toRecord()/fromRecord() move a ValueRow into / out of a record buffer.
+//
+// Browse needs map onto it as: sort order per tab -> setOrder(orderOf(key));
+// ReplaceSort -> setOrder(parsed order text, upper parts allowed); ranges and
+// parent links -> setRanges; setFilterSql -> setFilter; ValidateRecord ->
+// row hook (or read() for the batch and the hooks in the client); locators
+// and steps -> locate / page(AtOrAfter, prefix); page size -> want.
+
+#include "platform/db/Connection.h"
+#include "platform/file/Record.h"
+#include "platform/file/TableDef.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace file {
+
+struct OrderPart {
+    int column = -1;         // index in the table's columns
+    bool ascending = true;
+    bool upper = false;      // compared through UPPER(...)
+    bool operator==(const OrderPart &) const = default;
+};
+using ViewOrder = std::vector<OrderPart>;
+
+using ValueRow = std::vector<db::Value>;   // one value per table column
+
+// The parts of a key, in key order.
+ViewOrder orderOf(const KeyDef &key);
+
+class View {
+public:
+    View(db::Connection &db, const TableDef &table);
+
+    const TableDef &table() const { return table_; }
+    db::Connection &connection() const { return db_; }
+
+    // --- what is listed ---
+    struct Range {
+        int column;
+        db::Value value;
+    };
+    void setRanges(std::vector<Range> ranges);
+    void setFilter(std::string sql, std::vector<db::Value> params = {});
+    void setOrder(ViewOrder order);
+    // The order as chosen, and as read (tie-breakers added, fixed columns dropped).
+    const ViewOrder &chosenOrder() const { return chosen_; }
+    const ViewOrder &order() const { return effective_; }
+    // The key the order ends with; null when the table has none (the order
+    // then ends with every column, and rows equal in all of them are one place).
+    const KeyDef *uniqueKey() const { return unique_; }
+
+    enum class Projection {
+        EngineDefault,   // the rule above
+        Needed,          // only the columns needed, on every engine
+        All,             // whole rows
+    };
+    // The columns the client uses (besides the order's and the key's).
+    void setColumns(std::vector<int> needed, Projection projection = Projection::EngineDefault);
+    // Whether pages read part of the columns now.
+    bool projecting() const { return !cursorColumn_.empty(); }
+    bool reads(int column) const { return cursorColumn_.empty() || cursorColumn_.at(column) >= 0; }
+    // The engine's default: true where pages read only the columns needed.
+    static bool projectsByDefault(db::Engine engine) { return engine == db::Engine::Sqlite; }
+
+    enum class RowAction { Take, Skip, Stop };
+    using RowHook = std::function<RowAction(const ValueRow &row)>;
+    void setRowHook(RowHook hook) { hook_ = std::move(hook); }
+
+    // --- reading ---
+    enum class Direction { Forward, Backward };
+    enum class Anchor {
+        None,        // from the first row (Forward) or the last row (Backward)
+        After,       // rows strictly after the anchor in the direction of travel
+        AtOrAfter,   // the anchor's own position included
+    };
+    struct Page {
+        std::vector<ValueRow> rows;   // rows taken, in list order for first/last/next/previous/locate
+        ValueRow last;                // last row read (taken or not) in the direction of travel; empty if none
+        bool exhausted = false;       // nothing further that way (end of the rows, or the hook's Stop)
+    };
+
+    bool first(int want, Page &out);
+    bool last(int want, Page &out);
+    bool next(const ValueRow &after, int want, Page &out);
+    bool previous(const ValueRow &before, int want, Page &out);
+    // From the first row at or after `anchor` compared over the order parts
+    // up to `column`'s; false (error() unset) when `column` is not in the order.
+    bool locate(int column, const ValueRow &anchor, int want, Page &out);
+    // Rows in the direction of travel (Backward: nearest the anchor first),
+    // through the hook, until `want` are taken or none are left. `prefix`
+    // limits the anchor comparison to the first n order parts (-1: all).
+    bool page(Direction dir, Anchor anchor, const ValueRow *anchorRow, int want, Page &out, int prefix = -1);
+    // One statement of up to `limit` rows, without the hook.
+    bool read(Direction dir, Anchor anchor, const ValueRow *anchorRow, int limit, std::vector<ValueRow> &out,
+              int prefix = -1);
+    // The row with `row`'s unique-key values, every column. False with
+    // error() unset when it is gone.
+    bool readByKey(const ValueRow &row, ValueRow &out);
+
+    // The number of order parts up to and including `column`'s; -1 when absent.
+    int prefixThrough(int column) const;
+
+    // --- the row reader ---
+    ValueRow rowFrom(const db::Cursor &c) const;
+    // Column `col` of the cursor as a value for a field of type t.
+    static db::Value readValue(const db::Cursor &c, int col, Type t);
+    // Every table column, from cursor columns 0..n-1.
+    static ValueRow readRow(const db::Cursor &c, const TableDef &t);
+    static void toRecord(const ValueRow &row, Record &r);
+    static ValueRow fromRecord(const Record &r);
+    // A value as a cleared buffer holds it for a field of type t.
+    static db::Value cleared(Type t);
+
+    const db::Error &error() const { return error_; }
+    const std::string &lastSql() const { return lastSql_; }
+
+private:
+    std::string partExpr(const OrderPart &p) const;
+    bool nullable(const OrderPart &p) const;
+    std::string anchorCondition(const ViewOrder &parts, const ValueRow &row, bool inclusive,
+                                std::vector<db::Value> &params) const;
+    void rebuildOrder();
+    void rebuildColumns();
+
+    db::Connection &db_;
+    const TableDef &table_;
+    const KeyDef *unique_ = nullptr;
+    std::vector<Range> ranges_;
+    std::string filter_;
+    std::vector<db::Value> filterParams_;
+    ViewOrder chosen_;
+    ViewOrder effective_;
+    std::vector<int> needed_;
+    Projection projection_ = Projection::All;
+    std::string columnList_;
+    std::vector<int> cursorColumn_;   // cursor column per table column, -1 unread; empty = all
+    RowHook hook_;
+    db::Error error_;
+    std::string lastSql_;
+};
+
+} // namespace file
