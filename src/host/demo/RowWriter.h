@@ -1,7 +1,7 @@
 #pragma once
-// Bulk inserts of record buffers: one INSERT per table built from its
-// metadata, prepared once and reused on SQLite, queued in the pipeline on
-// PostgreSQL. The first failure is kept; later rows are still sent (and
+// Bulk inserts of record buffers through each table's INSERT (TableDef),
+// from the connection's statement cache on SQLite, queued in the pipeline
+// on PostgreSQL. The first failure is kept; later rows are still sent (and
 // the caller rolls the whole load back).
 
 #include "platform/db/Connection.h"
@@ -30,15 +30,9 @@ public:
     long long rows() const { return rows_; }
 
 private:
-    struct Table {
-        std::string sql;
-        std::unique_ptr<db::Statement> statement;   // SQLite
-    };
-    Table &table(const file::TableDef &def);
     void fail(const std::string &table, const std::string &message);
 
     db::Connection &db_;
-    std::map<std::string, Table> tables_;
     std::string error_;
     long long rows_ = 0;
     long long queued_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/file/View.h"
 
+#include "platform/date/Date.h"
 #include "platform/db/Dates.h"
 
 #include <algorithm>
@@ -411,11 +412,13 @@ db::Value View::cleared(Type t)
 
 namespace {
 
-// A date as the engines give it: ISO text, or a day number from a
-// hand-built statement.
+// A date as the engines give it: ISO text, or from a hand-built statement a
+// day number or a dd.mm.yyyy text (as Record::setText reads them).
 db::Value dateValue(const std::string &s)
 {
     int32_t day = db::dayFromIso(s);
+    if (day == 0 && s.find_first_of("./") != std::string::npos)
+        day = date::parseDmy(s).value_or(0);
     if (day == 0 && !s.empty()) {
         int64_t n = 0;
         auto r = std::from_chars(s.data(), s.data() + s.size(), n);

@@ -8,11 +8,7 @@ namespace ui {
 
 BrowseQuery::BrowseQuery(db::Connection &db, const file::TableDef &table) : db_(db), table_(table)
 {
-    for (const file::ColumnDef &c : table_.columns) {
-        if (!fullList_.empty())
-            fullList_ += ", ";
-        fullList_ += c.name;
-    }
+    fullList_ = table_.columnList();
     columnList_ = fullList_;
     unique_ = table_.primaryKey();
     if (!unique_)

@@ -23,25 +23,8 @@ namespace {
 
 using OcpRecord = std::remove_reference_t<decltype(std::declval<host::Records &>().OCP)>;
 
-std::string insertSql(const file::TableDef &def)
-{
-    std::string cols, marks;
-    for (std::size_t i = 0; i < def.columns.size(); ++i) {
-        cols += (i ? ", " : "") + def.columns[i].name;
-        marks += i ? ", ?" : "?";
-    }
-    return "INSERT INTO " + def.name + " (" + cols + ") VALUES (" + marks + ")";
-}
-
-std::vector<db::Value> rowValues(const file::Record &r)
-{
-    const auto &cols = r.def().columns;
-    std::vector<db::Value> v;
-    v.reserve(cols.size());
-    for (std::size_t i = 0; i < cols.size(); ++i)
-        v.push_back(r.get(int(i)));
-    return v;
-}
+// The row of a buffer as its table's insert binds it.
+std::vector<db::Value> rowValues(const file::Record &r) { return r.def().insertValues(r); }
 
 // Numbers taken from column texts: what a text-to-number conversion gives,
 // 0 for a text that is not a number.
@@ -162,9 +145,9 @@ struct OrderGeneration::Run {
 
     bool prepareAll()
     {
-        ocpInsert.sql = insertSql(s.rec.OCP.def());
-        ocpiInsert.sql = insertSql(s.rec.OCPI.def());
-        ocpcInsert.sql = insertSql(s.rec.OCPC.def());
+        ocpInsert.sql = s.rec.OCP.def().insertSql();
+        ocpiInsert.sql = s.rec.OCPI.def().insertSql();
+        ocpcInsert.sql = s.rec.OCPC.def().insertSql();
         ctzUpdate.sql = " UPDATE CTZ SET STATUS = ? WHERE CTZ.CNSCTZ = ?";
         ctziUpdate.sql = " UPDATE CTZI SET ADJUDICADO = ? WHERE CTZI.CNSCTZ = ? AND  CTZI.ITEM_CTZ = ?";
         ctzcSelect.sql = " SELECT * FROM CTZC  WHERE  CTZC.CNSCTZ =  ? ORDER BY CTZC.CNSCTZ";
