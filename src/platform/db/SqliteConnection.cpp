@@ -17,63 +17,12 @@ StmtPtr own(sqlite3_stmt *s)
     return StmtPtr(s, [](sqlite3_stmt *p) { sqlite3_finalize(p); });
 }
 
-// The handle and its statement cache, shared with the cursors and
-// statements handed out, so that they stay valid whatever the order of
-// destruction.
+// The handle, shared with the cursors and statements handed out, so that
+// they stay valid whatever the order of destruction.
 struct Core {
     sqlite3 *db = nullptr;
-    std::unordered_map<std::string, StmtPtr> cache;
-    static constexpr size_t kCacheLimit = 256;
 
-    ~Core()
-    {
-        cache.clear();
-        sqlite3_close_v2(db);
-    }
-
-    // A statement for sql, from the cache when one is free. A statement in
-    // use is not in the cache, so a second cursor over the same text gets a
-    // statement of its own. *more is set when sql holds further statements.
-    int acquire(const std::string &sql, StmtPtr &out, bool *more)
-    {
-        if (more)
-            *more = false;
-        if (auto it = cache.find(sql); it != cache.end()) {
-            out = std::move(it->second);
-            cache.erase(it);
-            return SQLITE_OK;
-        }
-        sqlite3_stmt *s = nullptr;
-        const char *tail = nullptr;
-        const int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                          &s, &tail);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(s);
-            return rc;
-        }
-        out = own(s);
-        if (more && tail) {
-            for (const char *p = tail; p < sql.data() + sql.size(); ++p)
-                if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != ';') {
-                    *more = true;
-                    break;
-                }
-        }
-        return SQLITE_OK;
-    }
-
-    void release(const std::string &sql, StmtPtr s)
-    {
-        if (!s)
-            return;
-        sqlite3_reset(s.get());
-        sqlite3_clear_bindings(s.get());
-        // Hand-built texts seldom repeat; when they have filled the cache it
-        // starts again rather than keeping the first ones for ever.
-        if (cache.size() >= kCacheLimit)
-            cache.clear();
-        cache.emplace(sql, std::move(s));
-    }
+    ~Core() { sqlite3_close_v2(db); }
 };
 
 int bindAll(sqlite3 *db, sqlite3_stmt *s, const std::vector<Value> &params, std::string *message)
@@ -125,19 +74,20 @@ int runToEnd(sqlite3_stmt *s)
 
 class SqliteCursor : public Cursor {
 public:
-    // cacheKey empty: the statement belongs to a db::Statement and is only
-    // reset when the cursor goes.
-    SqliteCursor(std::shared_ptr<Core> core, StmtPtr stmt, std::string cacheKey, bool hasRow)
-        : core_(std::move(core)), stmt_(std::move(stmt)), key_(std::move(cacheKey)), pending_(hasRow), done_(!hasRow)
+    // `token` marks the statement in use while the cursor may still step it;
+    // released at the end of the rows, so that the statement may run again.
+    SqliteCursor(std::shared_ptr<Core> core, StmtPtr stmt, std::shared_ptr<void> token, bool hasRow)
+        : core_(std::move(core)), stmt_(std::move(stmt)), token_(std::move(token)), pending_(hasRow), done_(!hasRow)
     {
+        if (done_ && stmt_) {
+            sqlite3_reset(stmt_.get());
+            token_.reset();
+        }
     }
     ~SqliteCursor() override
     {
-        if (!stmt_)
-            return;
-        if (!key_.empty())
-            core_->release(key_, std::move(stmt_));
-        else
+        // Reset only while the statement is still this cursor's.
+        if (stmt_ && token_)
             sqlite3_reset(stmt_.get());
     }
 
@@ -159,6 +109,9 @@ public:
         done_ = true;
         if (rc != SQLITE_DONE)
             error_ = makeError(core_->db, rc);
+        // Finished: the statement is free (and holds no read lock) again.
+        sqlite3_reset(stmt_.get());
+        token_.reset();
         return false;
     }
     int columnCount() const override { return stmt_ ? sqlite3_column_count(stmt_.get()) : 0; }
@@ -195,7 +148,7 @@ private:
 
     std::shared_ptr<Core> core_;
     StmtPtr stmt_;
-    std::string key_;
+    std::shared_ptr<void> token_;
     bool pending_;
     bool done_;
     bool onRow_ = false;
@@ -232,10 +185,16 @@ public:
         }
         if (rc == SQLITE_DONE && !sqlite3_stmt_readonly(stmt_.get()))
             changes_ = sqlite3_changes64(core_->db);
-        return std::make_unique<SqliteCursor>(core_, stmt_, std::string(), rc == SQLITE_ROW);
+        auto token = std::make_shared<char>();
+        active_ = token;
+        return std::make_unique<SqliteCursor>(core_, stmt_, std::move(token), rc == SQLITE_ROW);
     }
     int64_t changes() const override { return changes_; }
     const Error &error() const override { return error_; }
+
+    // A cursor of this statement may still step it.
+    bool busy() const { return !active_.expired(); }
+    bool readonly() const { return stmt_ && sqlite3_stmt_readonly(stmt_.get()); }
 
 private:
     bool bind(const std::vector<Value> &params)
@@ -257,9 +216,23 @@ private:
 
     std::shared_ptr<Core> core_;
     StmtPtr stmt_;
+    std::weak_ptr<void> active_;
     Error error_;
     int64_t changes_ = 0;
 };
+
+// Whether a text holds more than one statement (or might: a ';' inside a
+// literal counts too, and such a text simply runs through sqlite3_exec).
+bool isScript(const std::string &sql)
+{
+    const std::size_t semi = sql.find(';');
+    if (semi == std::string::npos)
+        return false;
+    for (std::size_t i = semi; i < sql.size(); ++i)
+        if (sql[i] != ' ' && sql[i] != '\t' && sql[i] != '\r' && sql[i] != '\n' && sql[i] != ';')
+            return true;
+    return false;
+}
 
 } // namespace sqlite
 
@@ -295,24 +268,30 @@ SqliteConnection::~SqliteConnection()
 {
     if (inTransaction())
         sqlite3_exec(core_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    clearStatementCache();
 }
 
 void SqliteConnection::fail(int rc) { error_ = makeError(core_->db, rc); }
 void SqliteConnection::fail(int code, const std::string &message) { error_ = Error{code, {}, message}; }
 
+// The statement for sql from the connection's cache, or one of its own
+// when a cursor of the cached one is still reading. Null (with error_) when
+// SQLite refused the text.
+std::shared_ptr<Statement> SqliteConnection::statementFor(const std::string &sql)
+{
+    Statement *cached = prepareCached(sql);
+    if (!cached)
+        return nullptr;
+    if (!static_cast<SqliteStatement *>(cached)->busy())
+        return std::shared_ptr<Statement>(cached, [](Statement *) {});
+    std::unique_ptr<Statement> own = prepare(sql);
+    return own ? std::shared_ptr<Statement>(std::move(own)) : nullptr;
+}
+
 bool SqliteConnection::execText(const std::string &sql)
 {
-    StmtPtr s;
-    bool more = false;
-    int rc = core_->acquire(sql, s, &more);
-    if (rc != SQLITE_OK) {
-        fail(rc);
-        return false;
-    }
-    if (more) {
-        // A script: run it whole, uncached.
-        s.reset();
-        rc = sqlite3_exec(core_->db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (isScript(sql)) {
+        const int rc = sqlite3_exec(core_->db, sql.c_str(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             fail(rc);
             return false;
@@ -320,72 +299,55 @@ bool SqliteConnection::execText(const std::string &sql)
         changes_ = sqlite3_changes64(core_->db);
         return true;
     }
-    rc = runToEnd(s.get());
-    if (rc != SQLITE_DONE) {
-        fail(rc);
-        core_->release(sql, std::move(s));
-        return false;
-    }
-    changes_ = sqlite3_changes64(core_->db);
-    core_->release(sql, std::move(s));
-    return true;
+    return exec(sql, {});
 }
 
 bool SqliteConnection::exec(const std::string &sql, const std::vector<Value> &params)
 {
     error_ = {};
-    if (params.empty())
+    if (params.empty() && isScript(sql))
         return execText(sql);
-    StmtPtr s;
-    int rc = core_->acquire(sql, s, nullptr);
-    if (rc != SQLITE_OK) {
-        fail(rc);
+    std::shared_ptr<Statement> st = statementFor(sql);
+    if (!st && emptyText_ && params.empty()) {
+        // Nothing but blanks or comments: nothing to run.
+        error_ = {};
+        changes_ = 0;
+        return true;
+    }
+    if (!st)
+        return false;
+    if (!st->exec(params)) {
+        error_ = st->error();
         return false;
     }
-    std::string message;
-    if ((rc = bindAll(core_->db, s.get(), params, &message)) != SQLITE_OK) {
-        fail(rc, message);
-        core_->release(sql, std::move(s));
-        return false;
-    }
-    rc = runToEnd(s.get());
-    if (rc == SQLITE_DONE)
-        changes_ = sqlite3_changes64(core_->db);
-    else
-        fail(rc);
-    core_->release(sql, std::move(s));
-    return rc == SQLITE_DONE;
+    changes_ = st->changes();
+    return true;
 }
 
 std::unique_ptr<Cursor> SqliteConnection::query(const std::string &sql, const std::vector<Value> &params)
 {
     error_ = {};
-    StmtPtr s;
-    int rc = core_->acquire(sql, s, nullptr);
-    if (rc != SQLITE_OK) {
-        fail(rc);
+    std::shared_ptr<Statement> st = statementFor(sql);
+    if (!st && emptyText_ && params.empty()) {
+        error_ = {};
+        return std::make_unique<SqliteCursor>(core_, nullptr, nullptr, false);
+    }
+    if (!st)
+        return nullptr;
+    std::unique_ptr<Cursor> c = st->query(params);
+    if (!c) {
+        error_ = st->error();
         return nullptr;
     }
-    std::string message;
-    if ((rc = bindAll(core_->db, s.get(), params, &message)) != SQLITE_OK) {
-        fail(rc, message);
-        core_->release(sql, std::move(s));
-        return nullptr;
-    }
-    rc = s ? sqlite3_step(s.get()) : SQLITE_DONE;
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        fail(rc);
-        core_->release(sql, std::move(s));
-        return nullptr;
-    }
-    if (rc == SQLITE_DONE && s && !sqlite3_stmt_readonly(s.get()))
-        changes_ = sqlite3_changes64(core_->db);
-    return std::make_unique<SqliteCursor>(core_, std::move(s), sql, rc == SQLITE_ROW);
+    if (!static_cast<SqliteStatement *>(st.get())->readonly())
+        changes_ = st->changes();
+    return c;
 }
 
 std::unique_ptr<Statement> SqliteConnection::prepare(const std::string &sql)
 {
     error_ = {};
+    emptyText_ = false;
     sqlite3_stmt *s = nullptr;
     const int rc = sqlite3_prepare_v3(core_->db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s,
                                       nullptr);
@@ -396,6 +358,7 @@ std::unique_ptr<Statement> SqliteConnection::prepare(const std::string &sql)
     }
     if (!s) {
         fail(SQLITE_MISUSE, "empty statement");
+        emptyText_ = true;
         return nullptr;
     }
     return std::make_unique<SqliteStatement>(core_, own(s));

@@ -1,5 +1,6 @@
 #pragma once
-// SQLite driver: WAL journal, foreign keys off, statements cached by text.
+// SQLite driver: WAL journal, foreign keys off; text statements run from
+// the connection's statement cache.
 
 #include "platform/db/Connection.h"
 
@@ -37,6 +38,7 @@ public:
 private:
     explicit SqliteConnection(std::shared_ptr<sqlite::Core> core);
     bool execText(const std::string &sql);
+    std::shared_ptr<Statement> statementFor(const std::string &sql);
     void fail(int rc);
     void fail(int code, const std::string &message);
 
@@ -44,6 +46,7 @@ private:
     Error error_;
     int64_t changes_ = 0;
     bool queueFailed_ = false;
+    bool emptyText_ = false;   // the last text prepared held no statement
 };
 
 } // namespace db
