@@ -1,12 +1,14 @@
 #!/bin/sh
 # Installs the Debian packages needed to build, run and test the program.
 # Does nothing when they are all present; uses sudo when not root.
+# locales: the tests compile a decimal-comma locale (es_CO) with localedef.
 set -eu
 PKGS="build-essential cmake ninja-build pkg-config git
 qt6-base-dev libgl-dev libsqlite3-dev libpq-dev postgresql-15
 libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth poppler-utils fonts-dejavu-core
-libsodium-dev libxlsxwriter-dev libcurl4-openssl-dev python3-aiosmtpd"
+libsodium-dev libxlsxwriter-dev libcurl4-openssl-dev python3-aiosmtpd
+locales"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -3,6 +3,7 @@
 #include "host/session/Session.h"
 #include "platform/date/Date.h"
 #include "platform/file/FileManager.h"
+#include "platform/text/Picture.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ db::Value paramFor(const file::ColumnDef &c, const std::string &raw)
     case Type::String:
         return raw;
     case Type::Real:
-        try { return std::stod(raw); } catch (...) { return 0.0; }
+        return text::leadingNumber(raw);   // whatever the user's locale
     case Type::Date:
         if (auto d = date::fromIso(raw)) return db::DayNumber{*d};
         return db::Null{};

@@ -169,7 +169,8 @@ double lenientNumber(std::string_view s)
     }
     if (clean.find_first_of("0123456789") == std::string::npos)
         return 0;
-    double v = std::strtod(clean.c_str(), nullptr);
+    double v = 0;
+    std::from_chars(clean.data(), clean.data() + clean.size(), v);
     return negative ? -v : v;
 }
 
@@ -328,6 +329,22 @@ double deformat(std::string_view s, std::string_view picture)
         return lenientNumber(s);
     default: return lenientNumber(s);
     }
+}
+
+double leadingNumber(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    double v = 0;
+    auto res = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    if (res.ec != std::errc() || !std::isfinite(v))
+        return 0;
+    return negative ? -v : v;
 }
 
 std::optional<double> parseNumber(std::string_view s)

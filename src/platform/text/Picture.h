@@ -60,6 +60,12 @@ double deformat(std::string_view text, std::string_view picture);
 // '%'. nullopt for anything else (an empty text included).
 std::optional<double> parseNumber(std::string_view text);
 
+// The number a text begins with, read the way a database writes numbers
+// (blanks first, an optional sign, digits, '.', decimals, an exponent),
+// whatever the locale; 0 when the text does not begin with a number.
+// "814.46" is 814.46, "1.8e2" 180, "12abc" 12, "abc" 0.
+double leadingNumber(std::string_view text);
+
 // A number in its plain form: no separators, no trailing zeros ("45", "-2.5").
 std::string numberText(double value);
 

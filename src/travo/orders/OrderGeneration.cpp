@@ -26,15 +26,10 @@ using OcpRecord = std::remove_reference_t<decltype(std::declval<host::Records &>
 // The row of a buffer as its table's insert binds it.
 std::vector<db::Value> rowValues(const file::Record &r) { return r.def().insertValues(r); }
 
-// Numbers taken from column texts: what a text-to-number conversion gives,
-// 0 for a text that is not a number.
-double toReal(const std::string &s)
-{
-    const char *p = s.c_str();
-    char *end = nullptr;
-    double v = std::strtod(p, &end);
-    return end == p ? 0.0 : v;
-}
+// Numbers taken from column texts, as the database writes them (a '.'
+// before the decimals whatever the user's locale); 0 for a text that is
+// not a number.
+double toReal(const std::string &s) { return text::leadingNumber(s); }
 
 int32_t toLong(const std::string &s) { return int32_t(toReal(s)); }
 

@@ -1,6 +1,7 @@
 #include "platform/text/Picture.h"
 
 #include "platform/date/Date.h"
+#include "support/DecimalCommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,28 @@ TEST(Picture, strictNumberReading)
     EXPECT_EQ(text::numberText(45), "45");
     EXPECT_EQ(text::numberText(-2.5), "-2.5");
     EXPECT_EQ(text::numberText(0.1 + 0.2), "0.3");
+}
+
+// Entries and column texts read the same under a locale with a decimal
+// comma (es_CO), which QApplication takes from the environment.
+TEST(Picture, numbersIgnoreTheUsersLocale)
+{
+    testsupport::DecimalCommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << comma.why();
+    EXPECT_DOUBLE_EQ(text::deformat("814.46", "@n10.2"), 814.46);
+    EXPECT_DOUBLE_EQ(text::deformat("  1,250.50", "@n12.2"), 1250.5);
+    EXPECT_DOUBLE_EQ(text::deformat("1.8", "@s10"), 1.8);
+    EXPECT_EQ(text::format(814.46, "@n10.2"), "    814.46");
+    EXPECT_EQ(text::numberText(1.8), "1.8");
+    EXPECT_EQ(text::parseNumber("1,250.50"), 1250.5);
+    struct Case {
+        const char *text;
+        double value;
+    } cases[] = {{"814.46", 814.46}, {" 1.8", 1.8}, {"-2.5e2", -250}, {"+7", 7}, {"12abc", 12},
+                 {"abc", 0},         {"", 0},        {"nan", 0}};
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(text::leadingNumber(c.text), c.value) << c.text;
 }
 
 } // namespace

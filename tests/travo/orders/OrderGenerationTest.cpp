@@ -1,5 +1,7 @@
 #include "GenerationFixture.h"
 
+#include "platform/text/Picture.h"
+#include "support/DecimalCommaLocale.h"
 #include "travo/criteria/CriteriaQueue.h"
 
 #include <chrono>
@@ -525,6 +527,29 @@ TEST_P(OrderGenerationTest, concurrentRunsNeverOrderAnItemTwice)
         ASSERT_FALSE(m2.messages.empty());
         EXPECT_NE(m2.messages.back().text.find("No generadas Ordenes de Compra "), std::string::npos);
     }
+}
+
+TEST_P(OrderGenerationTest, numbersAreStoredWhateverTheUsersLocale)
+{
+    testsupport::DecimalCommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << comma.why();
+    Quote q{"Q1"};
+    q.tasaMora = 1.8;
+    q.porcDscto = 2.75;
+    Item it{"0001"};
+    it.precio = 814.46;
+    it.qCotiz = 10.5;
+    it.qOfrecida = 8.25;
+    addQuote(q, {it});
+    OrderGenerationResult r = generate();
+    ASSERT_EQ(r.outcome, Outcome::Committed) << r.message;
+    auto num = [&](const std::string &sql) { return text::leadingNumber(value(sql)); };
+    EXPECT_DOUBLE_EQ(num("SELECT PCIO_UNT FROM OCPI"), 814.46);
+    EXPECT_DOUBLE_EQ(num("SELECT Q_OC FROM OCPI"), 10.5);
+    EXPECT_DOUBLE_EQ(num("SELECT QT_OC FROM OCP"), 8.25);
+    EXPECT_DOUBLE_EQ(num("SELECT TASA_MORA FROM OCP"), 1.8);
+    EXPECT_DOUBLE_EQ(num("SELECT PORC_DSCTO FROM OCP"), 2.75);
 }
 
 TRAVO_INSTANTIATE_DB_TESTS(OrderGenerationTest);
