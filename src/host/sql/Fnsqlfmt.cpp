@@ -38,12 +38,16 @@ int32_t sqlDateDayNumber(std::string_view t)
     return date::fromYmd(number(y), number(m), number(d));
 }
 
-std::string FNSQLFMT(db::Engine engine, std::string_view value)
+std::string FNSQLFMT(db::Engine engine, db::DayNumber date)
 {
-    if (int32_t day = sqlDateDayNumber(value)) {
-        std::string iso = date::toIso(day);
-        return engine == db::Engine::Postgres ? "DATE '" + iso + "'" : "'" + iso + "'";
-    }
+    if (date.days <= 0)
+        return "NULL";
+    const std::string iso = date::toIso(date.days);
+    return engine == db::Engine::Postgres ? "DATE '" + iso + "'" : "'" + iso + "'";
+}
+
+std::string FNSQLFMT(db::Engine, std::string_view value)
+{
     std::string out;
     out.reserve(value.size() + 2);
     out += '\'';

@@ -17,15 +17,17 @@ namespace host {
 
 class Session;
 
-// SQL literal of a value given as text, ready to follow "= " or ">= ".
-// A valid date written dd.mm.yyyy becomes a date literal of the engine
-// (ISO text on SQLite, where dates are stored as ISO text; DATE 'YYYY-MM-DD'
-// on PostgreSQL), so date criteria compare as dates. Any other text,
-// digits included, becomes a quoted literal with every ' doubled: codes
-// such as "01" must keep their leading zeros, and both engines turn a
-// quoted literal compared with a numeric column into a number.
+// SQL literal of a value given as text, ready to follow "= " or ">= ": a
+// quoted literal with every ' doubled, whatever the text looks like. Codes
+// such as "01" keep their leading zeros, a code shaped like a date
+// ("01.01.2020") stays that text, and both engines turn a quoted literal
+// compared with a numeric column into a number.
 std::string FNSQLFMT(db::Engine engine, std::string_view value);
 std::string FNSQLFMT(Session &session, std::string_view value);
+// A date value as a date literal of the engine (ISO text on SQLite, where
+// dates are stored as ISO text; DATE 'YYYY-MM-DD' on PostgreSQL); NULL for
+// day number 0 (no date).
+std::string FNSQLFMT(db::Engine engine, db::DayNumber date);
 // Numbers as plain numeric literals.
 std::string FNSQLFMT(int64_t value);
 std::string FNSQLFMT(double value);

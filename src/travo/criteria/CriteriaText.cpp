@@ -37,6 +37,22 @@ bool knownColumn(std::string_view ref, const std::vector<const file::TableDef *>
     return false;
 }
 
+bool isDateColumn(std::string_view ref, const std::vector<const file::TableDef *> &tables)
+{
+    std::size_t sep = ref.find('.');
+    if (sep == std::string_view::npos)
+        return false;
+    std::string_view table = ref.substr(0, sep), column = ref.substr(sep + 1);
+    for (const file::TableDef *t : tables) {
+        if (!t || !text::sameCode(t->name, table))
+            continue;
+        for (const file::ColumnDef &c : t->columns)
+            if (text::sameCode(c.name, column))
+                return c.type == file::Type::Date;
+    }
+    return false;
+}
+
 // Appending to a CSTRING(10040) text: clip, add, cut.
 void appendClipped(CriteriaText &t, std::string_view tail)
 {
@@ -91,7 +107,17 @@ void appendViewFilter(const CriteriaQueue &queue, CriteriaText &filter, Criteria
     host::ODRIVERPEGAR("");
 }
 
-std::string appendSqlConditions(db::Engine engine, std::string_view sql, const CriteriaQueue &queue)
+std::string criterionLiteral(db::Engine engine, std::string_view campo, std::string_view value,
+                             const std::vector<const file::TableDef *> &tables)
+{
+    if (isDateColumn(campo, tables))
+        if (int32_t day = host::sqlDateDayNumber(value))
+            return host::FNSQLFMT(engine, db::DayNumber{day});
+    return host::FNSQLFMT(engine, value);
+}
+
+std::string appendSqlConditions(db::Engine engine, std::string_view sql, const CriteriaQueue &queue,
+                                const std::vector<const file::TableDef *> &tables)
 {
     std::string out(sql);
     for (const host::QCLRow &row : queue) {
@@ -99,13 +125,14 @@ std::string appendSqlConditions(db::Engine engine, std::string_view sql, const C
             continue;
         std::string campo = text::upper(row.CAMPO.clipped());
         out = text::clip(out);
-        out += " AND " + campo + " >= " + host::FNSQLFMT(engine, row.DESDE.clipped()) + " AND " + campo +
-               "<= " + host::FNSQLFMT(engine, row.HASTA.clipped());
+        out += " AND " + campo + " >= " + criterionLiteral(engine, campo, row.DESDE.clipped(), tables) + " AND " +
+               campo + "<= " + criterionLiteral(engine, campo, row.HASTA.clipped(), tables);
     }
     return out;
 }
 
-std::string appendSqlConditionsUpperFirst(db::Engine engine, std::string_view where, const CriteriaQueue &queue)
+std::string appendSqlConditionsUpperFirst(db::Engine engine, std::string_view where, const CriteriaQueue &queue,
+                                          const std::vector<const file::TableDef *> &tables)
 {
     std::string out(where);
     for (const host::QCLRow &row : queue) {
@@ -113,8 +140,8 @@ std::string appendSqlConditionsUpperFirst(db::Engine engine, std::string_view wh
             continue;
         std::string campo = row.CAMPO.clipped();
         out = text::clip(out);
-        out += " AND " + campo + " <= " + host::FNSQLFMT(engine, row.HASTA.clipped()) + " AND " + campo +
-               " >= " + host::FNSQLFMT(engine, row.DESDE.clipped());
+        out += " AND " + campo + " <= " + criterionLiteral(engine, campo, row.HASTA.clipped(), tables) + " AND " +
+               campo + " >= " + criterionLiteral(engine, campo, row.DESDE.clipped(), tables);
     }
     return out;
 }

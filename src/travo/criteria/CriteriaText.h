@@ -44,10 +44,17 @@ std::string filterLiteral(std::string_view value);
 
 // SQL conditions of the order generation:
 // " AND UPPER(CAMPO) >= lit(DESDE) AND UPPER(CAMPO)<= lit(HASTA)" per used row,
-// literals through FNSQLFMT for `engine`.
-std::string appendSqlConditions(db::Engine engine, std::string_view sql, const CriteriaQueue &queue);
+// literals through FNSQLFMT for `engine`. A bound of a DATE column of one
+// of `tables` written dd.mm.yyyy is a date value and becomes a date
+// literal; every other bound is a quoted text.
+std::string appendSqlConditions(db::Engine engine, std::string_view sql, const CriteriaQueue &queue,
+                                const std::vector<const file::TableDef *> &tables = {});
 // SQL conditions of the quotation request report, upper bound first, the
 // column as given: " AND CAMPO <= lit(HASTA) AND CAMPO >= lit(DESDE)".
-std::string appendSqlConditionsUpperFirst(db::Engine engine, std::string_view where, const CriteriaQueue &queue);
+std::string appendSqlConditionsUpperFirst(db::Engine engine, std::string_view where, const CriteriaQueue &queue,
+                                          const std::vector<const file::TableDef *> &tables = {});
+// The literal of one bound of the column `campo` (TABLE.COLUMN).
+std::string criterionLiteral(db::Engine engine, std::string_view campo, std::string_view value,
+                             const std::vector<const file::TableDef *> &tables);
 
 } // namespace travo

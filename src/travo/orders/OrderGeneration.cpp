@@ -55,7 +55,8 @@ std::string selection(host::Session &session)
           host::FNSQLFMT(e, session.GLO.CIAUSR.clipped()) + " AND " + " CTZ.BODEGA = " +
           host::FNSQLFMT(e, session.GLO.BODEGA.clipped()) + " AND " + " CTZ.STATUS = " + host::FNSQLFMT(e, "4") +
           " AND " + " CTZI.ADJUDICADO = " + host::FNSQLFMT(e, "4");
-    sql = appendSqlConditions(e, sql.str(), session.GLO.QCL);
+    sql = appendSqlConditions(e, sql.str(), session.GLO.QCL,
+                              {&session.rec.CTZ.def(), &session.rec.CTZI.def(), &session.rec.RQUI.def()});
     return sql.str();
 }
 

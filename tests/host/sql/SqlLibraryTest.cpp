@@ -19,15 +19,19 @@ TEST(Fnsqlfmt, quotesTextAndDoublesQuotes)
         {"quote in key", "O'Brien '01", "'O''Brien ''01'", "'O''Brien ''01'"},
         {"empty", "", "''", "''"},
         {"leading zeros stay text", "01", "'01'", "'01'"},
-        {"date", "02.01.2026", "'2026-01-02'", "DATE '2026-01-02'"},
-        {"impossible date stays text", "31.02.2026", "'31.02.2026'", "'31.02.2026'"},
-        {"short date form stays text", "2.1.2026", "'2.1.2026'", "'2.1.2026'"},
-        {"date with trailing blank stays text", "02.01.2026 ", "'02.01.2026 '", "'02.01.2026 '"},
+        // A text shaped like a date (a company or supplier code) stays text.
+        {"text shaped like a date", "02.01.2026", "'02.01.2026'", "'02.01.2026'"},
+        {"impossible date", "31.02.2026", "'31.02.2026'", "'31.02.2026'"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(FNSQLFMT(db::Engine::Sqlite, c.value), c.sqlite) << c.name;
         EXPECT_EQ(FNSQLFMT(db::Engine::Postgres, c.value), c.postgres) << c.name;
     }
+    // Only date values become date literals.
+    const db::DayNumber day{date::fromYmd(2026, 1, 2)};
+    EXPECT_EQ(FNSQLFMT(db::Engine::Sqlite, day), "'2026-01-02'");
+    EXPECT_EQ(FNSQLFMT(db::Engine::Postgres, day), "DATE '2026-01-02'");
+    EXPECT_EQ(FNSQLFMT(db::Engine::Postgres, db::DayNumber{0}), "NULL");
     EXPECT_EQ(FNSQLFMT(int64_t(42)), "42");
     EXPECT_EQ(FNSQLFMT(2.5), "2.5");
 }
@@ -61,15 +65,16 @@ TEST_P(SqlLibraryTest, quotedKeyFindsItsRow)
 TEST_P(SqlLibraryTest, datesCompareAsDates)
 {
     // As texts "02.01.2026" < "31.12.2025"; as dates the other way round.
-    EXPECT_EQ(one("SELECT CASE WHEN " + FNSQLFMT(engine(), "02.01.2026") + " > " + FNSQLFMT(engine(), "31.12.2025") +
-                  " THEN 'later' ELSE 'earlier' END"),
+    auto day = [](int y, int m, int d) { return db::DayNumber{date::fromYmd(y, m, d)}; };
+    EXPECT_EQ(one("SELECT CASE WHEN " + FNSQLFMT(engine(), day(2026, 1, 2)) + " > " +
+                  FNSQLFMT(engine(), day(2025, 12, 31)) + " THEN 'later' ELSE 'earlier' END"),
               "later");
 
     insertQuotation("A", "1", date::fromYmd(2025, 12, 31));
     insertQuotation("B", "2", date::fromYmd(2026, 1, 2));
     insertQuotation("C", "3", date::fromYmd(2026, 2, 10));
-    const std::string sql = "SELECT COUNT(*) FROM CTZ WHERE CTZ.F_EMISION >= " + FNSQLFMT(engine(), "01.01.2026") +
-                            " AND CTZ.F_EMISION <= " + FNSQLFMT(engine(), "31.01.2026");
+    const std::string sql = "SELECT COUNT(*) FROM CTZ WHERE CTZ.F_EMISION >= " + FNSQLFMT(engine(), day(2026, 1, 1)) +
+                            " AND CTZ.F_EMISION <= " + FNSQLFMT(engine(), day(2026, 1, 31));
     EXPECT_EQ(one(sql), "1");
 }
 

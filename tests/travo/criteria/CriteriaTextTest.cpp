@@ -116,12 +116,19 @@ TEST(CriteriaTextTest, sqlConditionsBothForms)
     f.CAMPO = "ctz.f_cierre";
     f.DESDE = "01.02.2026";
     f.HASTA = "28.02.2026";
-    EXPECT_EQ(appendSqlConditions(db::Engine::Sqlite, "SELECT 1 FROM CTZ WHERE 1=1   ", q),
+    const std::vector<const file::TableDef *> tables = {&host::CTZRecord::table()};
+    EXPECT_EQ(appendSqlConditions(db::Engine::Sqlite, "SELECT 1 FROM CTZ WHERE 1=1   ", q, tables),
               "SELECT 1 FROM CTZ WHERE 1=1 AND CTZ.NRO_CTZ >= '00000045' AND CTZ.NRO_CTZ<= '00000050'"
               " AND CTZ.F_CIERRE >= '2026-02-01' AND CTZ.F_CIERRE<= '2026-02-28'");
-    EXPECT_EQ(appendSqlConditionsUpperFirst(db::Engine::Postgres, "WHERE X = 1", q),
+    EXPECT_EQ(appendSqlConditionsUpperFirst(db::Engine::Postgres, "WHERE X = 1", q, tables),
               "WHERE X = 1 AND CTZ.NRO_CTZ <= '00000050' AND CTZ.NRO_CTZ >= '00000045'"
               " AND ctz.f_cierre <= DATE '2026-02-28' AND ctz.f_cierre >= DATE '2026-02-01'");
+    // A text column bound shaped like a date stays a quoted text.
+    nro.DESDE = "01.01.2020";
+    nro.HASTA = "31.12.2020";
+    f.CNS = 0;
+    EXPECT_EQ(appendSqlConditions(db::Engine::Postgres, "W", q, tables),
+              "W AND CTZ.NRO_CTZ >= '01.01.2020' AND CTZ.NRO_CTZ<= '31.12.2020'");
 }
 
 TEST(CriteriaTextTest, longTextsAreCut)
