@@ -9,6 +9,11 @@
 //   int TRAVO_EXPORT_COUNT()
 //   const char *TRAVO_EXPORT_NAME(int i)          "TRAVO:BRWCTZADJ", "COT810"
 //   const char *TRAVO_EXPORT_SYMBOL(const char *exportName)   null when unknown
+// and builds its menu from
+//   const char *TRAVO_EXPORT_PROCEDURE(int i)     "BrwCTZadj"
+//   const char *TRAVO_EXPORT_TITLE(int i)         "Adjudicación de Cotizaciones"
+//   int TRAVO_EXPORT_CALLED(int i)                1 = normally opened from another procedure
+// The procedures and their titles are listed once, in travo/frame/Exports.h.
 // Before calling procedures the host hands over the seams its windows use:
 //   void TRAVO_SETSEAMS(ui::Seams *seams)         null = the module's own dialogs
 // A procedure runs in the session it is given (the host's session of the
@@ -18,6 +23,7 @@
 #include "host/session/Session.h"
 #include "platform/text/Text.h"
 #include "travo/frame/Cot810.h"
+#include "travo/frame/Exports.h"
 #include "travo/frame/Module.h"
 #include "travo/frame/Registry.h"
 
@@ -42,12 +48,6 @@ void run(const char *name, host::Session *session)
 
 } // namespace
 
-#define TRAVO_PROCEDURES(X)                                                                                     \
-    X(SLCCTZASG, SlcCTZasg) X(WINCTZADJ, WinCTZadj) X(BRWCTZADJ, BrwCTZadj) X(SLCCTZST, SlcCTZst)              \
-    X(WINRPTCTZEV, WinRptCTZev) X(RPTCTZEV, RptCTZev) X(FRMQCLCTZ, FrmQCLCTZ) X(WINCLACTZ, winclaCTZ)          \
-    X(WINGENOCP, WinGenOCP) X(WINRPTCTZFMTO, WinRptCTZfmto) X(RPTCTZ, rptCTZ) X(SLCOCPREV, SlcOCPrev)          \
-    X(FRMCTZIRPT, FrmCTZIrpt) X(BRWCTZRPT, BrwCTZrpt) X(FRMCTZRPT, FrmCTZrpt) X(FRMCTZC, FrmCTZC)
-
 extern "C" {
 
 __attribute__((visibility("default"))) void TRAVO_INIT(ui::ErrorManager *errors, ui::Ini *ini)
@@ -65,9 +65,9 @@ __attribute__((visibility("default"))) void TRAVO_SETSEAMS(ui::Seams *seams)
     theModule().setSeams(seams);
 }
 
-#define TRAVO_ENTRY(EXPORT, NAME)                                                                              \
+#define TRAVO_ENTRY(EXPORT, NAME, TITLE, KIND)                                                                 \
     __attribute__((visibility("default"))) void TRAVO_##EXPORT(host::Session *session) { run(#NAME, session); }
-TRAVO_PROCEDURES(TRAVO_ENTRY)
+TRAVO_EXPORTS(TRAVO_ENTRY)
 #undef TRAVO_ENTRY
 
 __attribute__((visibility("default"))) void COT810()
@@ -79,19 +79,21 @@ __attribute__((visibility("default"))) void COT810()
 
 namespace {
 
-struct Export {
-    const char *name;
-    const char *symbol;
+// The rows of the name table: the procedure exports, then INIT and KILL.
+const travo::Export entries[] = {
+    {"TRAVO:INIT", "TRAVO_INIT", "", "", false},
+    {"TRAVO:KILL", "TRAVO_KILL", "", "", false},
 };
 
-const Export exportsTable[] = {
-#define TRAVO_ROW(EXPORT, NAME) {"TRAVO:" #EXPORT, "TRAVO_" #EXPORT},
-    TRAVO_PROCEDURES(TRAVO_ROW)
-#undef TRAVO_ROW
-    {"COT810", "COT810"},
-    {"TRAVO:INIT", "TRAVO_INIT"},
-    {"TRAVO:KILL", "TRAVO_KILL"},
-};
+const travo::Export *row(int i)
+{
+    const int procedures = int(travo::exportCount());
+    if (i >= 0 && i < procedures)
+        return &travo::exports()[i];
+    if (i >= procedures && i < procedures + 2)
+        return &entries[i - procedures];
+    return nullptr;
+}
 
 } // namespace
 
@@ -99,23 +101,42 @@ extern "C" {
 
 __attribute__((visibility("default"))) int TRAVO_EXPORT_COUNT()
 {
-    return int(sizeof exportsTable / sizeof exportsTable[0]);
+    return int(travo::exportCount()) + 2;
 }
 
 __attribute__((visibility("default"))) const char *TRAVO_EXPORT_NAME(int i)
 {
-    return i >= 0 && i < TRAVO_EXPORT_COUNT() ? exportsTable[i].name : nullptr;
+    const travo::Export *e = row(i);
+    return e ? e->name : nullptr;
 }
 
 __attribute__((visibility("default"))) const char *TRAVO_EXPORT_SYMBOL(const char *exportName)
 {
-    if (!exportName)
-        return nullptr;
-    std::string wanted = text::upper(text::clip(exportName));
-    for (const Export &e : exportsTable)
+    if (const travo::Export *e = travo::findExport(exportName))
+        return e->symbol;
+    std::string wanted = exportName ? text::upper(text::clip(exportName)) : std::string();
+    for (const travo::Export &e : entries)
         if (wanted == e.name)
             return e.symbol;
     return nullptr;
+}
+
+__attribute__((visibility("default"))) const char *TRAVO_EXPORT_PROCEDURE(int i)
+{
+    const travo::Export *e = row(i);
+    return e ? e->procedure : nullptr;
+}
+
+__attribute__((visibility("default"))) const char *TRAVO_EXPORT_TITLE(int i)
+{
+    const travo::Export *e = row(i);
+    return e ? e->title : nullptr;
+}
+
+__attribute__((visibility("default"))) int TRAVO_EXPORT_CALLED(int i)
+{
+    const travo::Export *e = row(i);
+    return e && e->called ? 1 : 0;
 }
 
 } // extern "C"

@@ -1,6 +1,6 @@
 #pragma once
 // The procedures the module exports, as the host's purchasing menu lists
-// them: export name, C entry, procedure name and title.
+// them: export name, procedure name and title, read from the module itself.
 
 #include <string>
 #include <string_view>
@@ -15,7 +15,9 @@ struct ExportedProcedure {
     bool calledByOthers;       // normally opened from another procedure
 };
 
-// The 17 exports in the module's order.
+// The procedure exports of the module beside the program (libtravo.so), in
+// the module's order, read from its name table the first time they are
+// asked for. Empty when the module cannot be loaded.
 const std::vector<ExportedProcedure> &exportedProcedures();
 
 // The C entry of an export name: "TRAVO:BRWCTZADJ" -> "TRAVO_BRWCTZADJ".

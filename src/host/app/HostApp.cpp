@@ -98,7 +98,8 @@ std::unique_ptr<Session> openSession(const SignOn &signOn, std::string *error)
 
 std::string unknownProcedureMessage(const std::string &name)
 {
-    if (findExport(name))
+    // Without a module there is nothing to check against; loading it fails later, with its reason.
+    if (findExport(name) || exportedProcedures().empty())
         return {};
     std::string m = "Procedimiento desconocido: \"" + name + "\". Los procedimientos del modulo son:\n";
     for (const auto &p : exportedProcedures())
@@ -205,7 +206,8 @@ int runHostApp(int argc, char **argv)
 
     int status = 0;
     if (!options.run.empty()) {
-        status = start(*findExport(options.run)) ? 0 : 1;
+        const ExportedProcedure *p = findExport(options.run);
+        status = p && start(*p) ? 0 : 1;
     } else {
         MainWindow window([&](const ExportedProcedure &p) { start(p); }, signOnText(options, signOn.url));
         seams.setParent(&window);

@@ -28,14 +28,16 @@ ModuleLoader::~ModuleLoader()
 
 QString ModuleLoader::defaultFile()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libtravo.so"));
+    QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    return QDir(dir).filePath(QStringLiteral("libtravo.so"));
 }
 
 bool ModuleLoader::load(const QString &file, std::string *error)
 {
     QString path = file;
     if (QFileInfo(path).isRelative())
-        path = QDir(QCoreApplication::applicationDirPath()).filePath(path);
+        path = QDir(QFileInfo(defaultFile()).path()).filePath(path);
     lib_.setFileName(path);
     lib_.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!lib_.load()) {
@@ -86,17 +88,30 @@ void ModuleLoader::setSeams(ui::Seams *seams)
 std::vector<std::string> ModuleLoader::exportNames() const
 {
     std::vector<std::string> out;
+    for (const ExportedProcedure &p : exports())
+        out.push_back(p.exportName);
+    return out;
+}
+
+std::vector<ExportedProcedure> ModuleLoader::exports() const
+{
+    using KindFn = int (*)(int);
+    std::vector<ExportedProcedure> out;
     auto count = reinterpret_cast<CountFn>(symbol("TRAVO_EXPORT_COUNT"));
     auto name = reinterpret_cast<NameFn>(symbol("TRAVO_EXPORT_NAME"));
-    if (count && name) {
-        for (int i = 0, n = count(); i < n; ++i)
-            if (const char *s = name(i); s && std::string_view(s) != "TRAVO:INIT" && std::string_view(s) != "TRAVO:KILL")
-                out.emplace_back(s);
+    auto procedure = reinterpret_cast<NameFn>(symbol("TRAVO_EXPORT_PROCEDURE"));
+    auto title = reinterpret_cast<NameFn>(symbol("TRAVO_EXPORT_TITLE"));
+    auto called = reinterpret_cast<KindFn>(symbol("TRAVO_EXPORT_CALLED"));
+    if (!count || !name)
         return out;
+    for (int i = 0, n = count(); i < n; ++i) {
+        const char *s = name(i);
+        if (!s || std::string_view(s) == "TRAVO:INIT" || std::string_view(s) == "TRAVO:KILL")
+            continue;
+        const char *p = procedure ? procedure(i) : nullptr;
+        const char *t = title ? title(i) : nullptr;
+        out.push_back({s, p && *p ? p : s, t && *t ? t : s, called ? called(i) != 0 : false});
     }
-    for (const auto &p : exportedProcedures())
-        if (symbol(entryName(p.exportName).c_str()))
-            out.push_back(p.exportName);
     return out;
 }
 

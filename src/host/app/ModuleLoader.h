@@ -4,6 +4,8 @@
 // (TRAVO_EXPORT_SYMBOL); a module without that table is asked for the
 // symbol named like the export ("TRAVO_BRWCTZADJ").
 
+#include "host/app/Exports.h"
+
 #include <QLibrary>
 
 #include <string>
@@ -32,7 +34,8 @@ public:
     // executable). False with the loader's message in *error.
     bool load(const QString &file, std::string *error);
     bool loaded() const { return lib_.isLoaded(); }
-    // libtravo.so in the executable's folder.
+    // libtravo.so in the executable's folder (also before the application
+    // object exists).
     static QString defaultFile();
 
     // TRAVO_INIT once at start, TRAVO_KILL once at the end (also from the
@@ -43,6 +46,10 @@ public:
 
     // The module's export names, in its order ("TRAVO:SLCCTZASG", ..., "COT810").
     std::vector<std::string> exportNames() const;
+    // The procedure exports with their titles, as the module lists them
+    // (TRAVO_EXPORT_PROCEDURE / _TITLE / _CALLED; a module without them
+    // gives the export names only).
+    std::vector<ExportedProcedure> exports() const;
     // The entry of a procedure export; null when the module has none.
     ProcedureEntry procedure(std::string_view exportName) const;
     // Runs a procedure export in the session (COT810 takes no session).

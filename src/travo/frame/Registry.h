@@ -1,5 +1,7 @@
 #pragma once
-// Procedures register themselves by name from their own .cpp:
+// The classes of the procedures, by name. The list of procedures with their
+// titles is travo/frame/Exports.h; each class listed there registers itself
+// from its own .cpp:
 //
 //   TRAVO_REGISTER_PROCEDURE(BrwCTZadj)
 //

@@ -171,6 +171,26 @@ TEST(ModuleLoader, findsTheModuleEntries)
     EXPECT_EQ(m.procedure("TRAVO:INIT"), nullptr);
 }
 
+TEST(ModuleLoader, theMenuIsWhatTheModuleExports)
+{
+    if (!QFileInfo::exists(host::ModuleLoader::defaultFile()))
+        GTEST_SKIP() << "libtravo.so is not built beside the tests";
+    host::ModuleLoader m;
+    std::string error;
+    ASSERT_TRUE(m.load(host::ModuleLoader::defaultFile(), &error)) << error;
+    const std::vector<host::ExportedProcedure> exports = m.exports();
+    ASSERT_EQ(exports.size(), host::exportedProcedures().size());
+    for (std::size_t i = 0; i < exports.size(); ++i) {
+        EXPECT_EQ(exports[i].exportName, host::exportedProcedures()[i].exportName);
+        EXPECT_EQ(exports[i].title, host::exportedProcedures()[i].title);
+    }
+    EXPECT_EQ(exports.front().procedure, "SlcCTZasg");
+    EXPECT_EQ(exports.front().title, "Consultar Asignación de Cotizaciones");
+    EXPECT_FALSE(exports.front().calledByOthers);
+    EXPECT_EQ(exports.back().exportName, "COT810");
+    EXPECT_TRUE(exports.back().calledByOthers);
+}
+
 // The program itself: what it says when it cannot start.
 TEST(Program, reportsUnknownProcedureAndMissingDisplay)
 {

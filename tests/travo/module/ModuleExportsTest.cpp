@@ -3,6 +3,8 @@
 #include "platform/ui/ErrorManager.h"
 #include "platform/ui/Ini.h"
 #include "platform/ui/ScriptedSeams.h"
+#include "travo/frame/Exports.h"
+#include "travo/frame/Registry.h"
 
 #include <dlfcn.h>
 
@@ -76,6 +78,40 @@ TEST_F(ModuleExports, entriesRunInTheGivenSessionAndInitIsIgnoredTheSecondTime)
     kill();
     kill();
     setSeams(nullptr);
+}
+
+TEST_F(ModuleExports, theModuleListsItsProceduresWithTheirTitles)
+{
+    auto count = sym<int (*)()>("TRAVO_EXPORT_COUNT");
+    auto name = sym<const char *(*)(int)>("TRAVO_EXPORT_NAME");
+    auto procedure = sym<const char *(*)(int)>("TRAVO_EXPORT_PROCEDURE");
+    auto title = sym<const char *(*)(int)>("TRAVO_EXPORT_TITLE");
+    auto called = sym<int (*)(int)>("TRAVO_EXPORT_CALLED");
+    ASSERT_TRUE(count && name && procedure && title && called);
+    int found = 0;
+    for (int i = 0; i < count(); ++i) {
+        if (std::string(name(i)) == "TRAVO:BRWCTZADJ") {
+            ++found;
+            EXPECT_STREQ(procedure(i), "BrwCTZadj");
+            EXPECT_STREQ(title(i), "Adjudicación de Cotizaciones");
+            EXPECT_EQ(called(i), 0);
+        }
+        if (std::string(name(i)) == "TRAVO:FRMCTZC") {
+            ++found;
+            EXPECT_STREQ(title(i), "Respuesta a Costos de Cotizacion");
+            EXPECT_EQ(called(i), 1);
+        }
+    }
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(procedure(99), nullptr);
+
+    // Every procedure class the module registers is one of its exports.
+    for (const std::string &registered : travo::ProcedureRegistry::global().names()) {
+        bool listed = false;
+        for (std::size_t i = 0; i < travo::exportCount(); ++i)
+            listed = listed || travo::ProcedureRegistry::key(travo::exports()[i].procedure) == travo::ProcedureRegistry::key(registered);
+        EXPECT_TRUE(listed) << registered << " is registered but not in travo/frame/Exports.h";
+    }
 }
 
 } // namespace
