@@ -1,0 +1,451 @@
+#include "travo/evaluation/EvaluationReport.h"
+
+#include "host/sql/SqlLibrary.h"
+#include "platform/text/Picture.h"
+#include "platform/text/Text.h"
+#include "platform/ui/BrowseOrder.h"
+#include "platform/ui/BrowseQuery.h"
+#include "travo/criteria/CriteriaFilter.h"
+#include "travo/data/SqlExec.h"
+#include "travo/data/SqlStatement.h"
+#include "travo/data/StateCodes.h"
+
+#include <algorithm>
+
+namespace travo {
+
+namespace {
+
+constexpr int kPage = 200;
+
+bool sameText(std::string_view a, std::string_view b) { return text::clipView(a) == text::clipView(b); }
+
+} // namespace
+
+int EvaluationRow::usedColumns() const
+{
+    return int(std::count_if(quotation.begin(), quotation.end(), [](int q) { return q >= 0; }));
+}
+
+EvaluationReport::EvaluationReport(host::Session &session, ui::Seams &seams, std::string statusSelector)
+    : s_(session), seams_(seams), selection_(statusSelector)
+{
+}
+
+std::string EvaluationReport::itemsStatement(std::string_view cnsctz) const
+{
+    SqlStatement st;
+    st << "SELECT * FROM CTZI  WHERE  CTZI.CNSCTZ =  " << host::FNSQLFMT(s_, text::clip(cnsctz))
+       << " ORDER BY CTZI.CNSCTZ ";
+    return st.clipped();
+}
+
+std::string EvaluationReport::orderLinesStatement(std::string_view articulo) const
+{
+    SqlStatement st;
+    st << "SELECT * FROM OCPI  WHERE  OCPI.ARTICULO =  " << host::FNSQLFMT(s_, text::clip(articulo))
+       << " ORDER BY OCPI.ARTICULO ";
+    return st.clipped();
+}
+
+// The rows are taken whole before anything else reads or writes, so no
+// keyed read ever interleaves with the open result.
+bool EvaluationReport::readItems(std::string_view cnsctz, std::vector<host::CTZIRecord> &out)
+{
+    out.clear();
+    if (!sendOrStopWithClipboard(seams_, s_.Access.CTZI, itemsStatement(cnsctz)))
+        return false;
+    while (s_.Access.CTZI.next())
+        out.push_back(s_.rec.CTZI);
+    return true;
+}
+
+// ---- First pass ------------------------------------------------------------
+
+bool EvaluationReport::take()
+{
+    const host::CTZRecord header = s_.rec.CTZ;
+    std::vector<host::CTZIRecord> items;
+    readItems(header.CNSCTZ.str(), items);
+    const bool counts = std::any_of(items.begin(), items.end(),
+                                    [&](const host::CTZIRecord &i) { return selection_.passes(i.ADJUDICADO); });
+    s_.rec.CTZ = header;
+    if (!counts)
+        return false;
+    if (exportSink_)
+        exportSink_(exportHeaderLine());
+    TakenQuotation q;
+    q.CNSCTZ = header.CNSCTZ;
+    q.IDTERCERO = header.IDTERCERO;
+    q.PAGO = header.FORMAPAGO;
+    q.NRO_CTZ = header.NRO_CTZ;
+    taken_.push_back(q);
+    return true;
+}
+
+bool EvaluationReport::collect()
+{
+    taken_.clear();
+    const file::TableDef &def = s_.rec.CTZ.def();
+    std::string error;
+    std::optional<CriteriaFilter> filter = CriteriaFilter::compile(s_.GLO.FILTRADO.clipped(), &error);
+    if (!filter) {
+        seams_.message("Filtro no valido : " + error, "Evaluación de Cotizaciones", ui::Icon::Exclamation);
+        return false;
+    }
+    std::optional<ui::SortOrder> order = ui::parseOrderText(def, s_.GLO.ORDEN.clipped(), &error);
+    if (!order) {
+        seams_.message("Orden no valido : " + error, "Evaluación de Cotizaciones", ui::Icon::Exclamation);
+        return false;
+    }
+    const FilterVariables vars{s_.GLO.CIAUSR.clipped(), s_.GLO.BODEGA.clipped(), selection_.selector()};
+    std::vector<db::Value> params;
+    std::optional<std::string> sql = filter->toSql(vars, &params);
+
+    ui::BrowseQuery query(s_.db(), def);
+    query.setOrder(*order);
+    if (sql)
+        query.setFilter(*sql, params);
+    std::vector<ui::RowValues> page;
+    ui::RowValues last;
+    bool first = true;
+    for (;;) {
+        page.clear();
+        if (!query.read(ui::BrowseQuery::Direction::Forward,
+                        first ? ui::BrowseQuery::Anchor::None : ui::BrowseQuery::Anchor::After,
+                        first ? nullptr : &last, kPage, page)) {
+            stopWithClipboard(seams_, query.lastSql(), query.error());
+            return false;
+        }
+        first = false;
+        for (const ui::RowValues &row : page) {
+            for (std::size_t c = 0; c < row.size(); ++c)
+                s_.rec.CTZ.set(int(c), row[c]);
+            if (!sql && !filter->passes(s_.rec.CTZ, vars))
+                continue;
+            take();
+        }
+        if (int(page.size()) < kPage)
+            break;
+        last = page.back();
+    }
+    return true;
+}
+
+// ---- Second pass -----------------------------------------------------------
+
+std::string EvaluationReport::supplierName(std::string_view code)
+{
+    s_.rec.PRO.clear();
+    s_.rec.PRO.IDTERCERO = code;
+    if (!s_.Access.PRO.fetch("PROLLAVE"))
+        s_.rec.PRO.clear();
+    return s_.rec.PRO.RAZONSOCIAL.str();
+}
+
+std::string EvaluationReport::paymentDescription(std::string_view code)
+{
+    s_.rec.FPF.clear();
+    s_.rec.FPF.FORMAPAGO = code;
+    if (!s_.Access.FPF.fetch("FPFLLAVE"))
+        return {};
+    return s_.rec.FPF.DESCRIPCION.str();
+}
+
+std::string EvaluationReport::unitDescription(std::string_view unit)
+{
+    s_.rec.UNI.clear();
+    s_.rec.UNI.COMPANIA = s_.GLO.CIAUSR;
+    s_.rec.UNI.BODEGA = s_.GLO.BODEGA;
+    s_.rec.UNI.UNIDAD = unit;
+    if (!s_.Access.UNI.fetch("UNILLAVE"))
+        return {};
+    return s_.rec.UNI.DESCRIPCION.str();
+}
+
+void EvaluationReport::fill(EvaluationRow &row, int c, const host::CTZIRecord &item, const host::CTZRecord &header,
+                            int quotation)
+{
+    const TakenQuotation &q = taken_[std::size_t(quotation)];
+    row.quotation[c] = quotation;
+    row.PAGO[c] = q.PAGO;
+    row.DESCPAGO[c] = paymentDescription(q.PAGO.str());
+    row.IDTERCERO[c] = header.IDTERCERO;
+    row.NRO_CTZ[c] = header.NRO_CTZ;
+    row.DIAS_DSCTO[c] = header.DIAS_DSCTO;
+    row.PORC_DSCTO[c] = header.PORC_DSCTO;
+    row.RAZONSOCIAL[c] = supplierName(header.IDTERCERO.str());
+    row.Q_OFR[c] = item.Q_OFRECIDA;
+    row.PCIO_OFR[c] = item.PCIO_UNT_OFR;
+    row.TOTAL[c] = item.Q_OFRECIDA * item.PCIO_UNT_OFR;
+    row.MONEDA_OFR[c] = item.MONEDA_OFR;
+    row.UNDCIAL[c] = item.UNDCIAL;
+    row.DIAS_ENTR[c] = item.DIAS_ENTR;
+    row.ITEM_CTZ[c] = item.ITEM_CTZ;
+    row.TOTALFINAL[c] =
+        row.PORC_DSCTO[c] <= 0 ? row.TOTAL[c] : row.TOTAL[c] - row.TOTAL[c] * (row.PORC_DSCTO[c] / 100);
+    row.D_UNDCIAL[c] = text::left(unitDescription(item.UND_OFR.str()), 12);
+}
+
+double EvaluationReport::priceFactor(const host::CTZRecord &header, const host::OCPIRecord &line)
+{
+    if (!text::sameCode(header.TIPO_REQ, "S"))
+        return 1.0;
+    host::Records &r = s_.rec;
+    r.ART.clear();
+    r.ART.COMPANIA = s_.GLO.CIAUSR;
+    r.ART.BODEGA = s_.GLO.BODEGA;
+    r.ART.ARTICULO = line.ARTICULO;
+    if (!s_.Access.ART.fetch("ARTLLAVE") || sameText(line.UNDCIAL, r.ART.UNIDAD))
+        return 1.0;
+    const std::string unit = r.ART.UNIDAD.str();
+    r.UNI.clear();
+    r.UNI.COMPANIA = s_.GLO.CIAUSR;
+    r.UNI.BODEGA = s_.GLO.BODEGA;
+    r.UNI.UNIDAD = unit;
+    if (!s_.Access.UNI.fetch("UNILLAVE"))
+        return 1.0;
+    r.UNC.clear();
+    r.UNC.COMPANIA = s_.GLO.CIAUSR;
+    r.UNC.BODEGA = s_.GLO.BODEGA;
+    r.UNC.UNIDAD_DE = unit;
+    r.UNC.UNIDAD_A = line.UNDCIAL;
+    if (!s_.Access.UNC.fetch("UNCLLAVE"))
+        return 1.0;
+    // A stored factor of 0 would divide by zero: the price stays as bought.
+    return r.UNC.FACTOR != 0 ? r.UNC.FACTOR : 1.0;
+}
+
+void EvaluationReport::fillLastPurchases(EvaluationRow &row, const host::CTZIRecord &item,
+                                         const host::CTZRecord &header)
+{
+    struct LastPurchase {
+        std::string NRO_OC, IDTERCERO;
+        double PCIO_ULTC;
+        int32_t FECHA_ULTC;
+    };
+    std::vector<host::OCPIRecord> lines;
+    if (sendOrStopWithClipboard(seams_, s_.Access.OCPI, orderLinesStatement(item.ARTICULO.str())))
+        while (s_.Access.OCPI.next())
+            lines.push_back(s_.rec.OCPI);
+    std::vector<LastPurchase> qulpr;
+    for (const host::OCPIRecord &line : lines) {
+        s_.rec.OCP.clear();
+        s_.rec.OCP.CNSOCP = line.CNSOCP;
+        if (!s_.Access.OCP.fetch("OCPLLAVE0") || !sameText(s_.rec.OCP.COMPANIA, s_.GLO.CIAUSR) ||
+            !sameText(s_.rec.OCP.BODEGA, s_.GLO.BODEGA))
+            continue;
+        const host::OCPRecord order = s_.rec.OCP;
+        const double factor = priceFactor(header, line);
+        qulpr.push_back({order.NRO_OC.str(), order.IDTERCERO.str(), line.PCIO_UNT / factor, order.F_EMISION});
+    }
+    const std::size_t from = qulpr.size() > 4 ? qulpr.size() - 4 : 0;
+    for (std::size_t i = from, c = 0; i < qulpr.size(); ++i, ++c) {
+        row.NRO_OCULTC[c] = qulpr[i].NRO_OC;
+        row.PROV_ULTC[c] = qulpr[i].IDTERCERO;
+        row.PCIO_ULTC[c] = qulpr[i].PCIO_ULTC;
+        row.FECHA_ULTC[c] = qulpr[i].FECHA_ULTC;
+    }
+}
+
+void EvaluationReport::place(const host::CTZIRecord &item, const host::CTZRecord &header, int quotation)
+{
+    EvaluationRow *open = nullptr;
+    for (EvaluationRow &row : table_) {
+        if (!sameText(row.ARTICULO, item.ARTICULO))
+            continue;
+        // A second item of one quotation for the article takes its column.
+        for (int c = 0; c < 4; ++c)
+            if (row.quotation[c] == quotation) {
+                fill(row, c, item, header, quotation);
+                return;
+            }
+        if (row.LIMITE != 1)
+            open = &row;
+    }
+    if (open) {
+        const int used = open->usedColumns();
+        if (used < 4) {
+            fill(*open, used, item, header, quotation);
+            return;
+        }
+        open->LIMITE = 1;
+    }
+    EvaluationRow row;
+    row.ARTICULO = item.ARTICULO;
+    row.DESCRIPCION = item.DESCRIPCION;
+    row.LIMITE = 0;
+    fill(row, 0, item, header, quotation);
+    fillLastPurchases(row, item, header);
+    table_.push_back(std::move(row));
+}
+
+void EvaluationReport::buildTable()
+{
+    table_.clear();
+    std::vector<host::CTZIRecord> items;
+    for (std::size_t q = 0; q < taken_.size(); ++q) {
+        readItems(taken_[q].CNSCTZ.str(), items);
+        for (const host::CTZIRecord &item : items) {
+            s_.rec.CTZ.clear();
+            s_.rec.CTZ.CNSCTZ = item.CNSCTZ;
+            if (!s_.Access.CTZ.fetch("CTZLLAVE0"))
+                continue;
+            if (!selection_.passes(item.ADJUDICADO))
+                continue;
+            const host::CTZRecord header = s_.rec.CTZ;
+            place(item, header, int(q));
+        }
+    }
+}
+
+std::vector<const EvaluationRow *> EvaluationReport::printOrder() const
+{
+    std::vector<const EvaluationRow *> rows;
+    rows.reserve(table_.size());
+    for (const EvaluationRow &r : table_)
+        rows.push_back(&r);
+    std::stable_sort(rows.begin(), rows.end(), [](const EvaluationRow *a, const EvaluationRow *b) {
+        return text::clipView(a->ARTICULO.str()) < text::clipView(b->ARTICULO.str());
+    });
+    return rows;
+}
+
+bool EvaluationReport::printsLastPurchase(const EvaluationRow &row, int k)
+{
+    return !row.PROV_ULTC[std::size_t(k - 1)].empty();
+}
+
+bool EvaluationReport::printsOffer(const EvaluationRow &row, int k)
+{
+    return k <= 2 || !row.IDTERCERO[std::size_t(k - 1)].empty();
+}
+
+void EvaluationReport::print(const BandSink &sink)
+{
+    exportRows_.clear();
+    const EvaluationRow *previous = nullptr;
+    for (const EvaluationRow *row : printOrder()) {
+        if (!previous || !sameText(previous->ARTICULO, row->ARTICULO))
+            sink({EvaluationBand::Article, 0, *row});
+        previous = row;
+        for (int k = 1; k <= 4; ++k) {
+            if (printsLastPurchase(*row, k))
+                sink({EvaluationBand::LastPurchase, k, *row});
+            if (!printsOffer(*row, k))
+                continue;
+            sink({EvaluationBand::Offer, k, *row});
+            // One export line for each offer the row prints.
+            if (row->IDTERCERO[std::size_t(k - 1)].empty())
+                continue;
+            std::vector<std::string> fields = exportFields(*row, k);
+            if (exportSink_) {
+                std::string line;
+                for (std::size_t f = 0; f < fields.size(); ++f)
+                    line += (f ? "|" : "") + fields[f];
+                exportSink_(line);
+            }
+            exportRows_.push_back(std::move(fields));
+        }
+    }
+}
+
+bool EvaluationReport::updateStatuses(EvaluationResult *result)
+{
+    if (table_.empty()) {
+        seams_.message(rptctzev::kNotUpdated, "", ui::Icon::Information);
+        return false;
+    }
+    std::vector<host::CTZIRecord> items;
+    for (const TakenQuotation &q : taken_) {
+        s_.rec.CTZ.clear();
+        s_.rec.CTZ.CNSCTZ = q.CNSCTZ;
+        if (!s_.Access.CTZ.fetch("CTZLLAVE0"))
+            continue;
+        const host::CTZRecord header = s_.rec.CTZ;
+        readItems(q.CNSCTZ.str(), items);
+        for (const host::CTZIRecord &item : items) {
+            if (!codeEquals(item.ADJUDICADO, adjudicado::Offered))
+                continue;
+            s_.rec.CTZI = item;
+            s_.rec.CTZI.ADJUDICADO = adjudicado::Evaluated;
+            if (s_.Access.CTZI.update() && result)
+                ++result->itemsUpdated;
+        }
+        s_.rec.CTZ = header;
+        if (codeEquals(header.STATUS, status::Respuesta)) {
+            s_.rec.CTZ.STATUS = status::Evaluada;
+            if (s_.Access.CTZ.update() && result)
+                ++result->quotationsUpdated;
+        }
+    }
+    table_.clear();
+    return true;
+}
+
+EvaluationResult EvaluationReport::run(const BandSink &sink)
+{
+    EvaluationResult result;
+    if (!collect())
+        return result;
+    result.quotations = int(taken_.size());
+    if (taken_.empty()) {
+        result.outcome = EvaluationResult::Outcome::NoQuotations;
+        seams_.message(rptctzev::kNoQuotations, rptctzev::kNoQuotationsCaption, ui::Icon::Question);
+        return result;
+    }
+    buildTable();
+    result.rows = int(table_.size());
+    print(sink);
+    result.outcome = updateStatuses(&result) ? EvaluationResult::Outcome::Evaluated
+                                             : EvaluationResult::Outcome::NotUpdated;
+    return result;
+}
+
+// ---- Text export -----------------------------------------------------------
+
+const std::string &EvaluationReport::exportHeaderLine()
+{
+    static const std::string line = "Tercero|Razon Social|Cantidad|Precio|Total|Moneda|Unidad|Descripción|Item|Pago|"
+                                    "Descripción|Dias Descuento|Porcentaje Descuento|Dias Entr|Total Final";
+    return line;
+}
+
+std::vector<std::string> EvaluationReport::exportHeadings()
+{
+    std::vector<std::string> out;
+    const std::string &line = exportHeaderLine();
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t bar = line.find('|', start);
+        out.push_back(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos)
+            break;
+        start = bar + 1;
+    }
+    return out;
+}
+
+std::vector<std::string> EvaluationReport::exportFields(const EvaluationRow &row, int column)
+{
+    const std::size_t c = std::size_t(column - 1);
+    return {
+        row.IDTERCERO[c].clipped(),
+        row.RAZONSOCIAL[c].clipped(),
+        text::format(row.Q_OFR[c], "@N12.2"),
+        text::format(row.PCIO_OFR[c], "@n13.2"),
+        text::format(row.TOTAL[c], "@n12.2"),
+        row.MONEDA_OFR[c].clipped(),
+        row.UNDCIAL[c].clipped(),
+        row.NRO_CTZ[c].clipped(),
+        row.ITEM_CTZ[c].clipped(),
+        row.PAGO[c].clipped(),
+        row.DESCPAGO[c].clipped(),
+        text::format(double(row.DIAS_DSCTO[c]), "@N04"),
+        text::format(row.PORC_DSCTO[c], "@N6.2"),
+        text::format(double(row.DIAS_ENTR[c]), "@N04"),
+        text::format(row.TOTALFINAL[c], "@N12.2"),
+    };
+}
+
+} // namespace travo

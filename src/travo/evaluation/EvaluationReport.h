@@ -1,0 +1,172 @@
+#pragma once
+// EvaluationReport: the work behind RptCTZev, the comparison of the offers
+// for each article with its last purchases, without a screen.
+//
+// First pass: the quotation headers that pass GLO:FILTRADO, in the order
+// GLO:ORDEN, each taken when at least one of its items counts under the
+// status selector (collect(), or take() per header when a record loop of
+// its own feeds the report). Second pass: the article table is built from
+// the items of the taken quotations (buildTable()), its bands are handed
+// out in print order (print()), and the quotations and items are moved
+// from "2" to "3" (updateStatuses()). run() does all of it and tells the
+// user the outcome through the seams.
+//
+// Offers are placed by article: each taken quotation's offer goes to the
+// article's open row, in the column that already holds that quotation's
+// offer (a later item overwrites it) or the first free one; a row whose
+// four columns are used is closed (LIMITE = 1) and continued in a new row
+// of the same article. With four quotations or fewer that quote the same
+// articles, quotation k stands in column k of every row.
+
+#include "host/session/Session.h"
+#include "platform/text/CString.h"
+#include "platform/ui/Seams.h"
+#include "travo/queries/StatusSelection.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace travo {
+
+// A row of the article table TBL. Index c of each array is column c + 1.
+struct EvaluationRow {
+    text::CString<17> ARTICULO;
+    text::CString<251> DESCRIPCION;
+    uint8_t LIMITE = 0;
+    // Last purchases.
+    std::array<text::CString<21>, 4> PROV_ULTC;
+    std::array<double, 4> PCIO_ULTC{};
+    std::array<int32_t, 4> FECHA_ULTC{};
+    std::array<text::CString<17>, 4> NRO_OCULTC;
+    // Offers.
+    std::array<text::CString<21>, 4> IDTERCERO;
+    std::array<text::CString<201>, 4> RAZONSOCIAL;
+    std::array<double, 4> Q_OFR{};
+    std::array<double, 4> PCIO_OFR{};
+    std::array<double, 4> TOTAL{};
+    std::array<text::CString<4>, 4> MONEDA_OFR;
+    std::array<text::CString<5>, 4> UNDCIAL;
+    std::array<text::FString<12>, 4> D_UNDCIAL;
+    std::array<int32_t, 4> DIAS_ENTR{};
+    std::array<text::CString<17>, 4> PAGO;
+    std::array<text::CString<31>, 4> DESCPAGO;
+    std::array<text::CString<17>, 4> NRO_CTZ;
+    std::array<text::CString<5>, 4> ITEM_CTZ;
+    std::array<int32_t, 4> DIAS_DSCTO{};
+    std::array<double, 4> PORC_DSCTO{};
+    std::array<double, 4> TOTALFINAL{};
+    // The taken quotation (index in quotations()) whose offer fills each
+    // column; -1 while the column is free.
+    std::array<int, 4> quotation{-1, -1, -1, -1};
+
+    int usedColumns() const;
+};
+
+// A quotation taken in the first pass (QTBC; QTTC holds the same keys).
+struct TakenQuotation {
+    text::CString<41> CNSCTZ;
+    text::CString<21> IDTERCERO;
+    text::CString<17> PAGO;
+    text::CString<17> NRO_CTZ;
+};
+
+// What print() hands out: the group header of an article, last purchase k
+// or offer k (k = 1..4) of a row.
+struct EvaluationBand {
+    enum Kind { Article, LastPurchase, Offer };
+    Kind kind;
+    int k;                       // 1..4; 0 for Article
+    const EvaluationRow &row;
+};
+
+struct EvaluationResult {
+    enum class Outcome {
+        Evaluated,      // printed, statuses updated
+        NoQuotations,   // "No existen cotizaciones para Evaluar"
+        NotUpdated,     // "No se actualizan Estados": the table stayed empty
+        Refused,        // the filter or order text could not be used
+    };
+    Outcome outcome = Outcome::Refused;
+    int quotations = 0;          // taken in the first pass
+    int rows = 0;                // article table rows printed
+    int itemsUpdated = 0;        // items "2" -> "3"
+    int quotationsUpdated = 0;   // headers "2" -> "3"
+    bool evaluated() const { return outcome == Outcome::Evaluated; }
+};
+
+class EvaluationReport {
+public:
+    // `statusSelector`: GLO:STATUS as the report runs ("2" or "All1").
+    EvaluationReport(host::Session &session, ui::Seams &seams, std::string statusSelector);
+
+    // The text export file's lines ("Archivo"): set to receive them.
+    using LineSink = std::function<void(const std::string &line)>;
+    void setExportSink(LineSink sink) { exportSink_ = std::move(sink); }
+
+    // First pass over the headers of GLO:FILTRADO / GLO:ORDEN; false (with
+    // a message shown) when the filter or the order cannot be used.
+    bool collect();
+    // Considers the header in the CTZ buffer; true when it was taken.
+    bool take();
+    const std::vector<TakenQuotation> &quotations() const { return taken_; }
+
+    // Second pass.
+    void buildTable();
+    const std::vector<EvaluationRow> &table() const { return table_; }
+    // The rows in print order (by article; an article's rows in the order
+    // they were opened).
+    std::vector<const EvaluationRow *> printOrder() const;
+    // Hands out the bands in print order and writes the export lines.
+    using BandSink = std::function<void(const EvaluationBand &band)>;
+    void print(const BandSink &sink);
+    // Items "2" -> "3" and headers "2" -> "3" of the taken quotations when
+    // the table has rows (then empties it); otherwise "No se actualizan
+    // Estados". Answers whether anything was updated.
+    bool updateStatuses(EvaluationResult *result = nullptr);
+
+    // Both passes with the messages of the report.
+    EvaluationResult run(const BandSink &sink);
+
+    // The export layout: the header line, its fields as headings, and the
+    // fields of each line written by print() (the preview's export data).
+    static const std::string &exportHeaderLine();
+    static std::vector<std::string> exportHeadings();
+    static std::vector<std::string> exportFields(const EvaluationRow &row, int column);
+    const std::vector<std::vector<std::string>> &exportRows() const { return exportRows_; }
+
+    // The statements, as they are sent.
+    std::string itemsStatement(std::string_view cnsctz) const;
+    std::string orderLinesStatement(std::string_view articulo) const;
+
+    static bool printsLastPurchase(const EvaluationRow &row, int k);
+    static bool printsOffer(const EvaluationRow &row, int k);
+
+private:
+    bool readItems(std::string_view cnsctz, std::vector<host::CTZIRecord> &out);
+    void place(const host::CTZIRecord &item, const host::CTZRecord &header, int quotation);
+    void fill(EvaluationRow &row, int c, const host::CTZIRecord &item, const host::CTZRecord &header, int quotation);
+    void fillLastPurchases(EvaluationRow &row, const host::CTZIRecord &item, const host::CTZRecord &header);
+    double priceFactor(const host::CTZRecord &header, const host::OCPIRecord &line);
+    std::string supplierName(std::string_view code);
+    std::string paymentDescription(std::string_view code);
+    std::string unitDescription(std::string_view unit);
+
+    host::Session &s_;
+    ui::Seams &seams_;
+    StatusSelection selection_;
+    LineSink exportSink_;
+    std::vector<TakenQuotation> taken_;
+    std::vector<EvaluationRow> table_;
+    std::vector<std::vector<std::string>> exportRows_;
+};
+
+namespace rptctzev {
+inline constexpr const char *kNoQuotations = "No existen cotizaciones para Evaluar";
+inline constexpr const char *kNoQuotationsCaption = "Atencion";
+inline constexpr const char *kNotUpdated = "No se actualizan Estados";
+} // namespace rptctzev
+
+} // namespace travo

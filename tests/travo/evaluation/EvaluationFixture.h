@@ -1,0 +1,194 @@
+#pragma once
+// Quotations, items, suppliers, units and purchase orders for the
+// evaluation tests, on both engines.
+
+#include "host/dictionary/Records.h"
+#include "host/session/Session.h"
+#include "platform/ui/ScriptedSeams.h"
+#include "support/SessionTest.h"
+#include "travo/evaluation/EvaluationFilter.h"
+#include "travo/evaluation/EvaluationReport.h"
+
+#include <string>
+#include <vector>
+
+namespace evaltest {
+
+struct Quote {
+    std::string cns, nro, supplier, status = "2";
+    std::string payment = "CR30";
+    int32_t discountDays = 0;
+    double discount = 0;
+    std::string type = "C";
+    std::string company = "01", warehouse = "01";
+};
+
+struct Item {
+    std::string cns, item, article, flag = "2";
+    double quantity = 10, price = 100;
+    std::string unit = "UND", offeredUnit = "UND", currency = "COP";
+    int32_t days = 5;
+};
+
+class EvaluationTest : public testsupport::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        session().GLO.CIAUSR = "01";
+        session().GLO.BODEGA = "01";
+    }
+
+    void addQuote(const Quote &q)
+    {
+        host::CTZRecord &c = session().rec.CTZ;
+        c.clear();
+        c.CNSCTZ = q.cns;
+        c.COMPANIA = q.company;
+        c.BODEGA = q.warehouse;
+        c.NRO_CTZ = q.nro;
+        c.IDTERCERO = q.supplier;
+        c.STATUS = q.status;
+        c.FORMAPAGO = q.payment;
+        c.DIAS_DSCTO = q.discountDays;
+        c.PORC_DSCTO = q.discount;
+        c.TIPO_REQ = q.type;
+        c.F_EMISION = 80000;
+        ASSERT_TRUE(session().Access.CTZ.insert()) << session().Access.CTZ.error().message;
+    }
+    void addItem(const Item &it)
+    {
+        host::CTZIRecord &i = session().rec.CTZI;
+        i.clear();
+        i.CNSCTZ = it.cns;
+        i.ITEM_CTZ = it.item;
+        i.ARTICULO = it.article;
+        i.DESCRIPCION = "Articulo " + it.article;
+        i.UNDCIAL = it.unit;
+        i.Q_COTIZ = it.quantity;
+        i.Q_OFRECIDA = it.quantity;
+        i.ADJUDICADO = it.flag;
+        i.UND_OFR = it.offeredUnit;
+        i.PCIO_UNT_OFR = it.price;
+        i.MONEDA_OFR = it.currency;
+        i.DIAS_ENTR = it.days;
+        ASSERT_TRUE(session().Access.CTZI.insert()) << session().Access.CTZI.error().message;
+    }
+    void addSupplier(const std::string &code, const std::string &name)
+    {
+        host::PRORecord &p = session().rec.PRO;
+        p.clear();
+        p.IDTERCERO = code;
+        p.RAZONSOCIAL = name;
+        ASSERT_TRUE(session().Access.PRO.insert());
+    }
+    void addPayment(const std::string &code, const std::string &name)
+    {
+        host::FPFRecord &f = session().rec.FPF;
+        f.clear();
+        f.FORMAPAGO = code;
+        f.DESCRIPCION = name;
+        ASSERT_TRUE(session().Access.FPF.insert());
+    }
+    void addUnit(const std::string &code, const std::string &name)
+    {
+        host::UNIRecord &u = session().rec.UNI;
+        u.clear();
+        u.COMPANIA = "01";
+        u.BODEGA = "01";
+        u.UNIDAD = code;
+        u.DESCRIPCION = name;
+        ASSERT_TRUE(session().Access.UNI.insert());
+    }
+    void addArticle(const std::string &code, const std::string &unit)
+    {
+        host::ARTRecord &a = session().rec.ART;
+        a.clear();
+        a.COMPANIA = "01";
+        a.BODEGA = "01";
+        a.ARTICULO = code;
+        a.UNIDAD = unit;
+        ASSERT_TRUE(session().Access.ART.insert());
+    }
+    void addConversion(const std::string &from, const std::string &to, double factor)
+    {
+        host::UNCRecord &c = session().rec.UNC;
+        c.clear();
+        c.COMPANIA = "01";
+        c.BODEGA = "01";
+        c.UNIDAD_DE = from;
+        c.UNIDAD_A = to;
+        c.FACTOR = factor;
+        ASSERT_TRUE(session().Access.UNC.insert());
+    }
+    void addOrder(const std::string &cns, const std::string &nro, const std::string &supplier, int32_t day,
+                  const std::string &warehouse = "01")
+    {
+        host::OCPRecord &o = session().rec.OCP;
+        o.clear();
+        o.CNSOCP = cns;
+        o.COMPANIA = "01";
+        o.BODEGA = warehouse;
+        o.NRO_OC = nro;
+        o.IDTERCERO = supplier;
+        o.F_EMISION = day;
+        ASSERT_TRUE(session().Access.OCP.insert()) << session().Access.OCP.error().message;
+    }
+    void addOrderLine(const std::string &order, const std::string &item, const std::string &article, double price,
+                      const std::string &unit = "UND")
+    {
+        host::OCPIRecord &o = session().rec.OCPI;
+        o.clear();
+        o.CNSOCP = order;
+        o.ITEM_OC = item;
+        o.ARTICULO = article;
+        o.PCIO_UNT = price;
+        o.UNDCIAL = unit;
+        ASSERT_TRUE(session().Access.OCPI.insert()) << session().Access.OCPI.error().message;
+    }
+
+    // The launcher's filter over a number range, without criteria.
+    void rangeFilter(const std::string &from, const std::string &to, const std::string &status = "2")
+    {
+        text::CString<21> st = status;
+        reportStatus = travo::prepareEvaluationFilter(session(), st, false, from, to);
+    }
+
+    std::string flag(const std::string &cns, const std::string &item)
+    {
+        session().rec.CTZI.clear();
+        session().rec.CTZI.CNSCTZ = cns;
+        session().rec.CTZI.ITEM_CTZ = item;
+        EXPECT_TRUE(session().Access.CTZI.fetch("CTZILLAVE"));
+        return session().rec.CTZI.ADJUDICADO.str();
+    }
+    std::string status(const std::string &cns)
+    {
+        session().rec.CTZ.clear();
+        session().rec.CTZ.CNSCTZ = cns;
+        EXPECT_TRUE(session().Access.CTZ.fetch("CTZLLAVE0"));
+        return session().rec.CTZ.STATUS.str();
+    }
+
+    // The bands of a run as short texts: "A:ART1", "L1", "O2:Q3" (offer 2
+    // showing quotation number Q3; "O2:" for an empty band).
+    static std::string bandText(const travo::EvaluationBand &b)
+    {
+        switch (b.kind) {
+        case travo::EvaluationBand::Article:
+            return "A:" + b.row.ARTICULO.clipped();
+        case travo::EvaluationBand::LastPurchase:
+            return "L" + std::to_string(b.k);
+        case travo::EvaluationBand::Offer:
+            break;
+        }
+        return "O" + std::to_string(b.k) + ":" + b.row.NRO_CTZ[std::size_t(b.k - 1)].clipped();
+    }
+
+    ui::ScriptedSeams seams;
+    std::string reportStatus = "2";
+};
+
+} // namespace evaltest
