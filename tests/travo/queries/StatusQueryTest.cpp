@@ -1,0 +1,202 @@
+// The status selection rule, the status query's lists on both engines and
+// the window SlcCTZst driven offscreen.
+
+#include "support/OpenSecurity.h"
+#include "support/SessionTest.h"
+
+#include "travo/frame/Module.h"
+#include "travo/queries/SlcCTZst.h"
+#include "travo/queries/StatusLists.h"
+#include "travo/queries/StatusSelection.h"
+
+#include "platform/ui/ScriptedSeams.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace travo;
+
+namespace {
+
+TEST(StatusSelectionTest, ruleByTable)
+{
+    struct Case {
+        const char *selector, *code;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"All", "", true},   {"ALL  ", "5", true}, {"all", "x", true},    {"All1", "1", false},
+        {"All1", "", false}, {"aLL1", "2", true},  {"All1", "R", true},   {"All1", "0", false},
+        {"2", "2", true},    {"2 ", "2", true},    {"2", "3", false},     {"", "", true},
+        {"", "1", false},    {"r", "R", true},     {"4", "", false},      {"All2", "All2", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(StatusSelection(c.selector).passes(c.code), c.passes) << c.selector << " / " << c.code;
+    EXPECT_TRUE(StatusSelection(" all").selector() == " all");
+    EXPECT_FALSE(StatusSelection(" all").all());
+}
+
+class StatusQueryTest : public testsupport::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        session().GLO.CIAUSR = "01";
+        session().GLO.BODEGA = "01";
+        module.setSeams(&seams);
+        module.setSecurityFactory([](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> {
+            return std::make_unique<testsupport::OpenSecurity>();
+        });
+        // number, status, item flags ('.' blank), warehouse
+        quote("Q01", "", "..");
+        quote("Q02", "", "1.");
+        quote("Q03", "1", "11");
+        quote("Q04", "2", "21");
+        quote("Q05", "2", "11");   // answered, no item offered
+        quote("Q06", "3", "32");
+        quote("Q07", "4", "43");
+        quote("Q08", "4", "3");
+        quote("Q09", "5", "5");
+        quote("Q10", "R", "5");
+        quote("Q11", "2", "");     // no items
+        quote("Q12", "2", "2", "02");
+        session().rec.PRO.clear();
+        session().rec.PRO.IDTERCERO = "P1";
+        session().rec.PRO.RAZONSOCIAL = "Papelería Nacional S.A.";
+        ASSERT_TRUE(session().Access.PRO.insert());
+    }
+    void quote(const std::string &nro, const std::string &status, const std::string &flags,
+               const std::string &warehouse = "01")
+    {
+        host::CTZRecord &c = session().rec.CTZ;
+        c.clear();
+        c.CNSCTZ = "K" + warehouse + nro;
+        c.COMPANIA = "01";
+        c.BODEGA = warehouse;
+        c.NRO_CTZ = nro;
+        c.IDTERCERO = "P1";
+        c.STATUS = status;
+        ASSERT_TRUE(session().Access.CTZ.insert());
+        for (std::size_t i = 0; i < flags.size(); ++i) {
+            host::CTZIRecord &it = session().rec.CTZI;
+            it.clear();
+            it.CNSCTZ = c.CNSCTZ;
+            it.ITEM_CTZ = "000" + std::to_string(i + 1);
+            it.ARTICULO = "ART" + std::to_string(i + 1);
+            it.ADJUDICADO = flags[i] == '.' ? std::string() : std::string(1, flags[i]);
+            ASSERT_TRUE(session().Access.CTZI.insert());
+        }
+    }
+    static std::string column(ui::Browse &b, const char *field)
+    {
+        while (b.fetchForward()) {
+        }
+        std::string out;
+        for (int r = 0; r < b.rowCount(); ++r) {
+            const db::Value v = b.value(r, field);
+            out += (r ? " " : "") + (std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string("?"));
+        }
+        return out;
+    }
+    std::string listed(const std::string &selector, bool inQuery)
+    {
+        StatusLists lists(session(), StatusSelection(selector));
+        lists.setFilterInQuery(inQuery);
+        lists.open();
+        return column(lists.quotations(), "CTZ:NRO_CTZ");
+    }
+
+    ui::ScriptedSeams seams;
+    Module module;
+};
+
+TEST_P(StatusQueryTest, selectionDecidesTheQuotationsListed)
+{
+    struct Case {
+        const char *selector, *listed;
+    };
+    const Case cases[] = {
+        {"", "Q01 Q02"},
+        {"All", "Q01 Q02 Q03 Q04 Q05 Q06 Q07 Q08 Q09 Q10"},
+        {"all1 ", "Q04 Q06 Q07 Q08 Q09 Q10"},
+        {"4", "Q07"},
+        {"2", "Q04"},
+        {"r", ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(listed(c.selector, true), c.listed) << "query, \"" << c.selector << "\"";
+        EXPECT_EQ(listed(c.selector, false), c.listed) << "row check, \"" << c.selector << "\"";
+    }
+}
+
+TEST_P(StatusQueryTest, itemsOfTheSelectedQuotationFollowTheSelection)
+{
+    StatusLists lists(session(), StatusSelection("All1"));
+    lists.open();
+    ui::Browse &q = lists.quotations();
+    while (q.fetchForward()) {
+    }
+    int row = -1;
+    for (int r = 0; r < q.rowCount(); ++r)
+        if (q.value(r, "CTZ:NRO_CTZ") == db::Value(std::string("Q04")))
+            row = r;
+    ASSERT_GE(row, 0);
+    q.select(row);
+    EXPECT_EQ(column(lists.items(), "CTZI:ITEM_CTZ"), "0001");
+    EXPECT_EQ(q.value(row, "LOC:STATUS"), db::Value(std::string("Respuesta")));
+
+    StatusLists all(session(), StatusSelection("All"));
+    all.open();
+    ui::Browse &a = all.quotations();
+    while (a.fetchForward()) {
+    }
+    std::string states;
+    for (int r = 0; r < a.rowCount(); ++r) {
+        a.select(r);
+        states += std::get<std::string>(a.value(r, "LOC:STATUS")) + "/" + column(all.items(), "CTZI:ITEM_CTZ") + ";";
+    }
+    EXPECT_EQ(states, "Generada/0001 0002;Generada/0001 0002;Impresa/0001 0002;Respuesta/0001 0002;"
+                      "Respuesta/0001 0002;Evaluada/0001 0002;Adjudicada/0001 0002;Adjudicada/0001;"
+                      "Con Orden/0001;Recibida/0001;");
+}
+
+TEST_P(StatusQueryTest, lookupLeavesTheChosenQuotationInTheBuffer)
+{
+    module.STATUS = "All1";
+    session().GlobalRequest = ui::Request::Select;
+    SlcCTZst w(session(), module);
+    ASSERT_TRUE(w.open());
+    EXPECT_EQ(w.window().windowTitle(), "Cotizaciones");
+    auto *list = w.control<QTableView>("?BROWSE:1");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(w.quotations().rowCount(), 6);
+    EXPECT_EQ(w.quotations().cellText(0, 6), "Respuesta");
+    EXPECT_FALSE(w.isHidden("?SELECT:2"));
+    w.quotations().select(2);
+    QTest::qWait(0);
+    EXPECT_EQ(w.control<QLabel>("?PRO:RAZONSOCIAL")->text(), QString::fromUtf8("Papelería Nacional S.A."));
+    QTest::mouseClick(w.control<QPushButton>("?SELECT:2"), Qt::LeftButton);
+    EXPECT_EQ(w.finish(), ui::RequestCompleted);
+    EXPECT_EQ(session().GlobalResponse, ui::RequestCompleted);
+    EXPECT_EQ(session().rec.CTZ.NRO_CTZ.str(), "Q07");
+}
+
+TEST_P(StatusQueryTest, viewOnlyOffersNoSelectionAndLeavesCancelled)
+{
+    module.STATUS = "2";
+    session().GlobalRequest = ui::Request::View;
+    SlcCTZst w(session(), module);
+    ASSERT_TRUE(w.open());
+    EXPECT_TRUE(w.isHidden("?SELECT:2"));
+    EXPECT_EQ(w.quotations().rowCount(), 1);
+    QTest::mouseClick(w.control<QPushButton>("?CLOSE"), Qt::LeftButton);
+    EXPECT_EQ(w.finish(), ui::RequestCancelled);
+}
+
+TRAVO_INSTANTIATE_DB_TESTS(StatusQueryTest);
+
+} // namespace
