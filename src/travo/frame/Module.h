@@ -85,6 +85,7 @@ public:
 
     // Module-wide values.
     text::CString<21> STATUS;        // GLO:STATUS, the status selector
+    text::CString<21> STATUS_SAVED;  // GLO:STATUS as the evaluation launcher left it for the report
     text::FString<20> MODOADJ;       // award mode "G" / "I"
     text::CString<17> NRO_D;         // GLO:NRO_D
     text::CString<17> NRO_H;         // GLO:NRO_H
