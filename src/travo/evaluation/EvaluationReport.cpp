@@ -4,7 +4,7 @@
 #include "platform/text/Picture.h"
 #include "platform/text/Text.h"
 #include "platform/ui/BrowseOrder.h"
-#include "platform/ui/BrowseQuery.h"
+#include "platform/file/View.h"
 #include "travo/criteria/CriteriaFilter.h"
 #include "travo/data/SqlExec.h"
 #include "travo/data/SqlStatement.h"
@@ -16,6 +16,7 @@ namespace travo {
 
 namespace {
 
+// Headers read per statement in the first pass.
 constexpr int kPage = 200;
 
 bool sameText(std::string_view a, std::string_view b) { return text::clipView(a) == text::clipView(b); }
@@ -102,32 +103,31 @@ bool EvaluationReport::collect()
     std::vector<db::Value> params;
     std::optional<std::string> sql = filter->toSql(vars, &params);
 
-    ui::BrowseQuery query(s_.db(), def);
-    query.setOrder(*order);
+    file::View view(s_.db(), def);
+    file::ViewOrder viewOrder;
+    for (const ui::SortPart &p : *order)
+        viewOrder.push_back({p.column, p.ascending, p.upper});
+    view.setOrder(viewOrder);
+    view.setColumns({}, file::View::Projection::All);
     if (sql)
-        query.setFilter(*sql, params);
-    std::vector<ui::RowValues> page;
-    ui::RowValues last;
-    bool first = true;
-    for (;;) {
-        page.clear();
-        if (!query.read(ui::BrowseQuery::Direction::Forward,
-                        first ? ui::BrowseQuery::Anchor::None : ui::BrowseQuery::Anchor::After,
-                        first ? nullptr : &last, kPage, page)) {
-            stopWithClipboard(seams_, query.lastSql(), query.error());
+        view.setFilter(*sql, params);
+    file::View::Page page;
+    file::ValueRow after;
+    for (bool first = true;; first = false) {
+        const bool read = first ? view.first(kPage, page) : view.next(after, kPage, page);
+        if (!read) {
+            stopWithClipboard(seams_, view.lastSql(), view.error());
             return false;
         }
-        first = false;
-        for (const ui::RowValues &row : page) {
-            for (std::size_t c = 0; c < row.size(); ++c)
-                s_.rec.CTZ.set(int(c), row[c]);
+        for (const file::ValueRow &row : page.rows) {
+            file::View::toRecord(row, s_.rec.CTZ);
             if (!sql && !filter->passes(s_.rec.CTZ, vars))
                 continue;
             take();
         }
-        if (int(page.size()) < kPage)
+        if (page.exhausted || page.last.empty())
             break;
-        last = page.back();
+        after = page.last;
     }
     return true;
 }

@@ -431,6 +431,33 @@ TEST_P(EvaluationReportTest, refusedFilterTellsTheUserAndChangesNothing)
     EXPECT_EQ(status("C1"), "2");
 }
 
+// The first pass reads the headers a page at a time: none is lost or read twice.
+TEST_P(EvaluationReportTest, manyQuotationsAreAllTakenInOrder)
+{
+    db::Transaction tx(session().db(), 5000);
+    for (int q = 1; q <= 405; ++q) {
+        char nro[16];
+        std::snprintf(nro, sizeof nro, "%08d", q);
+        const std::string cns = std::string("C") + nro;
+        addQuote({cns, nro, "P1"});
+        addItem({cns, "0001", "ART1"});
+    }
+    ASSERT_TRUE(tx.commit());
+    rangeFilter("00000001", "00000405");
+    EvaluationReport report(session(), seams, reportStatus);
+    ASSERT_TRUE(report.collect());
+    ASSERT_EQ(report.quotations().size(), 405u);
+    for (int q = 1; q <= 405; ++q) {
+        char nro[16];
+        std::snprintf(nro, sizeof nro, "%08d", q);
+        ASSERT_EQ(report.quotations()[std::size_t(q - 1)].NRO_CTZ.str(), nro);
+    }
+    report.buildTable();
+    ASSERT_EQ(report.table().size(), 102u);
+    EXPECT_EQ(report.table()[101].NRO_CTZ[0].str(), "00000405");
+    EXPECT_EQ(report.table()[100].LIMITE, 1);
+}
+
 TEST_P(EvaluationReportTest, statementsAreSentAsWritten)
 {
     EvaluationReport report(session(), seams, "2");
