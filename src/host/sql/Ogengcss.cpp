@@ -85,4 +85,40 @@ bool defineConsecutive(db::Connection &db, std::string_view prefix, std::string_
                    {pKey[0], pKey[1], last, int64_t(width)});
 }
 
+bool ensureCounters(db::Connection &db, std::string *error)
+{
+    struct Prefix {
+        const char *code, *description;
+    };
+    static const Prefix prefixes[] = {{"CTZ", "Cotizaciones"},
+                                      {"OCP", "Órdenes de compra"},
+                                      {"RQU", "Requisiciones"},
+                                      {"RMR", "Recibos de mercancía"}};
+    auto fail = [&] {
+        if (error)
+            *error = db.error().message;
+        return false;
+    };
+    for (const Prefix &p : prefixes) {
+        std::unique_ptr<db::Cursor> c = db.query("SELECT 1 FROM GCSS WHERE PREFIJO = ?", {std::string(p.code)});
+        if (!c)
+            return fail();
+        const bool haveSeries = c->next();
+        c.reset();
+        if (!haveSeries &&
+            !db.exec("INSERT INTO GCSS (PREFIJO, DESCRIPCION) VALUES (?, ?)", {std::string(p.code), std::string(p.description)}))
+            return fail();
+        c = db.query("SELECT 1 FROM GCSP WHERE PREFIJO = ? AND SERIE = '1'", {std::string(p.code)});
+        if (!c)
+            return fail();
+        const bool haveCounter = c->next();
+        c.reset();
+        if (!haveCounter &&
+            !db.exec("INSERT INTO GCSP (PREFIJO, SERIE, ULTIMO, HASTA, LONGITUD) VALUES (?, '1', 0, 0, 8)",
+                     {std::string(p.code)}))
+            return fail();
+    }
+    return true;
+}
+
 } // namespace host

@@ -68,6 +68,13 @@ std::string OGENGCSS(Session &session, std::string_view prefix, std::string_view
 bool defineConsecutive(db::Connection &db, std::string_view prefix, std::string_view description, int64_t last,
                        int width = 0, std::string_view kind = "1");
 
+// The numbering a fresh database needs: the prefixes of quotations (CTZ),
+// purchase orders (OCP), requisitions (RQU) and goods receipts (RMR), each
+// with its main series "1", are created when missing, counting from 1 with
+// 8 digits. Existing counters are never changed. False (with *error) on a
+// database failure.
+bool ensureCounters(db::Connection &db, std::string *error = nullptr);
+
 // Called after a filter text is built. This host keeps no pending paste
 // buffer for its drivers, so there is nothing to do; answers 0.
 int32_t ODRIVERPEGAR(std::string_view text);

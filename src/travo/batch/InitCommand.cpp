@@ -6,6 +6,7 @@
 #include "host/demo/DemoData.h"
 #include "host/dictionary/Records.h"
 #include "host/session/Session.h"
+#include "host/sql/SqlLibrary.h"
 
 #include <chrono>
 #include <sstream>
@@ -24,7 +25,7 @@ int run(CommandContext &ctx)
         return ctx.usage("--scale espera un número de cotizaciones entre 1 y 10000000");
 
     db::Connection &db = ctx.session.db();
-    if (!host::createSchema(db, &error)) {
+    if (!host::createSchema(db, &error) || !host::ensureCounters(db, &error)) {
         ctx.say("Error", "no se pudieron crear las tablas: " + error);
         return kFailed;
     }

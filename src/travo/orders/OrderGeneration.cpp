@@ -12,6 +12,7 @@
 #include "travo/data/StateCodes.h"
 #include "travo/data/TraceFile.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
@@ -106,6 +107,10 @@ struct OrderGeneration::Run {
     };
     std::vector<Item> items;
     std::unordered_set<std::string> itemSeen;
+    std::unordered_set<std::string> numbersTaken;      // order numbers of this run
+    std::unordered_set<std::string> keysTaken;         // order keys of this run
+    std::unique_ptr<db::Statement> numberLookup, keyLookup;
+    std::unordered_map<std::size_t, std::unordered_set<std::string>> costLinesOfOrder;
     int ocpiFailures = 0;
 
     // Run variables.
@@ -193,14 +198,72 @@ struct OrderGeneration::Run {
         if (text::clip(orderNumber).empty()) {
             seams.message("Revise Consecutivos para Prefijo " + s.GLO.PREFIJOCNS.clipped(), " Revise GCSP",
                           ui::Icon::Information);
-            orderNumber = text::left(digits(clock.today()) + digits(clock.now()), 16);
+            orderNumber = fallbackNumber();
         }
+        numbersTaken.insert(text::clip(orderNumber));
         const int32_t today = clock.today();
         const date::Ymd ymd = date::toYmd(today).value_or(date::Ymd{});
-        orderKey = text::left(s.GLO.CIAUSR.clipped() + s.GLO.IDSEDE.clipped() + s.GLO.BODEGA.clipped() +
-                                  digits(ymd.year) + twoDigits(ymd.month) + twoDigits(ymd.day) +
-                                  digits(clock.now()) + digits(orderCounter),
-                              40);
+        const std::string stem = s.GLO.CIAUSR.clipped() + s.GLO.IDSEDE.clipped() + s.GLO.BODEGA.clipped() +
+                                 digits(ymd.year) + twoDigits(ymd.month) + twoDigits(ymd.day) + digits(clock.now());
+        orderKey = text::left(stem + digits(orderCounter), 40);
+        // A run in the same clock value as an earlier one would make the
+        // same keys: the counter part moves on to a free one.
+        for (int64_t n = orderCounter; keysTaken.count(orderKey) || stored(keyLookup, "CNSOCP", orderKey);)
+            orderKey = text::left(stem + digits(++n), 40);
+        keysTaken.insert(orderKey);
+    }
+
+    // The number made from the date and time when the numbering gives
+    // none: the next value not given in this run nor stored in OCP, so
+    // that two orders of the same second never share a number.
+    std::string fallbackNumber()
+    {
+        std::string number = text::left(digits(clock.today()) + digits(clock.now()), 16);
+        int64_t n = 0;
+        const bool numeric = std::from_chars(number.data(), number.data() + number.size(), n).ec == std::errc();
+        for (int tries = 0; tries < 100000; ++tries) {
+            if (!numbersTaken.count(number) && !stored(numberLookup, "NRO_OC", number))
+                return number;
+            if (!numeric)
+                break;
+            number = text::left(digits(++n), 16);
+        }
+        return number;   // the insert then fails and the run is rolled back
+    }
+
+    // Whether an order with that value of the column is stored.
+    bool stored(std::unique_ptr<db::Statement> &lookup, const char *column, const std::string &value)
+    {
+        if (!lookup)
+            lookup = db.prepare(std::string("SELECT 1 FROM OCP WHERE ") + column + " = ?");
+        if (!lookup)
+            return false;
+        auto c = lookup->query({value});
+        return c && c->next();
+    }
+
+    // The cost-line number an OCPC line of the order takes: its own unless
+    // another quotation of the same order brought that number already,
+    // then the next free one of that order (the trace says so).
+    std::string costLineNumber(std::size_t order, const std::string &cnsctz, const std::string &item)
+    {
+        std::unordered_set<std::string> &used = costLinesOfOrder[order];
+        if (used.insert(item).second)
+            return item;
+        const std::size_t width = std::max<std::size_t>(std::min<std::size_t>(item.size(), 4), 1);
+        int64_t n = 0;
+        if (std::from_chars(item.data(), item.data() + item.size(), n).ec != std::errc())
+            n = 0;
+        std::string next;
+        do {
+            next = digits(++n);
+            if (next.size() < width)
+                next.insert(0, width - next.size(), '0');
+        } while (used.count(next) && next.size() <= 4);
+        used.insert(next);
+        trace.add("LINEA DE COSTO " + item + " DE LA COTIZACION " + cnsctz + " YA EXISTE EN LA ORDEN " +
+                  orders[order].rec.CNSOCP.clipped() + ": SE GUARDA COMO LINEA " + next);
+        return next;
     }
 
     void traceOrder(const SelectionReader &r, const std::string &key)
@@ -417,6 +480,7 @@ struct OrderGeneration::Run {
             const int copy = std::min<int>(int(ocpc.def().columns.size()), n);
             for (int col = 1; col < copy; ++col)
                 ocpc.set(col, ctzc.get(col));
+            ocpc.ITEM_OCPC = costLineNumber(q.order, q.cnsctz, ctzc.ITEM_CTZC.clipped());
             ++result.costLines;
             send(ocpcInsert, rowValues(ocpc), [this](const db::Error &e) {
                 trace.add("ERROR AL INSERTAR (OCPC) " + text::clip(e.message));

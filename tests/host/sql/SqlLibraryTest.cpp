@@ -78,6 +78,20 @@ TEST_P(SqlLibraryTest, datesCompareAsDates)
     EXPECT_EQ(one(sql), "1");
 }
 
+TEST_P(SqlLibraryTest, ensureCountersCreatesTheMissingOnesOnly)
+{
+    ASSERT_TRUE(host::defineConsecutive(db(), "CTZ", "Mis cotizaciones", 500, 6));
+    std::string error;
+    ASSERT_TRUE(host::ensureCounters(db(), &error)) << error;
+    ASSERT_TRUE(host::ensureCounters(db(), &error)) << error;
+    EXPECT_EQ(one("SELECT COUNT(*) FROM GCSP WHERE SERIE = '1'"), "4");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM GCSS"), "4");
+    EXPECT_EQ(one("SELECT DESCRIPCION FROM GCSS WHERE PREFIJO = 'CTZ'"), "Mis cotizaciones");
+    EXPECT_EQ(host::OGENGCSS(db(), "CTZ"), "000501");
+    EXPECT_EQ(host::OGENGCSS(db(), "OCP"), "00000001");
+    EXPECT_EQ(host::OGENGCSS(db(), "OCP"), "00000002");
+}
+
 TEST_P(SqlLibraryTest, quotedNumberComparesWithNumericColumn)
 {
     ASSERT_TRUE(db().exec("INSERT INTO GCSP (PREFIJO, SERIE, ULTIMO, HASTA, LONGITUD) VALUES ('X', '1', 120, 0, 0)"));

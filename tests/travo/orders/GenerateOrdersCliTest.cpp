@@ -85,4 +85,21 @@ TEST_F(GenerateOrdersCliTest, rolledBackRunExitsWithOne)
     EXPECT_EQ(count("OCP"), orders);
 }
 
+TEST(GenerateOrdersFreshInit, initCreatesTheNumberingTheModuleNeeds)
+{
+    for (const char *init : {"init", "init --demo"}) {
+        SCOPED_TRACE(init);
+        testsupport::BatchRunner batch(TRAVO_BATCH_EXE, "travo-genocp-fresh");
+        Result r = batch.onDb(init);
+        ASSERT_EQ(r.code, 0) << r.err;
+        auto db = db::Connection::open(batch.url());
+        ASSERT_TRUE(db);
+        for (const char *prefix : {"CTZ", "OCP", "RQU", "RMR"}) {
+            auto c = db->query("SELECT COUNT(*) FROM GCSP WHERE PREFIJO = ? AND SERIE = '1'", {std::string(prefix)});
+            ASSERT_TRUE(c && c->next());
+            EXPECT_EQ(c->integer(0), 1) << prefix;
+        }
+    }
+}
+
 } // namespace

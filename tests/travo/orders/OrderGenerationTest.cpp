@@ -182,7 +182,9 @@ TEST_P(OrderGenerationTest, anyFailureRollsTheWholeRunBack)
         addQuote({"Q2"}, {{"0001"}});
         addQuote({"Q3", "P9"}, {{"0001"}});
         addCost("Q1", "0001", "IMP1", 1);
-        addCost("Q2", "0001", "IMP2", 2);   // same line number into the same order
+        // The first order's cost line is stored already: its insert fails.
+        ASSERT_TRUE(db().exec("INSERT INTO OCPC (CNSOCP, ITEM_OCPC, IMPUTACION, COSTO, CLASE, CONCEPTO, DBCR) "
+                              "VALUES ('C1S10120261218" "4500001" "1', '0001', 'X', 0, '', '', '')"));
         seams.clearRecord();
         OrderGenerationOptions opt;
         opt.writes = writes;
@@ -190,7 +192,8 @@ TEST_P(OrderGenerationTest, anyFailureRollsTheWholeRunBack)
         EXPECT_EQ(r.outcome, Outcome::RolledBack);
         EXPECT_EQ(count("OCP"), 0);
         EXPECT_EQ(count("OCPI"), 0);
-        EXPECT_EQ(count("OCPC"), 0);
+        EXPECT_EQ(count("OCPC"), 1);
+        db().exec("DELETE FROM OCPC");
         EXPECT_EQ(count("CTZ WHERE STATUS = '4'"), 3);
         EXPECT_EQ(count("CTZI WHERE ADJUDICADO = '4'"), 4);
         ASSERT_FALSE(seams.messages.empty());
@@ -216,20 +219,20 @@ TEST_P(OrderGenerationTest, failedStatementsAreTracedInTheirFormats)
         std::string line;      // the line expected (prefix)
         std::string ending;    // and how it ends
     };
-    auto refuseUpdatesOf = [&](const std::string &table) {
+    auto refuse = [&](const std::string &table, const std::string &event) {
         if (isPostgres()) {
             ASSERT_TRUE(db().exec("CREATE OR REPLACE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
                                   "'refused'; END $$ LANGUAGE plpgsql"));
-            ASSERT_TRUE(db().exec("CREATE TRIGGER refuse_" + table + " BEFORE UPDATE ON " + table +
+            ASSERT_TRUE(db().exec("CREATE TRIGGER refuse_" + table + " BEFORE " + event + " ON " + table +
                                   " FOR EACH ROW EXECUTE FUNCTION refuse()"));
         } else {
-            ASSERT_TRUE(db().exec("CREATE TRIGGER refuse_" + table + " BEFORE UPDATE ON " + table +
+            ASSERT_TRUE(db().exec("CREATE TRIGGER refuse_" + table + " BEFORE " + event + " ON " + table +
                                   " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         }
     };
+    auto refuseUpdatesOf = [&](const std::string &table) { refuse(table, "UPDATE"); };
     const Case cases[] = {
-        {"orderKeyTaken", [&] { db().exec("INSERT INTO OCP (CNSOCP) VALUES ('" + orderKey + "')"); },
-         "ERROR AL INSERTAR ORDEN DE COMPRA (OCP)", ""},
+        {"orderInsertRefused", [&] { refuse("OCP", "INSERT"); }, "ERROR AL INSERTAR ORDEN DE COMPRA (OCP)", ""},
         {"itemKeyTaken", [&] { db().exec("INSERT INTO OCPI (CNSOCP, ITEM_OC) VALUES ('" + orderKey + "', '1')"); },
          "ERROR AL INSERTAR ITEM ORDEN DE COMPRA (OCPI)", ""},
         {"quotationUpdateRefused", [&] { refuseUpdatesOf("CTZ"); }, "ERROR EN SENTENCIA SQL CTZ ",
@@ -243,6 +246,7 @@ TEST_P(OrderGenerationTest, failedStatementsAreTracedInTheirFormats)
             db().exec(std::string("DELETE FROM ") + t);
         db().exec("DROP TRIGGER IF EXISTS refuse_CTZ" + std::string(isPostgres() ? " ON CTZ" : ""));
         db().exec("DROP TRIGGER IF EXISTS refuse_CTZI" + std::string(isPostgres() ? " ON CTZI" : ""));
+        db().exec("DROP TRIGGER IF EXISTS refuse_OCP" + std::string(isPostgres() ? " ON OCP" : ""));
         host::defineConsecutive(db(), "OCP", "Ordenes de compra", 100, 8);
         addQuote({"Q1"}, {{"0001"}});
         c.provoke();
@@ -417,6 +421,58 @@ TEST_P(OrderGenerationTest, blankNumberIsReportedAndMadeFromDateAndTime)
     EXPECT_EQ(seams.messages[0].caption, " Revise GCSP");
     EXPECT_EQ(seams.messages[0].icon, ui::Icon::Information);
     EXPECT_EQ(value("SELECT NRO_OC FROM OCP"), std::to_string(date::fromYmd(2026, 12, 18)) + "4500001");
+}
+
+TEST_P(OrderGenerationTest, fallbackNumbersNeverRepeat)
+{
+    db().exec("DELETE FROM GCSP");
+    const std::string base = std::to_string(date::fromYmd(2026, 12, 18)) + "4500001";
+    const std::string next = std::to_string(std::stoll(base) + 1), third = std::to_string(std::stoll(base) + 2);
+    // Two orders in one run, in the same clock value.
+    addQuote({"Q1", "P1"}, {{"0001"}});
+    addQuote({"Q2", "P2"}, {{"0001"}});
+    OrderGenerationResult r = generate();
+    ASSERT_EQ(r.outcome, Outcome::Committed) << r.message;
+    EXPECT_EQ(rows("SELECT NRO_OC FROM OCP ORDER BY NRO_OC"),
+              (std::vector<std::vector<std::string>>{{base}, {next}}));
+    // A later run in the same clock value: past the stored ones.
+    addQuote({"Q3", "P3"}, {{"0001"}});
+    r = generate({}, nullptr, nullptr, nullptr, 4500001);
+    ASSERT_EQ(r.outcome, Outcome::Committed) << r.message;
+    EXPECT_EQ(value("SELECT NRO_OC FROM OCP WHERE IDTERCERO = 'P3'"), third);
+    EXPECT_EQ(count("(SELECT NRO_OC FROM OCP GROUP BY NRO_OC) x"), 3);
+}
+
+TEST_P(OrderGenerationTest, anOrderKeyAlreadyStoredMovesToTheNextCounter)
+{
+    const std::string stem = "C1S10120261218" "4500001";   // what the fixed clock gives
+    ASSERT_TRUE(db().exec("INSERT INTO OCP (CNSOCP, NRO_OC) VALUES ('" + stem + "1', 'X1')"));
+    addQuote({"Q1", "P1"}, {{"0001"}});
+    addQuote({"Q2", "P2"}, {{"0001"}});
+    OrderGenerationResult r = generate();
+    ASSERT_EQ(r.outcome, Outcome::Committed) << r.message;
+    EXPECT_EQ(rows("SELECT CNSOCP FROM OCP WHERE NRO_OC <> 'X1' ORDER BY CNSOCP"),
+              (std::vector<std::vector<std::string>>{{stem + "2"}, {stem + "3"}}));
+}
+
+TEST_P(OrderGenerationTest, costLinesSharingANumberInOneOrderAreRenumbered)
+{
+    addQuote({"Q1"}, {{"0001"}});
+    addQuote({"Q2"}, {{"0001"}});   // same key: one order
+    addCost("Q1", "0001", "IMP1", 1);
+    addCost("Q1", "0002", "IMP2", 2);
+    addCost("Q2", "0001", "IMP3", 3);
+    OrderGenerationResult r = generate();
+    ASSERT_EQ(r.outcome, Outcome::Committed) << r.message;
+    EXPECT_EQ(r.costLines, 3);
+    EXPECT_EQ(rows("SELECT ITEM_OCPC, IMPUTACION FROM OCPC ORDER BY ITEM_OCPC"),
+              (std::vector<std::vector<std::string>>{{"0001", "IMP1"}, {"0002", "IMP2"}, {"0003", "IMP3"}}));
+    const std::string order = value("SELECT CNSOCP FROM OCP");
+    auto lines = traceLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "LINEA DE COSTO 0001 DE LA COTIZACION Q2 YA EXISTE EN LA ORDEN " + order +
+                            ": SE GUARDA COMO LINEA 0003");
+    EXPECT_TRUE(r.traceShown);
 }
 
 TEST_P(OrderGenerationTest, transactionNotBegunRunsNothing)
