@@ -9,8 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace host {
 
@@ -71,7 +74,7 @@ void LookupModel::restart(const QString &locator)
 
 LookupDialog::LookupDialog(LookupList &list, bool selectAllowed, QWidget *parent)
     : QDialog(parent), list_(list), model_(new LookupModel(list, this)), locator_(new QLineEdit(this)),
-      view_(new QTableView(this)), select_(new QPushButton(QStringLiteral("&Seleccionar"), this)),
+      view_(new QTableView(this)), notice_(new QLabel(this)), select_(new QPushButton(QStringLiteral("&Seleccionar"), this)),
       selectAllowed_(selectAllowed)
 {
     setObjectName(QString::fromStdString(list.spec().name));
@@ -98,11 +101,10 @@ LookupDialog::LookupDialog(LookupList &list, bool selectAllowed, QWidget *parent
     auto *cancel = new QPushButton(QStringLiteral("&Cancelar"), this);
     cancel->setObjectName("?Cancel");
 
-    connect(locator_, &QLineEdit::textEdited, this, [this](const QString &t) {
-        model_->restart(t);
-        if (model_->rowCount() > 0)
-            view_->selectRow(0);
-    });
+    notice_->setObjectName("?Notice");
+    notice_->setWordWrap(true);
+
+    connect(locator_, &QLineEdit::textEdited, this, [this](const QString &t) { search(t); });
     connect(view_, &QTableView::doubleClicked, this, [this] { select(); });
     connect(select_, &QPushButton::clicked, this, [this] { select(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -117,16 +119,49 @@ LookupDialog::LookupDialog(LookupList &list, bool selectAllowed, QWidget *parent
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(view_, 1);
+    layout->addWidget(notice_);
     layout->addLayout(buttons);
-    resize(560, 420);
 
     // Start at the code the caller left in the buffer.
     const QString start = QString::fromStdString(list_.bufferLocator());
     locator_->setText(start);
-    model_->restart(start);
+    search(start);
+    fitColumns();
+    locator_->setFocus();
+}
+
+void LookupDialog::search(const QString &text)
+{
+    model_->restart(text);
     if (model_->rowCount() > 0)
         view_->selectRow(0);
-    locator_->setFocus();
+    const QString typed = text.trimmed();
+    if (!list_.error().empty())
+        notice_->setText(QStringLiteral("No se pudo leer la lista: ") + QString::fromStdString(list_.error()));
+    else if (model_->rowCount() == 0 && !typed.isEmpty())
+        notice_->setText(QStringLiteral("Ningún código ni nombre coincide con \"%1\"").arg(typed));
+    else
+        notice_->clear();
+}
+
+// Codes as wide as their header or ten characters; the name wide enough
+// for a company or person name (45 characters); the window as wide as its
+// columns, within a 1366-pixel screen.
+void LookupDialog::fitColumns()
+{
+    const QFontMetrics fm = view_->fontMetrics();
+    const int ch = fm.averageCharWidth();
+    const QFontMetrics hm = view_->horizontalHeader()->fontMetrics();
+    int total = 0;
+    const auto &cols = list_.spec().columns;
+    for (int c = 0; c < int(cols.size()); ++c) {
+        const bool isName = list_.table().column(cols[c].column) == list_.searchColumn();
+        int width = std::max(hm.horizontalAdvance(QString::fromStdString(cols[c].header)) + 16, ch * (isName ? 45 : 10) + 12);
+        view_->setColumnWidth(c, width);
+        total += width;
+    }
+    const int margins = 2 * 11 + view_->frameWidth() * 2 + view_->verticalScrollBar()->sizeHint().width() + 8;
+    resize(std::clamp(total + margins, 560, 1300), 420);
 }
 
 bool LookupDialog::eventFilter(QObject *watched, QEvent *event)

@@ -1,9 +1,9 @@
 #pragma once
-// A host lookup window: the list of a LookupList, a locator field above it
-// and the buttons "Seleccionar" and "Cancelar". Typing in the locator
-// starts the list at the first row at or after the text; Enter or a
-// double-click selects. Opened with the view request the list can only be
-// looked at.
+// A host lookup window: the list of a LookupList, the "Buscar" field above
+// it, a line saying when nothing matches, and the buttons "Seleccionar" and
+// "Cancelar". Typing in "Buscar" positions the list on a code or finds the
+// rows by name (LookupList::restart); Enter or a double-click selects.
+// Opened with the view request the list can only be looked at.
 
 #include "host/lookups/LookupList.h"
 #include "platform/ui/Seams.h"
@@ -11,6 +11,7 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -42,6 +43,8 @@ public:
     LookupDialog(LookupList &list, bool selectAllowed, QWidget *parent = nullptr);
 
     QLineEdit *locator() const { return locator_; }
+    // The line under the list ("?Notice"): empty unless nothing matches.
+    QLabel *notice() const { return notice_; }
     QTableView *view() const { return view_; }
     // The row chosen when the dialog was accepted.
     int chosenRow() const { return chosen_; }
@@ -51,11 +54,14 @@ protected:
 
 private:
     void select();
+    void search(const QString &text);
+    void fitColumns();
 
     LookupList &list_;
     LookupModel *model_;
     QLineEdit *locator_;
     QTableView *view_;
+    QLabel *notice_;
     QPushButton *select_;
     bool selectAllowed_;
     int chosen_ = -1;

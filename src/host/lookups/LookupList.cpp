@@ -1,7 +1,9 @@
 #include "host/lookups/LookupList.h"
 
+#include "host/lookups/LookupMatcher.h"
 #include "host/session/Session.h"
 #include "platform/date/Date.h"
+#include "platform/db/SqlText.h"
 #include "platform/file/FileManager.h"
 #include "platform/text/Picture.h"
 #include "platform/text/Text.h"
@@ -13,6 +15,8 @@ namespace host {
 namespace {
 
 using file::Type;
+
+bool isText(const file::ColumnDef &c) { return c.type == Type::CString || c.type == Type::String; }
 
 db::Value paramFor(const file::ColumnDef &c, const std::string &raw)
 {
@@ -26,18 +30,31 @@ db::Value paramFor(const file::ColumnDef &c, const std::string &raw)
         if (auto d = date::fromIso(raw)) return db::DayNumber{*d};
         return db::Null{};
     default:
-        try { return int64_t(std::stoll(raw)); } catch (...) { return int64_t(0); }
+        return int64_t(text::leadingNumber(raw));
     }
 }
 
-std::string displayText(const file::ColumnDef &c, const std::string &raw)
+// A value as the list shows it: texts clipped, dates dd.mm.yyyy.
+std::string valueText(const db::Value &v)
 {
-    if (c.type == Type::Date) {
-        if (auto d = date::fromIso(raw)) return date::formatDmy(*d);
-        return {};
-    }
-    return text::clip(raw);
+    if (auto *s = std::get_if<std::string>(&v))
+        return text::clip(*s);
+    if (auto *i = std::get_if<int64_t>(&v))
+        return std::to_string(*i);
+    if (auto *d = std::get_if<double>(&v))
+        return db::formatReal(*d);
+    if (auto *dn = std::get_if<db::DayNumber>(&v))
+        return date::formatDmy(dn->days);
+    return {};
 }
+
+std::string textOf(const db::Value &v)
+{
+    auto *s = std::get_if<std::string>(&v);
+    return s ? *s : std::string();
+}
+
+constexpr const char *kEscape = " ESCAPE '\\'";
 
 } // namespace
 
@@ -66,25 +83,42 @@ LookupList::LookupList(Session &session, LookupSpec spec) : session_(session), s
     }
     for (const auto &p : primary->parts)
         primaryCols_.push_back(p.column);
+    std::vector<file::View::Range> ranges;
     for (const auto &f : spec_.filters) {
         int col = def_->column(f.column);
         if (col < 0) {
             error_ = "unknown column " + f.column + " of " + spec_.table;
             return;
         }
-        filterCols_.push_back(col);
+        ranges.push_back({col, paramFor(def_->columns[col], text::clip(f.value))});
     }
     for (const auto &p : key->parts) {
-        if (std::find(filterCols_.begin(), filterCols_.end(), p.column) != filterCols_.end())
-            continue;   // fixed by equality: it orders nothing
-        freeParts_.push_back(p.column);
-        freeAscending_.push_back(p.ascending);
+        bool fixed = std::any_of(ranges.begin(), ranges.end(), [&](const auto &r) { return r.column == p.column; });
+        if (!fixed) {
+            locatorCol_ = p.column;   // fixed by equality parts order nothing
+            break;
+        }
     }
-    if (freeParts_.empty()) {
+    if (locatorCol_ < 0) {
         error_ = "key " + key->name + " of " + spec_.table + " has nothing to order by";
         return;
     }
-    locatorCol_ = freeParts_.front();
+    if (!spec_.searchColumn.empty()) {
+        searchCol_ = def_->column(spec_.searchColumn);
+        if (searchCol_ < 0) {
+            error_ = "unknown column " + spec_.searchColumn + " of " + spec_.table;
+            return;
+        }
+    } else {
+        searchCol_ = shownCols_.size() > 1 ? shownCols_[1] : locatorCol_;
+    }
+    view_ = std::make_unique<file::View>(session_.db(), *def_);
+    view_->setRanges(std::move(ranges));
+    view_->setOrder(file::orderOf(*key));
+    std::vector<int> needed = shownCols_;
+    needed.insert(needed.end(), primaryCols_.begin(), primaryCols_.end());
+    needed.push_back(searchCol_);
+    view_->setColumns(needed, file::View::Projection::Needed);
     valid_ = true;
 }
 
@@ -96,95 +130,98 @@ std::string LookupList::bufferLocator() const
     return text::clip(fm->buffer().text(locatorCol_));
 }
 
-bool LookupList::restart(std::string_view locator)
+bool LookupList::take(const file::View::Page &page, bool ok)
 {
-    locator_ = text::clip(locator);
+    if (!ok) {
+        error_ = view_->error().message;
+        atEnd_ = true;
+        return false;
+    }
+    for (const file::ValueRow &v : page.rows) {
+        Row r;
+        for (int col : shownCols_)
+            r.shown.push_back(valueText(v.at(col)));
+        for (int col : primaryCols_)
+            r.primary.push_back(valueText(v.at(col)));
+        r.values = v;
+        rows_.push_back(std::move(r));
+    }
+    if (!page.last.empty())
+        lastRead_ = page.last;
+    atEnd_ = page.exhausted;
+    return !page.rows.empty();
+}
+
+bool LookupList::restart(std::string_view typed)
+{
     rows_.clear();
+    lastRead_.clear();
     atEnd_ = false;
     error_.clear();
-    return valid() && readPage(true);
+    searching_ = false;
+    if (!valid())
+        return false;
+    file::View &v = *view_;
+    v.setFilter({});
+    v.setRowHook({});
+    const LookupMatcher match(typed);
+    file::View::Page page;
+    if (match.empty())
+        return take(page, v.first(pageSize, page));
+
+    const auto &cols = def_->columns;
+    const int code = locatorCol_, name = searchCol_;
+    if (isText(cols[code])) {
+        // A code beginning with the text: the whole list from there on.
+        v.setFilter("UPPER(" + cols[code].name + ") LIKE ?" + kEscape, {match.codePattern()});
+        v.setRowHook([match, code](const file::ValueRow &r) {
+            return match.codeMatches(textOf(r[code])) ? file::View::RowAction::Take : file::View::RowAction::Skip;
+        });
+        file::View::Page found;
+        const bool ok = v.first(1, found);
+        v.setFilter({});
+        v.setRowHook({});
+        if (!ok)
+            return take(found, false);
+        if (!found.rows.empty())
+            return take(page, v.page(file::View::Direction::Forward, file::View::Anchor::AtOrAfter, &found.rows[0],
+                                     pageSize, page));
+    } else if (text::parseNumber(match.folded())) {
+        // A numeric code: from the first one at or after the number.
+        file::ValueRow anchor(cols.size());
+        anchor[code] = paramFor(cols[code], match.folded());
+        return take(page, v.locate(code, anchor, pageSize, page));
+    }
+
+    // Otherwise the rows with a word of the name (or code) beginning with it.
+    searching_ = true;
+    std::string filter;
+    std::vector<db::Value> params;
+    std::vector<int> searched = {code};
+    if (name != code)
+        searched.push_back(name);
+    for (int col : searched) {
+        if (!isText(cols[col]))
+            continue;
+        filter += (filter.empty() ? "" : " OR ") + std::string("UPPER(") + cols[col].name + ") LIKE ?" + kEscape;
+        params.push_back(match.namePattern());
+    }
+    if (filter.empty())
+        return take(page, true);
+    v.setFilter(filter, params);
+    v.setRowHook([match, code, name](const file::ValueRow &r) {
+        bool hit = match.nameMatches(textOf(r[code])) || match.nameMatches(textOf(r[name]));
+        return hit ? file::View::RowAction::Take : file::View::RowAction::Skip;
+    });
+    return take(page, v.first(pageSize, page));
 }
 
 bool LookupList::fetchMore()
 {
-    if (!valid() || atEnd_)
+    if (!valid() || atEnd_ || lastRead_.empty())
         return false;
-    return readPage(false);
-}
-
-bool LookupList::readPage(bool first)
-{
-    const auto &cols = def_->columns;
-    // Selected: shown columns, primary key, free key parts (by position).
-    std::vector<int> selected = shownCols_;
-    selected.insert(selected.end(), primaryCols_.begin(), primaryCols_.end());
-    selected.insert(selected.end(), freeParts_.begin(), freeParts_.end());
-
-    std::string sql = "SELECT ";
-    for (std::size_t i = 0; i < selected.size(); ++i)
-        sql += (i ? ", " : "") + cols[selected[i]].name;
-    sql += " FROM " + def_->name;
-
-    std::vector<std::string> where;
-    std::vector<db::Value> params;
-    for (std::size_t i = 0; i < filterCols_.size(); ++i) {
-        where.push_back(cols[filterCols_[i]].name + " = ?");
-        params.push_back(paramFor(cols[filterCols_[i]], text::clip(spec_.filters[i].value)));
-    }
-    if (!locator_.empty()) {
-        const auto &c = cols[locatorCol_];
-        where.push_back(c.name + (freeAscending_.front() ? " >= ?" : " <= ?"));
-        params.push_back(paramFor(c, locator_));
-    }
-    if (!first && !rows_.empty()) {
-        // After the last row read: (p1 > a) OR (p1 = a AND p2 > b) ...
-        const Row &last = rows_.back();
-        std::string after;
-        for (std::size_t i = 0; i < freeParts_.size(); ++i) {
-            std::string term;
-            for (std::size_t j = 0; j < i; ++j) {
-                term += cols[freeParts_[j]].name + " = ? AND ";
-                params.push_back(paramFor(cols[freeParts_[j]], last.order[j]));
-            }
-            term += cols[freeParts_[i]].name + (freeAscending_[i] ? " > ?" : " < ?");
-            params.push_back(paramFor(cols[freeParts_[i]], last.order[i]));
-            after += (i ? " OR (" : "(") + term + ")";
-        }
-        where.push_back("(" + after + ")");
-    }
-    for (std::size_t i = 0; i < where.size(); ++i)
-        sql += (i ? " AND " : " WHERE ") + where[i];
-    sql += " ORDER BY ";
-    for (std::size_t i = 0; i < freeParts_.size(); ++i)
-        sql += (i ? ", " : "") + cols[freeParts_[i]].name + (freeAscending_[i] ? "" : " DESC");
-    sql += " LIMIT " + std::to_string(pageSize);
-
-    auto cur = session_.db().query(sql, params);
-    if (!cur) {
-        error_ = session_.db().error().message;
-        atEnd_ = true;
-        return false;
-    }
-    int read = 0;
-    while (cur->next()) {
-        Row r;
-        int c = 0;
-        for (int col : shownCols_)
-            r.shown.push_back(displayText(cols[col], cur->text(c++)));
-        for (std::size_t i = 0; i < primaryCols_.size(); ++i)
-            r.primary.push_back(cur->text(c++));
-        for (std::size_t i = 0; i < freeParts_.size(); ++i)
-            r.order.push_back(cur->text(c++));
-        rows_.push_back(std::move(r));
-        ++read;
-    }
-    if (cur->error()) {
-        error_ = cur->error().message;
-        atEnd_ = true;
-        return false;
-    }
-    atEnd_ = read < pageSize;
-    return read > 0;
+    file::View::Page page;
+    return take(page, view_->next(lastRead_, pageSize, page));
 }
 
 bool LookupList::choose(std::size_t index)
@@ -195,8 +232,8 @@ bool LookupList::choose(std::size_t index)
     file::Record &buf = fm->buffer();
     buf.clear();
     const Row &r = rows_[index];
-    for (std::size_t i = 0; i < primaryCols_.size(); ++i)
-        buf.setText(primaryCols_[i], r.primary[i]);
+    for (int col : primaryCols_)
+        buf.set(col, r.values.at(col));
     const file::KeyDef *primary = def_->primaryKey();
     if (!primary) primary = spec_.key.empty() ? nullptr : def_->key(spec_.key);
     return primary && fm->fetch(*primary);

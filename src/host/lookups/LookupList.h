@@ -1,17 +1,21 @@
 #pragma once
 // The rows of a host lookup: one catalogue table read in the order of one
-// of its keys, restricted to the sign-on company where the table has one,
-// starting at the text typed in the locator. Rows are read in pages by key
-// (keyset paging), so a large catalogue opens at once.
+// of its keys, restricted to the sign-on company where the table has one.
+// The text typed in "Buscar" (LookupMatcher) positions the list on the
+// first code that begins with it; when no code does, the list holds the
+// rows whose name (or code) has a word beginning with it. Case and accents
+// do not count. Rows are read in pages through the table's view (keyset
+// paging), so a large catalogue opens at once.
 //
 // Choosing a row reads it by its primary key into the table's record buffer
 // of the session, which is how a lookup hands its answer to the caller.
 
+#include "platform/file/View.h"
+
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace file { class TableDef; }
 
 namespace host {
 
@@ -35,6 +39,7 @@ struct LookupSpec {
     std::string key;                   // key giving the order; empty = primary key
     std::vector<LookupColumn> columns; // shown, in order
     std::vector<LookupFilter> filters; // rows outside them are not listed
+    std::string searchColumn;          // the name "Buscar" finds; empty = the second column shown
 };
 
 class LookupList {
@@ -55,12 +60,19 @@ public:
     struct Row {
         std::vector<std::string> shown;   // display text of spec.columns
         std::vector<std::string> primary; // raw values of the primary-key columns
-        std::vector<std::string> order;   // raw values of the free key parts
+        file::ValueRow values;            // the row as read (paging goes on after it)
     };
 
-    // Starts again at the first row whose locator column is at or after
-    // `locator` (the whole list when empty) and reads the first page.
+    // Reads the first page for the text typed in "Buscar": the whole list
+    // when empty, from the first code beginning with it, or the rows whose
+    // name has a word beginning with it. False when nothing matches (or the
+    // read failed: error()).
     bool restart(std::string_view locator);
+    // Whether the list now holds the rows found by name rather than the
+    // whole list positioned on a code.
+    bool searching() const { return searching_; }
+    // Column of the name searched.
+    int searchColumn() const { return searchCol_; }
     // Reads the next page; false at the end or on an error.
     bool fetchMore();
     bool atEnd() const { return atEnd_; }
@@ -75,18 +87,18 @@ public:
     static constexpr int pageSize = 200;
 
 private:
-    bool readPage(bool first);
+    bool take(const file::View::Page &page, bool ok);
 
     Session &session_;
     LookupSpec spec_;
     const file::TableDef *def_ = nullptr;
+    std::unique_ptr<file::View> view_;
     std::vector<int> shownCols_;
     std::vector<int> primaryCols_;
-    std::vector<int> freeParts_;          // columns of the key parts that order the list
-    std::vector<bool> freeAscending_;
-    std::vector<int> filterCols_;
     int locatorCol_ = -1;
-    std::string locator_;
+    int searchCol_ = -1;
+    bool searching_ = false;
+    file::ValueRow lastRead_;             // where the next page starts
     std::vector<Row> rows_;
     bool atEnd_ = true;
     bool valid_ = false;

@@ -6,6 +6,7 @@
 #include "support/SchemaTest.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -49,6 +51,24 @@ protected:
         r.DESCRIPCION = "Forma " + code;
         r.TIPO = type;
         ASSERT_TRUE(session->Access.FPF.insert());
+    }
+
+    void addSupplier(const std::string &code, const std::string &name)
+    {
+        auto &r = session->rec.PRO;
+        r.clear();
+        r.IDTERCERO = code;
+        r.RAZONSOCIAL = name;
+        r.CIUDAD = "Bogotá";
+        ASSERT_TRUE(session->Access.PRO.insert());
+    }
+    void addSuppliers()
+    {
+        addSupplier("800100", "Ana María Ortiz");
+        addSupplier("800200", "Mariana López");
+        addSupplier("800300", "Constructora Gómez S.A.");
+        addSupplier("900400", "Pedro ORTIZ");
+        addSupplier("ANAQUEL", "Anaqueles del Norte");
     }
 
     std::vector<std::string> codes(host::LookupList &list, int column = 0)
@@ -137,6 +157,61 @@ TEST_P(LookupsTest, argumentAndGlobalsNarrowTheList)
     host::LookupList buyers(*session, host::lookupSpec("SLCFUNCATG", *session));
     ASSERT_TRUE(buyers.restart(""));
     EXPECT_EQ(codes(buyers), (Codes{"F1"}));
+}
+
+TEST_P(LookupsTest, buscarFindsByCodeOrNameWithoutCaseOrAccents)
+{
+    addSuppliers();
+    host::LookupList list(*session, host::lookupSpec("SLCPROCATG", *session));
+    const struct {
+        const char *typed;
+        Codes codes;
+        bool byName;
+    } cases[] = {
+        {"ana", {"ANAQUEL"}, false},                     // a code begins with it: positioned there
+        {"ana m", {"800100"}, true},                     // no code: names, not "Mariana"
+        {"ortiz", {"800100", "900400"}, true},
+        {"GÓMEZ", {"800300"}, true},
+        {"gomez s.a.", {"800300"}, true},
+        {"8002", {"800200", "800300", "900400", "ANAQUEL"}, false},
+        {"lopez", {"800200"}, true},
+        {"zzz", {}, true},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(list.restart(c.typed), !c.codes.empty()) << c.typed;
+        EXPECT_EQ(codes(list), c.codes) << c.typed;
+        EXPECT_EQ(list.searching(), c.byName) << c.typed;
+        EXPECT_TRUE(list.error().empty()) << list.error();
+    }
+}
+
+TEST_P(LookupsTest, aKeyWithRepeatedValuesListsEveryRowOnceAcrossPages)
+{
+    const int n = host::LookupList::pageSize * 2 + 7;
+    ASSERT_TRUE(db().exec("BEGIN"));
+    for (int i = 0; i < n; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "P%05d", n - i);
+        addSupplier(code, i % 2 ? "Ferretería Central" : "Almacén Único");
+    }
+    ASSERT_TRUE(db().exec("COMMIT"));
+    host::LookupSpec spec = host::lookupSpec("SLCPROCATG", *session);
+    spec.key = "PROLLAVE1";   // RAZONSOCIAL, repeated
+    host::LookupList list(*session, spec);
+    ASSERT_TRUE(list.valid()) << list.error();
+    ASSERT_TRUE(list.restart(""));
+    while (list.fetchMore()) {}
+    std::vector<std::string> got = codes(list);
+    ASSERT_EQ(got.size(), std::size_t(n));
+    std::vector<std::string> names = codes(list, 1);
+    EXPECT_EQ(names.front(), "Almacén Único");
+    EXPECT_EQ(names.back(), "Ferretería Central");
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(std::unique(got.begin(), got.end()), got.end());
+    // Found by name across the pages, too.
+    ASSERT_TRUE(list.restart("ferreteria"));
+    while (list.fetchMore()) {}
+    EXPECT_EQ(list.rows().size(), std::size_t(n / 2));
 }
 
 // Runs `act` on the lookup window once its modal loop is running.
@@ -229,6 +304,33 @@ TEST_P(LookupsTest, viewRequestCannotSelect)
     EXPECT_EQ(host::SLCIPFCT(*session), ui::LookupResult::Cancelled);
     EXPECT_EQ(session->GlobalResponse, 2);
     EXPECT_TRUE(session->rec.IPF.IMPUTACION.empty());
+}
+
+TEST_P(LookupsTest, typingANameFindsItAndSaysWhenNothingMatches)
+{
+    addSuppliers();
+    session->rec.PRO.clear();
+    session->GlobalRequest = 4;
+    whenShown([](host::LookupDialog &d) {
+        QLineEdit *locator = d.locator();
+        EXPECT_EQ(d.focusWidget(), locator);
+        QTest::keyClicks(locator, "xyz");
+        EXPECT_EQ(d.view()->model()->rowCount(), 0);
+        EXPECT_EQ(d.notice()->text().toStdString(), "Ningún código ni nombre coincide con \"xyz\"");
+        QTest::keyClick(locator, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(locator, "ortiz");
+        EXPECT_EQ(d.view()->model()->rowCount(), 2);
+        EXPECT_TRUE(d.notice()->text().isEmpty());
+        // The name column shows a whole company name.
+        const int nameWidth = d.view()->columnWidth(1);
+        EXPECT_GE(nameWidth, d.view()->fontMetrics().horizontalAdvance("Constructora Gómez S.A. y Compañía Ltda"));
+        EXPECT_GE(d.width(), d.view()->columnWidth(0) + nameWidth + d.view()->columnWidth(2) + d.view()->columnWidth(3));
+        QTest::keyClick(locator, Qt::Key_Down);
+        QTest::keyClick(locator, Qt::Key_Return);
+    });
+    EXPECT_EQ(host::SLCPROCATG(*session), ui::LookupResult::Completed);
+    EXPECT_EQ(session->rec.PRO.IDTERCERO, "900400");
+    EXPECT_EQ(session->rec.PRO.RAZONSOCIAL, "Pedro ORTIZ");
 }
 
 TRAVO_INSTANTIATE_DB_TESTS(LookupsTest);
