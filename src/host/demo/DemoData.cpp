@@ -170,7 +170,7 @@ const std::vector<Quotation> &quotations()
         {1, 10, "JC", "TER", "CR30", "COP", "1", "", {}},
         {2, 1, "LF", "TER", "CR60", "COP", "2", "", {{"FLETE-NACIONAL", 85000, "DB"}}},
         {2, 8, "LF", "TER", "CR30", "COP", "2", "22122", {{"ACARREO-LOCAL", 40000, "DB"}}},
-        {2, 2, "LF", "TER", "CONTADO", "COP", "1", "", {}},
+        {2, 2, "LF", "TER", "CONTADO", "COP", "2", "", {}},
         {3, 3, "AM", "TER", "CR30", "COP", "3", "", {{"FLETE-NACIONAL", 120000, "DB"}, {"SEGURO-TRANSPORTE", 35000, "DB"}}},
         {3, 7, "AM", "AER", "CR60", "USD", "3", "", {{"SEGURO-TRANSPORTE", 45, "DB"}, {"GASTOS-NACIONALIZACION-IMPORTA", 180, "DB"}}},
         {4, 9, "JC", "TER", "CR30", "COP", "4", "4443", {{"FLETE-NACIONAL", 60000, "DB"}, {"DESCUENTO-COMERCIAL", 25000, "CR"}}},
@@ -328,6 +328,95 @@ void writeRequisitions(RowWriter &w)
             i.SUBDIVISION = q.branch[0] == 'M' ? "ANTIOQUIA" : "CENTRO";
             w.write(i);
         }
+    }
+}
+
+// Purchases made before the demo's requisitions, so that the evaluation
+// shows the last prices paid for the articles now quoted.
+struct PastPurchase {
+    int supplier;
+    int month, day;            // of 2025
+    const char *payment;
+    std::vector<std::pair<int, double>> items;   // article, price factor
+};
+
+const std::vector<PastPurchase> &pastPurchases()
+{
+    static const std::vector<PastPurchase> p = {
+        {2, 7, 14, "CR30", {{13, 0.95}, {14, 0.97}, {16, 0.93}, {17, 0.99}}},
+        {1, 8, 21, "CR60", {{13, 0.98}, {15, 0.96}, {16, 0.97}}},
+        {8, 9, 30, "CR30", {{13, 1.02}, {14, 1.01}, {15, 0.99}, {17, 1.03}}},
+    };
+    return p;
+}
+
+// Writes the past purchases as received orders; `orders` and `receipts`
+// count on from the orders already written.
+void writePastPurchases(RowWriter &w, int &orders, int &receipts)
+{
+    for (const PastPurchase &p : pastPurchases()) {
+        ++orders;
+        ++receipts;
+        const Supplier &sup = kSuppliers[p.supplier];
+        OCPRecord o;
+        o.CNSOCP = std::string(kCompany) + kSite + kWarehouse + "2025" + eightDigits(orders);
+        o.COMPANIA = kCompany;
+        o.BODEGA = kWarehouse;
+        o.NRO_OC = eightDigits(orders);
+        o.IDTERCERO = sup.code;
+        o.F_EMISION = day2025(p.month, p.day);
+        o.VIA = "TER";
+        o.COMPRADOR = "LF";
+        o.FORMAPAGO = p.payment;
+        o.TIPO_REQ = "C";
+        o.OBSERVACIONES = "Compra anterior";
+        RMRRecord rm;
+        rm.CNSRMR = std::string("RMR") + kCompany + kWarehouse + eightDigits(receipts);
+        rm.COMPANIA = kCompany;
+        rm.BODEGA = kWarehouse;
+        rm.RMR = eightDigits(receipts);
+        rm.NRO_OC = o.NRO_OC;
+        rm.F_RMR = o.F_EMISION + 8;
+        rm.IDTERCERO = sup.code;
+        rm.CNSOCP = o.CNSOCP;
+        rm.OBSERVACIONES = "Recibido completo";
+        std::vector<OCPIRecord> lines;
+        std::vector<RMRIRecord> received;
+        for (auto [article, factor] : p.items) {
+            const Article &art = kArticles[article];
+            OCPIRecord oi;
+            oi.CNSOCP = o.CNSOCP;
+            oi.ITEM_OC = std::to_string(lines.size() + 1);
+            oi.ARTICULO = art.code;
+            oi.DESCRIPCION = art.description;
+            oi.Q_OC = 10;
+            oi.Q_RECIBIDA = 10;
+            oi.UNDCIAL = art.unit;
+            oi.PCIO_UNT = std::round(art.price * factor);
+            oi.MONEDA = "COP";
+            oi.DIAS_ENTR = 8;
+            oi.IDTERCERO = sup.code;
+            oi.SUCURSAL = "BOG";
+            oi.UBICACION = std::string("BOD") + kWarehouse;
+            o.QT_OC += oi.Q_OC;
+            o.QT_RECIBIDA += oi.Q_OC;
+            RMRIRecord ri;
+            ri.CNSRMR = rm.CNSRMR;
+            ri.ITEM_RMR = fourDigits(int(received.size()) + 1);
+            ri.Q_RECIBIDA = oi.Q_OC;
+            ri.CNSOCP = o.CNSOCP;
+            ri.ITEM_OC = oi.ITEM_OC;
+            ri.ARTICULO = oi.ARTICULO;
+            ri.UNDCIAL = oi.UNDCIAL;
+            lines.push_back(oi);
+            received.push_back(ri);
+        }
+        w.write(o);
+        for (const OCPIRecord &oi : lines)
+            w.write(oi);
+        w.write(rm);
+        for (const RMRIRecord &ri : received)
+            w.write(ri);
     }
 }
 
@@ -573,6 +662,7 @@ bool loadDemo(db::Connection &db, std::string *error)
         for (const CTZCRecord &l : costs)
             w.write(l);
     }
+    writePastPurchases(w, orders, receipts);
     writeCounters(w, (long long)qs.size(), orders, (long long)rs.size(), receipts);
 
     if (!w.flush() || !tx.commit()) {

@@ -37,7 +37,7 @@ TEST_P(DemoDataTest, demoIsCompleteAndConsistent)
     EXPECT_EQ(count("SELECT COUNT(*) FROM ART"), 80);
     EXPECT_EQ(count("SELECT COUNT(*) FROM CTZ"), 23);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MND"), 3);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM OCP"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OCP"), 7);   // 4 generated, 3 earlier purchases
     EXPECT_EQ(count("SELECT COUNT(*) FROM VSV WHERE IDVARIABLE = 'Rpt:Logo'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM VCO WHERE FORMATO_CTZ <> ''"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZUSR WHERE USUARIO = 'ADMIN' AND ADMIN = 1 AND ACTIVO = 1"), 1);
@@ -66,8 +66,8 @@ TEST_P(DemoDataTest, demoIsCompleteAndConsistent)
     EXPECT_EQ(count("SELECT COUNT(*) FROM OCP WHERE QT_OC <> (SELECT SUM(CTZI.Q_OFRECIDA) FROM OCPI, CTZI"
                     " WHERE OCPI.CNSOCP = OCP.CNSOCP AND CTZI.CNSCTZ = OCPI.CNSCTZ AND CTZI.ITEM_CTZ = OCPI.ITEM_CTZ)"),
               0);
-    // Receipts: one partial, one full; two orders still open for review.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM RMR"), 2);
+    // Receipts: one partial, one full, the earlier purchases received; two orders still open for review.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM RMR"), 5);
     EXPECT_EQ(count("SELECT COUNT(*) FROM OCP WHERE QT_RECIBIDA = 0"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RMRI WHERE NOT EXISTS (SELECT 1 FROM OCPI WHERE OCPI.CNSOCP = RMRI.CNSOCP"
                     " AND OCPI.ITEM_OC = RMRI.ITEM_OC)"),
@@ -78,7 +78,7 @@ TEST_P(DemoDataTest, demoIsCompleteAndConsistent)
               1);
 
     // Numbering goes on after the demo's orders.
-    EXPECT_EQ(host::OGENGCSS(db(), "OCP"), "00000005");
+    EXPECT_EQ(host::OGENGCSS(db(), "OCP"), "00000008");
 
     // A second load is refused and changes nothing.
     EXPECT_FALSE(host::demo::loadDemo(db(), &error));

@@ -1,0 +1,93 @@
+// status [--status S] [--criteria "NAME=FROM..TO"]... [--items]: the
+// quotations of the signed-on company and warehouse as the status query
+// SlcCTZst lists them for the status selection S (default "All"): number,
+// supplier, dates of issue and answer, via, status and state in words, one
+// a line, columns separated by tabs; with --items each quotation's listed
+// items follow it, indented. Criteria narrow the list as they narrow a
+// report.
+
+#include "travo/batch/Command.h"
+
+#include "travo/batch/CriteriaOptions.h"
+
+#include "host/session/Session.h"
+#include "platform/text/Text.h"
+#include "travo/criteria/CriteriaFilter.h"
+#include "travo/criteria/CriteriaText.h"
+#include "travo/queries/StatusLists.h"
+
+namespace travo::batch {
+namespace {
+
+const char *const kCaption = "Cotizaciones";
+
+std::string line(ui::Browse &b, int row)
+{
+    std::string out;
+    for (int c = 0; c < int(b.columns().size()); ++c)
+        out += (c ? "\t" : "") + text::clip(b.cellText(row, c).toStdString());
+    return out;
+}
+
+// Every row of the list, read to its end.
+bool readAll(ui::Browse &b)
+{
+    while (b.fetchForward()) {
+    }
+    return !b.error();
+}
+
+int run(CommandContext &ctx)
+{
+    const std::string selector = ctx.args.value("--status").value_or("All");
+    const bool withItems = ctx.args.flag("--items");
+    std::string error;
+    bool criteria = false;
+    if (!readCriteria(ctx, &criteria, &error) || !ctx.args.finish(&error))
+        return ctx.usage(error);
+
+    host::Session &s = ctx.session;
+    StatusLists lists(s, StatusSelection(selector));
+    if (criteria) {
+        CriteriaText filter = "(Upper(clip(ctz:COMPANIA)) = Upper(clip(glo:ciausr))";
+        CriteriaText order;
+        appendViewFilter(s.GLO.QCL, filter, order);
+        std::optional<CriteriaFilter> f = CriteriaFilter::compile(filter.clipped(), &error);
+        std::vector<db::Value> params;
+        std::optional<std::string> sql;
+        if (f)
+            sql = f->toSql({s.GLO.CIAUSR.clipped(), s.GLO.BODEGA.clipped(), selector}, &params, &error);
+        if (!sql)
+            return ctx.usage("criterios no validos: " + error);
+        lists.setExtraFilter(*sql, params);
+    }
+    lists.open();
+    ui::Browse &quotes = lists.quotations();
+    if (!readAll(quotes)) {
+        ctx.say(kCaption, quotes.error().message);
+        return kFailed;
+    }
+    for (int r = 0; r < quotes.rowCount(); ++r) {
+        ctx.out << line(quotes, r) << '\n';
+        if (!withItems)
+            continue;
+        quotes.select(r);
+        ui::Browse &items = lists.items();
+        if (!readAll(items)) {
+            ctx.say(kCaption, items.error().message);
+            return kFailed;
+        }
+        for (int i = 0; i < items.rowCount(); ++i)
+            ctx.out << "  " << line(items, i) << '\n';
+    }
+    s.GLO.QCL.clear();
+    return kOk;
+}
+
+RegisterCommand reg({"status", "status [--status S] [--criteria \"NAME=FROM..TO\"]... [--items]",
+                     "Lista las cotizaciones con su estado como las muestra la consulta de estado (S: All, All1 "
+                     "o un código; por omisión All); con --items, también sus items",
+                     run});
+
+} // namespace
+} // namespace travo::batch
