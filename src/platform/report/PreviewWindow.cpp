@@ -1,0 +1,159 @@
+#include "platform/report/PreviewWindow.h"
+
+#include "platform/report/PrintOutput.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace report {
+
+namespace {
+const int zooms[] = {25, 50, 75, 100, 125, 150, 200, 300, 400};
+}
+
+PreviewWindow::PreviewWindow(std::vector<std::string> pages, PageSize size, QWidget *parent)
+    : QDialog(parent), pages_(std::move(pages)), size_(size)
+{
+    setWindowTitle("Vista Previa");
+    setObjectName("Preview");
+    auto *layout = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    auto button = [&](const char *text, const char *name) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        bar->addWidget(b);
+        return b;
+    };
+    auto *first = button("|<", "?First");
+    auto *prior = button("<", "?Prior");
+    pageBox_ = new QSpinBox(this);
+    pageBox_->setObjectName("?Page");
+    pageBox_->setRange(1, std::max(1, pageCount()));
+    bar->addWidget(pageBox_);
+    count_ = new QLabel(QString("de %1").arg(pageCount()), this);
+    bar->addWidget(count_);
+    auto *next = button(">", "?Next");
+    auto *last = button(">|", "?Last");
+    zoomBox_ = new QComboBox(this);
+    zoomBox_->setObjectName("?Zoom");
+    for (int z : zooms)
+        zoomBox_->addItem(QString("%1%").arg(z), z);
+    bar->addWidget(zoomBox_);
+    auto *printButton = button("Imprimir", "?Print");
+    commands_ = new QHBoxLayout;
+    bar->addLayout(commands_);
+    bar->addStretch();
+    auto *close = button("Cerrar", "?Close");
+    layout->addLayout(bar);
+
+    view_ = new QLabel(this);
+    view_->setAlignment(Qt::AlignCenter);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName("?PageView");
+    scroll_->setWidget(view_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    layout->addWidget(scroll_, 1);
+
+    connect(first, &QPushButton::clicked, this, [this] { showPage(1); });
+    connect(prior, &QPushButton::clicked, this, [this] { showPage(page_ - 1); });
+    connect(next, &QPushButton::clicked, this, [this] { showPage(page_ + 1); });
+    connect(last, &QPushButton::clicked, this, [this] { showPage(pageCount()); });
+    connect(pageBox_, &QSpinBox::valueChanged, this, [this](int p) { showPage(p); });
+    connect(zoomBox_, &QComboBox::currentIndexChanged, this,
+            [this](int i) { setZoom(zoomBox_->itemData(i).toInt()); });
+    connect(printButton, &QPushButton::clicked, this, [this] { print(); });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    zoomBox_->setCurrentIndex(3);
+    resize(900, 700);
+    if (auto *screen = QGuiApplication::primaryScreen()) {
+        QSize avail = screen->availableSize();
+        resize(std::min(1000, avail.width() * 9 / 10), std::min(900, avail.height() * 9 / 10));
+    }
+    render();
+}
+
+QPushButton *PreviewWindow::addCommand(const std::string &text, std::function<void()> run)
+{
+    auto *b = new QPushButton(QString::fromStdString(text), this);
+    b->setObjectName(QString::fromStdString("?" + text));
+    b->setAutoDefault(false);
+    commands_->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [run = std::move(run)] { run(); });
+    return b;
+}
+
+void PreviewWindow::setPrinter(const std::string &name, int copies)
+{
+    printer_ = name;
+    copies_ = copies;
+}
+
+void PreviewWindow::setZoom(int percent)
+{
+    percent = std::clamp(percent, 25, 400);
+    if (percent == zoom_ && !image_.isNull())
+        return;
+    zoom_ = percent;
+    int best = 0;
+    for (int i = 0; i < zoomBox_->count(); ++i)
+        if (std::abs(zoomBox_->itemData(i).toInt() - percent) < std::abs(zoomBox_->itemData(best).toInt() - percent))
+            best = i;
+    QSignalBlocker block(zoomBox_);
+    zoomBox_->setCurrentIndex(best);
+    render();
+}
+
+void PreviewWindow::showPage(int page)
+{
+    page = std::clamp(page, 1, std::max(1, pageCount()));
+    if (page == page_ && !image_.isNull())
+        return;
+    page_ = page;
+    QSignalBlocker block(pageBox_);
+    pageBox_->setValue(page);
+    render();
+}
+
+void PreviewWindow::render()
+{
+    if (pages_.empty()) {
+        image_ = QImage();
+        view_->setText("No hay páginas");
+        return;
+    }
+    image_ = PageFile::render(pages_[std::size_t(page_ - 1)], size_, 96.0 * zoom_ / 100.0);
+    view_->setPixmap(QPixmap::fromImage(image_));
+}
+
+bool PreviewWindow::print() { return PrintOutput::printWithDialog(pages_, size_, this, copies_, printer_); }
+
+void PreviewWindow::keyPressEvent(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_PageDown: showPage(page_ + 1); return;
+    case Qt::Key_PageUp: showPage(page_ - 1); return;
+    case Qt::Key_Home:
+        if (e->modifiers() & Qt::ControlModifier) { showPage(1); return; }
+        break;
+    case Qt::Key_End:
+        if (e->modifiers() & Qt::ControlModifier) { showPage(pageCount()); return; }
+        break;
+    case Qt::Key_Plus: setZoom(zoom_ * 5 / 4); return;
+    case Qt::Key_Minus: setZoom(zoom_ * 4 / 5); return;
+    default: break;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace report

@@ -1,0 +1,211 @@
+#include "platform/report/Report.h"
+
+#include "platform/report/BandPainter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPicture>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace report {
+
+Report::Report(Layout layout, std::string pageFolder) : layout_(std::move(layout)), folder_(std::move(pageFolder)) {}
+
+Report::~Report()
+{
+    if (painter_)
+        painter_->end();
+}
+
+bool Report::begin()
+{
+    if (begun_)
+        return true;
+    if (folder_.empty()) {
+        tempDir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/travo-report-XXXXXX");
+        if (!tempDir_->isValid()) {
+            error_ = "No se pudo crear la carpeta de páginas: " + tempDir_->errorString().toStdString();
+            return false;
+        }
+        folder_ = tempDir_->path().toStdString();
+    } else if (!QDir().mkpath(QString::fromStdString(folder_))) {
+        error_ = "No se pudo crear la carpeta de páginas " + folder_;
+        return false;
+    }
+    begun_ = true;
+    return true;
+}
+
+const Band *Report::find(const std::string &name) const
+{
+    auto it = layout_.bands.find(name);
+    return it == layout_.bands.end() ? nullptr : &it->second;
+}
+
+int Report::bodyBottom() const
+{
+    const Rect &b = layout_.bodyArea;
+    return b.height > 0 ? b.bottom() : layout_.pageHeight();
+}
+
+void Report::startPage()
+{
+    ++page_;
+    picture_ = std::make_unique<QPicture>();
+    painter_ = std::make_unique<QPainter>(picture_.get());
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    // An invisible frame of the page, so every page file has the page's extent.
+    painter_->setPen(Qt::NoPen);
+    painter_->drawRect(QRect(0, 0, layout_.pageWidth(), layout_.pageHeight()));
+    BandPainter bp(*painter_);
+    bp.draw(layout_.pageHeader, layout_.headerArea.x, layout_.headerArea.y, {}, globals_, page_);
+    y_ = layout_.bodyArea.y;
+    pending_ = false;
+}
+
+bool Report::finishPage()
+{
+    if (!painter_)
+        return true;
+    BandPainter bp(*painter_);
+    if (!layout_.pageFooter.controls.empty())
+        bp.draw(layout_.pageFooter, layout_.footerArea.x, layout_.footerArea.y, lastValues_, globals_, page_);
+    painter_->end();
+    painter_.reset();
+    char name[32];
+    std::snprintf(name, sizeof name, "page%04d.tpg", page_);
+    std::string path = QDir(QString::fromStdString(folder_)).filePath(name).toStdString();
+    bool ok = picture_->save(QString::fromStdString(path));
+    picture_.reset();
+    if (!ok) {
+        error_ = "No se pudo escribir la página " + path;
+        return false;
+    }
+    pages_.push_back(path);
+    return true;
+}
+
+void Report::place(const Band &band, const Values &values)
+{
+    if (!painter_ || pending_) {
+        if (painter_)
+            finishPage();
+        startPage();
+    }
+    if (y_ + band.height > bodyBottom() && y_ > layout_.bodyArea.y) {
+        finishPage();
+        startPage();
+    }
+    BandPainter bp(*painter_);
+    bp.draw(band, layout_.bodyArea.x, y_, values, globals_, page_);
+    if (observer_)
+        observer_(page_, band, values, y_);
+    y_ += band.height;
+    ++bandsPrinted_;
+    if (band.pageBreakAfter)
+        pending_ = true;
+}
+
+void Report::print(const std::string &name, const Values &values)
+{
+    if (!begun_ || ended_ || cancelled_)
+        return;
+    const Band *detail = find(name);
+    if (!detail)
+        return;
+    const auto &groups = layout_.groups;
+    std::size_t changed = groups.size();
+    if (!groupsOpen_) {
+        changed = 0;
+    } else {
+        for (std::size_t i = 0; i < groups.size(); ++i)
+            if (values.text(groups[i].key) != groupKeys_[i]) {
+                changed = i;
+                break;
+            }
+    }
+    if (groupsOpen_ && changed < groups.size()) {
+        for (std::size_t i = groups.size(); i-- > changed;) {
+            if (const Band *f = find(groups[i].footer))
+                place(*f, lastValues_);
+            if (groups[i].pageBreakAfterFooter)
+                pending_ = true;
+        }
+    }
+    // The headers that open and the detail stay together on one page.
+    std::vector<const Band *> run;
+    for (std::size_t i = changed; i < groups.size(); ++i)
+        if (const Band *h = find(groups[i].header))
+            run.push_back(h);
+    run.push_back(detail);
+    if (run.size() > 1 && painter_ && !pending_) {
+        int needed = 0;
+        for (const Band *b : run)
+            needed += b->height;
+        if (y_ + needed > bodyBottom() && y_ > layout_.bodyArea.y)
+            pending_ = true;
+    }
+    for (const Band *b : run)
+        place(*b, values);
+    groupKeys_.resize(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        groupKeys_[i] = values.text(groups[i].key);
+    groupsOpen_ = true;
+    lastValues_ = values;
+}
+
+void Report::printBand(const std::string &name, const Values &values)
+{
+    if (!begun_ || ended_ || cancelled_)
+        return;
+    if (const Band *b = find(name))
+        place(*b, values);
+}
+
+void Report::closeGroups()
+{
+    if (!groupsOpen_ || cancelled_)
+        return;
+    const auto &groups = layout_.groups;
+    for (std::size_t i = groups.size(); i-- > 0;) {
+        if (const Band *f = find(groups[i].footer))
+            place(*f, lastValues_);
+        if (groups[i].pageBreakAfterFooter)
+            pending_ = true;
+    }
+    groupsOpen_ = false;
+}
+
+void Report::pageBreak()
+{
+    if (painter_)
+        pending_ = true;
+}
+
+bool Report::end()
+{
+    if (!begun_ || ended_ || cancelled_)
+        return !cancelled_ && begun_;
+    closeGroups();
+    bool ok = finishPage();
+    ended_ = true;
+    return ok && error_.empty();
+}
+
+void Report::cancel()
+{
+    if (painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+    picture_.reset();
+    for (const auto &p : pages_)
+        QFile::remove(QString::fromStdString(p));
+    pages_.clear();
+    cancelled_ = true;
+}
+
+} // namespace report

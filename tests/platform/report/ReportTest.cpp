@@ -1,0 +1,207 @@
+#include "platform/report/BandPainter.h"
+#include "platform/report/PageFile.h"
+#include "platform/report/PdfOutput.h"
+#include "platform/report/Report.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using report::Layout;
+using report::Report;
+using report::Values;
+
+// Body of 1000 mils: a group header of 150, details of 100, a footer of 100.
+Layout smallLayout()
+{
+    Layout l;
+    l.paper = {8500, 11000};
+    l.headerArea = {500, 300, 7500, 400};
+    l.bodyArea = {500, 800, 7500, 1000};
+    l.pageHeader.text(0, 0, 3000, 200, "Listado de prueba");
+    l.pageHeader.pageNumber(6000, 0, 1500, 200, "@pPagina <<<#p", report::Align::Right);
+    l.band("header", 150).field(0, 0, 3000, 150, "K", "@s10");
+    l.band("detail", 100).field(0, 0, 3000, 100, "N", "@n6.2");
+    l.band("footer", 100).text(0, 0, 3000, 100, "Fin del grupo");
+    l.band("total", 100).text(0, 0, 3000, 100, "Total");
+    l.groups.push_back({"K", "header", "footer"});
+    return l;
+}
+
+struct Placed {
+    int page;
+    std::string band;
+    std::string key;
+    int y;
+};
+
+std::vector<Placed> run(Report &r, const std::vector<std::pair<std::string, int>> &rows)
+{
+    std::vector<Placed> placed;
+    r.setBandObserver([&](int page, const report::Band &b, const Values &v, int y) {
+        placed.push_back({page, b.name, v.text("K"), y});
+    });
+    EXPECT_TRUE(r.begin());
+    for (const auto &[k, n] : rows)
+        r.print("detail", Values().set("K", k).set("N", n));
+    r.closeGroups();
+    r.printBand("total");
+    EXPECT_TRUE(r.end());
+    return placed;
+}
+
+std::string sequence(const std::vector<Placed> &placed)
+{
+    std::string s;
+    for (const auto &p : placed)
+        s += std::to_string(p.page) + ":" + p.band.substr(0, 1) + p.key + " ";
+    return s;
+}
+
+TEST(Report, groupsBreakAndPagesFillTheBody)
+{
+    Report r(smallLayout());
+    auto placed = run(r, {{"A", 1}, {"A", 2}, {"B", 3}, {"B", 4}, {"B", 5}, {"B", 6}, {"C", 7}});
+    // Page 1: hA dA dA fA hB dB dB (150+100+100+100+150+100+100 = 800), dB would end at 900,
+    // dB at 1000: fits exactly; the footer goes over.
+    EXPECT_EQ(sequence(placed), "1:hA 1:dA 1:dA 1:fA 1:hB 1:dB 1:dB 1:dB 1:dB 2:fB 2:hC 2:dC 2:fC 2:t ");
+    EXPECT_EQ(r.pageCount(), 2);
+    for (const auto &p : placed)
+        EXPECT_LE(p.y + 100, 1800 + 50) << p.band;
+    for (const auto &f : r.pageFiles())
+        EXPECT_TRUE(report::PageFile::usable(f)) << f;
+}
+
+TEST(Report, groupHeaderIsNotLeftAloneAtThePageFoot)
+{
+    Report r(smallLayout());
+    // hA + 7 details = 850; the footer makes 950; header B (150) + detail would pass 1000.
+    std::vector<std::pair<std::string, int>> rows(7, {"A", 1});
+    rows.push_back({"B", 2});
+    auto placed = run(r, rows);
+    ASSERT_GE(placed.size(), 11u);
+    EXPECT_EQ(placed[8].band, "footer");
+    EXPECT_EQ(placed[8].page, 1);
+    EXPECT_EQ(placed[9].band, "header");
+    EXPECT_EQ(placed[9].page, 2);
+    EXPECT_EQ(placed[9].y, 800);
+}
+
+TEST(Report, pageBreakAfterFooterStartsEachGroupOnAPage)
+{
+    Layout l = smallLayout();
+    l.groups[0].pageBreakAfterFooter = true;
+    Report r(l);
+    auto placed = run(r, {{"A", 1}, {"B", 2}, {"C", 3}});
+    EXPECT_EQ(sequence(placed), "1:hA 1:dA 1:fA 2:hB 2:dB 2:fB 3:hC 3:dC 3:fC 4:t ");
+    EXPECT_EQ(r.pageCount(), 4);
+}
+
+TEST(Report, pageNumbersAndPicturesInControls)
+{
+    Layout l = smallLayout();
+    Values none;
+    EXPECT_EQ(report::BandPainter::controlText(l.pageHeader.controls[1], none, none, 12), "Pagina   12");
+    EXPECT_EQ(report::BandPainter::controlText(l.band("detail").controls[0], Values().set("N", 1234.5), none, 1),
+              "1,234.50");
+    Values globals;
+    globals.set("k", "de globals");
+    EXPECT_EQ(report::BandPainter::controlText(l.band("header").controls[0], none, globals, 1), "de globals");
+}
+
+TEST(Report, noRecordsNoPages)
+{
+    Report r(smallLayout());
+    ASSERT_TRUE(r.begin());
+    EXPECT_TRUE(r.end());
+    EXPECT_EQ(r.pageCount(), 0);
+}
+
+TEST(Report, cancelRemovesThePageFiles)
+{
+    Layout l = smallLayout();
+    Report r(l);
+    ASSERT_TRUE(r.begin());
+    for (int i = 0; i < 40; ++i)
+        r.print("detail", Values().set("K", "A").set("N", i));
+    ASSERT_GT(r.currentPage(), 2);
+    r.cancel();
+    EXPECT_EQ(r.pageCount(), 0);
+    EXPECT_TRUE(QDir(QString::fromStdString(r.pageFolder())).entryList(QDir::Files).isEmpty());
+}
+
+TEST(Report, pagesDrawTheirTextAndPlayBackIntoAPdf)
+{
+    QTemporaryDir dir;
+    Report r(smallLayout());
+    run(r, {{"A", 1}, {"B", 2}});
+    ASSERT_EQ(r.pageCount(), 1);
+    QImage img = report::PageFile::render(r.pageFiles()[0], {8500, 11000}, 100);
+    // The page header's text sits at (0.5in, 0.3in): dark pixels there, none far below.
+    auto dark = [&](QRect area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(img.pixel(x, y)) < 128)
+                    ++n;
+        return n;
+    };
+    EXPECT_GT(dark(QRect(50, 30, 200, 20)), 20);
+    EXPECT_EQ(dark(QRect(50, 900, 700, 100)), 0);
+
+    std::string pdf = dir.filePath("listado.pdf").toStdString();
+    std::string error;
+    ASSERT_TRUE(report::PdfOutput::write(r.pageFiles(), {8500, 11000}, pdf, &error)) << error;
+    QFile f(QString::fromStdString(pdf));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(5), "%PDF-");
+}
+
+// Cancels after `after` steps.
+class CancelAfter : public report::Progress {
+public:
+    explicit CancelAfter(int after) : after_(after) {}
+    bool step(long, long) override { return !(cancelled_ = ++steps_ > after_); }
+    void setText(const std::string &, const std::string &) override {}
+    bool cancelled() const override { return cancelled_; }
+
+private:
+    int after_;
+    int steps_ = 0;
+    bool cancelled_ = false;
+};
+
+TEST(Report, cancelledPdfLeavesNoFileAndKeepsAnOlderOne)
+{
+    QTemporaryDir dir;
+    Layout l = smallLayout();
+    l.groups[0].pageBreakAfterFooter = true;
+    Report r(l);
+    run(r, {{"A", 1}, {"B", 2}, {"C", 3}});
+    ASSERT_EQ(r.pageCount(), 4);
+
+    std::string fresh = dir.filePath("nuevo.pdf").toStdString();
+    CancelAfter cancel(2);
+    std::string error;
+    EXPECT_FALSE(report::PdfOutput::write(r.pageFiles(), {8500, 11000}, fresh, &error, &cancel));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(fresh)));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    std::string old = dir.filePath("viejo.pdf").toStdString();
+    {
+        QFile f(QString::fromStdString(old));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("anterior");
+    }
+    CancelAfter cancelAgain(1);
+    EXPECT_FALSE(report::PdfOutput::write(r.pageFiles(), {8500, 11000}, old, &error, &cancelAgain));
+    QFile f(QString::fromStdString(old));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "anterior");
+}
+
+} // namespace
