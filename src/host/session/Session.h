@@ -69,6 +69,20 @@ struct SecurityGlobals {
     uint8_t A_MOD = 0;
     uint8_t A_BOR = 0;
     uint8_t A_VERONLY = 0;
+    // Report output settings of the user (device dialog, report opening).
+    FString<9> DESTINO;
+    FString<60> TMPFILE;
+    CString<31> GENPRINT;
+    FString<30> SAVPRINTER;
+    int16_t NCOPIAS = 1;
+    CString<256> LOGO;
+    uint8_t SLCFONT = 0;
+    FString<20> TYPEFACE;
+    int32_t FONTSIZE = 0;
+    int32_t FONTCOLOR = 0;
+    int32_t FONTSTYLE = 0;
+    uint8_t LANDSCAPE = 0;
+    CString<101> COMPANIA;
 };
 
 // The sign-on a session is opened with.

@@ -96,6 +96,39 @@ int32_t ScriptedSeams::calendar(int32_t dayNumber)
     return d;
 }
 
+bool ScriptedSeams::chooseDevice(DeviceChoice &choice, const std::function<bool(DeviceChoice &)> &)
+{
+    calls.push_back({"device", choice.destination});
+    devicesAsked.push_back(choice);
+    if (deviceAnswers.empty())
+        return false;
+    choice = deviceAnswers.front();
+    deviceAnswers.pop_front();
+    return true;
+}
+
+bool ScriptedSeams::chooseExport(ExportChoice &choice, const std::function<bool(ExportChoice &)> &)
+{
+    calls.push_back({"export", choice.target});
+    exportsAsked.push_back(choice);
+    if (exportAnswers.empty())
+        return false;
+    ExportChoice answer = exportAnswers.front();
+    exportAnswers.pop_front();
+    if (answer.targets.empty())
+        answer.targets = choice.targets;
+    choice = answer;
+    return true;
+}
+
+void ScriptedSeams::preview(const std::function<void()> &)
+{
+    calls.push_back({"preview", {}});
+    ++previews;
+    if (onPreview)
+        onPreview();
+}
+
 void ScriptedSeams::clearRecord()
 {
     messages.clear();
@@ -104,6 +137,9 @@ void ScriptedSeams::clearRecord()
     procedures.clear();
     lookups.clear();
     calls.clear();
+    devicesAsked.clear();
+    exportsAsked.clear();
+    previews = 0;
 }
 
 } // namespace ui

@@ -32,7 +32,8 @@ public:
         Button answer = NoButton;      // what the script answered
     };
     // Every call, in order: "message", "stop", "setClipboard", "clipboard",
-    // "shellOpen", "procedure", "lookup", "calendar", with its argument.
+    // "shellOpen", "procedure", "lookup", "calendar", "device", "export",
+    // "preview", with its argument.
     struct Call {
         std::string kind;
         std::string argument;
@@ -52,6 +53,9 @@ public:
     void callProcedure(const std::string &name, const std::function<void()> &run) override;
     LookupResult lookup(const std::string &name, const std::function<LookupResult()> &run) override;
     int32_t calendar(int32_t dayNumber) override;
+    bool chooseDevice(DeviceChoice &choice, const std::function<bool(DeviceChoice &)> &dialog) override;
+    bool chooseExport(ExportChoice &choice, const std::function<bool(ExportChoice &)> &dialog) override;
+    void preview(const std::function<void()> &run) override;
 
     // Script.
     std::deque<Button> answers;                 // for message()
@@ -61,6 +65,14 @@ public:
     std::deque<int32_t> calendarAnswers;        // calendar() returns its argument when empty
     std::map<std::string, std::function<void()>, NoCase> onProcedure;
     std::map<std::string, std::function<LookupResult()>, NoCase> onLookup;
+    // Device and export dialogs: the next answer, cancelled when none is queued.
+    std::deque<DeviceChoice> deviceAnswers;
+    std::deque<ExportChoice> exportAnswers;
+    std::vector<DeviceChoice> devicesAsked;     // what each device dialog was opened with
+    std::vector<ExportChoice> exportsAsked;
+    // The preview: recorded, and this handler runs instead of the window (optional).
+    std::function<void()> onPreview;
+    int previews = 0;
     bool runUnscripted = false;                 // run the real procedure/lookup when no handler
     // Called after each message is recorded (e.g. to inspect the window
     // under the box); optional.

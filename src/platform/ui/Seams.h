@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -32,6 +33,21 @@ enum Button : unsigned {
 using Buttons = unsigned;
 
 enum class LookupResult { Completed, Cancelled };
+
+// Output device of a report, as the device dialog chooses it.
+struct DeviceChoice {
+    std::string destination;   // "Pantalla", "Impresora", "Disco", "Archivo", "MetaFile", "Email"
+    std::string path;          // base path of the output files
+    std::string printer;
+    int copies = 1;
+};
+
+// Target and file of an export.
+struct ExportChoice {
+    std::vector<std::string> targets;   // offered: "HTML", "EXCEL", ...
+    std::string target;
+    std::string path;
+};
 
 class Seams {
 public:
@@ -67,6 +83,20 @@ public:
     // today), returns the chosen day number; left without a choice it returns
     // the day number it was given, so the field keeps its value.
     virtual int32_t calendar(int32_t dayNumber) = 0;
+
+    // The device dialog of a report; `dialog` shows the real one and fills
+    // the choice. False = cancelled.
+    virtual bool chooseDevice(DeviceChoice &choice, const std::function<bool(DeviceChoice &)> &dialog)
+    {
+        return dialog(choice);
+    }
+    // The export dialog (target and file); false = cancelled.
+    virtual bool chooseExport(ExportChoice &choice, const std::function<bool(ExportChoice &)> &dialog)
+    {
+        return dialog(choice);
+    }
+    // The print preview of a report; `run` shows it modally.
+    virtual void preview(const std::function<void()> &run) { run(); }
 };
 
 } // namespace ui

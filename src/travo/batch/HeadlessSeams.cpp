@@ -75,4 +75,17 @@ int32_t HeadlessSeams::calendar(int32_t dayNumber)
     return dayNumber;
 }
 
+bool HeadlessSeams::chooseDevice(ui::DeviceChoice &choice, const std::function<bool(ui::DeviceChoice &)> &)
+{
+    if (!device)
+        return false;
+    choice = *device;
+    return true;
+}
+
+bool HeadlessSeams::chooseExport(ui::ExportChoice &, const std::function<bool(ui::ExportChoice &)> &)
+{
+    return false;
+}
+
 } // namespace travo::batch

@@ -7,6 +7,7 @@
 
 #include "platform/ui/Seams.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@ public:
     void callProcedure(const std::string &name, const std::function<void()> &run) override;
     ui::LookupResult lookup(const std::string &name, const std::function<ui::LookupResult()> &run) override;
     int32_t calendar(int32_t dayNumber) override;
+    // Reports: the device is `device` when set (a command sets it from its
+    // options), else the report is cancelled; no export dialog, no preview.
+    bool chooseDevice(ui::DeviceChoice &choice, const std::function<bool(ui::DeviceChoice &)> &dialog) override;
+    bool chooseExport(ui::ExportChoice &choice, const std::function<bool(ui::ExportChoice &)> &dialog) override;
+    void preview(const std::function<void()> &run) override {}
+    std::optional<ui::DeviceChoice> device;
 
     // What was shown, for commands that decide their exit code from it.
     struct Shown {

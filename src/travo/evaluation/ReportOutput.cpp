@@ -1,0 +1,316 @@
+#include "travo/evaluation/ReportOutput.h"
+
+#include "platform/date/Date.h"
+#include "platform/report/PdfOutput.h"
+#include "platform/report/PreviewWindow.h"
+#include "platform/report/PrintOutput.h"
+#include "platform/report/ProgressWindow.h"
+#include "platform/text/Text.h"
+#include "travo/frame/Module.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+
+#include <cstdio>
+
+namespace travo {
+
+namespace {
+
+std::string upper(std::string s)
+{
+    for (char &c : s)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool haveWidgets() { return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr; }
+
+std::string copyName(const std::string &base, int k, const char *extension)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", k);
+    return base + digits + extension;
+}
+
+} // namespace
+
+ReportOutput::Profile ReportOutput::evaluation()
+{
+    return {"travo:RptCTZev", "Report the CTZ",
+            "#REPORT,AT(271,1323,10396,8490),PAPER(PAPER:USER,8500,11000)#DETAIL,AT(,,,146)"};
+}
+
+ReportOutput::Profile ReportOutput::request()
+{
+    return {"travo:rptCTZ", "Report the VSV",
+            "#REPORT,AT(271,927,7917,8885),PAPER(PAPER:USER,8500,11000)#DETAIL,AT(,,,188)"};
+}
+
+ReportOutput::ReportOutput(host::Session &session, Module &module, Profile profile)
+    : session_(session), module_(module), profile_(std::move(profile)),
+      host_(session, module.seams(), &module.ini()), ownProgress_(std::make_unique<report::NoProgress>()),
+      progress_(ownProgress_.get())
+{
+}
+
+ReportOutput::~ReportOutput()
+{
+    // A run that ended without finish() (nothing to evaluate) still leaves
+    // its text export file, as created at the start.
+    if (text_)
+        text_->commit();
+}
+
+bool ReportOutput::is(const char *destination) const { return upper(destination_) == upper(destination); }
+
+void ReportOutput::setFileName(const std::string &name) { module_.FILENAME = name; }
+
+bool ReportOutput::start()
+{
+    auto &Z = session_.ZUL;
+    Z.PROCESO = profile_.procedure;
+    session_.GLO.FECHA = date::today();
+    session_.GLO.HORA = date::clockNow();
+
+    host_.O_GETDEV();
+    if (session_.GlobalRequest == 2 || Z.PROCESO.empty())
+        return false;
+    destination_ = Z.DESTINO.clipped();
+    std::string base = Z.TMPFILE.clipped();
+
+    // "Disco": the output goes to the file of the base path through the
+    // printer of the dialog; the printer in use is kept.
+    if (destination_ == "Disco") {
+        Z.SAVPRINTER = report::PrintOutput::defaultPrinterName();
+        pdf_ = base;
+    }
+    Z.PROCESO = profile_.procedure;
+
+    if (is("Archivo")) {
+        std::string name = base + ".syt";
+        setFileName(name);
+        QString path = QString::fromStdString(module_.FILENAME.clipped());
+        QFile::remove(path);
+        text_ = std::make_unique<QSaveFile>(path);
+        if (!text_->open(QIODevice::WriteOnly)) {
+            module_.seams().message("No se pudo crear el archivo " + module_.FILENAME.clipped() + "|" +
+                                        text_->errorString().toStdString(),
+                                    "Atencion", ui::Icon::Exclamation);
+            text_.reset();
+        }
+    }
+
+    if (haveWidgets() && progress_ == ownProgress_.get()) {
+        auto window = std::make_unique<report::ProgressWindow>(QApplication::activeWindow());
+        window->setText("");
+        ownProgress_ = std::move(window);
+        progress_ = ownProgress_.get();
+    }
+    started_ = true;
+    return true;
+}
+
+void ReportOutput::setProgress(report::Progress *progress)
+{
+    progress_ = progress ? progress : ownProgress_.get();
+}
+
+bool ReportOutput::open(report::Report &report)
+{
+    auto &Z = session_.ZUL;
+    report::Layout &layout = report.layout();
+    if (report::Control *logo = layout.control("?LOGO")) {
+        std::string path = Z.LOGO.clipped();
+        logo->text = !path.empty() && QFileInfo(QString::fromStdString(path)).isFile() ? path : std::string();
+    }
+    if (Z.SLCFONT) {
+        report::Font font;
+        font.face = Z.TYPEFACE.clipped();
+        font.size = Z.FONTSIZE > 0 ? Z.FONTSIZE : 8;
+        font.color = uint32_t(Z.FONTCOLOR);
+        font.style = Z.FONTSTYLE;
+        layout.setFont(font);
+    }
+    if (Z.LANDSCAPE)
+        layout.landscape = true;
+    pageSize_ = {layout.pageWidth(), layout.pageHeight()};
+
+    report::Values &g = report.globals();
+    g.set("GLO:FECHA", double(session_.GLO.FECHA));
+    g.set("GLO:HORA", double(session_.GLO.HORA));
+    g.set("GLO:USUARIO", session_.GLO.USUARIO.clipped());
+    g.set("GLO:EMPRESA", session_.GLO.EMPRESA.clipped());
+    if (!report.begin()) {
+        module_.seams().message(report.error(), "Atencion", ui::Icon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+bool ReportOutput::toTextFile() const { return is("Archivo"); }
+
+void ReportOutput::writeLine(const std::string &line)
+{
+    if (!text_ || !toTextFile())
+        return;
+    std::string cut = line.size() > 5000 ? line.substr(0, 5000) : line;
+    cut += '\n';
+    text_->write(cut.data(), qint64(cut.size()));
+}
+
+std::string ReportOutput::joinFields(const std::vector<std::string> &fields)
+{
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i)
+            line += '|';
+        line += fields[i];
+    }
+    return line;
+}
+
+void ReportOutput::setExportColumns(const std::vector<std::string> &headings)
+{
+    qhl_.clear();
+    int16_t id = 0;
+    for (const auto &h : headings) {
+        host::output::QHLRow row;
+        row.ID = ++id;
+        row.NOMBRE = h;
+        row.LONGITUD = 0;
+        qhl_.push_back(row);
+        if (id == host::output::QDATRow::columns)
+            break;
+    }
+}
+
+void ReportOutput::addExportRow(const std::vector<std::string> &fields)
+{
+    host::output::QDATRow row;
+    for (std::size_t i = 0; i < fields.size() && i < row.C.size(); ++i)
+        row.C[i] = fields[i];
+    qdat_.push_back(std::move(row));
+    // The widest value of each column, for the export's column widths.
+    for (std::size_t i = 0; i < fields.size() && i < qhl_.size(); ++i)
+        qhl_[i].LONGITUD = int16_t(std::max<std::size_t>(std::size_t(qhl_[i].LONGITUD),
+                                                          std::min<std::size_t>(fields[i].size(), 255)));
+}
+
+std::string ReportOutput::pageListFile() const { return session_.ZUL.TMPFILE.clipped() + ".wsy"; }
+
+std::string ReportOutput::textFile() const { return session_.ZUL.TMPFILE.clipped() + ".syt"; }
+
+void ReportOutput::copyPages(const std::vector<std::string> &pages)
+{
+    std::string base = session_.ZUL.TMPFILE.clipped();
+    copies_.clear();
+    int k = 0;
+    for (const auto &page : pages) {
+        setFileName(page);
+        if (!report::PageFile::usable(page))
+            continue;
+        ++k;
+        std::string copy = copyName(base, k, ".wmf");
+        setFileName(copy);
+        QFile::remove(QString::fromStdString(copy));
+        if (!QFile::copy(QString::fromStdString(page), QString::fromStdString(copy))) {
+            --k;
+            continue;
+        }
+        copies_.push_back(copy);
+    }
+    if (k == 0)
+        return;
+    std::string list = pageListFile();
+    setFileName(list);
+    QFile f(QString::fromStdString(list));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        module_.seams().message("No se pudo crear el archivo " + list, "Atencion", ui::Icon::Exclamation);
+        return;
+    }
+    std::string text = profile_.layoutLine + "\n";
+    for (const auto &c : copies_)
+        text += c + "\n";
+    f.write(text.data(), qint64(text.size()));
+    f.close();
+    if (is("Email"))
+        host_.O_ENVIARMAIL(session_.ZUL.COMPANIA.clipped(), list, session_.ZUL.PROCESO.clipped());
+}
+
+void ReportOutput::showPreview(report::Report &report)
+{
+    std::vector<std::string> pages = report.pageFiles();
+    module_.seams().preview([&] {
+        if (!haveWidgets())
+            return;
+        report::PreviewWindow w(pages, pageSize_, QApplication::activeWindow());
+        w.setWindowTitle(QString::fromStdString(profile_.procedure));
+        w.setPrinter(session_.ZUL.GENPRINT.clipped(), session_.ZUL.NCOPIAS);
+        w.addCommand("Exportacion", [this] { exportData(); });
+        std::string zoom = module_.ini().fetch("Preview", profile_.procedure + ".Zoom", "100");
+        w.setZoom(std::atoi(zoom.c_str()));
+        w.exec();
+        module_.ini().update("Preview", profile_.procedure + ".Zoom", std::to_string(w.zoom()));
+    });
+}
+
+void ReportOutput::finish(report::Report &report, bool completed)
+{
+    progress_->finish();
+    if (!completed) {
+        report.cancel();
+        if (text_) {
+            text_->cancelWriting();
+            text_.reset();
+        }
+        return;
+    }
+    if (!report.ended() && !report.end())
+        module_.seams().message(report.error(), "Atencion", ui::Icon::Exclamation);
+    const std::vector<std::string> &pages = report.pageFiles();
+    int32_t n = int32_t(pages.size());
+    for (int32_t i = 1; i <= n; ++i)
+        host_.CONTEOPAGINAS(pages[std::size_t(i - 1)], n, i);
+
+    if ((is("MetaFile") || is("Email")) && n > 0)
+        copyPages(pages);
+
+    if (!pdf_.empty() && n > 0) {
+        std::string error;
+        if (!report::PdfOutput::write(pages, pageSize_, pdf_, &error, nullptr, profile_.procedure))
+            module_.seams().message(error, "Atencion", ui::Icon::Exclamation);
+    }
+    if (is("Impresora") && n > 0 && haveWidgets()) {
+        QPrinter printer(QPrinter::HighResolution);
+        report::PrintOutput::setUp(printer, pageSize_, session_.ZUL.NCOPIAS, session_.ZUL.GENPRINT.clipped());
+        if (!printer.isValid() || !report::PrintOutput::print(pages, pageSize_, printer))
+            module_.seams().message("No se pudo imprimir en " + session_.ZUL.GENPRINT.clipped(), "Atencion",
+                                    ui::Icon::Exclamation);
+    }
+    if (n > 0)
+        showPreview(report);
+
+    if (text_) {
+        if (!text_->commit())
+            module_.seams().message("No se pudo escribir el archivo " + textFile(), "Atencion",
+                                    ui::Icon::Exclamation);
+        text_.reset();
+    }
+}
+
+void ReportOutput::exportData()
+{
+    params_ = {"", ";", "Spanish", "", "1", "", "", "HTML|EXCEL|WORD|ASCII|XML|", "REPORT"};
+    std::string name = profile_.procedure;
+    for (char &c : name)
+        if (c == ':')
+            c = '_';
+    target_ = QDir::current().filePath(QString::fromStdString(name)).toStdString();
+    host_.WINEXPEXCEL(qhl_, qdat_, params_, 0, profile_.exportTitle, target_, 0, 1);
+}
+
+} // namespace travo

@@ -1,0 +1,130 @@
+#pragma once
+// The output machinery both reports share: the device choice and the
+// printer settings that follow, the report opening (logo, font override,
+// landscape), the text export file ".syt" of destination "Archivo", the
+// page counting, the page copies ".wmf" with their list ".wsy" and the mail
+// of destinations "MetaFile"/"Email", the PDF of "Disco", the printer, and
+// the preview with its "Exportacion" command.
+//
+// A report procedure:
+//   ReportOutput out(session, module, ReportOutput::evaluation());
+//   if (!out.start()) return;                 // device dialog cancelled
+//   report::Report r(layout);
+//   out.open(r);                              // logo, font, landscape; r.begin()
+//   out.setExportColumns({"Tercero", "Razon Social", ...});
+//   for (each record) {
+//       if (!out.progress().step(done, total)) break;   // Cancel pressed
+//       r.print("offer1", values);
+//       out.addExportRow(fields);            // "Exportacion" data, and
+//       out.writeLine(joined);               // the .syt line when "Archivo"
+//   }
+//   out.finish(r, !out.progress().cancelled());
+//
+// A cancelled run writes no output file: no PDF, no page copies, and the
+// text export file (written under a temporary name meanwhile) is dropped.
+
+#include "host/output/OutputServices.h"
+#include "host/session/Session.h"
+#include "platform/report/PageFile.h"
+#include "platform/report/Progress.h"
+#include "platform/report/Report.h"
+
+#include <QSaveFile>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace travo {
+
+class Module;
+
+class ReportOutput {
+public:
+    struct Profile {
+        std::string procedure;     // "travo:RptCTZev"
+        std::string exportTitle;   // "Report the CTZ"
+        std::string layoutLine;    // first line of the .wsy file
+    };
+    static Profile evaluation();   // RptCTZev
+    static Profile request();      // rptCTZ
+
+    ReportOutput(host::Session &session, Module &module, Profile profile);
+    ~ReportOutput();
+    ReportOutput(const ReportOutput &) = delete;
+    ReportOutput &operator=(const ReportOutput &) = delete;
+
+    // Report start: ZUL.PROCESO, GLO.FECHA/HORA, the device dialog, the
+    // printer settings, the text export file, the progress window. False
+    // when the dialog was cancelled: the report ends without output.
+    bool start();
+    // Report opening, before the first page: the logo in "?LOGO", the font
+    // override, landscape; then report.begin(). False when the report
+    // could not begin (its page folder).
+    bool open(report::Report &report);
+
+    // Destination "Archivo" (case-insensitive).
+    bool toTextFile() const;
+    // Appends a line (at most 5,000 characters) to the text export file;
+    // nothing for other destinations.
+    void writeLine(const std::string &line);
+    // Fields joined with "|".
+    static std::string joinFields(const std::vector<std::string> &fields);
+
+    // The data "Exportacion" hands on: the export columns (headings) and
+    // one row per line of the report's text export layout.
+    void setExportColumns(const std::vector<std::string> &headings);
+    void addExportRow(const std::vector<std::string> &fields);
+    const std::vector<host::output::QHLRow> &exportHeaders() const { return qhl_; }
+    const std::vector<host::output::QDATRow> &exportRows() const { return qdat_; }
+
+    // Progress and cancel of the run: the progress window when there is a
+    // screen, otherwise one that never cancels. A test may set its own.
+    report::Progress &progress() { return *progress_; }
+    void setProgress(report::Progress *progress);
+
+    // End of the report: last page, page counting, page copies and list,
+    // mail, PDF ("Disco"), printer ("Impresora"), preview, text file closed.
+    // completed = false (cancelled, failed): no output is written.
+    void finish(report::Report &report, bool completed = true);
+
+    // The preview's "Exportacion" command.
+    void exportData();
+    // Export parameter rows and target as the last exportData() built them.
+    const std::vector<std::string> &exportParameters() const { return params_; }
+    const std::string &exportTarget() const { return target_; }
+
+    // Results of the run.
+    const std::vector<std::string> &pageCopies() const { return copies_; }
+    std::string pageListFile() const;
+    std::string textFile() const;
+    const std::string &pdfFile() const { return pdf_; }
+    host::output::OutputServices &host() { return host_; }
+    const Profile &profile() const { return profile_; }
+    const std::string &destination() const { return destination_; }
+
+private:
+    bool is(const char *destination) const;
+    void copyPages(const std::vector<std::string> &pages);
+    void showPreview(report::Report &report);
+    void setFileName(const std::string &name);
+
+    host::Session &session_;
+    Module &module_;
+    Profile profile_;
+    host::output::OutputServices host_;
+    std::string destination_;
+    std::unique_ptr<QSaveFile> text_;
+    std::unique_ptr<report::Progress> ownProgress_;
+    report::Progress *progress_;
+    std::vector<host::output::QHLRow> qhl_;
+    std::vector<host::output::QDATRow> qdat_;
+    std::vector<std::string> params_;
+    std::string target_;
+    std::vector<std::string> copies_;
+    std::string pdf_;
+    report::PageSize pageSize_;
+    bool started_ = false;
+};
+
+} // namespace travo

@@ -1,0 +1,283 @@
+#include "travo/evaluation/ReportOutput.h"
+
+#include "platform/report/Report.h"
+#include "platform/ui/ScriptedSeams.h"
+#include "travo/frame/Module.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using travo::ReportOutput;
+
+std::string readAll(const std::string &path)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll().toStdString();
+}
+
+bool exists(const std::string &path) { return QFileInfo::exists(QString::fromStdString(path)); }
+
+// One detail per page, so a run of n records makes n pages.
+report::Layout onePerPage()
+{
+    report::Layout l;
+    l.headerArea = {271, 200, 7917, 700};
+    l.bodyArea = {271, 927, 7917, 8885};
+    l.pageHeader.field(0, 0, 4000, 200, "GLO:EMPRESA", "@s40");
+    l.pageHeader.image(6000, 0, 1500, 600, "?LOGO");
+    l.pageHeader.pageNumber(6000, 0, 1900, 200, "@pPagina <<<#p", report::Align::Right);
+    auto &d = l.band("detail", 188);
+    d.field(0, 0, 2000, 188, "N", "@n5");
+    d.pageBreakAfter = true;
+    return l;
+}
+
+class ReportOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        session = std::make_unique<host::Session>(db::Connection::open("sqlite::memory:"));
+        ini.init(dir.filePath("COMPRAS.INI").toStdString());
+        module.init(&errors, &ini);
+        module.setSeams(&seams);
+        session->GLO.EMPRESA = "Compañía Demo";
+        base = dir.filePath("salida").toStdString();
+    }
+
+    void answerDevice(const std::string &destination)
+    {
+        ui::DeviceChoice c;
+        c.destination = destination;
+        c.path = base;
+        c.copies = 2;
+        seams.deviceAnswers.push_back(c);
+    }
+
+    // Runs a report of `records` records through the output.
+    void run(ReportOutput &out, int records, bool completed = true)
+    {
+        report::Report r(onePerPage());
+        ASSERT_TRUE(out.open(r));
+        out.setExportColumns({"Tercero", "Cantidad"});
+        for (int i = 1; i <= records; ++i) {
+            r.print("detail", report::Values().set("N", i));
+            out.addExportRow({"P" + std::to_string(i), std::to_string(i * 10)});
+            out.writeLine(ReportOutput::joinFields({"P" + std::to_string(i), std::to_string(i * 10)}));
+        }
+        if (beforeFinish) {
+            r.end();
+            beforeFinish(r);
+        }
+        out.finish(r, completed);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<host::Session> session;
+    ui::ErrorManager errors;
+    ui::Ini ini;
+    travo::Module module{"TRAVO.INI"};
+    ui::ScriptedSeams seams;
+    std::string base;
+    std::function<void(report::Report &)> beforeFinish;
+};
+
+TEST_F(ReportOutputTest, cancelledDeviceDialogEndsWithoutOutput)
+{
+    ReportOutput out(*session, module, ReportOutput::evaluation());
+    EXPECT_FALSE(out.start());
+    EXPECT_EQ(session->ZUL.PROCESO.clipped(), "");
+    EXPECT_EQ(session->GlobalRequest, 2);
+    ASSERT_EQ(seams.devicesAsked.size(), 1u);
+    EXPECT_TRUE(seams.messages.empty());
+    EXPECT_EQ(seams.previews, 0);
+}
+
+TEST_F(ReportOutputTest, startSetsProcedureDateAndDevice)
+{
+    answerDevice("Pantalla");
+    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ASSERT_TRUE(out.start());
+    EXPECT_EQ(session->ZUL.PROCESO.clipped(), "travo:RptCTZev");
+    EXPECT_EQ(session->ZUL.DESTINO.clipped(), "Pantalla");
+    EXPECT_EQ(session->ZUL.TMPFILE.clipped(), base);
+    EXPECT_EQ(session->ZUL.NCOPIAS, 2);
+    EXPECT_GT(session->GLO.FECHA, 0);
+    run(out, 2);
+    EXPECT_EQ(seams.previews, 1);
+    EXPECT_FALSE(exists(base + ".syt"));
+    EXPECT_FALSE(exists(base + ".wsy"));
+    EXPECT_EQ(out.host().countedPages().size(), 2u);
+}
+
+TEST_F(ReportOutputTest, emailCopiesUsablePagesWithoutGapsAndListsThem)
+{
+    answerDevice("Email");
+    // The second page file is empty when the pages are copied.
+    std::string third;
+    beforeFinish = [&](report::Report &r) {
+        QFile(QString::fromStdString(r.pageFiles()[1])).resize(0);
+        third = readAll(r.pageFiles()[2]);
+    };
+    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ASSERT_TRUE(out.start());
+    run(out, 3);
+
+    const auto &counted = out.host().countedPages();
+    ASSERT_EQ(counted.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(counted[i].pages, 3);
+        EXPECT_EQ(counted[i].position, i + 1);
+    }
+    EXPECT_EQ(out.pageCopies(), (std::vector<std::string>{base + "001.wmf", base + "002.wmf"}));
+    EXPECT_TRUE(exists(base + "001.wmf"));
+    EXPECT_TRUE(exists(base + "002.wmf"));
+    EXPECT_FALSE(exists(base + "003.wmf"));
+    EXPECT_EQ(readAll(base + ".wsy"),
+              "#REPORT,AT(271,1323,10396,8490),PAPER(PAPER:USER,8500,11000)#DETAIL,AT(,,,146)\n" + base +
+                  "001.wmf\n" + base + "002.wmf\n");
+    // The third page became copy 2.
+    EXPECT_EQ(readAll(base + "002.wmf"), third);
+    EXPECT_FALSE(out.host().lastMail().message.empty()) << "the mail operation was called";
+    EXPECT_EQ(module.FILENAME.clipped(), base + ".wsy");
+}
+
+TEST_F(ReportOutputTest, metaFileWritesTheSameFilesAndSendsNoMail)
+{
+    answerDevice("MetaFile");
+    ReportOutput out(*session, module, ReportOutput::request());
+    ASSERT_TRUE(out.start());
+    run(out, 2);
+    EXPECT_EQ(out.pageCopies().size(), 2u);
+    EXPECT_EQ(readAll(base + ".wsy"),
+              "#REPORT,AT(271,927,7917,8885),PAPER(PAPER:USER,8500,11000)#DETAIL,AT(,,,188)\n" + base +
+                  "001.wmf\n" + base + "002.wmf\n");
+    EXPECT_TRUE(out.host().lastMail().message.empty());
+}
+
+TEST_F(ReportOutputTest, noPageNoListNoMail)
+{
+    answerDevice("Email");
+    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ASSERT_TRUE(out.start());
+    run(out, 0);
+    EXPECT_FALSE(exists(base + ".wsy"));
+    EXPECT_FALSE(exists(base + "001.wmf"));
+    EXPECT_TRUE(out.host().lastMail().message.empty());
+    EXPECT_EQ(seams.previews, 0);
+}
+
+TEST_F(ReportOutputTest, archivoRecreatesTheTextFileEvenWhenNothingPrints)
+{
+    {
+        QFile old(QString::fromStdString(base + ".syt"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("viejo\n");
+    }
+    answerDevice("archivo");
+    {
+        ReportOutput out(*session, module, ReportOutput::evaluation());
+        ASSERT_TRUE(out.start());
+        EXPECT_TRUE(out.toTextFile());
+        EXPECT_FALSE(exists(base + ".syt")) << "the old file is removed at the start";
+        run(out, 0);
+    }
+    EXPECT_EQ(readAll(base + ".syt"), "");
+
+    answerDevice("Archivo");
+    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ASSERT_TRUE(out.start());
+    run(out, 2);
+    EXPECT_EQ(readAll(base + ".syt"), "P1|10\nP2|20\n");
+}
+
+TEST_F(ReportOutputTest, cancelledRunLeavesNoOutputFile)
+{
+    for (const char *destination : {"Archivo", "Disco", "MetaFile", "Email"}) {
+        SCOPED_TRACE(destination);
+        answerDevice(destination);
+        ReportOutput out(*session, module, ReportOutput::evaluation());
+        ASSERT_TRUE(out.start());
+        run(out, 3, false);
+        EXPECT_TRUE(QDir(dir.path()).entryList({"salida*"}, QDir::Files | QDir::Hidden).isEmpty())
+            << QDir(dir.path()).entryList().join(",").toStdString();
+        EXPECT_EQ(seams.previews, 0);
+    }
+}
+
+TEST_F(ReportOutputTest, discoWritesThePdfAtTheBasePath)
+{
+    answerDevice("Disco");
+    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ASSERT_TRUE(out.start());
+    EXPECT_EQ(out.pdfFile(), base);
+    run(out, 2);
+    EXPECT_EQ(readAll(base).substr(0, 5), "%PDF-");
+    // Lower case is not "Disco": no PDF.
+    answerDevice("disco");
+    ReportOutput other(*session, module, ReportOutput::evaluation());
+    ASSERT_TRUE(other.start());
+    EXPECT_EQ(other.pdfFile(), "");
+}
+
+TEST_F(ReportOutputTest, openingTakesLogoFontAndLandscapeFromTheSettings)
+{
+    answerDevice("Pantalla");
+    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ASSERT_TRUE(out.start());
+    {
+        report::Report r(onePerPage());
+        session->ZUL.LOGO = dir.filePath("no-existe.png").toStdString();
+        ASSERT_TRUE(out.open(r));
+        EXPECT_EQ(r.layout().control("?LOGO")->text, "");
+        EXPECT_FALSE(r.layout().landscape);
+        EXPECT_EQ(r.layout().band("detail").controls[0].font.face, report::Font().face);
+    }
+    std::string logo = dir.filePath("logo.png").toStdString();
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(QString::fromStdString(logo)));
+    session->ZUL.LOGO = logo;
+    session->ZUL.SLCFONT = 1;
+    session->ZUL.TYPEFACE = "DejaVu Serif";
+    session->ZUL.FONTSIZE = 10;
+    session->ZUL.FONTSTYLE = report::Font::Bold;
+    session->ZUL.LANDSCAPE = 1;
+    report::Report r(onePerPage());
+    ASSERT_TRUE(out.open(r));
+    EXPECT_EQ(r.layout().control("?LOGO")->text, logo);
+    EXPECT_TRUE(r.layout().landscape);
+    for (report::Control *c : r.layout().allControls()) {
+        EXPECT_EQ(c->font.face, "DejaVu Serif");
+        EXPECT_EQ(c->font.size, 10);
+    }
+    EXPECT_EQ(r.globals().text("GLO:EMPRESA"), "Compañía Demo");
+}
+
+TEST_F(ReportOutputTest, exportacionHandsOnTheReportsColumnsAndRows)
+{
+    answerDevice("Pantalla");
+    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ASSERT_TRUE(out.start());
+    seams.onPreview = [&] { out.exportData(); out.exportData(); };
+    run(out, 2);
+    EXPECT_EQ(out.exportParameters(),
+              (std::vector<std::string>{"", ";", "Spanish", "", "1", "", "", "HTML|EXCEL|WORD|ASCII|XML|", "REPORT"}));
+    EXPECT_EQ(out.exportTarget(), QDir::current().filePath("travo_RptCTZev").toStdString());
+    ASSERT_EQ(out.exportHeaders().size(), 2u);
+    EXPECT_EQ(out.exportHeaders()[0].NOMBRE.clipped(), "Tercero");
+    ASSERT_EQ(out.exportRows().size(), 2u);
+    EXPECT_EQ(out.exportRows()[1].C[0].clipped(), "P2");
+    EXPECT_EQ(out.exportRows()[1].C[1].clipped(), "20");
+}
+
+} // namespace
