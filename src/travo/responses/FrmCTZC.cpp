@@ -1,0 +1,129 @@
+#include "travo/responses/FrmCTZC.h"
+
+#include "travo/responses/ResponseEntry.h"
+
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace travo {
+
+FrmCTZC::FrmCTZC(host::Session &s, Module &m)
+    : ResponseForm(s, m, "TravO:FrmCTZC", s.Access.CTZC, "CTZI")
+{
+}
+
+void FrmCTZC::buildWindow()
+{
+    QDialog &w = window();
+    host::Records &rec = session().rec;
+    w.setWindowTitle("Respuesta a Costos de Cotizacion");
+    auto *outer = new QVBoxLayout(&w);
+    auto *tabs = add(new QTabWidget(&w), "?CurrentTab");
+    auto *general = add(new QWidget, "?Tab:1");
+    tabs->addTab(general, "General");
+    auto *form = new QFormLayout(general);
+
+    addDisplay(form, "Cotizacion :", "?CTZ:NRO_CTZ", ui::fieldOf(rec.CTZ.NRO_CTZ), "@s16");
+    addDisplay(form, "Proveedor :", "?CTZ:IDTERCERO", ui::fieldOf(rec.CTZ.IDTERCERO), "@s20");
+    addDisplay(form, "", "?PRO:RAZONSOCIAL", ui::fieldOf(rec.PRO.RAZONSOCIAL), "@s60");
+
+    QLineEdit *item = addEntry(form, "Item ", "?CTZC:ITEM_CTZC", ui::fieldOf(rec.CTZC.ITEM_CTZC), "@s4",
+                               "CONSECUTIVO DEL COSTO");
+    item->setMaxLength(4);
+    item->setStatusTip("Consecutivo de Item");
+    item->setMaximumWidth(item->fontMetrics().averageCharWidth() * 8);
+
+    auto *imputationRow = new QHBoxLayout;
+    QLineEdit *imputation = addEntry(static_cast<QFormLayout *>(nullptr), "Imputacion del Costo ",
+                                     "?CTZC:IMPUTACION", ui::fieldOf(rec.CTZC.IMPUTACION), "@s16",
+                                     "Imputacion del Costo");
+    imputation->setMaxLength(16);
+    imputation->setStatusTip(QString::fromUtf8("Código del Articulo"));
+    imputationRow->addWidget(imputation);
+    addButton(imputationRow, "...", "?CallLookup")->setMaximumWidth(32);
+    form->addRow(control("?CTZC:IMPUTACION:PROMPT"), imputationRow);
+
+    QLineEdit *cost = addEntry(form, "Costo ", "?CTZC:COSTO", ui::fieldOf(rec.CTZC.COSTO), "@n-12.2", "Valor Costo");
+    cost->setStatusTip("Costo 1");
+    cost->setMaximumWidth(cost->fontMetrics().averageCharWidth() * 16);
+    addDisplay(form, "", "?LOC:DSCIPT", ui::fieldOf(DSCIPT), "@s60");
+    outer->addWidget(tabs);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    addButton(buttons, "Aceptar", "?OK");
+    addButton(buttons, "Cancelar", "?Cancel");
+    addButton(buttons, "Ayuda", "?Help");
+    outer->addLayout(buttons);
+    addStatusBar(outer);
+    w.resize(520, 300);
+}
+
+bool FrmCTZC::prepare()
+{
+    host::Session &s = session();
+    if (openingRequest() == ui::Request::Insert) {
+        const std::string number = ResponseEntry(s).primedCostNumber(s.rec.CTZ.CNSCTZ.str());
+        s.rec.CTZC.clear();
+        s.rec.CTZC.CNSCTZ = s.rec.CTZ.CNSCTZ.str();
+        s.rec.CTZC.ITEM_CTZC = number;
+        return true;
+    }
+    return ResponseForm::prepare();
+}
+
+void FrmCTZC::showDescription()
+{
+    host::Session &s = session();
+    host::IPFRecord &i = s.rec.IPF;
+    i.clear();
+    i.COMPANIA = s.GLO.CIAUSR.clipped();
+    i.IMPUTACION = s.rec.CTZC.IMPUTACION.str();
+    if (!s.Access.IPF.tryFetch(*i.def().primaryKey()))
+        i.clear();
+    DSCIPT = i.DESCRIPCION.str();
+    i.COMPANIA = s.GLO.CIAUSR.clipped();
+    display("?LOC:DSCIPT");
+}
+
+void FrmCTZC::ready()
+{
+    showDescription();
+    ResponseForm::ready();
+}
+
+std::vector<ResponseForm::CodeField> FrmCTZC::codeFields()
+{
+    host::Session &s = session();
+    CodeField f;
+    f.control = "?CTZC:IMPUTACION";
+    f.button = "?CallLookup";
+    f.lookup = "SLCIPFCT";
+    f.value = &s.rec.CTZC.IMPUTACION;
+    f.width = 30;
+    f.find = [this](const std::string &code) {
+        const bool found = ResponseEntry(session()).findImputation(code);
+        if (found) {
+            // The description follows the code shown.
+            DSCIPT = session().rec.IPF.DESCRIPCION.str();
+            display("?LOC:DSCIPT");
+        }
+        return found;
+    };
+    f.chosen = [this] {
+        DSCIPT = session().rec.IPF.DESCRIPCION.str();
+        display("?LOC:DSCIPT");
+        return session().rec.IPF.IMPUTACION.clipped();
+    };
+    return {f};
+}
+
+TRAVO_REGISTER_PROCEDURE(FrmCTZC)
+
+} // namespace travo

@@ -1,0 +1,130 @@
+#include "travo/responses/FrmCTZIrpt.h"
+
+#include "travo/responses/ResponseEntry.h"
+
+#include <QDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace travo {
+
+FrmCTZIrpt::FrmCTZIrpt(host::Session &s, Module &m)
+    : ResponseForm(s, m, "travo:FrmCTZIrpt", s.Access.CTZI, "CTZI")
+{
+}
+
+void FrmCTZIrpt::buildWindow()
+{
+    QDialog &w = window();
+    host::Records &rec = session().rec;
+    host::CTZIRecord &i = rec.CTZI;
+    w.setWindowTitle("Respuesta de Items de Cotizacion");
+    auto *outer = new QVBoxLayout(&w);
+    auto *tabs = add(new QTabWidget(&w), "?CurrentTab");
+    auto *general = add(new QWidget, "?Tab:1");
+    tabs->addTab(general, "General");
+    auto *box = new QVBoxLayout(general);
+
+    auto *head = new QFormLayout;
+    addDisplay(head, "Cotizacion :", "?CTZ:NRO_CTZ", ui::fieldOf(rec.CTZ.NRO_CTZ), "@s16");
+    addDisplay(head, "Proveedor :", "?CTZ:IDTERCERO", ui::fieldOf(rec.CTZ.IDTERCERO), "@s20");
+    addDisplay(head, "", "?PRO:RAZONSOCIAL", ui::fieldOf(rec.PRO.RAZONSOCIAL), "@s60");
+    addDisplay(head, "Item :", "?CTZI:ITEM_CTZ", ui::fieldOf(i.ITEM_CTZ), "@s4");
+    addDisplay(head, "Articulo :", "?CTZI:ARTICULO", ui::fieldOf(i.ARTICULO), "@s16");
+    addDisplay(head, "", "?CTZI:DESCRIPCION", ui::fieldOf(i.DESCRIPCION), "@s60");
+    auto *requested = new QHBoxLayout;
+    requested->addWidget(addDisplay(nullptr, "", "?CTZI:Q_COTIZ", ui::fieldOf(i.Q_COTIZ), "@n12.2"));
+    auto *unitPrompt = add(new QLabel("Unidad :", &w), "?CTZI:UNDCIAL:PROMPT");
+    requested->addWidget(unitPrompt);
+    requested->addWidget(addDisplay(nullptr, "", "?CTZI:UNDCIAL", ui::fieldOf(i.UNDCIAL), "@s4"));
+    requested->addWidget(addDisplay(nullptr, "", "?UNI:DESCRIPCION", ui::fieldOf(UNIDESC), "@s15"));
+    requested->addStretch();
+    head->addRow(add(new QLabel("Cantidad Solicitada :", &w), "?CTZI:Q_COTIZ:PROMPT"), requested);
+    box->addLayout(head);
+
+    auto *offer = new QGridLayout;
+    int row = 0;
+    auto entry = [&](const char *prompt, const char *name, file::FieldRef field, const char *picture,
+                     const char *statusText, int chars) {
+        QLineEdit *e = addEntry(offer, row, 0, QString::fromUtf8(prompt), name, field, picture);
+        e->setStatusTip(QString::fromUtf8(statusText));
+        e->setMaximumWidth(e->fontMetrics().averageCharWidth() * (chars + 4));
+        return e;
+    };
+    entry("Cantidad Ofrecida :", "?CTZI:Q_OFRECIDA", ui::fieldOf(i.Q_OFRECIDA), "@n12.2",
+          "Cantidad Ofrecida por el Proveedor", 12);
+    entry("Unidad :", "?CTZI:UND_OFR", ui::fieldOf(i.UND_OFR), "@s3", "Unidad Ofrecida por el Proveedor", 3)
+        ->setMaxLength(3);
+    offer->addWidget(addButton(nullptr, "...", "?CallLookup"), row++, 2);
+    entry("Precio Unitario :", "?CTZI:PCIO_UNT_OFR", ui::fieldOf(i.PCIO_UNT_OFR), "@n13.2", "Precio Unitario Ofrecido",
+          13);
+    ++row;
+    entry("Moneda :", "?CTZI:MONEDA_OFR", ui::fieldOf(i.MONEDA_OFR), "@s3", "Moneda de la Oferta", 3)->setMaxLength(3);
+    offer->addWidget(addButton(nullptr, "...", "?CallLookup:2"), row++, 2);
+    entry("Entrega en :", "?CTZI:DIAS_ENTR", ui::fieldOf(i.DIAS_ENTR), "@n4", "Dias de Entrega", 4);
+    offer->addWidget(add(new QLabel("Dias", &w), "?String:Dias"), row++, 2);
+    entry("Nro Bultos :", "?CTZI:N_BULTOS", ui::fieldOf(i.N_BULTOS), "@n6.0", "Número de Bultos", 6);
+    ++row;
+    entry("Kg Brutos :", "?CTZI:KG_BRUTOS", ui::fieldOf(i.KG_BRUTOS), "@n8.0", "Kilogramos Brutos", 8);
+    ++row;
+    entry("Kg Netos :", "?CTZI:KG_NETOS", ui::fieldOf(i.KG_NETOS), "@n8.0", "Kilogramos", 8);
+    ++row;
+    offer->setColumnStretch(3, 1);
+    for (const char *b : {"?CallLookup", "?CallLookup:2"})
+        control(b)->setMaximumWidth(32);
+    box->addLayout(offer);
+    outer->addWidget(tabs);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    addButton(buttons, "Aceptar", "?OK");
+    addButton(buttons, "Cancelar", "?Cancel");
+    addButton(buttons, "Ayuda", "?Help");
+    outer->addLayout(buttons);
+    addStatusBar(outer);
+    w.resize(560, 460);
+}
+
+void FrmCTZIrpt::ready()
+{
+    // The requested unit's description, read aside so that the UNI buffer
+    // keeps what the lookups leave there.
+    host::Session &s = session();
+    const host::UNIRecord keep = s.rec.UNI;
+    UNIDESC = ResponseEntry(s).findUnit(s.rec.CTZI.UNDCIAL.str()) ? s.rec.UNI.DESCRIPCION.str() : std::string();
+    s.rec.UNI = keep;
+    display("?UNI:DESCRIPCION");
+    ResponseForm::ready();
+}
+
+std::vector<ResponseForm::CodeField> FrmCTZIrpt::codeFields()
+{
+    host::Session &s = session();
+    CodeField unit;
+    unit.control = "?CTZI:UND_OFR";
+    unit.button = "?CallLookup";
+    unit.lookup = "BRWUNI";
+    unit.value = &s.rec.CTZI.UND_OFR;
+    unit.width = 3;
+    unit.find = [this](const std::string &code) { return ResponseEntry(session()).findUnit(code); };
+    unit.chosen = [this] { return session().rec.UNI.UNIDAD.clipped(); };
+    CodeField currency;
+    currency.control = "?CTZI:MONEDA_OFR";
+    currency.button = "?CallLookup:2";
+    currency.lookup = "BRWMND";
+    currency.value = &s.rec.CTZI.MONEDA_OFR;
+    currency.width = 3;
+    currency.find = [this](const std::string &code) { return ResponseEntry(session()).findCurrency(code); };
+    currency.chosen = [this] { return session().rec.MND.MONEDA.clipped(); };
+    return {unit, currency};
+}
+
+TRAVO_REGISTER_PROCEDURE(FrmCTZIrpt)
+
+} // namespace travo

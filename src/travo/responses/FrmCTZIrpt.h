@@ -1,0 +1,43 @@
+#pragma once
+// FrmCTZIrpt "Respuesta de Items de Cotizacion": what the supplier offers
+// for the item in the CTZI buffer (quantity, unit, price, currency, days,
+// packages and weights). The unit and currency are checked against their
+// catalogues (BRWUNI, BRWMND offered). The form stores the item only; the
+// responses browse moves its award flag afterwards.
+
+#include "travo/responses/ResponseForm.h"
+
+namespace travo {
+
+class FrmCTZIrpt : public ResponseForm {
+public:
+    FrmCTZIrpt(host::Session &s, Module &m);
+
+    // The description shown next to the requested unit: the requested
+    // unit's own.
+    text::FString<15> UNIDESC;
+
+protected:
+    void buildWindow() override;
+    void ready() override;
+    std::vector<std::string> securedControls() const override
+    {
+        return {"?CTZI:Q_OFRECIDA", "?CTZI:UND_OFR",  "?CallLookup",     "?CTZI:PCIO_UNT_OFR", "?CTZI:MONEDA_OFR",
+                "?CallLookup:2",    "?CTZI:DIAS_ENTR", "?CTZI:N_BULTOS", "?CTZI:KG_BRUTOS",    "?CTZI:KG_NETOS",
+                "?OK",              "?Cancel",         "?Help"};
+    }
+    std::vector<std::string> securedFields() const override
+    {
+        return {"?CTZI:Q_OFRECIDA", "?CTZI:UND_OFR",  "?CTZI:PCIO_UNT_OFR", "?CTZI:MONEDA_OFR",
+                "?CTZI:DIAS_ENTR",  "?CTZI:N_BULTOS", "?CTZI:KG_BRUTOS",    "?CTZI:KG_NETOS"};
+    }
+    std::vector<CodeField> codeFields() override;
+    std::vector<TypedEntry> typedEntries() const override
+    {
+        return {{"?CTZI:Q_OFRECIDA", "@n12.2", "Cantidad Ofrecida"}, {"?CTZI:PCIO_UNT_OFR", "@n13.2", "Precio Unitario"},
+                {"?CTZI:DIAS_ENTR", "@n4", "Entrega en"},            {"?CTZI:N_BULTOS", "@n6.0", "Nro Bultos"},
+                {"?CTZI:KG_BRUTOS", "@n8.0", "Kg Brutos"},           {"?CTZI:KG_NETOS", "@n8.0", "Kg Netos"}};
+    }
+};
+
+} // namespace travo

@@ -1,0 +1,66 @@
+#pragma once
+// FrmCTZrpt "Respuestas a Cotizaciones": the header of a supplier's answer
+// to the quotation in the CTZ buffer (response, validity and closing dates
+// with their calendars, via, buyer, payment form, discount, late-payment
+// rate, notes), and on a second tab its cost lines through FrmCTZC. An
+// empty response date is proposed as today. Only a change (or a view) of
+// an existing quotation: insert and delete requests are refused.
+
+#include "travo/responses/ResponseForm.h"
+
+#include "platform/ui/Browse.h"
+
+#include <memory>
+
+class QTableView;
+
+namespace travo {
+
+class CostActions;
+
+class FrmCTZrpt : public ResponseForm {
+public:
+    FrmCTZrpt(host::Session &s, Module &m);
+    ~FrmCTZrpt() override;
+
+    ui::Level TakeAccepted(const ui::Event &e) override;
+    ui::Level Kill() override;
+
+    ui::Browse *costs() { return costs_.get(); }
+    CostActions *costActions() { return actions_; }
+
+protected:
+    void buildWindow() override;
+    bool prepare() override;
+    void windowOpened() override;
+    void ready() override;
+    std::vector<std::string> securedControls() const override
+    {
+        return {"?CTZ:F_RESPUESTA", "?Button9",      "?CTZ:F_VALIDEZ",  "?Button10",  "?CTZ:F_CIERRE",
+                "?Button11",        "?CTZ:VIA",      "?CallLookup:2",   "?CTZ:COMPRADOR", "?CallLookup:3",
+                "?CTZ:FORMAPAGO",   "?CallLookup",   "?CTZ:DIAS_DSCTO", "?CTZ:PORC_DSCTO", "?CTZ:TASA_MORA",
+                "?Insert",          "?Change",       "?Delete",         "?OK",        "?Cancel"};
+    }
+    std::vector<std::string> securedFields() const override
+    {
+        return {"?CTZ:F_RESPUESTA", "?CTZ:F_VALIDEZ",  "?CTZ:F_CIERRE",   "?CTZ:VIA",      "?CTZ:COMPRADOR",
+                "?CTZ:FORMAPAGO",   "?CTZ:DIAS_DSCTO", "?CTZ:PORC_DSCTO", "?CTZ:TASA_MORA"};
+    }
+    std::vector<CodeField> codeFields() override;
+    std::vector<TypedEntry> typedEntries() const override
+    {
+        return {{"?CTZ:F_RESPUESTA", "@d6.", "Respuesta"}, {"?CTZ:F_VALIDEZ", "@d6.", "Validez"},
+                {"?CTZ:F_CIERRE", "@d6.", "Cierre"},       {"?CTZ:DIAS_DSCTO", "@n5", "Dias Descuento"},
+                {"?CTZ:PORC_DSCTO", "@n5.1", "% Descuento"}, {"?CTZ:TASA_MORA", "@n5.1", "Tasa de Mora"}};
+    }
+
+private:
+    void setUpCosts(QTableView *list);
+    void calendar(int32_t &day);
+
+    std::unique_ptr<ui::Browse> costs_;
+    CostActions *actions_ = nullptr;
+    text::FString<60> ipfDescription_;   // the listed line's imputation
+};
+
+} // namespace travo
