@@ -76,14 +76,17 @@ bool quotationListed(host::Session &s)
     return c && c->next();
 }
 
-// Saves the buffer's row over the row read into `asRead`; false (told) on a refusal.
-bool save(CommandContext &ctx, file::FileManager &fm, const RowSnapshot &asRead)
+// Stores the change of the buffer's row as a form does, while the stored
+// row is still the one read into `asRead`; false (told) on a refusal.
+bool save(CommandContext &ctx, ui::FormRequest &request, file::FileManager &fm, const RowSnapshot &asRead)
 {
     db::Error error;
-    SaveResult r = saveIfUnchanged(fm, asRead, &error);
+    SaveResult r = completeUnchanged(request, fm, asRead, &error);
     if (r == SaveResult::Saved)
         return true;
-    ctx.say(kCaption, saveRefusal(r, error));
+    // A refused write has been told by the file manager's error sink.
+    if (r != SaveResult::Failed || !fm.errorSink())
+        ctx.say(kCaption, saveRefusal(r, error));
     return false;
 }
 
@@ -96,8 +99,10 @@ int answerHeader(CommandContext &ctx, const std::string &typed)
         return refuse(ctx, message.empty() ? "Falta la fecha de respuesta (día.mes.año)" : message);
     const host::CTZRecord before = s.rec.CTZ;
     RowSnapshot asRead(s.rec.CTZ);
+    ui::FormRequest request(s.Access.CTZ, ui::Request::Change);
+    request.open();
     s.rec.CTZ.F_RESPUESTA = day;
-    if (!save(ctx, s.Access.CTZ, asRead))
+    if (!save(ctx, request, s.Access.CTZ, asRead))
         return kFailed;
     ResponseRules rules(s, ctx.seams);
     if (!rules.afterHeader(before.CNSCTZ.str()))
@@ -144,6 +149,8 @@ int answerItem(CommandContext &ctx, const ItemAnswer &a)
         return refuse(ctx, "La moneda " + text::clip(*a.currency) + " no existe en la tabla de Monedas");
 
     i = before;
+    ui::FormRequest request(s.Access.CTZI, ui::Request::Change);
+    request.open();
     i.Q_OFRECIDA = qty;
     i.PCIO_UNT_OFR = price;
     if (a.unit)
@@ -152,7 +159,7 @@ int answerItem(CommandContext &ctx, const ItemAnswer &a)
         i.MONEDA_OFR = text::upper(text::clip(*a.currency));
     if (a.days)
         i.DIAS_ENTR = int32_t(days);
-    if (!save(ctx, s.Access.CTZI, asRead))
+    if (!save(ctx, request, s.Access.CTZI, asRead))
         return kFailed;
     ResponseRules rules(s, ctx.seams);
     if (!rules.afterItem(quote.CNSCTZ.str(), before.ITEM_CTZ.str()))
@@ -188,20 +195,24 @@ int answerCost(CommandContext &ctx, const std::string &imputation, const std::st
                                " no existe en la tabla de Imputaciones de la compañía " + s.GLO.CIAUSR.clipped());
 
     host::CTZCRecord &c = s.rec.CTZC;
+    // The number is primed and the line added under one lock of the cost
+    // lines, so that two answers at once do not take the same number.
     db::Transaction tx(s.db(), 10000, {"CTZC"});
     if (!tx.active())
         return refuse(ctx, s.db().error().message);
     const std::string number = entry.primedCostNumber(quote.CNSCTZ.str());
-    c.clear();
-    c.CNSCTZ = quote.CNSCTZ.str();
-    c.ITEM_CTZC = number;
-    c.IMPUTACION = s.rec.IPF.IMPUTACION.str();
+    const std::string imputationCode = s.rec.IPF.IMPUTACION.str();
+    ui::FormRequest request(s.Access.CTZC, ui::Request::Insert);
+    request.open([&](file::Record &) {
+        c.CNSCTZ = quote.CNSCTZ.str();
+        c.ITEM_CTZC = number;
+    });
+    c.IMPUTACION = imputationCode;
     c.COSTO = cost;
     c.DBCR = kind;
-    if (!s.Access.CTZC.tryInsert())
-        return refuse(ctx, "No se pudo guardar la línea de costo " + number + ": " + s.Access.CTZC.error().message);
-    if (!tx.commit())
-        return refuse(ctx, "No se pudo guardar la línea de costo " + number + ": " + s.db().error().message);
+    if (!request.complete() || !tx.commit())
+        return refuse(ctx, "No se pudo guardar la línea de costo " + number +
+                               (s.db().error() ? ": " + s.db().error().message : std::string()));
     ctx.out << "Cotizacion " << quote.NRO_CTZ.clipped() << ": costo " << number << " " << c.IMPUTACION.clipped()
             << " " << text::numberText(cost) << (kind.empty() ? "" : " " + kind) << "\n";
     return kOk;

@@ -65,17 +65,13 @@ void FrmCTZC::buildWindow()
     w.resize(520, 300);
 }
 
-bool FrmCTZC::prepare()
+void FrmCTZC::prime(file::Record &)
 {
     host::Session &s = session();
-    if (openingRequest() == ui::Request::Insert) {
-        const std::string number = ResponseEntry(s).primedCostNumber(s.rec.CTZ.CNSCTZ.str());
-        s.rec.CTZC.clear();
-        s.rec.CTZC.CNSCTZ = s.rec.CTZ.CNSCTZ.str();
-        s.rec.CTZC.ITEM_CTZC = number;
-        return true;
-    }
-    return ResponseForm::prepare();
+    const std::string number = ResponseEntry(s).primedCostNumber(s.rec.CTZ.CNSCTZ.str());
+    s.rec.CTZC.clear();
+    s.rec.CTZC.CNSCTZ = s.rec.CTZ.CNSCTZ.str();
+    s.rec.CTZC.ITEM_CTZC = number;
 }
 
 void FrmCTZC::showDescription()

@@ -16,7 +16,7 @@ public:
 
 protected:
     void buildWindow() override;
-    bool prepare() override;
+    void prime(file::Record &r) override;
     void ready() override;
     std::vector<std::string> securedControls() const override
     {
@@ -27,10 +27,6 @@ protected:
         return {"?CTZC:ITEM_CTZC", "?CTZC:IMPUTACION", "?CTZC:COSTO"};
     }
     std::vector<CodeField> codeFields() override;
-    std::vector<TypedEntry> typedEntries() const override
-    {
-        return {{"?CTZC:COSTO", "@n-12.2", "Costo"}};
-    }
 
 private:
     void showDescription();

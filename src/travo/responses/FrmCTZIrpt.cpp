@@ -50,7 +50,7 @@ void FrmCTZIrpt::buildWindow()
 
     auto *offer = new QGridLayout;
     int row = 0;
-    auto entry = [&](const char *prompt, const char *name, file::FieldRef field, const char *picture,
+    auto entry = [&](const char *prompt, const char *name, ui::Field field, const char *picture,
                      const char *statusText, int chars) {
         QLineEdit *e = addEntry(offer, row, 0, QString::fromUtf8(prompt), name, field, picture);
         e->setStatusTip(QString::fromUtf8(statusText));

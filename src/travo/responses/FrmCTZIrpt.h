@@ -32,12 +32,6 @@ protected:
                 "?CTZI:DIAS_ENTR",  "?CTZI:N_BULTOS", "?CTZI:KG_BRUTOS",    "?CTZI:KG_NETOS"};
     }
     std::vector<CodeField> codeFields() override;
-    std::vector<TypedEntry> typedEntries() const override
-    {
-        return {{"?CTZI:Q_OFRECIDA", "@n12.2", "Cantidad Ofrecida"}, {"?CTZI:PCIO_UNT_OFR", "@n13.2", "Precio Unitario"},
-                {"?CTZI:DIAS_ENTR", "@n4", "Entrega en"},            {"?CTZI:N_BULTOS", "@n6.0", "Nro Bultos"},
-                {"?CTZI:KG_BRUTOS", "@n8.0", "Kg Brutos"},           {"?CTZI:KG_NETOS", "@n8.0", "Kg Netos"}};
-    }
 };
 
 } // namespace travo

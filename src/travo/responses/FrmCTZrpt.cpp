@@ -64,7 +64,7 @@ void FrmCTZrpt::buildWindow()
 
     auto *terms = new QGridLayout;
     int row = 0;
-    auto codeRow = [&](const char *prompt, const char *name, file::FieldRef field, const char *picture, int chars,
+    auto codeRow = [&](const char *prompt, const char *name, ui::Field field, const char *picture, int chars,
                        const char *button, const char *statusText) {
         QLineEdit *e = addEntry(terms, row, 0, QString::fromUtf8(prompt), name, field, picture);
         e->setMaxLength(chars);
@@ -78,7 +78,7 @@ void FrmCTZrpt::buildWindow()
     codeRow("Comprador :", "?CTZ:COMPRADOR", ui::fieldOf(q.COMPRADOR), "@s20", 20, "?CallLookup:3",
             "Codigo del Comprador Autorizado");
     codeRow("Forma de Pago :", "?CTZ:FORMAPAGO", ui::fieldOf(q.FORMAPAGO), "@s16", 16, "?CallLookup", "Forma de Pago");
-    auto numberRow = [&](const char *prompt, const char *name, file::FieldRef field, const char *picture,
+    auto numberRow = [&](const char *prompt, const char *name, ui::Field field, const char *picture,
                          const char *statusText) {
         QLineEdit *e = addEntry(terms, row++, 0, QString::fromUtf8(prompt), name, field, picture);
         e->setStatusTip(QString::fromUtf8(statusText));
@@ -228,7 +228,8 @@ std::vector<ResponseForm::CodeField> FrmCTZrpt::codeFields()
 
 void FrmCTZrpt::calendar(int32_t &day)
 {
-    update();
+    if (!update())
+        return;
     day = seams().calendar(day);
     display();
 }
@@ -243,8 +244,8 @@ ui::Level FrmCTZrpt::TakeAccepted(const ui::Event &e)
     for (uint8_t r : {ui::Request::Insert, ui::Request::Change, ui::Request::Delete}) {
         static const char *const names[] = {"", "?Insert", "?Change", "?Delete"};
         if (e.is(names[r])) {
-            update();
-            actions_->run(r);
+            if (update())
+                actions_->run(r);
             return ui::Level::Notify;
         }
     }

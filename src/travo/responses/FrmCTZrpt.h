@@ -47,12 +47,6 @@ protected:
                 "?CTZ:FORMAPAGO",   "?CTZ:DIAS_DSCTO", "?CTZ:PORC_DSCTO", "?CTZ:TASA_MORA"};
     }
     std::vector<CodeField> codeFields() override;
-    std::vector<TypedEntry> typedEntries() const override
-    {
-        return {{"?CTZ:F_RESPUESTA", "@d6.", "Respuesta"}, {"?CTZ:F_VALIDEZ", "@d6.", "Validez"},
-                {"?CTZ:F_CIERRE", "@d6.", "Cierre"},       {"?CTZ:DIAS_DSCTO", "@n5", "Dias Descuento"},
-                {"?CTZ:PORC_DSCTO", "@n5.1", "% Descuento"}, {"?CTZ:TASA_MORA", "@n5.1", "Tasa de Mora"}};
-    }
 
 private:
     void setUpCosts(QTableView *list);

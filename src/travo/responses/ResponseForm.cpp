@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 
 namespace travo {
@@ -19,6 +20,8 @@ ResponseForm::ResponseForm(host::Session &s, Module &m, std::string securityName
     : Procedure(s, m, std::move(securityName)), primary_(primary), fieldTable_(std::move(fieldTable))
 {
 }
+
+ResponseForm::~ResponseForm() = default;
 
 std::string ResponseForm::actionMessage(uint8_t request)
 {
@@ -57,21 +60,42 @@ void ResponseForm::addStatusBar(QBoxLayout *layout)
 
 bool ResponseForm::prepare()
 {
-    if (openingRequest() == ui::Request::Insert)
+    request_ = std::make_unique<ui::FormRequest>(primary_, openingRequest());
+    if (openingRequest() == ui::Request::Insert) {
+        request_->open([this](file::Record &r) { prime(r); });
         return true;
+    }
     // The form works on the row as it is stored now.
+    const file::Record &keep = primary_.buffer();
+    RowSnapshot caller(keep);
     if (!primary_.tryFetch(*primary_.def().primaryKey())) {
+        for (int c = 0; c < int(caller.values().size()); ++c)
+            primary_.buffer().set(c, caller.values()[c]);
         seams().message(primary_.error() ? "No se pudo leer el registro: " + primary_.error().message
                                          : std::string("El registro ya no existe: otro usuario lo borró."),
                         window().windowTitle().toStdString(), ui::Icon::Exclamation, ui::Ok);
         return false;
     }
     asRead_.take(primary_.buffer());
+    request_->open();
     return true;
+}
+
+ui::Level ResponseForm::Kill()
+{
+    if (request_ && response() != ui::RequestCompleted)
+        request_->cancel();
+    return Procedure::Kill();
 }
 
 void ResponseForm::windowOpened()
 {
+    if (viewOnly()) {
+        for (QLineEdit *e : window().findChildren<QLineEdit *>())
+            e->setReadOnly(true);
+        for (QPlainTextEdit *e : window().findChildren<QPlainTextEdit *>())
+            e->setReadOnly(true);
+    }
     closeAtOnce_ = !applyFieldSecurity(*this, fieldTable_, securedFields());
     if (statusBar_)
         statusBar_->showMessage(QString::fromStdString(actionMessage(openingRequest())));
@@ -92,13 +116,7 @@ void ResponseForm::ready()
             close(ui::RequestCancelled);
             return;
         }
-        if (!primary_.tryRemove()) {
-            seams().message("No se pudo borrar el registro: " + primary_.error().message,
-                            window().windowTitle().toStdString(), ui::Icon::Exclamation, ui::Ok);
-            close(ui::RequestCancelled);
-            return;
-        }
-        close(ui::RequestCompleted);
+        close(save() ? ui::RequestCompleted : ui::RequestCancelled);
     }
 }
 
@@ -129,35 +147,14 @@ bool ResponseForm::acceptCode(const CodeField &f)
 
 void ResponseForm::lookupButton(const CodeField &f)
 {
-    update();
+    if (!update())
+        return;
     f.find(f.value->clipped());
     if (f.beforeLookup)
         f.beforeLookup();
     if (runLookup(f.lookup, f.argument) == ui::LookupResult::Completed)
         f.value->assignCut(f.chosen(), std::size_t(f.width));
     display();
-}
-
-bool ResponseForm::checkTyped(const TypedEntry &t)
-{
-    auto *entry = control<QLineEdit>(t.control);
-    if (!entry || !entry->isEnabled() || isHidden(t.control))
-        return true;
-    const std::string typed = entry->text().toStdString();
-    std::string message;
-    bool ok;
-    if (text::Picture::parse(t.picture).kind == text::Picture::Kind::Date) {
-        int32_t day = 0;
-        ok = ResponseEntry::readDate(typed, t.prompt, day, &message);
-    } else {
-        double v = 0;
-        ok = text::clip(typed).empty() || ResponseEntry::readNumber(typed, t.picture, t.prompt, v, &message);
-    }
-    if (ok)
-        return true;
-    seams().message(message, "Revise", ui::Icon::Exclamation, ui::Ok);
-    select(t.control);
-    return false;
 }
 
 const ResponseForm::CodeField *ResponseForm::codeFieldOf(const ui::Event &e, bool button)
@@ -171,13 +168,12 @@ const ResponseForm::CodeField *ResponseForm::codeFieldOf(const ui::Event &e, boo
 bool ResponseForm::complete()
 {
     if (viewOnly()) {
-        close(ui::RequestCancelled);
+        save();
+        close(ui::RequestCompleted);
         return true;
     }
-    for (const TypedEntry &t : typedEntries())
-        if (!checkTyped(t))
-            return false;
-    update();
+    if (!update())
+        return false;
     for (const CodeField &f : codes_)
         if (!isHidden(f.control) && !acceptCode(f))
             return false;
@@ -193,30 +189,19 @@ bool ResponseForm::complete()
     }
     if (!save())
         return false;
-    stored();
     close(ui::RequestCompleted);
     return true;
 }
 
 bool ResponseForm::save()
 {
-    const std::string caption = window().windowTitle().toStdString();
-    if (openingRequest() == ui::Request::Insert) {
-        if (primary_.tryInsert())
-            return true;
-        const bool duplicate = primary_.error().sqlState == "23505" || primary_.error().code == 19 ||
-                               primary_.error().code == 2067 || primary_.error().code == 1555;
-        seams().message(duplicate ? std::string("Ya existe un registro con esa llave: cambie el número e intente de "
-                                                "nuevo.")
-                                  : "No se pudo guardar el registro: " + primary_.error().message,
-                        caption, ui::Icon::Exclamation, ui::Ok);
-        return false;
-    }
     db::Error error;
-    SaveResult r = saveIfUnchanged(primary_, asRead_, &error);
+    const SaveResult r = completeUnchanged(*request_, primary_, asRead_, &error);
     if (r == SaveResult::Saved)
         return true;
-    seams().message(saveRefusal(r, error), caption, ui::Icon::Exclamation, ui::Ok);
+    // A refused write has been told by the file manager's error sink.
+    if (r != SaveResult::Failed || !primary_.errorSink())
+        seams().message(saveRefusal(r, error), window().windowTitle().toStdString(), ui::Icon::Exclamation, ui::Ok);
     return false;
 }
 
@@ -230,13 +215,6 @@ ui::Level ResponseForm::TakeAccepted(const ui::Event &e)
         showHelp();
         return ui::Level::Notify;
     }
-    for (const TypedEntry &t : typedEntries())
-        if (e.is(t.control)) {
-            if (!checkTyped(t))
-                return ui::Level::Notify;
-            display(t.control);
-            return ui::Level::Benign;
-        }
     if (const CodeField *f = codeFieldOf(e, false)) {
         if (acceptCode(*f))
             display();

@@ -8,14 +8,19 @@
 // Requests: view (nothing stored, no lookup ever runs, OK just closes),
 // insert (the row is added), change (the row read when the form opened is
 // stored back, refused when another user changed it meanwhile), delete
-// (OK asks, then deletes). Typed numbers and dates are read with their
-// pictures; a value that does not fit is refused with a message, the
-// field keeps the focus and nothing is stored. Cancel stores nothing.
+// (asked, then deleted, without showing the form). The storing is the
+// platform's form request (ui::FormRequest); typed numbers and dates are
+// read with their pictures by the window's binding, which refuses a value
+// that does not fit with a message and keeps the focus on the field.
+// Cancel stores nothing and puts the buffer back as it was.
 
 #include "travo/frame/Procedure.h"
 #include "travo/responses/RowSave.h"
 
+#include "platform/ui/FormRequest.h"
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +33,10 @@ public:
     ResponseForm(host::Session &s, Module &m, std::string securityName, file::FileManager &primary,
                  std::string fieldTable);
 
+    ~ResponseForm() override;
+
     ui::Level TakeAccepted(const ui::Event &e) override;
+    ui::Level Kill() override;
 
     // "View Record", "Adicionando Anexos", "Cambiando Anexos"; empty otherwise.
     static std::string actionMessage(uint8_t request);
@@ -47,20 +55,13 @@ public:
         std::function<std::string()> chosen;             // the chosen row's code
         std::function<void()> beforeLookup;              // optional
     };
-    // A typed entry read with its picture.
-    struct TypedEntry {
-        std::string control;
-        std::string picture;                // "@n12.2", "@d6."
-        std::string prompt;                 // for the message
-    };
 
 protected:
     // Hooks of the forms.
     virtual std::vector<std::string> securedFields() const = 0;
     virtual std::vector<CodeField> codeFields() { return {}; }
-    virtual std::vector<TypedEntry> typedEntries() const { return {}; }
-    // The row stored: after a completed save.
-    virtual void stored() {}
+    // Insert: the cleared buffer gets its key and proposed values.
+    virtual void prime(file::Record &) {}
 
     // Procedure hooks used here; forms that override them call these.
     bool prepare() override;
@@ -78,13 +79,12 @@ protected:
     void lookupButton(const CodeField &f);
     // Runs a host lookup in select mode; never on a view request.
     ui::LookupResult runLookup(const std::string &name, const std::string &argument = {});
-    // Checks a typed entry; false (told, focus on it) when it does not fit.
-    bool checkTyped(const TypedEntry &t);
     // OK: reads the window, checks, stores; false when refused.
     bool complete();
 
     file::FileManager &primary() { return primary_; }
     const RowSnapshot &asRead() const { return asRead_; }
+    ui::FormRequest *request() { return request_.get(); }
 
 private:
     bool save();
@@ -93,6 +93,7 @@ private:
     file::FileManager &primary_;
     std::string fieldTable_;
     RowSnapshot asRead_;
+    std::unique_ptr<ui::FormRequest> request_;
     QStatusBar *statusBar_ = nullptr;
     bool closeAtOnce_ = false;
     std::vector<CodeField> codes_;

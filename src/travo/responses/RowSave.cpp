@@ -26,55 +26,44 @@ bool RowSnapshot::sameAs(const file::Record &row) const
     return valuesOf(row) == values_;
 }
 
-SaveResult saveIfUnchanged(file::FileManager &fm, const RowSnapshot &asRead, db::Error *error)
+SaveResult completeUnchanged(ui::FormRequest &request, file::FileManager &file, const RowSnapshot &asRead,
+                             db::Error *error)
 {
-    file::Record &buffer = fm.buffer();
+    auto failed = [&](const db::Error &e) {
+        if (error)
+            *error = e;
+        return SaveResult::Failed;
+    };
+    if (request.request() != ui::Request::Change || !asRead.taken())
+        return request.complete() ? SaveResult::Saved : failed(file.error());
+
+    file::Record &buffer = file.buffer();
     const std::vector<db::Value> wanted = valuesOf(buffer);
     auto restore = [&] {
         for (int c = 0; c < int(wanted.size()); ++c)
             buffer.set(c, wanted[c]);
     };
-    auto fail = [&](const db::Error &e) {
-        if (error)
-            *error = e;
-        restore();
-        return SaveResult::Failed;
-    };
-
-    db::Connection &db = fm.connection();
-    db::Transaction tx(db, kLockWaitMs, {fm.def().name});
+    db::Connection &db = file.connection();
+    db::Transaction tx(db, kLockWaitMs, {file.def().name});
     if (!tx.active())
-        return fail(db.error());
+        return failed(db.error());
     // The stored row, by the key of the row as read.
     for (int c = 0; c < int(asRead.values().size()); ++c)
         buffer.set(c, asRead.values()[c]);
-    if (!fm.tryFetch(*fm.def().primaryKey())) {
-        if (fm.error())
-            return fail(fm.error());
-        restore();
-        return SaveResult::Gone;
-    }
-    if (!asRead.sameAs(buffer)) {
-        restore();
+    const bool found = file.tryFetch(*file.def().primaryKey());
+    const db::Error readError = file.error();
+    const bool same = found && asRead.sameAs(buffer);
+    restore();
+    if (!found)
+        return readError ? failed(readError) : SaveResult::Gone;
+    if (!same)
         return SaveResult::ChangedMeanwhile;
-    }
-    bool keyChanged = false;
-    for (const file::KeyPart &part : fm.def().primaryKey()->parts)
-        keyChanged = keyChanged || !(wanted[part.column] == asRead.values()[part.column]);
-    if (keyChanged) {
-        // A new key: the row moves, as one change.
-        if (!fm.tryRemove())
-            return fail(fm.error());
+    if (!request.complete())
+        return failed(file.error() ? file.error() : db.error());
+    if (!tx.commit()) {
         restore();
-        if (!fm.tryInsert())
-            return fail(fm.error());
-    } else {
-        restore();
-        if (!fm.tryUpdate())
-            return fail(fm.error());
+        return failed(db.error());
     }
-    if (!tx.commit())
-        return fail(db.error());
     return SaveResult::Saved;
 }
 

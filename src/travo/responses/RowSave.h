@@ -3,14 +3,15 @@
 // users answering the same quotation at once must not overwrite each
 // other's answer without a word.
 //
-// The form takes a snapshot of the row when it opens; saving locks the
-// table, reads the row again by its primary key and compares every column
-// with the snapshot. Only an unchanged row is updated from the buffer, in
-// the same transaction (a changed primary key moves the row). On a refusal
-// the buffer keeps what was typed.
+// The form takes a snapshot of the row when it opens. Completing a change
+// locks the table, reads the row again by its primary key and compares
+// every column with the snapshot; only an unchanged row is stored, by the
+// form's request (ui::FormRequest), in the same transaction. On a refusal
+// the buffer keeps what was typed. Other requests complete as they are.
 
 #include "platform/db/Connection.h"
 #include "platform/file/FileManager.h"
+#include "platform/ui/FormRequest.h"
 
 #include <string>
 #include <vector>
@@ -32,11 +33,14 @@ private:
 
 enum class SaveResult { Saved, ChangedMeanwhile, Gone, Failed };
 
-// Updates the stored row from the buffer of `fm` when it still equals
-// `asRead`. `error` receives the database's error on Failed.
-SaveResult saveIfUnchanged(file::FileManager &fm, const RowSnapshot &asRead, db::Error *error = nullptr);
+// FormRequest::complete() on `file` (the request's file), guarded as above
+// for a change. Failed: the database refused (the file manager's error sink
+// has been told; `error` receives the error).
+SaveResult completeUnchanged(ui::FormRequest &request, file::FileManager &file, const RowSnapshot &asRead,
+                             db::Error *error = nullptr);
 
-// The message for a result other than Saved.
+// The message for ChangedMeanwhile and Gone (and Failed, for callers
+// without an error sink).
 std::string saveRefusal(SaveResult result, const db::Error &error);
 
 } // namespace travo
