@@ -16,6 +16,7 @@
 #include "platform/date/Date.h"
 #include "platform/text/Picture.h"
 #include "platform/text/Text.h"
+#include "platform/ui/FormBinding.h"
 #include "travo/data/StateCodes.h"
 #include "travo/responses/ResponseEntry.h"
 #include "travo/responses/ResponseRules.h"
@@ -25,6 +26,26 @@ namespace travo::batch {
 namespace {
 
 const char *const kCaption = "Respuestas a Cotizaciones";
+const char *const kItemCaption = "Respuesta de Items de Cotizacion";
+const char *const kCostCaption = "Respuesta a Costos de Cotizacion";
+
+// A typed value read as the forms read it (their binding's pictures);
+// false with the forms' message otherwise.
+bool readNumber(const std::string &typed, file::Type type, const char *picture, double &value, std::string &message)
+{
+    ui::Reading r = ui::FormBinding::read(typed, type, picture);
+    if (!r.ok()) {
+        message = r.error;
+        return false;
+    }
+    if (const double *d = std::get_if<double>(&*r.value))
+        value = *d;
+    else if (const int64_t *i = std::get_if<int64_t>(&*r.value))
+        value = double(*i);
+    else
+        value = 0;
+    return true;
+}
 const char *const kProcedure = "travo:BrwCTZrpt";
 
 std::string shownCode(const std::string &c)
@@ -94,9 +115,13 @@ int answerHeader(CommandContext &ctx, const std::string &typed)
 {
     host::Session &s = ctx.session;
     int32_t day = 0;
-    std::string message;
-    if (!ResponseEntry::readDate(typed, "Respuesta", day, &message) || day == 0)
-        return refuse(ctx, message.empty() ? "Falta la fecha de respuesta (día.mes.año)" : message);
+    ui::Reading r = ui::FormBinding::read(typed, file::Type::Date, "@d6.");
+    if (!r.ok())
+        return refuse(ctx, r.error);
+    if (const db::DayNumber *d = std::get_if<db::DayNumber>(&*r.value))
+        day = d->days;
+    if (day == 0)
+        return refuse(ctx, "Falta la fecha de respuesta (día.mes.año)");
     const host::CTZRecord before = s.rec.CTZ;
     RowSnapshot asRead(s.rec.CTZ);
     ui::FormRequest request(s.Access.CTZ, ui::Request::Change);
@@ -138,10 +163,10 @@ int answerItem(CommandContext &ctx, const ItemAnswer &a)
 
     std::string message;
     double qty = 0, price = 0, days = 0;
-    if (!ResponseEntry::readNumber(a.qty, "@n12.2", "Cantidad Ofrecida", qty, &message) ||
-        !ResponseEntry::readNumber(a.price, "@n13.2", "Precio Unitario", price, &message) ||
-        (a.days && !ResponseEntry::readNumber(*a.days, "@n4", "Entrega en", days, &message)))
-        return refuse(ctx, message);
+    if (!readNumber(a.qty, file::Type::Real, "@n12.2", qty, message) ||
+        !readNumber(a.price, file::Type::Real, "@n13.2", price, message) ||
+        (a.days && !readNumber(*a.days, file::Type::Long, "@n4", days, message)))
+        return refuse(ctx, message, kItemCaption);
     ResponseEntry entry(s);
     if (a.unit && !text::clip(*a.unit).empty() && !entry.findUnit(text::upper(*a.unit)))
         return refuse(ctx, "La unidad " + text::clip(*a.unit) + " no existe en la tabla de Unidades");
@@ -184,8 +209,8 @@ int answerCost(CommandContext &ctx, const std::string &imputation, const std::st
         return refuse(ctx, "Debe Responder la Cotizacion", "Revise");
     std::string message;
     double cost = 0;
-    if (!ResponseEntry::readNumber(amount, "@n-12.2", "Costo", cost, &message))
-        return refuse(ctx, message);
+    if (!readNumber(amount, file::Type::Real, "@n-12.2", cost, message))
+        return refuse(ctx, message, kCostCaption);
     const std::string kind = dbcr ? text::upper(text::clip(*dbcr)) : std::string();
     if (dbcr && kind != "DB" && kind != "CR")
         return refuse(ctx, "--dbcr es DB o CR, no " + *dbcr);

@@ -1,10 +1,8 @@
 #include "travo/responses/ResponseEntry.h"
 
 #include "platform/text/Picture.h"
-#include "platform/date/Date.h"
 #include "platform/text/Text.h"
 
-#include <cmath>
 
 namespace travo {
 
@@ -84,49 +82,6 @@ void ResponseEntry::readSupplier()
     p.IDTERCERO = s_.rec.CTZ.IDTERCERO.clipped();
     if (!fetch(s_.Access.PRO))
         p.clear();
-}
-
-bool ResponseEntry::readNumber(std::string_view typed, std::string_view picture, std::string_view prompt,
-                               double &value, std::string *message)
-{
-    const text::Picture pic = text::Picture::parse(picture);
-    const std::string shown = text::clip(typed);
-    std::optional<double> v = text::parseNumber(shown);
-    if (!v || !std::isfinite(*v)) {
-        if (message)
-            *message = "\"" + shown + "\" no es un número válido para " + text::clip(prompt) + ".";
-        return false;
-    }
-    const double scale = std::pow(10.0, pic.decimals);
-    double rounded = std::round(*v * scale) / scale;
-    if (rounded == 0)
-        rounded = 0;   // no "-0"
-    if (pic.kind == text::Picture::Kind::Number && pic.width > 0 &&
-        int(text::format(rounded, pic).size()) > pic.width) {
-        if (message)
-            *message = "El valor " + shown + " es demasiado grande para " + text::clip(prompt) + ".";
-        return false;
-    }
-    value = rounded;
-    return true;
-}
-
-bool ResponseEntry::readDate(std::string_view typed, std::string_view prompt, int32_t &day, std::string *message)
-{
-    const std::string shown = text::clip(typed);
-    if (shown.empty()) {
-        day = 0;
-        return true;
-    }
-    std::optional<int32_t> d = date::parseDmy(shown);
-    if (!d) {
-        if (message)
-            *message = "\"" + shown + "\" no es una fecha válida para " + text::clip(prompt) +
-                       " (día.mes.año, por ejemplo 24.12.2026).";
-        return false;
-    }
-    day = *d;
-    return true;
 }
 
 } // namespace travo

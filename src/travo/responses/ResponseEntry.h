@@ -32,14 +32,6 @@ public:
     // Reads the supplier of CTZ:IDTERCERO into PRO (cleared when missing).
     void readSupplier();
 
-    // A typed number read with the field's picture ("@n12.2"): strict
-    // (letters refused), rounded to the picture's decimals and refused when
-    // it does not fit the picture's width. False with the message to show.
-    static bool readNumber(std::string_view typed, std::string_view picture, std::string_view prompt, double &value,
-                           std::string *message);
-    // A typed date "dd.mm.yyyy"; an empty text is no date (0).
-    static bool readDate(std::string_view typed, std::string_view prompt, int32_t &day, std::string *message);
-
 private:
     host::Session &s_;
 };

@@ -42,7 +42,7 @@ TEST_P(AnswerCommandTest, answersHeaderItemsAndCostsAsTheWindowsDo)
 
     r = batch({"answer", "00000001", "--response-date", "31.02.2026"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("no es una fecha válida"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "Respuestas a Cotizaciones: La fecha \"31.02.2026\" no es válida; escríbala como dd.mm.aaaa.\n");
     EXPECT_EQ(quote("Q1").F_RESPUESTA, 0);
 
     r = batch({"answer", "00000001", "--response-date", "20.12.2025"});
@@ -57,6 +57,8 @@ TEST_P(AnswerCommandTest, answersHeaderItemsAndCostsAsTheWindowsDo)
         r = batch(QStringList{"answer", "00000001", "--item", "0001"} + bad);
         EXPECT_EQ(r.code, 1) << bad.join(' ').toStdString();
         EXPECT_FALSE(r.err.empty());
+        if (bad[1] == "5x")
+            EXPECT_EQ(r.err, "Respuesta de Items de Cotizacion: El valor \"5x\" no es un número.\n");
         const host::CTZIRecord i = item("Q1", "0001");
         EXPECT_EQ(i.Q_OFRECIDA, 0);
         EXPECT_EQ(i.ADJUDICADO.str(), "1");

@@ -205,37 +205,47 @@ TEST_P(ResponseRulesTest, theSecondSaveOfARowChangedMeanwhileIsRefused)
     ASSERT_TRUE(other);
     host::Session second(std::move(other));
 
-    auto read = [](host::Session &s) {
+    // A change as a form makes it: the row read, the request opened, then edited.
+    struct Change {
+        travo::RowSnapshot asRead;
+        std::unique_ptr<ui::FormRequest> request;
+    };
+    auto open = [](host::Session &s) {
         s.rec.CTZI.clear();
         s.rec.CTZI.CNSCTZ = "Q1";
         s.rec.CTZI.ITEM_CTZ = "0001";
         EXPECT_TRUE(s.Access.CTZI.fetch("CTZILLAVE"));
-        return travo::RowSnapshot(s.rec.CTZI);
+        Change c{travo::RowSnapshot(s.rec.CTZI), std::make_unique<ui::FormRequest>(s.Access.CTZI, ui::Request::Change)};
+        c.request->open();
+        return c;
     };
-    travo::RowSnapshot mine = read(session());
-    travo::RowSnapshot theirs = read(second);
+    auto save = [](host::Session &s, Change &c) {
+        return travo::completeUnchanged(*c.request, s.Access.CTZI, c.asRead);
+    };
+    Change mine = open(session());
+    Change theirs = open(second);
 
     second.rec.CTZI.Q_OFRECIDA = 7;
-    EXPECT_EQ(travo::saveIfUnchanged(second.Access.CTZI, theirs), travo::SaveResult::Saved);
+    EXPECT_EQ(save(second, theirs), travo::SaveResult::Saved);
 
     session().rec.CTZI.Q_OFRECIDA = 9;
     session().rec.CTZI.PCIO_UNT_OFR = 99;
-    EXPECT_EQ(travo::saveIfUnchanged(session().Access.CTZI, mine), travo::SaveResult::ChangedMeanwhile);
+    EXPECT_EQ(save(session(), mine), travo::SaveResult::ChangedMeanwhile);
     EXPECT_EQ(session().rec.CTZI.Q_OFRECIDA, 9);   // what was typed stays in the form
     EXPECT_EQ(item("Q1", "0001").Q_OFRECIDA, 7);
     EXPECT_EQ(item("Q1", "0001").PCIO_UNT_OFR, 12.5);
     EXPECT_NE(travo::saveRefusal(travo::SaveResult::ChangedMeanwhile, {}).find("Otro usuario"), std::string::npos);
 
-    // Read again, the save goes through.
-    mine = read(session());
+    // Opened again, the save goes through.
+    mine = open(session());
     session().rec.CTZI.Q_OFRECIDA = 9;
-    EXPECT_EQ(travo::saveIfUnchanged(session().Access.CTZI, mine), travo::SaveResult::Saved);
+    EXPECT_EQ(save(session(), mine), travo::SaveResult::Saved);
     EXPECT_EQ(item("Q1", "0001").Q_OFRECIDA, 9);
 
     // Deleted meanwhile.
-    travo::RowSnapshot gone = read(second);
+    Change gone = open(second);
     ASSERT_TRUE(session().db().exec("DELETE FROM CTZI"));
-    EXPECT_EQ(travo::saveIfUnchanged(second.Access.CTZI, gone), travo::SaveResult::Gone);
+    EXPECT_EQ(save(second, gone), travo::SaveResult::Gone);
 }
 
 TEST_P(ResponseRulesTest, aChangedCostLineNumberMovesTheLine)
@@ -243,9 +253,11 @@ TEST_P(ResponseRulesTest, aChangedCostLineNumberMovesTheLine)
     addQuote("Q1", "1", "1");
     addCost("Q1", "0001", "FLETE", 10);
     travo::RowSnapshot asRead(session().rec.CTZC);
+    ui::FormRequest request(session().Access.CTZC, ui::Request::Change);
+    request.open();
     session().rec.CTZC.ITEM_CTZC = "0007";
     session().rec.CTZC.COSTO = 12;
-    EXPECT_EQ(travo::saveIfUnchanged(session().Access.CTZC, asRead), travo::SaveResult::Saved);
+    EXPECT_EQ(travo::completeUnchanged(request, session().Access.CTZC, asRead), travo::SaveResult::Saved);
     auto c = session().db().query("SELECT ITEM_CTZC, COSTO FROM CTZC");
     ASSERT_TRUE(c && c->next());
     EXPECT_EQ(c->text(0), "0007");
@@ -290,36 +302,6 @@ TEST(FieldDecision, hideOverDisableOverRequiredAndTheChangeOnlyDisable)
         EXPECT_EQ(d.disableOnChange, c.disableOnChange);
         EXPECT_EQ(d.prompt, c.prompt);
     }
-}
-
-TEST(ResponseEntryReading, numbersAndDatesAreReadWithTheirPictures)
-{
-    double v = -1;
-    std::string m;
-    EXPECT_TRUE(travo::ResponseEntry::readNumber(" 1,250.5 ", "@n12.2", "Cantidad Ofrecida", v, &m));
-    EXPECT_EQ(v, 1250.5);
-    EXPECT_TRUE(travo::ResponseEntry::readNumber("2.345", "@n12.2", "Cantidad Ofrecida", v, &m));
-    EXPECT_EQ(v, 2.35);
-    EXPECT_TRUE(travo::ResponseEntry::readNumber("-3", "@n-12.2", "Costo", v, &m));
-    EXPECT_EQ(v, -3);
-    v = 7;
-    EXPECT_FALSE(travo::ResponseEntry::readNumber("12a", "@n12.2", "Cantidad Ofrecida", v, &m));
-    EXPECT_EQ(m, "\"12a\" no es un número válido para Cantidad Ofrecida.");
-    EXPECT_EQ(v, 7);
-    EXPECT_FALSE(travo::ResponseEntry::readNumber("", "@n12.2", "Cantidad Ofrecida", v, &m));
-    EXPECT_TRUE(travo::ResponseEntry::readNumber("99999999.99", "@n13.2", "Precio Unitario", v, &m));   // 99,999,999.99
-    EXPECT_FALSE(travo::ResponseEntry::readNumber("999999999.99", "@n13.2", "Precio Unitario", v, &m));
-    EXPECT_EQ(m, "El valor 999999999.99 es demasiado grande para Precio Unitario.");
-    EXPECT_FALSE(travo::ResponseEntry::readNumber("10000", "@n4", "Entrega en", v, &m));
-
-    int32_t day = -1;
-    EXPECT_TRUE(travo::ResponseEntry::readDate("24.12.2026", "Respuesta", day, &m));
-    EXPECT_EQ(day, date::fromYmd(2026, 12, 24));
-    EXPECT_FALSE(travo::ResponseEntry::readDate("31.02.2026", "Respuesta", day, &m));
-    EXPECT_NE(m.find("\"31.02.2026\" no es una fecha válida para Respuesta"), std::string::npos) << m;
-    EXPECT_EQ(day, date::fromYmd(2026, 12, 24));
-    EXPECT_TRUE(travo::ResponseEntry::readDate("  ", "Respuesta", day, &m));
-    EXPECT_EQ(day, 0);
 }
 
 } // namespace
