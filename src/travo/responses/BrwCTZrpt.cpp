@@ -210,6 +210,7 @@ void BrwCTZrpt::ready()
     for (const char *b : kFollowing)
         if (isDisabled(b))
             securityDisabled_.insert(b);
+    following_ = true;
     // Opened for view, the cost form is not run.
     actions_->bindActions(openingRequest() != ui::Request::View);
     host::Records &rec = session().rec;
@@ -233,7 +234,8 @@ void BrwCTZrpt::tabChanged()
 
 void BrwCTZrpt::updateButtons()
 {
-    if (!quotes_)
+    // Before ready() the buttons stand as control security left them.
+    if (!quotes_ || !following_)
         return;
     const bool current = quotes_->hasSelection();
     const bool answered = current && !session().rec.CTZ.CNSCTZ.empty() && session().rec.CTZ.F_RESPUESTA != 0;

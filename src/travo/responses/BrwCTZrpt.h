@@ -71,6 +71,7 @@ private:
     HeaderSortClass sortItems_;
     HeaderSortClass sortCosts_;
     std::set<std::string> securityDisabled_;
+    bool following_ = false;
 };
 
 } // namespace travo

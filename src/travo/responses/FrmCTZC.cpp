@@ -41,9 +41,12 @@ void FrmCTZC::buildWindow()
 
     auto *imputationRow = new QHBoxLayout;
     QLineEdit *imputation = addEntry(static_cast<QFormLayout *>(nullptr), "Imputacion del Costo ",
-                                     "?CTZC:IMPUTACION", ui::fieldOf(rec.CTZC.IMPUTACION), "@s16",
+                                     "?CTZC:IMPUTACION", ui::fieldOf(rec.CTZC.IMPUTACION), "@s30",
                                      "Imputacion del Costo");
-    imputation->setMaxLength(16);
+    // The whole code: a code chosen in the lookup may be longer than the
+    // 16 characters shown, and must read back as chosen.
+    imputation->setMaxLength(30);
+    imputation->setMinimumWidth(imputation->fontMetrics().averageCharWidth() * 18);
     imputation->setStatusTip(QString::fromUtf8("Código del Articulo"));
     imputationRow->addWidget(imputation);
     addButton(imputationRow, "...", "?CallLookup")->setMaximumWidth(32);

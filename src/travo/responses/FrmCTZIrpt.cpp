@@ -38,46 +38,49 @@ void FrmCTZIrpt::buildWindow()
     addDisplay(head, "Item :", "?CTZI:ITEM_CTZ", ui::fieldOf(i.ITEM_CTZ), "@s4");
     addDisplay(head, "Articulo :", "?CTZI:ARTICULO", ui::fieldOf(i.ARTICULO), "@s16");
     addDisplay(head, "", "?CTZI:DESCRIPCION", ui::fieldOf(i.DESCRIPCION), "@s60");
+    box->addLayout(head);
+
+    // The request's quantity and unit, then the offer, one row each.
+    auto *offer = new QGridLayout;
+    offer->addWidget(add(new QLabel("Cantidad Solicitada :", &w), "?CTZI:Q_COTIZ:PROMPT"), 0, 0);
     auto *requested = new QHBoxLayout;
     requested->addWidget(addDisplay(nullptr, "", "?CTZI:Q_COTIZ", ui::fieldOf(i.Q_COTIZ), "@n12.2"));
-    auto *unitPrompt = add(new QLabel("Unidad :", &w), "?CTZI:UNDCIAL:PROMPT");
-    requested->addWidget(unitPrompt);
+    requested->addSpacing(16);
+    requested->addWidget(add(new QLabel("Unidad :", &w), "?CTZI:UNDCIAL:PROMPT"));
     requested->addWidget(addDisplay(nullptr, "", "?CTZI:UNDCIAL", ui::fieldOf(i.UNDCIAL), "@s4"));
     requested->addWidget(addDisplay(nullptr, "", "?UNI:DESCRIPCION", ui::fieldOf(UNIDESC), "@s15"));
     requested->addStretch();
-    head->addRow(add(new QLabel("Cantidad Solicitada :", &w), "?CTZI:Q_COTIZ:PROMPT"), requested);
-    box->addLayout(head);
-
-    auto *offer = new QGridLayout;
-    int row = 0;
+    offer->addLayout(requested, 0, 1, 1, 3);
+    int row = 1;
     auto entry = [&](const char *prompt, const char *name, ui::Field field, const char *picture,
-                     const char *statusText, int chars) {
+                     const char *statusText, int chars, QWidget *after = nullptr) {
         QLineEdit *e = addEntry(offer, row, 0, QString::fromUtf8(prompt), name, field, picture);
         e->setStatusTip(QString::fromUtf8(statusText));
         e->setMaximumWidth(e->fontMetrics().averageCharWidth() * (chars + 4));
+        if (after)
+            offer->addWidget(after, row, 2, Qt::AlignLeft);
+        ++row;
         return e;
+    };
+    auto lookupButton = [&](const char *name) {
+        QPushButton *b = addButton(nullptr, "...", name);
+        b->setMaximumWidth(32);
+        return b;
     };
     entry("Cantidad Ofrecida :", "?CTZI:Q_OFRECIDA", ui::fieldOf(i.Q_OFRECIDA), "@n12.2",
           "Cantidad Ofrecida por el Proveedor", 12);
-    entry("Unidad :", "?CTZI:UND_OFR", ui::fieldOf(i.UND_OFR), "@s3", "Unidad Ofrecida por el Proveedor", 3)
-        ->setMaxLength(3);
-    offer->addWidget(addButton(nullptr, "...", "?CallLookup"), row++, 2);
+    entry("Unidad :", "?CTZI:UND_OFR", ui::fieldOf(i.UND_OFR), "@s3", "Unidad Ofrecida por el Proveedor", 3,
+          lookupButton("?CallLookup"));
     entry("Precio Unitario :", "?CTZI:PCIO_UNT_OFR", ui::fieldOf(i.PCIO_UNT_OFR), "@n13.2", "Precio Unitario Ofrecido",
           13);
-    ++row;
-    entry("Moneda :", "?CTZI:MONEDA_OFR", ui::fieldOf(i.MONEDA_OFR), "@s3", "Moneda de la Oferta", 3)->setMaxLength(3);
-    offer->addWidget(addButton(nullptr, "...", "?CallLookup:2"), row++, 2);
-    entry("Entrega en :", "?CTZI:DIAS_ENTR", ui::fieldOf(i.DIAS_ENTR), "@n4", "Dias de Entrega", 4);
-    offer->addWidget(add(new QLabel("Dias", &w), "?String:Dias"), row++, 2);
+    entry("Moneda :", "?CTZI:MONEDA_OFR", ui::fieldOf(i.MONEDA_OFR), "@s3", "Moneda de la Oferta", 3,
+          lookupButton("?CallLookup:2"));
+    entry("Entrega en :", "?CTZI:DIAS_ENTR", ui::fieldOf(i.DIAS_ENTR), "@n4", "Dias de Entrega", 4,
+          add(new QLabel("Dias", &w), "?String:Dias"));
     entry("Nro Bultos :", "?CTZI:N_BULTOS", ui::fieldOf(i.N_BULTOS), "@n6.0", "Número de Bultos", 6);
-    ++row;
     entry("Kg Brutos :", "?CTZI:KG_BRUTOS", ui::fieldOf(i.KG_BRUTOS), "@n8.0", "Kilogramos Brutos", 8);
-    ++row;
     entry("Kg Netos :", "?CTZI:KG_NETOS", ui::fieldOf(i.KG_NETOS), "@n8.0", "Kilogramos", 8);
-    ++row;
     offer->setColumnStretch(3, 1);
-    for (const char *b : {"?CallLookup", "?CallLookup:2"})
-        control(b)->setMaximumWidth(32);
     box->addLayout(offer);
     outer->addWidget(tabs);
 

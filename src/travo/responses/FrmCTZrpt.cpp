@@ -72,7 +72,7 @@ void FrmCTZrpt::buildWindow()
         e->setMaximumWidth(e->fontMetrics().averageCharWidth() * (chars + 4));
         auto *b = addButton(nullptr, "...", button);
         b->setMaximumWidth(32);
-        terms->addWidget(b, row++, 2);
+        terms->addWidget(b, row++, 2, Qt::AlignLeft);
     };
     codeRow("Via :", "?CTZ:VIA", ui::fieldOf(q.VIA), "@s3", 3, "?CallLookup:2", "Medio de Transporte");
     codeRow("Comprador :", "?CTZ:COMPRADOR", ui::fieldOf(q.COMPRADOR), "@s20", 20, "?CallLookup:3",

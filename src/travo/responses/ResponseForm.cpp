@@ -224,6 +224,9 @@ ui::Level ResponseForm::TakeAccepted(const ui::Event &e)
         lookupButton(*f);
         return ui::Level::Notify;
     }
+    // A value read shows again through its picture ("2" -> "2.0").
+    if (qobject_cast<QLineEdit *>(e.control))
+        display(e.name());
     return Procedure::TakeAccepted(e);
 }
 

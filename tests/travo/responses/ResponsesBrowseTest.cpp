@@ -1,0 +1,293 @@
+// The responses browse: its lists, its buttons, the rules after the forms,
+// and a buyer keying in a whole answer on the demo database.
+
+#include "ResponsesFixture.h"
+
+#include "host/demo/DemoData.h"
+#include "platform/date/Date.h"
+#include "platform/text/Picture.h"
+#include "travo/frame/Module.h"
+#include "travo/responses/BrwCTZrpt.h"
+#include "travo/responses/CostActions.h"
+#include "travo/responses/FrmCTZC.h"
+#include "travo/responses/FrmCTZIrpt.h"
+#include "travo/responses/FrmCTZrpt.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+
+using namespace responsestest;
+
+namespace {
+
+class ResponsesBrowseTest : public ResponsesTest {
+protected:
+    void SetUp() override
+    {
+        ResponsesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        module.setSeams(&seams);
+    }
+    static void type(travo::Procedure &p, const char *name, const QString &text)
+    {
+        auto *e = p.control<QLineEdit>(name);
+        ASSERT_TRUE(e) << name;
+        e->setFocus();
+        e->setText(text);
+        e->setModified(true);
+        QMetaObject::invokeMethod(e, "editingFinished");
+    }
+    static void click(travo::Procedure &p, const char *name)
+    {
+        auto *b = p.control<QPushButton>(name);
+        ASSERT_TRUE(b) << name;
+        ASSERT_TRUE(b->isEnabled()) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    std::vector<std::string> listed(ui::Browse &b, const char *field)
+    {
+        std::vector<std::string> out;
+        for (int r = 0; r < b.rowCount(); ++r) {
+            db::Value v = b.value(r, field);
+            out.push_back(std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : "?");
+        }
+        return out;
+    }
+    // A form run as the browse calls it: opened, driven, closed.
+    template <class Form>
+    void runs(const char *name, std::function<void(Form &)> drive)
+    {
+        seams.onProcedure[name] = [this, drive] {
+            Form f(session(), module);
+            ASSERT_TRUE(f.open()) << (seams.messages.empty() ? "" : seams.messages.back().text);
+            drive(f);
+            f.finish();
+        };
+    }
+    void shoot(travo::Procedure &p, const QString &name)
+    {
+        if (shots_.isEmpty())
+            return;
+        QCoreApplication::processEvents();
+        p.window().resize(p.window().size().expandedTo(p.window().sizeHint()));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(p.window().grab().save(QDir(shots_).filePath(name + ".png")));
+    }
+
+    travo::Module module{"TRAVO-responses-test.INI"};
+    QString shots_;
+};
+
+TEST_P(ResponsesBrowseTest, listsPrintedQuotationsWithOpenItemsAndTheirOpenItems)
+{
+    addQuote("Q1", "00000001", "1");
+    addItem("Q1", "0001", "1");
+    addItem("Q1", "0002", "4");
+    addItem("Q1", "0003", "3");
+    addQuote("Q2", "00000002", "");      // generated: never listed
+    addItem("Q2", "0001", "1");
+    addQuote("Q3", "00000003", "4");     // every item awarded or ordered
+    addItem("Q3", "0001", "4");
+    addItem("Q3", "0002", "5");
+    addQuote("Q4", "00000004", "1", 0);  // printed, not answered yet
+    addItem("Q4", "0001", "1");
+    addCost("Q1", "0001", "FLETE", 250);
+
+    travo::BrwCTZrpt w(session(), module);
+    ASSERT_TRUE(w.open());
+    EXPECT_TRUE(w.isHidden("?Select"));
+    EXPECT_EQ(listed(*w.quotations(), "CTZ:NRO_CTZ"), (std::vector<std::string>{"00000001", "00000004"}));
+    w.quotations()->select(0);
+    EXPECT_EQ(listed(*w.items(), "CTZI:ITEM_CTZ"), (std::vector<std::string>{"0001", "0003"}));
+    EXPECT_EQ(w.costs()->rowCount(), 1);
+    for (const char *b : {"?Button4", "?Insert", "?Change", "?Delete"})
+        EXPECT_FALSE(w.isDisabled(b)) << b;
+    w.quotations()->select(1);   // no response date: item and cost answers wait
+    for (const char *b : {"?Button4", "?Insert", "?Change", "?Delete"})
+        EXPECT_TRUE(w.isDisabled(b)) << b;
+    EXPECT_FALSE(w.isDisabled("?Button5"));
+    EXPECT_TRUE(w.costActions()->hasPopup());
+    w.finish();
+}
+
+TEST_P(ResponsesBrowseTest, aCompletedItemAnswerRunsTheRulesAndACancelledOneChangesNothing)
+{
+    addQuote("Q1", "00000001", "1");
+    addItem("Q1", "0001", "1", 0);
+    addItem("Q1", "0002", "2", 4);
+    travo::BrwCTZrpt w(session(), module);
+    ASSERT_TRUE(w.open());
+    w.quotations()->select(0);
+
+    seams.onProcedure["FrmCTZIrpt"] = [this] {
+        EXPECT_EQ(session().GlobalRequest, ui::Request::Change);
+        EXPECT_EQ(session().rec.CTZI.ITEM_CTZ.str(), "0001");
+        session().GlobalResponse = ui::RequestCancelled;
+    };
+    w.items()->select(0);
+    click(w, "?Button4");
+    EXPECT_EQ(item("Q1", "0001").ADJUDICADO.str(), "1");
+    EXPECT_EQ(quote("Q1").STATUS.str(), "1");
+
+    seams.onProcedure["FrmCTZIrpt"] = [this] {
+        ASSERT_TRUE(session().db().exec("UPDATE CTZI SET Q_OFRECIDA = 5 WHERE ITEM_CTZ = '0001'"));
+        session().GlobalResponse = ui::RequestCompleted;
+    };
+    w.items()->select(0);
+    click(w, "?Button4");
+    EXPECT_EQ(item("Q1", "0001").ADJUDICADO.str(), "2");
+    EXPECT_EQ(quote("Q1").STATUS.str(), "2");
+
+    seams.onProcedure["FrmCTZIrpt"] = [this] {
+        ASSERT_TRUE(session().db().exec("UPDATE CTZI SET Q_OFRECIDA = 0 WHERE ITEM_CTZ = '0002'"));
+        session().GlobalResponse = ui::RequestCompleted;
+    };
+    w.items()->select(1);
+    click(w, "?Button4");
+    const host::CTZIRecord withdrawn = item("Q1", "0002");
+    EXPECT_EQ(withdrawn.ADJUDICADO.str(), "1");
+    EXPECT_EQ(withdrawn.UND_OFR.str(), "");
+    EXPECT_EQ(quote("Q1").STATUS.str(), "2");
+    EXPECT_EQ(seams.procedures.size(), 3u);
+    w.finish();
+}
+
+TEST_P(ResponsesBrowseTest, anItemOfAQuotationWithoutResponseDateIsNotAnswered)
+{
+    addQuote("Q1", "00000001", "1", 0);
+    addItem("Q1", "0001", "1");
+    travo::BrwCTZrpt w(session(), module);
+    ASSERT_TRUE(w.open());
+    w.quotations()->select(0);
+    w.items()->select(0);
+    ASSERT_TRUE(w.isDisabled("?Button4"));
+    // Pressed while it was still enabled.
+    w.enable("?Button4");
+    click(w, "?Button4");
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text, "Debe Responder la Cotizacion");
+    EXPECT_EQ(seams.messages[0].caption, "Revise");
+    EXPECT_EQ(seams.messages[0].icon, ui::Icon::Information);
+    EXPECT_TRUE(seams.procedures.empty());
+    w.finish();
+}
+
+// A buyer keys in a supplier's whole answer through the windows: the
+// header with two cost lines, then three items; the list shows the states.
+TEST_P(ResponsesBrowseTest, aBuyerKeysInAWholeAnswerOnTheDemoDatabase)
+{
+    for (const char *t : {"GCSS", "GCSP", "VSV"})
+        session().db().exec(std::string("DELETE FROM ") + t);
+    std::string err;
+    ASSERT_TRUE(host::demo::loadDemo(session().db(), &err)) << err;
+    session().GLO.CIAUSR = host::demo::kCompany;
+    session().GLO.BODEGA = host::demo::kWarehouse;
+    session().ZUL.USUARIO = host::demo::kUser;
+    session().ZUL.APLICACION = host::demo::kApplication;
+    QTemporaryDir tmp;
+    if (!isPostgres()) {
+        const char *dir = std::getenv("TRAVO_SCREENSHOT_DIR");
+        shots_ = dir && *dir ? QString::fromLocal8Bit(dir) : tmp.path();
+    }
+
+    travo::BrwCTZrpt w(session(), module);
+    ASSERT_TRUE(w.open());
+    ASSERT_TRUE(w.quotations()->locate("00000003"));
+    ASSERT_EQ(w.quotations()->selectedValue("CTZ:NRO_CTZ"), db::Value(std::string("00000003")));
+    const std::string cns = session().rec.CTZ.CNSCTZ.clipped();
+    EXPECT_TRUE(w.isDisabled("?Button4"));
+    shoot(w, "BrwCTZrpt-before");
+
+    int costForms = 0;
+    runs<travo::FrmCTZC>("FrmCTZC", [&](travo::FrmCTZC &f) {
+        const bool first = costForms++ == 0;
+        EXPECT_EQ(f.text("?CTZC:ITEM_CTZC"), first ? "0001" : "0002");
+        type(f, "?CTZC:IMPUTACION", first ? "FLETE-NACIONAL" : "DESCUENTO-COMERCIAL");
+        type(f, "?CTZC:COSTO", first ? "45,000" : "-12,500.50");
+        if (first)
+            shoot(f, "FrmCTZC");
+        click(f, "?OK");
+    });
+    runs<travo::FrmCTZrpt>("FrmCTZrpt", [&](travo::FrmCTZrpt &f) {
+        EXPECT_EQ(f.text("?CTZ:F_RESPUESTA").toStdString(), text::format(double(date::today()), "@d6."));
+        type(f, "?CTZ:F_VALIDEZ", "31.01.2026");
+        type(f, "?CTZ:VIA", "TER");
+        type(f, "?CTZ:COMPRADOR", "JC");
+        type(f, "?CTZ:FORMAPAGO", "CR30");
+        type(f, "?CTZ:DIAS_DSCTO", "10");
+        type(f, "?CTZ:PORC_DSCTO", "2");
+        f.control<QTabWidget>("?CurrentTab")->setCurrentIndex(0);
+        shoot(f, "FrmCTZrpt-cotizacion");
+        f.control<QTabWidget>("?CurrentTab")->setCurrentIndex(1);
+        click(f, "?Insert");
+        click(f, "?Insert");
+        EXPECT_EQ(f.costs()->rowCount(), 2);
+        shoot(f, "FrmCTZrpt-costos");
+        click(f, "?OK");
+    });
+    click(w, "?Button5");
+    EXPECT_TRUE(seams.messages.empty()) << seams.messages.front().text;
+    EXPECT_EQ(costForms, 2);
+    EXPECT_FALSE(w.isDisabled("?Button4"));
+
+    struct Offer {
+        const char *qty, *unit, *price, *currency, *days;
+    };
+    const Offer offers[] = {{"5", "", "1,250.50", "COP", "8"},
+                            {"12", "", "3400", "COP", "15"},
+                            {"0", "", "0", "", "0"}};   // not offered
+    int k = 0;
+    runs<travo::FrmCTZIrpt>("FrmCTZIrpt", [&](travo::FrmCTZIrpt &f) {
+        const Offer &o = offers[k];
+        type(f, "?CTZI:Q_OFRECIDA", o.qty);
+        type(f, "?CTZI:UND_OFR", f.text("?CTZI:UNDCIAL"));
+        type(f, "?CTZI:PCIO_UNT_OFR", o.price);
+        type(f, "?CTZI:MONEDA_OFR", o.currency);
+        type(f, "?CTZI:DIAS_ENTR", o.days);
+        type(f, "?CTZI:N_BULTOS", "2");
+        if (k == 0)
+            shoot(f, "FrmCTZIrpt");
+        click(f, "?OK");
+    });
+    for (k = 0; k < 3; ++k) {
+        ASSERT_GT(w.items()->rowCount(), k);
+        w.items()->select(k);
+        click(w, "?Button4");
+        EXPECT_TRUE(seams.messages.empty()) << seams.messages.front().text;
+    }
+    ASSERT_TRUE(w.quotations()->locate("00000003"));
+    w.control<QTabWidget>("?Sheet2")->setCurrentIndex(0);
+    shoot(w, "BrwCTZrpt-after");
+    EXPECT_EQ(w.quotations()->selectedValue("CTZ:STATUS"), db::Value(std::string("2")));
+    EXPECT_EQ(listed(*w.items(), "CTZI:ADJUDICADO"), (std::vector<std::string>{"2", "2", "1"}));
+    w.finish();
+
+    const host::CTZRecord q = quote(cns);
+    EXPECT_EQ(q.STATUS.str(), "2");
+    EXPECT_EQ(q.F_RESPUESTA, date::today());
+    EXPECT_EQ(q.VIA.str(), "TER");
+    EXPECT_EQ(q.COMPRADOR.str(), "JC");
+    EXPECT_EQ(item(cns, "0001").PCIO_UNT_OFR, 1250.5);
+    EXPECT_EQ(item(cns, "0002").Q_OFRECIDA, 12);
+    auto c = session().db().query("SELECT ITEM_CTZC, IMPUTACION, COSTO FROM CTZC WHERE CNSCTZ = ? ORDER BY ITEM_CTZC",
+                                  {cns});
+    ASSERT_TRUE(c && c->next());
+    EXPECT_EQ(c->text(1), "FLETE-NACIONAL");
+    EXPECT_EQ(c->real(2), 45000);
+    ASSERT_TRUE(c->next());
+    EXPECT_EQ(c->text(0), "0002");
+    EXPECT_EQ(c->real(2), -12500.5);
+    EXPECT_FALSE(c->next());
+}
+
+TRAVO_INSTANTIATE_DB_TESTS(ResponsesBrowseTest);
+
+} // namespace
