@@ -1,10 +1,59 @@
 #include "host/output/OutputServices.h"
 
 #include "host/output/DeviceDialog.h"
+#include "host/output/ExportDialog.h"
+#include "host/output/MailMessage.h"
+#include "host/output/MailSettings.h"
+#include "host/output/SmtpClient.h"
+#include "host/output/TableExport.h"
+#include "platform/report/PdfOutput.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
 
 #include <QDir>
 
 namespace host::output {
+
+namespace {
+
+std::string underscored(std::string name)
+{
+    for (char &c : name)
+        if (c == ':' || c == '/' || c == '\\' || c == ' ')
+            c = '_';
+    return name.empty() ? "travo" : name;
+}
+
+// The page size of a page list's layout line "...PAPER(PAPER:USER,8500,11000)...";
+// a report area wider than the paper means the pages are landscape.
+report::PageSize layoutPageSize(const std::string &line)
+{
+    report::PageSize size;
+    auto paper = line.find("PAPER(");
+    if (paper != std::string::npos) {
+        int w = 0, h = 0;
+        auto comma = line.find(',', paper);
+        if (comma != std::string::npos && std::sscanf(line.c_str() + comma + 1, "%d,%d", &w, &h) == 2 && w > 0 &&
+            h > 0)
+            size = {w, h};
+    }
+    auto at = line.find("AT(");
+    int x = 0, y = 0, w = 0, h = 0;
+    if (at != std::string::npos && std::sscanf(line.c_str() + at + 3, "%d,%d,%d,%d", &x, &y, &w, &h) == 4 &&
+        x + w > size.width && size.width < size.height)
+        std::swap(size.width, size.height);
+    return size;
+}
+
+} // namespace
 
 OutputServices::OutputServices(Session &session, ui::Seams &seams, const ui::Ini *settings)
     : session_(session), seams_(seams), settings_(settings)
@@ -55,24 +104,153 @@ void OutputServices::CONTEOPAGINAS(const std::string &file, int32_t pages, int32
     counted_.push_back({file, pages, position});
 }
 
-} // namespace host::output
-
-namespace host::output {
-
-void OutputServices::O_ENVIARMAIL(const std::string &, const std::string &pageList, const std::string &,
-                                  const std::string &, const std::string &, const std::string &, uint8_t)
+void OutputServices::O_ENVIARMAIL(const std::string &company, const std::string &pageList,
+                                  const std::string &procedure, const std::string &to, const std::string &subject,
+                                  const std::string &body, uint8_t)
 {
     mail_ = {};
-    mail_.message = "El envío de correo no está disponible todavía; las páginas quedan en " + pageList;
-    seams_.message(mail_.message, "Correo", ui::Icon::Information);
+    MailSettings settings = MailSettings::read(settings_);
+    auto tell = [&](std::string text, ui::Icon icon) {
+        mail_.message = text;
+        seams_.message(text, "Correo", icon);
+    };
+
+    // The pages of the list, as one PDF.
+    QFile list(QString::fromStdString(pageList));
+    if (!list.open(QIODevice::ReadOnly | QIODevice::Text))
+        return tell("No se pudo leer la lista de páginas " + pageList, ui::Icon::Exclamation);
+    std::vector<std::string> pages;
+    std::string layout;
+    QTextStream in(&list);
+    for (bool first = true; !in.atEnd(); first = false) {
+        std::string line = in.readLine().toStdString();
+        if (first && line.rfind("#", 0) == 0)
+            layout = line;
+        else if (!line.empty())
+            pages.push_back(line);
+    }
+    QTemporaryDir work;
+    std::string name = underscored(procedure);
+    std::string pdf = QDir(work.path()).filePath(QString::fromStdString(name + ".pdf")).toStdString();
+    std::string error;
+    if (!work.isValid() || !report::PdfOutput::write(pages, layoutPageSize(layout), pdf, &error, nullptr, procedure))
+        return tell("No se pudo preparar el documento del correo: " + error, ui::Icon::Exclamation);
+    QFile pdfFile(QString::fromStdString(pdf));
+    pdfFile.open(QIODevice::ReadOnly);
+
+    MailMessage m;
+    m.from = settings.from;
+    m.to = to.empty() ? settings.to : MailSettings::splitAddresses(to);
+    m.subject = !subject.empty() ? subject : procedure + (company.empty() ? "" : " - " + company);
+    m.body = !body.empty() ? body
+                           : "Se adjunta el reporte " + procedure + (company.empty() ? "" : " de " + company) + " (" +
+                                 std::to_string(pages.size()) + (pages.size() == 1 ? " página).\n" : " páginas).\n");
+    m.attachments.push_back({name + ".pdf", "application/pdf", pdfFile.readAll().toStdString()});
+    std::string mime = m.mime();
+
+    // The outbox first: whatever happens next, the message is not lost.
+    QDir outbox(QString::fromStdString(settings.outbox));
+    if (!outbox.mkpath("."))
+        return tell("No se pudo crear la bandeja de salida " + settings.outbox, ui::Icon::Exclamation);
+    QString stamp = QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+    QString file = outbox.filePath(stamp + "-" + QString::fromStdString(name) + ".eml");
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = outbox.filePath(stamp + "-" + QString::fromStdString(name) + "-" + QString::number(n) + ".eml");
+    QSaveFile eml(file);
+    if (!eml.open(QIODevice::WriteOnly) || eml.write(mime.data(), qint64(mime.size())) != qint64(mime.size()) ||
+        !eml.commit())
+        return tell("No se pudo escribir el mensaje en la bandeja de salida " + settings.outbox,
+                    ui::Icon::Exclamation);
+    mail_.outboxFile = file.toStdString();
+
+    if (settings.server.empty())
+        return tell("No hay servidor de correo configurado.|El mensaje quedó en la bandeja de salida:|" +
+                        mail_.outboxFile,
+                    ui::Icon::Information);
+    if (m.to.empty())
+        return tell("No hay destinatario de correo configurado.|El mensaje quedó en la bandeja de salida:|" +
+                        mail_.outboxFile,
+                    ui::Icon::Exclamation);
+    if (!SmtpClient::send(settings, m.from, m.to, mime, &error))
+        return tell("No se pudo enviar el correo: " + error + ".|El mensaje quedó en la bandeja de salida:|" +
+                        mail_.outboxFile,
+                    ui::Icon::Exclamation);
+
+    // Sent: kept among the sent messages, out of the outbox.
+    mail_.sent = true;
+    QDir sent(outbox.filePath("enviados"));
+    sent.mkpath(".");
+    QString moved = sent.filePath(QFileInfo(file).fileName());
+    if (QFile::rename(file, moved))
+        mail_.outboxFile.clear();
+    std::string recipients;
+    for (const auto &r : m.to)
+        recipients += (recipients.empty() ? "" : ", ") + r;
+    tell("Correo enviado a " + recipients, ui::Icon::Information);
 }
 
-void OutputServices::WINEXPEXCEL(const std::vector<QHLRow> &, const std::vector<QDATRow> &,
-                                 const std::vector<std::string> &, int16_t, const std::string &,
-                                 const std::string &, uint8_t, uint8_t)
+void OutputServices::WINEXPEXCEL(const std::vector<QHLRow> &headers, const std::vector<QDATRow> &rows,
+                                 const std::vector<std::string> &params, int16_t, const std::string &title,
+                                 const std::string &target, uint8_t, uint8_t)
 {
     exported_.clear();
-    seams_.message("La exportación no está disponible todavía", "Exportacion", ui::Icon::Information);
+    auto param = [&](std::size_t i) { return i < params.size() ? params[i] : std::string(); };
+    ExportTable table;
+    table.title = title;
+    table.separator = param(1).empty() ? ";" : param(1);
+    table.root = param(8).empty() ? "REPORT" : param(8);
+    for (const auto &h : headers) {
+        table.headings.push_back(h.NOMBRE.clipped());
+        table.widths.push_back(h.LONGITUD);
+    }
+    if (table.headings.empty()) {
+        // No headings: the columns that hold something, named by position.
+        std::size_t used = 0;
+        for (const auto &r : rows)
+            for (std::size_t i = 0; i < r.C.size(); ++i)
+                if (!r.C[i].empty())
+                    used = std::max(used, i + 1);
+        for (std::size_t i = 0; i < used; ++i)
+            table.headings.push_back("C" + std::to_string(i + 1));
+    }
+    for (const auto &r : rows) {
+        std::vector<std::string> cells;
+        for (std::size_t i = 0; i < table.headings.size() && i < r.C.size(); ++i)
+            cells.push_back(r.C[i].clipped());
+        table.rows.push_back(std::move(cells));
+    }
+
+    ui::ExportChoice choice;
+    std::string list = param(7).empty() ? "HTML|EXCEL|WORD|ASCII|XML|" : param(7);
+    std::string cur;
+    for (char c : list + "|") {
+        if (c == '|') {
+            if (!cur.empty() && !TableExport::extension(cur).empty())
+                choice.targets.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (choice.targets.empty())
+        choice.targets = {"HTML", "EXCEL", "WORD", "ASCII", "XML"};
+    choice.target = std::find(choice.targets.begin(), choice.targets.end(), "EXCEL") != choice.targets.end()
+                        ? "EXCEL"
+                        : choice.targets.front();
+    choice.path = target + TableExport::extension(choice.target);
+    if (!seams_.chooseExport(choice, [&](ui::ExportChoice &c) { return ExportDialog::run(c, title); }))
+        return;
+    std::string path = choice.path;
+    if (QFileInfo(QString::fromStdString(path)).suffix().isEmpty())
+        path += TableExport::extension(choice.target);
+    std::string error;
+    if (!TableExport::write(choice.target, path, table, &error)) {
+        seams_.message(error, "Exportacion", ui::Icon::Exclamation);
+        return;
+    }
+    exported_ = path;
+    seams_.message("Se exportaron " + std::to_string(table.rows.size()) + " filas a|" + path, "Exportacion",
+                   ui::Icon::Information);
 }
 
 } // namespace host::output

@@ -48,6 +48,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         session = std::make_unique<host::Session>(db::Connection::open("sqlite::memory:"));
         ini.init(dir.filePath("COMPRAS.INI").toStdString());
+        ini.update("Correo", "Bandeja", dir.filePath("bandeja").toStdString());
         module.init(&errors, &ini);
         module.setSeams(&seams);
         session->GLO.EMPRESA = "Compañía Demo";
@@ -147,7 +148,7 @@ TEST_F(ReportOutputTest, emailCopiesUsablePagesWithoutGapsAndListsThem)
                   "001.wmf\n" + base + "002.wmf\n");
     // The third page became copy 2.
     EXPECT_EQ(readAll(base + "002.wmf"), third);
-    EXPECT_FALSE(out.host().lastMail().message.empty()) << "the mail operation was called";
+    EXPECT_EQ(QDir(dir.filePath("bandeja")).entryList({"*.eml"}, QDir::Files).size(), 1) << "one mail, in the outbox";
     EXPECT_EQ(module.FILENAME.clipped(), base + ".wsy");
 }
 

@@ -1,0 +1,79 @@
+#include "host/output/DeviceDialog.h"
+#include "host/output/OutputFixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class DeviceTest : public outputtest::OutputFixture {};
+
+TEST_F(DeviceTest, theChoiceLandsInTheUserSettings)
+{
+    session->ZUL.PROCESO = "travo:RptCTZev";
+    ui::DeviceChoice c;
+    c.destination = "MetaFile";
+    c.path = path("base").toStdString();
+    c.printer = "PDF";
+    c.copies = 3;
+    seams.deviceAnswers.push_back(c);
+    services->O_GETDEV();
+    EXPECT_EQ(session->ZUL.DESTINO.clipped(), "MetaFile");
+    EXPECT_EQ(session->ZUL.TMPFILE.clipped(), c.path);
+    EXPECT_EQ(session->ZUL.GENPRINT.clipped(), "PDF");
+    EXPECT_EQ(session->ZUL.NCOPIAS, 3);
+    EXPECT_EQ(session->ZUL.PROCESO.clipped(), "travo:RptCTZev");
+    // The next dialog starts from the last choice.
+    services->O_GETDEV();
+    ASSERT_EQ(seams.devicesAsked.size(), 2u);
+    EXPECT_EQ(seams.devicesAsked[1].destination, "MetaFile");
+    EXPECT_EQ(seams.devicesAsked[1].path, c.path);
+    // ... which was cancelled.
+    EXPECT_EQ(session->ZUL.PROCESO.clipped(), "");
+    EXPECT_EQ(session->GlobalRequest, 2);
+}
+
+TEST_F(DeviceTest, aBasePathInAMissingFolderIsRefused)
+{
+    session->ZUL.PROCESO = "travo:RptCTZev";
+    ui::DeviceChoice c;
+    c.destination = "Archivo";
+    c.path = path("no/existe/base").toStdString();
+    seams.deviceAnswers.push_back(c);
+    services->O_GETDEV();
+    EXPECT_EQ(session->ZUL.PROCESO.clipped(), "");
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text.rfind("No existe la carpeta ", 0), 0u);
+}
+
+TEST_F(DeviceTest, dialogWorksByKeyboard)
+{
+    ui::DeviceChoice start;
+    start.destination = "Pantalla";
+    start.path = path("base").toStdString();
+    host::output::DeviceDialog d(start);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    auto *destination = d.findChild<QComboBox *>("?Destino");
+    ASSERT_NE(destination, nullptr);
+    EXPECT_EQ(destination->count(), 6);
+    destination->setCurrentText("Disco");
+    d.findChild<QSpinBox *>("?Copias")->setValue(2);
+    QTest::keyClick(&d, Qt::Key_Return);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    ui::DeviceChoice c = d.choice();
+    EXPECT_EQ(c.destination, "Disco");
+    EXPECT_EQ(c.copies, 2);
+    EXPECT_EQ(c.path, start.path);
+
+    host::output::DeviceDialog other(start);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QTest::keyClick(&other, Qt::Key_Escape);
+    EXPECT_EQ(other.result(), QDialog::Rejected);
+}
+
+} // namespace

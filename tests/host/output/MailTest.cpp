@@ -1,0 +1,243 @@
+#include "host/output/MailMessage.h"
+#include "host/output/OutputFixture.h"
+#include "platform/report/Report.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+
+using outputtest::python;
+using outputtest::readFile;
+
+// A local SMTP server (aiosmtpd) on the loopback, stopped with the test.
+// It stores each message and what it saw of the session in `folder`.
+class LocalSmtp {
+public:
+    struct Options {
+        QString cert, key;           // STARTTLS required when set
+        QString user, password;      // login required when set
+    };
+    LocalSmtp(const QString &folder, const Options &o) : folder_(folder)
+    {
+        port_ = std::stoi(python("import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); print(s.getsockname()[1])"));
+        QDir().mkpath(folder);
+        server_.setProcessChannelMode(QProcess::MergedChannels);
+        server_.start("/usr/bin/python3",
+                      {"-c", script(), QString::number(port_), folder, o.cert, o.key, o.user, o.password});
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 15000 && !output_.contains("READY")) {
+            server_.waitForReadyRead(200);
+            output_ += server_.readAll();
+            if (server_.state() == QProcess::NotRunning)
+                break;
+        }
+    }
+    ~LocalSmtp()
+    {
+        server_.closeWriteChannel();
+        if (!server_.waitForFinished(3000)) {
+            server_.kill();
+            server_.waitForFinished(3000);
+        }
+    }
+    bool ready() const { return output_.contains("READY"); }
+    std::string output() const { return output_.toStdString(); }
+    int port() const { return port_; }
+    QString url() const { return QString("smtp://127.0.0.1:%1").arg(port_); }
+    QStringList messages() const { return QDir(folder_).entryList({"*.eml"}, QDir::Files, QDir::Name); }
+    QString folder() const { return folder_; }
+
+private:
+    static QString script()
+    {
+        return R"PY(
+import sys, os, ssl, json
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult, LoginPassword
+port, out, cert, key, user, password = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6]
+class Handler:
+    async def handle_DATA(self, server, session, envelope):
+        n = len([f for f in os.listdir(out) if f.endswith('.eml')])
+        with open(os.path.join(out, 'msg%d.eml' % n), 'wb') as f:
+            f.write(envelope.original_content or envelope.content)
+        with open(os.path.join(out, 'msg%d.json' % n), 'w') as f:
+            json.dump({'from': envelope.mail_from, 'to': envelope.rcpt_tos, 'tls': session.ssl is not None,
+                       'auth': bool(session.authenticated)}, f)
+        return '250 OK'
+def check(server, session, envelope, mechanism, auth_data):
+    ok = isinstance(auth_data, LoginPassword) and auth_data.login == user.encode() and auth_data.password == password.encode()
+    return AuthResult(success=ok, handled=False)
+params = {}
+if cert:
+    ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    ctx.load_cert_chain(cert, key)
+    params.update(tls_context=ctx, require_starttls=True)
+if user:
+    params.update(authenticator=check, auth_required=True)
+c = Controller(Handler(), hostname='127.0.0.1', port=port, **params)
+c.start()
+print('READY', flush=True)
+sys.stdin.read()
+c.stop()
+)PY";
+    }
+    QString folder_;
+    int port_ = 0;
+    QProcess server_;
+    QString output_;
+};
+
+class MailTest : public outputtest::OutputFixture {
+protected:
+    void SetUp() override
+    {
+        OutputFixture::SetUp();
+        // Two pages of a report and their list, as the report output leaves them.
+        report::Layout l;
+        l.bodyArea = {500, 500, 7500, 1000};
+        l.band("d", 200).field(0, 0, 4000, 200, "N", "@s20");
+        l.band("d").pageBreakAfter = true;
+        report_ = std::make_unique<report::Report>(l);
+        ASSERT_TRUE(report_->begin());
+        report_->print("d", report::Values().set("N", "Primera"));
+        report_->print("d", report::Values().set("N", "Segunda"));
+        ASSERT_TRUE(report_->end());
+        QFile list(path("salida.wsy"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("#REPORT,AT(271,927,7917,8885),PAPER(PAPER:USER,8500,11000)#DETAIL,AT(,,,188)\n");
+        for (const auto &p : report_->pageFiles())
+            list.write((p + "\n").c_str());
+        list.close();
+        ini.update("Correo", "Remitente", "compras@empresa.test");
+        ini.update("Correo", "Destinatario", "gerencia@empresa.test");
+    }
+
+    void send() { services->O_ENVIARMAIL("Compañía Demo", path("salida.wsy").toStdString(), "travo:RptCTZev"); }
+
+    QStringList outbox() const { return QDir(dir.filePath("salida")).entryList({"*.eml"}, QDir::Files); }
+
+    // Subject, recipients, attachment name and type, whether it is a PDF of `pages` pages.
+    std::string parse(const QString &eml)
+    {
+        return python(R"PY(
+import sys, email, email.policy
+m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)
+print(m['Subject'], '|', m['To'])
+print(m.get_body(('plain',)).get_content().strip())
+for part in m.iter_attachments():
+    data = part.get_payload(decode=True)
+    print(part.get_filename(), part.get_content_type(), data[:5].decode(), data.count(b'/Type /Page') - data.count(b'/Type /Pages'))
+)PY",
+                      {eml});
+    }
+
+    std::unique_ptr<report::Report> report_;
+};
+
+const char *expectedMessage = "travo:RptCTZev - Compañía Demo | gerencia@empresa.test\n"
+                              "Se adjunta el reporte travo:RptCTZev de Compañía Demo (2 páginas).\n"
+                              "travo_RptCTZev.pdf application/pdf %PDF- 2\n";
+
+TEST_F(MailTest, withoutServerTheMessageWaitsInTheOutbox)
+{
+    send();
+    ASSERT_EQ(outbox().size(), 1);
+    const auto &mail = services->lastMail();
+    EXPECT_FALSE(mail.sent);
+    EXPECT_EQ(QFileInfo(QString::fromStdString(mail.outboxFile)).fileName(), outbox()[0]);
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text,
+              "No hay servidor de correo configurado.|El mensaje quedó en la bandeja de salida:|" + mail.outboxFile);
+    EXPECT_EQ(parse(QString::fromStdString(mail.outboxFile)), expectedMessage);
+}
+
+TEST_F(MailTest, sentToALocalServerAndReadBackThere)
+{
+    LocalSmtp smtp(path("servidor"), {});
+    ASSERT_TRUE(smtp.ready()) << smtp.output();
+    ini.update("Correo", "Servidor", smtp.url().toStdString());
+    send();
+    const auto &mail = services->lastMail();
+    EXPECT_TRUE(mail.sent) << mail.message;
+    EXPECT_EQ(mail.message, "Correo enviado a gerencia@empresa.test");
+    ASSERT_EQ(smtp.messages().size(), 1);
+    EXPECT_EQ(parse(smtp.folder() + "/" + smtp.messages()[0]), expectedMessage);
+    std::string seen = readFile(smtp.folder() + "/msg0.json");
+    EXPECT_NE(seen.find("\"from\": \"compras@empresa.test\""), std::string::npos) << seen;
+    EXPECT_NE(seen.find("\"to\": [\"gerencia@empresa.test\"]"), std::string::npos) << seen;
+    // Out of the outbox, kept among the sent ones.
+    EXPECT_TRUE(outbox().isEmpty());
+    EXPECT_EQ(QDir(dir.filePath("salida/enviados")).entryList({"*.eml"}, QDir::Files).size(), 1);
+}
+
+TEST_F(MailTest, startTlsAndLoginWhenTheServerAsksForThem)
+{
+    QString cert = path("cert.pem"), key = path("key.pem");
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+                              "-keyout", key, "-out", cert});
+    ASSERT_TRUE(openssl.waitForFinished(30000));
+    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    LocalSmtp smtp(path("servidor"), {cert, key, "compras", "s3creto"});
+    ASSERT_TRUE(smtp.ready()) << smtp.output();
+    ini.update("Correo", "Servidor", smtp.url().toStdString());
+    ini.update("Correo", "Usuario", "compras");
+    ini.update("Correo", "TlsInseguro", "1");
+
+    // A wrong password is refused: the message stays in the outbox.
+    ini.update("Correo", "Clave", "otra");
+    send();
+    EXPECT_FALSE(services->lastMail().sent);
+    EXPECT_EQ(outbox().size(), 1);
+    EXPECT_EQ(smtp.messages().size(), 0);
+    EXPECT_NE(services->lastMail().message.find("El mensaje quedó en la bandeja de salida:"), std::string::npos);
+
+    ini.update("Correo", "Clave", "s3creto");
+    send();
+    EXPECT_TRUE(services->lastMail().sent) << services->lastMail().message;
+    ASSERT_EQ(smtp.messages().size(), 1);
+    std::string seen = readFile(smtp.folder() + "/msg0.json");
+    EXPECT_NE(seen.find("\"tls\": true"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("\"auth\": true"), std::string::npos) << seen;
+    EXPECT_EQ(parse(smtp.folder() + "/msg0.eml"), expectedMessage);
+    for (const auto &m : seams.messages)
+        EXPECT_EQ(m.text.find("s3creto"), std::string::npos) << m.text;
+}
+
+TEST_F(MailTest, serverDownKeepsTheMessageAndSaysWhere)
+{
+    std::string port = python("import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); print(s.getsockname()[1])");
+    port.pop_back();
+    ini.update("Correo", "Servidor", "smtp://127.0.0.1:" + port);
+    ini.update("Correo", "Clave", "s3creto");
+    send();
+    const auto &mail = services->lastMail();
+    EXPECT_FALSE(mail.sent);
+    ASSERT_EQ(outbox().size(), 1);
+    ASSERT_EQ(seams.messages.size(), 1u);
+    const std::string &text = seams.messages[0].text;
+    EXPECT_EQ(text.rfind("No se pudo enviar el correo: el servidor de correo smtp://127.0.0.1:" + port + " no responde", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("El mensaje quedó en la bandeja de salida:|" + mail.outboxFile), std::string::npos);
+    EXPECT_EQ(seams.messages[0].icon, ui::Icon::Exclamation);
+    EXPECT_EQ(text.find("s3creto"), std::string::npos);
+    EXPECT_EQ(parse(QString::fromStdString(mail.outboxFile)), expectedMessage);
+}
+
+TEST(MailMessage, headersCannotBeInjectedAndTextIsEncoded)
+{
+    host::output::MailMessage m;
+    m.from = "a@b.test";
+    m.to = {"c@d.test"};
+    m.subject = "Evaluación\r\nBcc: x@evil.test";
+    std::string mime = m.mime("BOUNDARY", "Thu, 24 Dec 2026 20:00:00 +0000");
+    EXPECT_EQ(mime.find("\r\nBcc:"), std::string::npos);
+    EXPECT_NE(mime.find("Subject: =?UTF-8?B?"), std::string::npos);
+    EXPECT_NE(mime.find("Content-Type: multipart/mixed; boundary=\"BOUNDARY\""), std::string::npos);
+    EXPECT_NE(mime.find("\r\n--BOUNDARY--\r\n"), std::string::npos);
+}
+
+} // namespace
