@@ -1,11 +1,17 @@
 // generate-orders [--criteria "NAME=FROM..TO"]... [--trace] [--trace-file PATH]:
 // the order generation of WinGenOCP's "Aceptar", headless. Criteria take
-// priorities in the order given. Exit 0 when the run committed (also with
-// nothing selected), 1 when it stored nothing.
+// priorities in the order given. The trace is switched on by the system
+// variable "travo:WinGenOCPDebug", as in the window, or by --trace;
+// --trace-file only chooses where it goes (by default one file per
+// database and user). Exit 0 when orders were stored; 1 when the run
+// stored nothing (empty tables or selection, a failure, an unwritable
+// trace), the messages saying why.
 
 #include "travo/batch/Command.h"
 
 #include "host/session/Session.h"
+#include "host/sql/SqlLibrary.h"
+#include "platform/text/Picture.h"
 #include "travo/criteria/CriteriaQueue.h"
 #include "travo/data/TraceFile.h"
 #include "travo/orders/OrderGeneration.h"
@@ -25,20 +31,36 @@ int run(CommandContext &ctx)
             return ctx.usage(error);
     }
     sortByKey(queue);
-    OrderGenerationOptions options;
-    options.trace = ctx.args.flag("--trace");
+    const bool traceOn = ctx.args.flag("--trace");
     std::optional<std::string> traceFile = ctx.args.value("--trace-file");
     std::string error;
     if (!ctx.args.finish(&error))
         return ctx.usage(error);
 
-    TraceFile trace(traceFile ? std::filesystem::path(*traceFile) : TraceFile::defaultPath());
-    OrderGeneration generation(ctx.session, ctx.seams, trace);
+    // The window's opening: empty tables are told, and nothing runs.
+    host::Session &s = ctx.session;
+    if (s.Access.CTZI.records() <= 0) {
+        ctx.seams.message(genocp::kNoItemsText, "", ui::Icon::Question);
+        return kFailed;
+    }
+    if (s.Access.CTZ.records() <= 0) {
+        ctx.seams.message(genocp::kNoQuotationsText, "", ui::Icon::Question);
+        return kFailed;
+    }
+    OrderGenerationOptions options;
+    options.trace = traceOn || int64_t(text::deformat(host::LEERVSV(s, "travo:WinGenOCPDebug", 0,
+                                                                    "Ver Generacion de Ordenes de Compra",
+                                                                    "Numerica", "0"),
+                                                      "@n1")) != 0;
+    options.emptyIsFailure = true;
+
+    TraceFile trace(traceFile ? std::filesystem::path(*traceFile) : TraceFile::defaultPath(s));
+    OrderGeneration generation(s, ctx.seams, trace);
     OrderGenerationResult r = generation.run(options);
     queue.clear();
     if (!r.committed())
         return kFailed;
-    ctx.out << r.orders << " ordenes, " << r.items << " items";
+    ctx.out << r.orders << " ordenes, " << r.items << " items, " << r.costLines << " costos";
     if (r.orders > 0)
         ctx.out << ", numeros " << r.firstOrderNumber << " a " << r.lastOrderNumber;
     ctx.out << '\n';

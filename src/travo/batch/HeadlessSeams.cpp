@@ -29,7 +29,9 @@ ui::Button HeadlessSeams::message(const std::string &text, const std::string &ca
                 break;
             }
     }
-    err_ << caption << ": " << oneLine(text) << std::endl;
+    if (!caption.empty())
+        err_ << caption << ": ";
+    err_ << oneLine(text) << std::endl;
     messages_.push_back({text, caption, icon, answer});
     return answer;
 }

@@ -1,61 +1,173 @@
 #include "travo/data/TraceFile.h"
 
+#include "host/session/Session.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Seams.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace travo {
 
+namespace {
+
+// Letters, digits, '-' and '_' of a name, for a file name.
+std::string fileNamePart(std::string_view s)
+{
+    std::string out;
+    for (char c : s)
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_')
+            out += c;
+    return out.empty() ? std::string("x") : out.substr(0, 40);
+}
+
+std::string hex64(uint64_t v)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, v >>= 4)
+        out[std::size_t(i)] = digits[v & 15];
+    return out;
+}
+
+// FNV-1a: a stable short name for a database.
+uint64_t fnv1a(std::string_view s)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// Where the database is, as the database itself tells.
+std::string databaseIdentity(db::Connection &db)
+{
+    std::string id;
+    if (db.engine() == db::Engine::Sqlite) {
+        if (auto c = db.query("PRAGMA database_list"))
+            while (c->next())
+                if (c->text(1) == "main")
+                    id = "sqlite:" + c->text(2);
+    } else if (auto c = db.query("SELECT current_database(), COALESCE(inet_server_addr()::text, ''), "
+                                 "COALESCE(inet_server_port(), 0)")) {
+        if (c->next())
+            id = "postgresql:" + c->text(1) + ":" + c->text(2) + "/" + c->text(0);
+    }
+    return id;
+}
+
+} // namespace
+
 TraceFile::TraceFile(fs::path path) : path_(std::move(path)) {}
 
 TraceFile::~TraceFile() { close(); }
 
-fs::path TraceFile::defaultPath()
+fs::path TraceFile::defaultPath(std::string_view user, std::string_view database)
 {
     if (const char *p = std::getenv("TRAVO_RRU"); p && *p)
         return p;
+    fs::path dir;
     if (const char *state = std::getenv("XDG_STATE_HOME"); state && *state)
-        return fs::path(state) / "travo" / "RRU.txt";
-    if (const char *home = std::getenv("HOME"); home && *home)
-        return fs::path(home) / ".local" / "state" / "travo" / "RRU.txt";
+        dir = fs::path(state) / "travo";
+    else if (const char *home = std::getenv("HOME"); home && *home)
+        dir = fs::path(home) / ".local" / "state" / "travo";
+    else
+        return {};
+    // The program's own folder: made for the owner only when missing.
     std::error_code ec;
-    return fs::temp_directory_path(ec) / "travo-RRU.txt";
+    if (!fs::exists(dir, ec)) {
+        fs::create_directories(dir, ec);
+        ::chmod(dir.c_str(), 0700);
+    }
+    return dir / ("RRU-" + fileNamePart(text::clip(user)) + "-" + hex64(fnv1a(database)).substr(0, 12) + ".txt");
+}
+
+fs::path TraceFile::defaultPath(host::Session &session)
+{
+    return defaultPath(session.GLO.USUARIO.clipped(), databaseIdentity(session.db()));
 }
 
 bool TraceFile::exists() const
 {
-    std::error_code ec;
-    return fs::exists(path_, ec);
+    struct stat st;
+    return ::lstat(path_.c_str(), &st) == 0;
+}
+
+bool TraceFile::fail(const std::string &what)
+{
+    error_ = what;
+    return false;
+}
+
+bool TraceFile::check(std::string *why) const
+{
+    auto refuse = [&](const std::string &text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    if (path_.empty())
+        return refuse("No hay archivo para la traza: indique uno");
+    struct stat st;
+    if (::lstat(path_.c_str(), &st) == 0) {
+        if (S_ISREG(st.st_mode))
+            return true;
+        const char *kind = S_ISDIR(st.st_mode)   ? "es una carpeta"
+                           : S_ISLNK(st.st_mode) ? "es un enlace simbólico"
+                                                 : "no es un archivo normal";
+        return refuse("El archivo de traza " + path_.string() + " " + kind + ": no se usa");
+    }
+    if (errno != ENOENT)
+        return refuse("El archivo de traza " + path_.string() + " no se puede usar: " + std::strerror(errno));
+    const fs::path parent = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
+    if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return refuse("No existe la carpeta " + parent.string() + " del archivo de traza " + path_.string());
+    return true;
 }
 
 bool TraceFile::open()
 {
-    if (out_.is_open())
+    if (fd_ >= 0)
         return true;
-    out_.open(path_, std::ios::out | std::ios::app | std::ios::binary);
-    return out_.is_open();
+    std::string why;
+    if (!check(&why))
+        return fail(why);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd_ < 0)
+        return fail("No se puede escribir el archivo de traza " + path_.string() + ": " + std::strerror(errno));
+    return true;
 }
 
 void TraceFile::close()
 {
-    if (out_.is_open())
-        out_.close();
-    out_.clear();
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
 }
 
 bool TraceFile::reset()
 {
     close();
-    std::error_code ec;
-    fs::remove(path_, ec);
-    if (path_.has_parent_path())
-        fs::create_directories(path_.parent_path(), ec);
-    out_.open(path_, std::ios::out | std::ios::trunc | std::ios::binary);
-    return out_.is_open();
+    std::string why;
+    if (!check(&why))
+        return fail(why);
+    if (::unlink(path_.c_str()) != 0 && errno != ENOENT)
+        return fail("No se puede reemplazar el archivo de traza " + path_.string() + ": " + std::strerror(errno));
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0)
+        return fail("No se puede crear el archivo de traza " + path_.string() + ": " + std::strerror(errno));
+    error_.clear();
+    return true;
 }
 
 bool TraceFile::add(std::string_view line)
@@ -67,18 +179,27 @@ bool TraceFile::add(std::string_view line)
     for (char &c : record)
         if (c == '\n' || c == '\r')
             c = ' ';
-    out_ << record << '\n';
-    out_.flush();
-    return bool(out_);
+    record += '\n';
+    std::string_view rest = record;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(fd_, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail("No se puede escribir el archivo de traza " + path_.string() + ": " + std::strerror(errno));
+        rest.remove_prefix(std::size_t(n));
+    }
+    return true;
 }
 
 std::uintmax_t TraceFile::size()
 {
-    if (out_.is_open())
-        out_.flush();
-    std::error_code ec;
-    const auto n = fs::file_size(path_, ec);
-    return ec ? 0 : n;
+    struct stat st;
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0)
+        return std::uintmax_t(st.st_size);
+    if (::lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return std::uintmax_t(st.st_size);
+    return 0;
 }
 
 bool TraceFile::showOrClear(ui::Seams &seams, std::uintmax_t sizeAfterHeader)
@@ -90,8 +211,12 @@ bool TraceFile::showOrClear(ui::Seams &seams, std::uintmax_t sizeAfterHeader)
     if (!exists())
         return false;
     close();
-    const bool shown = seams.shellOpen(path_.string());
-    if (!shown) {
+    bool shown = seams.shellOpen(path_.string());
+    if (!shown && viewer_)
+        shown = viewer_(path_);
+    if (!shown && viewer_) {
+        seams.message("No se pudo mostrar el archivo de traza|" + path_.string(), "", ui::Icon::Exclamation);
+    } else if (!shown) {
         // The desktop gives no reason; a missing file is the one we can tell.
         const int code = exists() ? 31 : 2;
         seams.message(std::string(shellErrorText(code)) + "|" + path_.string(), "", ui::Icon::Exclamation);

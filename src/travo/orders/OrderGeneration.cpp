@@ -63,6 +63,13 @@ std::string selection(host::Session &session)
 
 } // namespace
 
+std::string genocp::countsLine(int orders, int items, int costLines)
+{
+    return std::to_string(orders) + (orders == 1 ? " orden de compra, " : " órdenes de compra, ") +
+           std::to_string(items) + (items == 1 ? " item, " : " items, ") + std::to_string(costLines) +
+           (costLines == 1 ? " línea de costo" : " líneas de costo");
+}
+
 GenerationClock GenerationClock::system() { return {[] { return date::today(); }, [] { return date::clockNow(); }}; }
 
 const std::vector<std::string> &OrderGeneration::lockedTables() { return orderWriteTables(); }
@@ -182,11 +189,25 @@ struct OrderGeneration::Run {
             handler(p.stmt->error());
     }
 
+    // The first failure of the run, as the trace tells it (with the
+    // driver's text where the trace line has none): the user is told it.
+    std::string cause;
+    void noteCause(const std::string &line)
+    {
+        if (cause.empty())
+            cause = line;
+    }
+    void traceFailure(const std::string &line)
+    {
+        noteCause(line);
+        trace.add(line);
+    }
+
     void traceSqlError(std::string_view label, const db::Error &e, std::string_view statement)
     {
         error = true;
         if (!followsEarlierFailure(e))
-            trace.add(sqlErrorLine(label, e, statement));
+            traceFailure(sqlErrorLine(label, e, statement));
     }
 
     // Numbering of a new order.
@@ -376,7 +397,10 @@ struct OrderGeneration::Run {
         if (opt.trace)
             traceItem(r, key);
         ++result.items;
-        send(ocpiInsert, rowValues(i), [this](const db::Error &) { ++ocpiFailures; });
+        send(ocpiInsert, rowValues(i), [this](const db::Error &e) {
+            ++ocpiFailures;
+            noteCause("ERROR AL INSERTAR ITEM ORDEN DE COMPRA (OCPI) " + text::clip(e.message));
+        });
 
         const std::string cnsctz = c(P_CNSCTZ);
         auto q = quotationByKey.find(cnsctz);
@@ -433,7 +457,10 @@ struct OrderGeneration::Run {
             for (Order &o : orders) {
                 o.rec.QT_OC = o.total;
                 send(ocpInsert, rowValues(o.rec),
-                     [this](const db::Error &) { trace.add("ERROR AL INSERTAR ORDEN DE COMPRA (OCP)"); });
+                     [this](const db::Error &e) {
+                         noteCause("ERROR AL INSERTAR ORDEN DE COMPRA (OCP) " + text::clip(e.message));
+                         trace.add("ERROR AL INSERTAR ORDEN DE COMPRA (OCP)");
+                     });
             }
             sync();
         }
@@ -449,7 +476,7 @@ struct OrderGeneration::Run {
             const std::string &cnsctz = q.cnsctz;
             send(ctzUpdate, {std::string(travo::status::ConOrden), cnsctz},
                  [this, cnsctz](const db::Error &e) {
-                     trace.add(sqlErrorLine("ERROR EN SENTENCIA SQL CTZ ", e, ctzUpdateText(cnsctz)));
+                     traceFailure(sqlErrorLine("ERROR EN SENTENCIA SQL CTZ ", e, ctzUpdateText(cnsctz)));
                  });
             // The next quotation's cost-line read answers this one's queued
             // writes first, so their failures are traced before it.
@@ -483,7 +510,7 @@ struct OrderGeneration::Run {
             ocpc.ITEM_OCPC = costLineNumber(q.order, q.cnsctz, ctzc.ITEM_CTZC.clipped());
             ++result.costLines;
             send(ocpcInsert, rowValues(ocpc), [this](const db::Error &e) {
-                trace.add("ERROR AL INSERTAR (OCPC) " + text::clip(e.message));
+                traceFailure("ERROR AL INSERTAR (OCPC) " + text::clip(e.message));
             });
         }
         if (cur->error()) {
@@ -500,7 +527,7 @@ struct OrderGeneration::Run {
             const std::string &cnsctz = quotations[it.quotation].cnsctz;
             send(ctziUpdate, {std::string(travo::adjudicado::Ordered), cnsctz, it.item},
                  [this, cnsctz, item = it.item](const db::Error &e) {
-                     trace.add(sqlErrorLine("ERROR EN SENTENCIA SQL CTZI", e, ctziUpdateText(cnsctz, item)));
+                     traceFailure(sqlErrorLine("ERROR EN SENTENCIA SQL CTZI", e, ctziUpdateText(cnsctz, item)));
                  });
         }
         sync();
@@ -526,10 +553,16 @@ OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options
         return res;
     }
 
-    trace_.reset();
-    trace_.add("Para el Proceso travo:WinGenOCP - Generacion de Ordenes de Compra " + date::formatDmy(clock_.today()));
-    trace_.add("        El Usuario " + session_.GLO.USUARIO.clipped() + " De la Empresa " +
-               session_.GLO.EMPRESA.clipped());
+    // A trace that cannot be written would hide the run's failures: nothing runs.
+    if (!trace_.reset() ||
+        !trace_.add("Para el Proceso travo:WinGenOCP - Generacion de Ordenes de Compra " +
+                    date::formatDmy(clock_.today())) ||
+        !trace_.add("        El Usuario " + session_.GLO.USUARIO.clipped() + " De la Empresa " +
+                    session_.GLO.EMPRESA.clipped())) {
+        tell(OrderGenerationResult::Outcome::Refused, trace_.lastError() + "|" + genocp::kFailedText,
+             genocp::kFailedCaption, ui::Icon::Exclamation);
+        return res;
+    }
     const std::uintmax_t headerSize = trace_.size();
 
     db::Connection &db = session_.db();
@@ -561,18 +594,25 @@ OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options
         res.lastOrderNumber = r.orders.back().rec.NRO_OC.clipped();
     }
 
+    // The Part's text, then what the run did or why it stored nothing.
+    const std::string counts = genocp::countsLine(res.orders, res.items, res.costLines);
     if (r.error) {
         tx.rollback();
-        tell(OrderGenerationResult::Outcome::RolledBack, genocp::kFailedText, genocp::kFailedCaption,
+        res.cause = r.cause;
+        tell(OrderGenerationResult::Outcome::RolledBack,
+             std::string(genocp::kFailedText) + (r.cause.empty() ? "" : "|" + r.cause), genocp::kFailedCaption,
              ui::Icon::Question);
     } else if (!tx.commit()) {
         // A refused commit stored nothing: it must not be reported as done.
-        trace_.add("ERROR AL CONFIRMAR TRANSACCION " + text::clip(db.error().message));
-        tell(OrderGenerationResult::Outcome::RolledBack, genocp::kFailedText, genocp::kFailedCaption,
-             ui::Icon::Question);
+        res.cause = "ERROR AL CONFIRMAR TRANSACCION " + text::clip(db.error().message);
+        trace_.add(res.cause);
+        tell(OrderGenerationResult::Outcome::RolledBack, std::string(genocp::kFailedText) + "|" + res.cause,
+             genocp::kFailedCaption, ui::Icon::Question);
+    } else if (res.items == 0 && options.emptyIsFailure) {
+        tell(OrderGenerationResult::Outcome::NothingSelected, genocp::kNoItemsText, "", ui::Icon::Question);
     } else {
-        tell(OrderGenerationResult::Outcome::Committed, genocp::kDoneText, genocp::kDoneCaption,
-             ui::Icon::Information);
+        tell(OrderGenerationResult::Outcome::Committed, std::string(genocp::kDoneText) + "|" + counts,
+             genocp::kDoneCaption, ui::Icon::Information);
     }
 
     r.orders.clear();

@@ -32,6 +32,9 @@ struct OrderGenerationOptions {
     enum class Writes { Auto, Direct, Pipelined };
     Writes writes = Writes::Auto;       // Auto: pipelined on PostgreSQL
     int beginTimeoutMs = 1000;
+    // An empty selection is told with the empty-table message and counts as
+    // a failure (the batch tool); the window tells it as done.
+    bool emptyIsFailure = false;
 };
 
 struct OrderGenerationResult {
@@ -39,7 +42,8 @@ struct OrderGenerationResult {
         Committed,      // orders stored (possibly none)
         RolledBack,     // a statement failed: nothing stored
         NotBegun,       // the transaction could not be begun: nothing ran
-        Refused,        // the criteria name an unknown column: nothing ran
+        Refused,        // unknown criteria column or unwritable trace: nothing ran
+        NothingSelected,// committed with no item selected (emptyIsFailure)
     };
     Outcome outcome = Outcome::Refused;
     int orders = 0;         // orders built by the run (stored only when committed)
@@ -50,6 +54,7 @@ struct OrderGenerationResult {
     bool traceShown = false;
     std::string message;    // the text shown to the user
     std::string caption;
+    std::string cause;      // why a rolled-back run stored nothing (its first failure)
 
     bool committed() const { return outcome == Outcome::Committed; }
 };
@@ -101,6 +106,10 @@ inline constexpr const char *kDoneText = "Ordenes de Compra Generadas ";
 inline constexpr const char *kDoneCaption = "Proceso Satisfactorio";
 inline constexpr const char *kFailedText = "No generadas Ordenes de Compra ";
 inline constexpr const char *kFailedCaption = "Revise";
+inline constexpr const char *kNoItemsText = "No hay Items de Cotización Disponibles";
+inline constexpr const char *kNoQuotationsText = "No hay Cotizaciones Disponibles";
+// The second line of the outcome: "2 órdenes de compra, 5 items, 1 línea de costo".
+std::string countsLine(int orders, int items, int costLines);
 } // namespace genocp
 
 } // namespace travo

@@ -3,6 +3,7 @@
 #include "host/sql/SqlLibrary.h"
 #include "platform/text/Picture.h"
 #include "travo/frame/Module.h"
+#include "travo/orders/TraceViewer.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -91,7 +92,9 @@ void WinGenOCP::criteriaChanged()
 void WinGenOCP::generate()
 {
     update();
-    TraceFile trace(tracePath_);
+    TraceFile trace(tracePath_.empty() ? TraceFile::defaultPath(session()) : tracePath_);
+    // Without a desktop program for text files the trace shows in our own viewer.
+    trace.setViewer([this](const std::filesystem::path &p) { return TraceViewer::view(&window(), p); });
     OrderGeneration generation(session(), seams(), trace);
     OrderGenerationOptions opt = options_;
     opt.trace = LOC.DEBUG != 0;

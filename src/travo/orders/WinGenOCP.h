@@ -23,8 +23,8 @@ public:
     };
     Locals LOC;
 
-    // The trace file of the runs (the host's default unless set before the
-    // window opens) and the outcome of the run, once "Aceptar" ran it.
+    // The trace file of the runs (the session's default unless set before
+    // the window opens) and the outcome of the run, once "Aceptar" ran it.
     void setTracePath(std::filesystem::path p) { tracePath_ = std::move(p); }
     const std::optional<OrderGenerationResult> &result() const { return result_; }
     // The run's options beyond the trace switch (tests choose the writes).
@@ -40,7 +40,7 @@ private:
     void criteriaChanged();
     void generate();
 
-    std::filesystem::path tracePath_ = TraceFile::defaultPath();
+    std::filesystem::path tracePath_;
     OrderGenerationOptions options_;
     std::optional<OrderGenerationResult> result_;
 };

@@ -29,6 +29,7 @@ protected:
         dir = fs::temp_directory_path() / ("travo-trace-" + std::to_string(::getpid()) + "-" +
                                            testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
+        fs::create_directories(dir / "sub");
         path = dir / "sub" / "RRU.txt";
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -93,6 +94,92 @@ TEST_F(TraceFileTest, shellRefusalIsReportedWithTheFileName)
     EXPECT_FALSE(t.showOrClear(seams, noted));
     ASSERT_EQ(seams.messages.size(), 1u);
     EXPECT_EQ(seams.messages[0].text, "No program associated with this file|" + path.string());
+}
+
+TEST_F(TraceFileTest, withoutADesktopProgramTheViewerShowsTheFile)
+{
+    seams.shellResult = false;
+    travo::TraceFile t(path);
+    std::vector<fs::path> viewed;
+    t.setViewer([&](const fs::path &p) {
+        viewed.push_back(p);
+        return true;
+    });
+    const auto noted = startRun(t);
+    t.add("x");
+    EXPECT_TRUE(t.showOrClear(seams, noted));
+    ASSERT_EQ(viewed.size(), 1u);
+    EXPECT_EQ(viewed[0], path);
+    EXPECT_TRUE(seams.messages.empty()) << "no English pop-up";
+}
+
+TEST_F(TraceFileTest, onlyARegularFileInAnExistingFolderIsReplaced)
+{
+    struct Case {
+        const char *name;
+        fs::path path;
+    } refused[] = {
+        {"a directory", dir / "sub"},
+        {"a device", "/dev/null"},
+        {"a missing folder", dir / "missing" / "RRU.txt"},
+        {"a symbolic link", dir / "link.txt"},
+        {"no path", fs::path()},
+    };
+    fs::create_directories(dir / "sub" / "keep");
+    { std::ofstream(dir / "target.txt") << "keep me\n"; }
+    fs::create_symlink(dir / "target.txt", dir / "link.txt");
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.name);
+        travo::TraceFile t(c.path);
+        std::string why;
+        EXPECT_FALSE(t.check(&why));
+        EXPECT_FALSE(t.reset());
+        EXPECT_FALSE(t.add("x"));
+        EXPECT_FALSE(t.lastError().empty());
+        EXPECT_NE(t.lastError().find(c.path.string()), std::string::npos) << t.lastError();
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "sub" / "keep"));
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+    EXPECT_EQ(contents(dir / "target.txt"), "keep me\n");
+
+    // A regular file is replaced by one its owner alone can read.
+    { std::ofstream(path) << "old\n"; }
+    fs::permissions(path, fs::perms::all);
+    travo::TraceFile t(path);
+    startRun(t);
+    t.close();
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(contents(path).find("old"), std::string::npos);
+}
+
+TEST_F(TraceFileTest, theDefaultFileIsOnePerDatabaseAndUser)
+{
+    const char *keepRru = std::getenv("TRAVO_RRU");
+    const std::string keptRru = keepRru ? keepRru : "";
+    const char *keepState = std::getenv("XDG_STATE_HOME");
+    const std::string keptState = keepState ? keepState : "";
+    ::unsetenv("TRAVO_RRU");
+    ::setenv("XDG_STATE_HOME", dir.c_str(), 1);
+    const fs::path a = travo::TraceFile::defaultPath("ADMIN", "sqlite:/data/a.db");
+    const fs::path b = travo::TraceFile::defaultPath("ADMIN", "sqlite:/data/b.db");
+    const fs::path c = travo::TraceFile::defaultPath("COMPRAS", "sqlite:/data/a.db");
+    EXPECT_EQ(a, travo::TraceFile::defaultPath("ADMIN", "sqlite:/data/a.db"));
+    EXPECT_NE(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_EQ(a.parent_path(), dir / "travo");
+    EXPECT_EQ((fs::status(dir / "travo").permissions() & fs::perms::all), fs::perms::owner_all);
+    // No state folder at all: no fixed name in a shared folder either.
+    ::unsetenv("XDG_STATE_HOME");
+    const char *home = std::getenv("HOME");
+    const std::string keptHome = home ? home : "";
+    ::unsetenv("HOME");
+    EXPECT_TRUE(travo::TraceFile::defaultPath("ADMIN", "x").empty());
+    if (home)
+        ::setenv("HOME", keptHome.c_str(), 1);
+    if (keepState)
+        ::setenv("XDG_STATE_HOME", keptState.c_str(), 1);
+    if (keepRru)
+        ::setenv("TRAVO_RRU", keptRru.c_str(), 1);
 }
 
 TEST_F(TraceFileTest, eachLineIsOneRecordOfAtMost1500Characters)

@@ -53,16 +53,23 @@ TEST_F(GenerateOrdersCliTest, generatesOnceThenFindsNothing)
     std::getline(in, first);
     EXPECT_EQ(first.rfind("Para el Proceso travo:WinGenOCP - Generacion de Ordenes de Compra ", 0), 0u) << first;
 
+    // The counts follow the Part's message.
+    EXPECT_NE(r.err.find("Ordenes de Compra Generadas  "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" items, "), std::string::npos) << r.err;
+
+    // Nothing left to order: the Part's empty-table message, and a failure.
     r = run("generate-orders");
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("0 ordenes"), std::string::npos) << r.out;
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("No hay Items de Cotización Disponibles"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Proceso Satisfactorio"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
 }
 
 TEST_F(GenerateOrdersCliTest, criteriaNarrowTheRunAndBadCriteriaAreUsageErrors)
 {
     Result r = run("generate-orders --criteria \"Proveedor=ZZZZ..ZZZZ\" --criteria \"NroCotizacion=1..99999999\"");
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("0 ordenes"), std::string::npos) << r.out;
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("No hay Items de Cotización Disponibles"), std::string::npos) << r.err;
     EXPECT_GT(count("CTZI WHERE ADJUDICADO = '4'"), 0);
 
     for (const char *bad : {"--criteria Color=A..B", "--criteria Via", "--criteria \"Fecha de Cierre=31.02.2026\"",
@@ -82,8 +89,70 @@ TEST_F(GenerateOrdersCliTest, rolledBackRunExitsWithOne)
     Result r = run("generate-orders --trace-file " + (dir_ / "rru.txt").string());
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_NE(r.err.find("Revise: No generadas Ordenes de Compra "), std::string::npos) << r.err;
+    // The cause: the first rejected statement with the driver's text.
+    EXPECT_NE(r.err.find("ERROR EN SENTENCIA SQL CTZIrefused"), std::string::npos) << r.err;
     EXPECT_EQ(count("OCP"), orders);
 }
+
+TEST_F(GenerateOrdersCliTest, theTraceReplacesOnlyARegularFileInAnExistingFolder)
+{
+    const int64_t awarded = count("CTZI WHERE ADJUDICADO = '4'");
+    const fs::path folder = dir_ / "a-folder";
+    fs::create_directories(folder / "inside");
+    struct Case {
+        const char *name;
+        fs::path path;
+    } refused[] = {
+        {"a directory", folder},
+        {"a device", "/dev/null"},
+        {"a missing folder", dir_ / "missing" / "rru.txt"},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.name);
+        Result r = run("generate-orders --trace-file " + c.path.string());
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_NE(r.err.find(c.path.string()), std::string::npos) << r.err;
+        EXPECT_EQ(count("CTZI WHERE ADJUDICADO = '4'"), awarded) << "nothing ran";
+    }
+    EXPECT_TRUE(fs::is_directory(folder / "inside"));
+    EXPECT_FALSE(fs::exists(dir_ / "missing"));
+
+    // A regular file is replaced, readable by its owner only.
+    const fs::path file = dir_ / "rru.txt";
+    { std::ofstream(file) << "old contents\n"; }
+    fs::permissions(file, fs::perms::all);
+    Result r = run("generate-orders --trace --trace-file " + file.string());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    std::ifstream in(file);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first.rfind("Para el Proceso travo:WinGenOCP", 0), 0u) << first;
+}
+
+TEST_F(GenerateOrdersCliTest, theSystemVariableSwitchesTheTraceOn)
+{
+    const fs::path file = dir_ / "rru.txt";
+    auto traceLines = [&] {
+        std::ifstream in(file);
+        int n = 0;
+        for (std::string l; std::getline(in, l);)
+            ++n;
+        return n;
+    };
+    {
+        auto db = db::Connection::open(url_);
+        ASSERT_TRUE(db->exec("DELETE FROM VSV WHERE IDVARIABLE = 'travo:WinGenOCPDebug'"));
+        ASSERT_TRUE(db->exec("INSERT INTO VSV (CHG, IDVARIABLE, RELACION, ARGUMENTO, DESCRIPCION, TP_VARIABLE, DATO, "
+                             "DATO_DF, PROCESO, PRIORIDAD, CNSVSV) VALUES (0, 'travo:WinGenOCPDebug', '', '', 'x', "
+                             "'Numerica', '1', '0', '', 0, 990)"));
+    }
+    // --trace-file only says where: the variable switches the trace on.
+    Result r = run("generate-orders --trace-file " + file.string());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_GT(traceLines(), 3);
+}
+
 
 TEST(GenerateOrdersFreshInit, initCreatesTheNumberingTheModuleNeeds)
 {

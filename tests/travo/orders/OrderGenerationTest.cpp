@@ -100,7 +100,8 @@ TEST_P(OrderGenerationTest, ordersCarryHeaderItemsAndTotals)
     addQuote({"Q1"}, {{"0001", "4", 10, 8, 3.25}, {"0002", "4", 5, 4, 2}, {"0003", "4", 1, 1.5, 9}});
     OrderGenerationResult r = generate();
     ASSERT_EQ(r.outcome, Outcome::Committed) << r.message;
-    EXPECT_EQ(seams.messages.back().text, "Ordenes de Compra Generadas ");
+    // The Part's text, then the counts.
+    EXPECT_EQ(seams.messages.back().text, "Ordenes de Compra Generadas |1 orden de compra, 3 items, 0 líneas de costo");
     EXPECT_EQ(seams.messages.back().caption, "Proceso Satisfactorio");
     EXPECT_EQ(seams.messages.back().icon, ui::Icon::Information);
 
@@ -197,7 +198,10 @@ TEST_P(OrderGenerationTest, anyFailureRollsTheWholeRunBack)
         EXPECT_EQ(count("CTZ WHERE STATUS = '4'"), 3);
         EXPECT_EQ(count("CTZI WHERE ADJUDICADO = '4'"), 4);
         ASSERT_FALSE(seams.messages.empty());
-        EXPECT_EQ(seams.messages.back().text, "No generadas Ordenes de Compra ");
+        // The Part's text, then the first failure as the trace has it.
+        const std::string &told = seams.messages.back().text;
+        EXPECT_EQ(told.rfind("No generadas Ordenes de Compra |ERROR AL INSERTAR (OCPC) ", 0), 0u) << told;
+        EXPECT_EQ(r.cause.rfind("ERROR AL INSERTAR (OCPC) ", 0), 0u) << r.cause;
         EXPECT_EQ(seams.messages.back().caption, "Revise");
         EXPECT_EQ(seams.messages.back().icon, ui::Icon::Question);
         // The trace grew, so it was opened for the user.
@@ -292,7 +296,7 @@ TEST_P(OrderGenerationTest, noRowSelectedCommitsAndEmptiesTheTrace)
     OrderGenerationResult r = generate();
     EXPECT_EQ(r.outcome, Outcome::Committed);
     EXPECT_EQ(r.orders, 0);
-    EXPECT_EQ(seams.messages.back().text, "Ordenes de Compra Generadas ");
+    EXPECT_EQ(seams.messages.back().text, "Ordenes de Compra Generadas |0 órdenes de compra, 0 items, 0 líneas de costo");
     EXPECT_FALSE(r.traceShown);
     EXPECT_TRUE(seams.opened.empty());
     EXPECT_EQ(std::filesystem::file_size(tracePath), 0u);

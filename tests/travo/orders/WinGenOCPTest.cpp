@@ -3,11 +3,13 @@
 #include "host/demo/DemoData.h"
 #include "travo/criteria/CriteriaQueue.h"
 #include "travo/frame/Module.h"
+#include "travo/orders/TraceViewer.h"
 #include "travo/orders/WinGenOCP.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -90,8 +92,49 @@ TEST_P(WinGenOCPTest, acceptRunsTheGenerationOnceAndCloses)
     EXPECT_TRUE(w->result()->committed());
     EXPECT_EQ(count("OCP"), 2);
     EXPECT_EQ(count("OCPI"), 3);
-    EXPECT_EQ(seams.messages.back().text, "Ordenes de Compra Generadas ");
+    EXPECT_EQ(seams.messages.back().text, "Ordenes de Compra Generadas |2 órdenes de compra, 3 items, 0 líneas de costo");
     EXPECT_TRUE(seams.opened.empty()) << "nothing traced, nothing opened";
+}
+
+TEST_P(WinGenOCPTest, anUnwritableTraceIsToldAndNothingRuns)
+{
+    addQuote({"Q1"}, {{"0001"}});
+    auto w = std::make_unique<WinGenOCP>(*session, module);
+    const std::filesystem::path folder = tracePath.parent_path();   // a directory
+    w->setTracePath(folder);
+    ASSERT_TRUE(w->open());
+    click(*w, "?Button4");
+    w->finish();
+    ASSERT_TRUE(w->result());
+    EXPECT_FALSE(w->result()->committed());
+    ASSERT_FALSE(seams.messages.empty());
+    EXPECT_NE(seams.messages.back().text.find(folder.string()), std::string::npos) << seams.messages.back().text;
+    EXPECT_NE(seams.messages.back().text.find("No generadas Ordenes de Compra "), std::string::npos);
+    EXPECT_EQ(count("OCP"), 0);
+    EXPECT_EQ(value("SELECT ADJUDICADO FROM CTZI"), "4");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+TEST_P(WinGenOCPTest, theOwnTraceViewerShowsTheFile)
+{
+    {
+        std::ofstream out(tracePath);
+        out << "Para el Proceso travo:WinGenOCP - Generacion de Ordenes de Compra 18.12.2026\n"
+               "        El Usuario COMPRAS De la Empresa Empresa Demo\n"
+               "ERROR AL INSERTAR (OCPC) UNIQUE constraint failed: OCPC.CNSOCP, OCPC.ITEM_OCPC\n";
+    }
+    travo::TraceViewer v(nullptr, tracePath);
+    ASSERT_TRUE(v.load());
+    EXPECT_NE(v.text()->toPlainText().toStdString().find("ERROR AL INSERTAR (OCPC)"), std::string::npos);
+    EXPECT_TRUE(v.text()->isReadOnly());
+    v.show();
+    if (const char *dir = std::getenv("TRAVO_SCREENSHOTS"))
+        v.grab().save(QString::fromStdString(std::string(dir) + "/trace-viewer.png"));
+    auto *close = v.findChild<QPushButton *>("?Close");
+    ASSERT_TRUE(close);
+    EXPECT_TRUE(close->isDefault());
+    QTest::keyClick(&v, Qt::Key_Escape);
+    EXPECT_FALSE(v.isVisible());
 }
 
 TEST_P(WinGenOCPTest, traceSwitchStartsFromTheSystemVariable)
