@@ -4,6 +4,7 @@
 #include "ResponsesFixture.h"
 
 #include "host/demo/DemoData.h"
+#include "host/lookups/Lookups.h"
 #include "platform/date/Date.h"
 #include "platform/text/Picture.h"
 #include "travo/frame/Module.h"
@@ -286,6 +287,40 @@ TEST_P(ResponsesBrowseTest, aBuyerKeysInAWholeAnswerOnTheDemoDatabase)
     EXPECT_EQ(c->text(0), "0002");
     EXPECT_EQ(c->real(2), -12500.5);
     EXPECT_FALSE(c->next());
+}
+
+// The lookups the forms offer list the demo company's catalogues, found by
+// code and by name.
+TEST_P(ResponsesBrowseTest, theFormsLookupsShowTheDemoCatalogues)
+{
+    for (const char *t : {"GCSS", "GCSP", "VSV"})
+        session().db().exec(std::string("DELETE FROM ") + t);
+    std::string err;
+    ASSERT_TRUE(host::demo::loadDemo(session().db(), &err)) << err;
+    session().GLO.CIAUSR = host::demo::kCompany;
+    session().GLO.BODEGA = host::demo::kWarehouse;
+    session().GLO.STRING = "Comprador";
+    struct Case {
+        const char *lookup, *argument, *byCode, *byName, *found;
+    };
+    for (const Case &c : {Case{"SLCIPFCT", "", "FLETE", "seguro", "SEGURO-TRANSPORTE"},
+                          Case{"BRWUNI", "", "CJA", "galon", "GL"},
+                          Case{"BRWMND", "", "USD", "euro", "EUR"},
+                          Case{"SLCFPF", "P", "CR30", "contado", "CONTADO"},
+                          Case{"BRWVIA", "", "AER", "maritimo", "MAR"},
+                          Case{"SLCFUNCATG", "", "JC", "luisa", "LF"}}) {
+        SCOPED_TRACE(c.lookup);
+        host::LookupList list(session(), host::lookupSpec(c.lookup, session(), c.argument));
+        ASSERT_TRUE(list.valid()) << list.error();
+        ASSERT_TRUE(list.restart(""));
+        EXPECT_GE(list.rows().size(), 3u);
+        ASSERT_TRUE(list.restart(c.byCode));
+        ASSERT_FALSE(list.rows().empty());
+        EXPECT_EQ(list.rows()[0].shown[0].rfind(c.byCode, 0), 0u) << list.rows()[0].shown[0];
+        ASSERT_TRUE(list.restart(c.byName));
+        ASSERT_FALSE(list.rows().empty());
+        EXPECT_EQ(list.rows()[0].shown[0], c.found);
+    }
 }
 
 TRAVO_INSTANTIATE_DB_TESTS(ResponsesBrowseTest);
