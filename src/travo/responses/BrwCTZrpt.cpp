@@ -267,7 +267,9 @@ void BrwCTZrpt::answerHeader()
     const std::string cnsctz = session().rec.CTZ.CNSCTZ.clipped();
     const int response = callProcedure("FrmCTZrpt", ui::Request::Change);
     display();
-    if (response == ui::RequestCompleted && session().rec.CTZ.F_RESPUESTA != 0)
+    // A form opened for view only stored nothing: no rule runs after it.
+    const bool changed = requestFor(ui::Request::Change) == ui::Request::Change;
+    if (changed && response == ui::RequestCompleted && session().rec.CTZ.F_RESPUESTA != 0)
         ResponseRules(session(), seams()).afterHeader(cnsctz);
     reloadAll();
 }
@@ -289,7 +291,8 @@ void BrwCTZrpt::answerItem()
     const std::string cnsctz = s.rec.CTZI.CNSCTZ.clipped(), item = s.rec.CTZI.ITEM_CTZ.clipped();
     const int response = callProcedure("FrmCTZIrpt", ui::Request::Change);
     display();
-    if (response == ui::RequestCompleted)
+    const bool changed = requestFor(ui::Request::Change) == ui::Request::Change;
+    if (changed && response == ui::RequestCompleted)
         ResponseRules(s, seams()).afterItem(cnsctz, item);
     quotes_->reload();
     items_->reload();

@@ -7,6 +7,7 @@
 #include "host/lookups/Lookups.h"
 #include "platform/date/Date.h"
 #include "platform/text/Picture.h"
+#include "support/OpenSecurity.h"
 #include "travo/frame/Module.h"
 #include "travo/responses/BrwCTZrpt.h"
 #include "travo/responses/CostActions.h"
@@ -158,6 +159,34 @@ TEST_P(ResponsesBrowseTest, aCompletedItemAnswerRunsTheRulesAndACancelledOneChan
     EXPECT_EQ(withdrawn.UND_OFR.str(), "");
     EXPECT_EQ(quote("Q1").STATUS.str(), "2");
     EXPECT_EQ(seams.procedures.size(), 3u);
+    w.finish();
+}
+
+TEST_P(ResponsesBrowseTest, aUserWithoutRightsOnlyViewsAndNoRuleRuns)
+{
+    addQuote("Q1", "00000001", "1");
+    addItem("Q1", "0001", "1", 5);
+    module.setSecurityFactory([](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> {
+        return std::make_unique<testsupport::OpenSecurity>();
+    });
+    host::SecurityGlobals &z = session().ZUL;
+    z.A_ADI = z.A_MOD = z.A_BOR = z.A_VERONLY = 0;
+    travo::BrwCTZrpt w(session(), module);
+    ASSERT_TRUE(w.open());
+    w.quotations()->select(0);
+    w.items()->select(0);
+    std::vector<int> requests;
+    seams.onProcedure["FrmCTZIrpt"] = [&] {
+        requests.push_back(session().GlobalRequest);
+        session().GlobalResponse = ui::RequestCompleted;
+    };
+    seams.onProcedure["FrmCTZC"] = [&] { requests.push_back(session().GlobalRequest); };
+    click(w, "?Button4");
+    click(w, "?Insert");
+    EXPECT_EQ(requests, (std::vector<int>{ui::Request::View, ui::Request::View}));
+    EXPECT_FALSE(w.costActions()->hasPopup());
+    EXPECT_EQ(item("Q1", "0001").ADJUDICADO.str(), "1");
+    EXPECT_EQ(quote("Q1").STATUS.str(), "1");
     w.finish();
 }
 
