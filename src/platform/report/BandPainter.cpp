@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 #include <QFont>
-#include <QImage>
 #include <QPainter>
 #include <QPen>
 
@@ -23,10 +22,9 @@ std::string rtrim(std::string s)
 
 QFont BandPainter::qfont(const Font &font)
 {
-    QFont f(QString::fromStdString(font.face));
+    QFont f(QString::fromStdString(font.face.empty() ? std::string("DejaVu Sans") : font.face));
     f.setPixelSize(std::max(1, pointsToMils(font.size > 0 ? font.size : 8)));
-    int weight = font.style & 0xFFF;
-    if (weight >= 600)
+    if ((font.style & 0xFFF) >= 600)
         f.setBold(true);
     f.setItalic(font.style & Font::Italic);
     f.setUnderline(font.style & Font::Underline);
@@ -52,50 +50,68 @@ std::string BandPainter::controlText(const Control &c, const Values &values, con
     }
 }
 
-void BandPainter::draw(const Band &band, int x, int y, const Values &values, const Values &globals, int page)
+void BandPainter::resolve(const Band &band, int x, int y, const Values &values, const Values &globals, int page,
+                          std::vector<PageItem> &items)
 {
-    for (const Control &c : band.controls)
-        drawControl(c, x, y, values, globals, page);
+    for (const Control &c : band.controls) {
+        PageItem item;
+        item.control = c;
+        item.control.at.x += x;
+        item.control.at.y += y;
+        switch (c.kind) {
+        case Control::Kind::Line:
+        case Control::Kind::Box:
+            break;
+        case Control::Kind::Image:
+            if (c.text.empty() || !QFileInfo::exists(QString::fromStdString(c.text)))
+                continue;
+            item.image = QImage(QString::fromStdString(c.text));
+            if (item.image.isNull())
+                continue;
+            break;
+        default:
+            item.control.kind = Control::Kind::Text;
+            item.control.text = controlText(c, values, globals, page);
+            item.control.field.clear();
+            item.control.picture.clear();
+            if (item.control.text.empty())
+                continue;
+        }
+        items.push_back(std::move(item));
+    }
 }
 
-void BandPainter::drawControl(const Control &c, int x, int y, const Values &values, const Values &globals, int page)
+void BandPainter::paint(QPainter &painter, const PageItem &item)
 {
-    QRect r(x + c.at.x, y + c.at.y, c.at.width, c.at.height);
+    const Control &c = item.control;
+    QRect r(c.at.x, c.at.y, c.at.width, c.at.height);
     switch (c.kind) {
     case Control::Kind::Line:
-        painter_.setPen(QPen(rgb(c.font.color), std::max(1, c.lineWidth)));
-        painter_.drawLine(r.left(), r.top(), x + c.at.right(), y + c.at.bottom());
+        painter.setPen(QPen(rgb(c.font.color), std::max(1, c.lineWidth)));
+        painter.drawLine(c.at.x, c.at.y, c.at.right(), c.at.bottom());
         return;
     case Control::Kind::Box:
-        painter_.setPen(QPen(rgb(c.font.color), std::max(1, c.lineWidth)));
-        painter_.setBrush(c.fill == 0xFFFFFFFF ? QBrush(Qt::NoBrush) : QBrush(rgb(c.fill)));
-        painter_.drawRect(r);
-        painter_.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(rgb(c.font.color), std::max(1, c.lineWidth)));
+        painter.setBrush(c.fill == 0xFFFFFFFF ? QBrush(Qt::NoBrush) : QBrush(rgb(c.fill)));
+        painter.drawRect(r);
+        painter.setBrush(Qt::NoBrush);
         return;
     case Control::Kind::Image: {
-        if (c.text.empty() || !QFileInfo::exists(QString::fromStdString(c.text)))
-            return;
-        QImage img(QString::fromStdString(c.text));
-        if (img.isNull())
-            return;
-        QSize fit = img.size().scaled(r.size(), Qt::KeepAspectRatio);
-        painter_.drawImage(QRect(r.topLeft(), fit), img);
+        QSize fit = item.image.size().scaled(r.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRect(r.topLeft(), fit), item.image);
         return;
     }
     default:
         break;
     }
-    std::string s = controlText(c, values, globals, page);
-    if (s.empty())
-        return;
-    painter_.setFont(qfont(c.font));
-    painter_.setPen(rgb(c.font.color));
+    painter.setFont(qfont(c.font));
+    painter.setPen(rgb(c.font.color));
     int flags = c.align == Align::Right ? Qt::AlignRight : c.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
     flags |= c.wrap ? (Qt::TextWordWrap | Qt::AlignTop) : (Qt::AlignVCenter | Qt::TextSingleLine);
-    painter_.save();
-    painter_.setClipRect(r);
-    painter_.drawText(r, flags, QString::fromStdString(s));
-    painter_.restore();
+    painter.save();
+    painter.setClipRect(r, Qt::IntersectClip);
+    painter.drawText(r, flags, QString::fromStdString(c.text));
+    painter.restore();
 }
 
 } // namespace report

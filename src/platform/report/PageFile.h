@@ -1,10 +1,15 @@
 #pragma once
-// Plays a page file back onto any paint device: the page is drawn in mils
-// and scaled to the device's resolution.
+// Page files: the items of one page, written as the report runs and played
+// back onto any paint device (preview image, PDF, printer), scaled to the
+// device's resolution. A page file holds everything it draws (images
+// included), so a copy of it stands on its own.
+
+#include "platform/report/BandPainter.h"
 
 #include <QImage>
 
 #include <string>
+#include <vector>
 
 class QPainter;
 
@@ -17,6 +22,9 @@ struct PageSize {
 
 class PageFile {
 public:
+    static bool write(const std::string &file, const PageSize &size, const std::vector<PageItem> &items);
+    // False when the file is missing, empty or not a page file.
+    static bool read(const std::string &file, PageSize *size, std::vector<PageItem> *items);
     // Draws the page at the painter's origin, `dotsPerInch` device pixels
     // to the inch. False when the file cannot be read.
     static bool play(QPainter &painter, const std::string &file, double dotsPerInch);

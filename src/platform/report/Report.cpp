@@ -1,11 +1,9 @@
 #include "platform/report/Report.h"
 
-#include "platform/report/BandPainter.h"
+#include "platform/report/PageFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPainter>
-#include <QPicture>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -14,11 +12,7 @@ namespace report {
 
 Report::Report(Layout layout, std::string pageFolder) : layout_(std::move(layout)), folder_(std::move(pageFolder)) {}
 
-Report::~Report()
-{
-    if (painter_)
-        painter_->end();
-}
+Report::~Report() = default;
 
 bool Report::begin()
 {
@@ -54,32 +48,25 @@ int Report::bodyBottom() const
 void Report::startPage()
 {
     ++page_;
-    picture_ = std::make_unique<QPicture>();
-    painter_ = std::make_unique<QPainter>(picture_.get());
-    painter_->setRenderHint(QPainter::Antialiasing, false);
-    // An invisible frame of the page, so every page file has the page's extent.
-    painter_->setPen(Qt::NoPen);
-    painter_->drawRect(QRect(0, 0, layout_.pageWidth(), layout_.pageHeight()));
-    BandPainter bp(*painter_);
-    bp.draw(layout_.pageHeader, layout_.headerArea.x, layout_.headerArea.y, {}, globals_, page_);
+    items_.clear();
+    pageOpen_ = true;
+    BandPainter::resolve(layout_.pageHeader, layout_.headerArea.x, layout_.headerArea.y, {}, globals_, page_, items_);
     y_ = layout_.bodyArea.y;
     pending_ = false;
 }
 
 bool Report::finishPage()
 {
-    if (!painter_)
+    if (!pageOpen_)
         return true;
-    BandPainter bp(*painter_);
-    if (!layout_.pageFooter.controls.empty())
-        bp.draw(layout_.pageFooter, layout_.footerArea.x, layout_.footerArea.y, lastValues_, globals_, page_);
-    painter_->end();
-    painter_.reset();
+    BandPainter::resolve(layout_.pageFooter, layout_.footerArea.x, layout_.footerArea.y, lastValues_, globals_, page_,
+                         items_);
+    pageOpen_ = false;
     char name[32];
     std::snprintf(name, sizeof name, "page%04d.tpg", page_);
     std::string path = QDir(QString::fromStdString(folder_)).filePath(name).toStdString();
-    bool ok = picture_->save(QString::fromStdString(path));
-    picture_.reset();
+    bool ok = PageFile::write(path, {layout_.pageWidth(), layout_.pageHeight()}, items_);
+    items_.clear();
     if (!ok) {
         error_ = "No se pudo escribir la página " + path;
         return false;
@@ -90,8 +77,8 @@ bool Report::finishPage()
 
 void Report::place(const Band &band, const Values &values)
 {
-    if (!painter_ || pending_) {
-        if (painter_)
+    if (!pageOpen_ || pending_) {
+        if (pageOpen_)
             finishPage();
         startPage();
     }
@@ -99,8 +86,7 @@ void Report::place(const Band &band, const Values &values)
         finishPage();
         startPage();
     }
-    BandPainter bp(*painter_);
-    bp.draw(band, layout_.bodyArea.x, y_, values, globals_, page_);
+    BandPainter::resolve(band, layout_.bodyArea.x, y_, values, globals_, page_, items_);
     if (observer_)
         observer_(page_, band, values, y_);
     y_ += band.height;
@@ -141,7 +127,7 @@ void Report::print(const std::string &name, const Values &values)
         if (const Band *h = find(groups[i].header))
             run.push_back(h);
     run.push_back(detail);
-    if (run.size() > 1 && painter_ && !pending_) {
+    if (run.size() > 1 && pageOpen_ && !pending_) {
         int needed = 0;
         for (const Band *b : run)
             needed += b->height;
@@ -181,7 +167,7 @@ void Report::closeGroups()
 
 void Report::pageBreak()
 {
-    if (painter_)
+    if (pageOpen_)
         pending_ = true;
 }
 
@@ -197,11 +183,8 @@ bool Report::end()
 
 void Report::cancel()
 {
-    if (painter_) {
-        painter_->end();
-        painter_.reset();
-    }
-    picture_.reset();
+    items_.clear();
+    pageOpen_ = false;
     for (const auto &p : pages_)
         QFile::remove(QString::fromStdString(p));
     pages_.clear();

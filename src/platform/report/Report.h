@@ -2,8 +2,8 @@
 // The report engine. A report procedure feeds it bands with the values of
 // its current record; the engine breaks groups, stacks the bands down the
 // body area, starts new pages with their page header and footer, and
-// writes each finished page to a page file (a QPicture in mils). Only the
-// page being drawn is held in memory.
+// writes each finished page to a page file (PageFile). Only the page
+// being drawn is held in memory.
 //
 //   report::Report r(layout);
 //   r.globals().set("GLO:EMPRESA", "Compañía Demo");
@@ -19,6 +19,7 @@
 // Page files live in a temporary folder removed with the Report, unless a
 // folder is given. PdfOutput, PrintOutput and PreviewWindow play them back.
 
+#include "platform/report/BandPainter.h"
 #include "platform/report/Layout.h"
 #include "platform/report/Values.h"
 
@@ -27,8 +28,6 @@
 #include <string>
 #include <vector>
 
-class QPainter;
-class QPicture;
 class QTemporaryDir;
 
 namespace report {
@@ -91,8 +90,8 @@ private:
     Values globals_;
     std::string folder_;
     std::unique_ptr<QTemporaryDir> tempDir_;
-    std::unique_ptr<QPicture> picture_;
-    std::unique_ptr<QPainter> painter_;
+    std::vector<PageItem> items_;          // the page being drawn
+    bool pageOpen_ = false;
     std::vector<std::string> pages_;
     std::vector<std::string> groupKeys_;   // key values of the open groups
     bool groupsOpen_ = false;
