@@ -7,7 +7,7 @@ PKGS="build-essential cmake ninja-build pkg-config git
 qt6-base-dev libgl-dev libsqlite3-dev libpq-dev postgresql-15
 libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth poppler-utils fonts-dejavu-core
-libsodium-dev libxlsxwriter-dev libcurl4-openssl-dev python3-aiosmtpd
+libsodium-dev libxlsxwriter-dev libcurl4-openssl-dev python3-aiosmtpd openssl
 locales"
 missing=""
 for p in $PKGS; do

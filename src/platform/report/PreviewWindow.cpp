@@ -26,23 +26,25 @@ PreviewWindow::PreviewWindow(std::vector<std::string> pages, PageSize size, QWid
     setObjectName("Preview");
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    auto button = [&](const char *text, const char *name) {
+    auto button = [&](const char *text, const char *name, const char *tip = nullptr) {
         auto *b = new QPushButton(text, this);
         b->setObjectName(name);
+        if (tip)
+            b->setToolTip(tip);
         b->setAutoDefault(false);
         bar->addWidget(b);
         return b;
     };
-    auto *first = button("|<", "?First");
-    auto *prior = button("<", "?Prior");
+    auto *first = button("|<", "?First", "Primera página (Ctrl+Inicio)");
+    auto *prior = button("<", "?Prior", "Página anterior (RePág)");
     pageBox_ = new QSpinBox(this);
     pageBox_->setObjectName("?Page");
     pageBox_->setRange(1, std::max(1, pageCount()));
     bar->addWidget(pageBox_);
     count_ = new QLabel(QString("de %1").arg(pageCount()), this);
     bar->addWidget(count_);
-    auto *next = button(">", "?Next");
-    auto *last = button(">|", "?Last");
+    auto *next = button(">", "?Next", "Página siguiente (AvPág)");
+    auto *last = button(">|", "?Last", "Última página (Ctrl+Fin)");
     zoomBox_ = new QComboBox(this);
     zoomBox_->setObjectName("?Zoom");
     for (int z : zooms)
@@ -57,6 +59,8 @@ PreviewWindow::PreviewWindow(std::vector<std::string> pages, PageSize size, QWid
 
     view_ = new QLabel(this);
     view_->setAlignment(Qt::AlignCenter);
+    view_->setBackgroundRole(QPalette::Dark);
+    view_->setAutoFillBackground(true);
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName("?PageView");
     scroll_->setWidget(view_);

@@ -251,17 +251,24 @@ void ReportOutput::showPreview(report::Report &report)
         w.setWindowTitle(QString::fromStdString(profile_.procedure));
         w.setPrinter(session_.ZUL.GENPRINT.clipped(), session_.ZUL.NCOPIAS);
         w.addCommand("Exportacion", [this] { exportData(); });
-        std::string zoom = module_.ini().fetch("Preview", profile_.procedure + ".Zoom", "100");
-        w.setZoom(std::atoi(zoom.c_str()));
+        ui::Ini &ini = module_.ini();
+        const std::string &key = profile_.procedure;
+        w.setZoom(std::atoi(ini.fetch("Preview", key + ".Zoom", "100").c_str()));
+        int width = std::atoi(ini.fetch("Preview", key + ".Width", "0").c_str());
+        int height = std::atoi(ini.fetch("Preview", key + ".Height", "0").c_str());
+        if (width > 200 && height > 150)
+            w.resize(width, height);
         w.exec();
-        module_.ini().update("Preview", profile_.procedure + ".Zoom", std::to_string(w.zoom()));
+        ini.update("Preview", key + ".Zoom", std::to_string(w.zoom()));
+        ini.update("Preview", key + ".Width", std::to_string(w.width()));
+        ini.update("Preview", key + ".Height", std::to_string(w.height()));
     });
 }
 
 void ReportOutput::finish(report::Report &report, bool completed)
 {
-    progress_->finish();
     if (!completed) {
+        progress_->finish();
         report.cancel();
         if (text_) {
             text_->cancelWriting();
@@ -280,9 +287,20 @@ void ReportOutput::finish(report::Report &report, bool completed)
         copyPages(pages);
 
     if (!pdf_.empty() && n > 0) {
+        // A cancel while the document is written leaves no file either.
         std::string error;
-        if (!report::PdfOutput::write(pages, pageSize_, pdf_, &error, nullptr, profile_.procedure))
+        progress_->setText("Escribiendo " + pdf_);
+        if (!report::PdfOutput::write(pages, pageSize_, pdf_, &error, progress_, profile_.procedure) &&
+            !progress_->cancelled())
             module_.seams().message(error, "Atencion", ui::Icon::Exclamation);
+    }
+    progress_->finish();
+    if (progress_->cancelled()) {
+        if (text_) {
+            text_->cancelWriting();
+            text_.reset();
+        }
+        return;
     }
     if (is("Impresora") && n > 0 && haveWidgets()) {
         QPrinter printer(QPrinter::HighResolution);

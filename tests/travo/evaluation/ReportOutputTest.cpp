@@ -230,6 +230,28 @@ TEST_F(ReportOutputTest, discoWritesThePdfAtTheBasePath)
     EXPECT_EQ(other.pdfFile(), "");
 }
 
+TEST_F(ReportOutputTest, cancelWhileThePdfIsWrittenLeavesNoFile)
+{
+    // Lets the report run, cancels on the second page of the document.
+    struct CancelOnSecondStep : report::NoProgress {
+        bool step(long done, long) override
+        {
+            if (done >= 1)
+                cancel();
+            return !cancelled();
+        }
+    } progress;
+    answerDevice("Disco");
+    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ASSERT_TRUE(out.start());
+    out.setProgress(&progress);
+    run(out, 3);
+    EXPECT_FALSE(exists(base));
+    EXPECT_TRUE(QDir(dir.path()).entryList({"salida*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(seams.messages.empty());
+    EXPECT_EQ(seams.previews, 0);
+}
+
 TEST_F(ReportOutputTest, openingTakesLogoFontAndLandscapeFromTheSettings)
 {
     answerDevice("Pantalla");
