@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <set>
 
+#include <unistd.h>
+
 using namespace awardtest;
 
 namespace {
@@ -120,5 +122,84 @@ TEST_P(AwardListPathsTest, queryAndRowByRowFiltersListTheSameQuotations)
 }
 
 TRAVO_INSTANTIATE_DB_TESTS(AwardListPathsTest);
+
+// A PostgreSQL database created with an ICU collation (es-CO), where '³'
+// or '４' sort next to '3' and '4': the status and flag ranges of the
+// list's query still pass exactly the rows the row-by-row check passes.
+TEST(AwardListCollation, theStatusRangePassesTheSameRowsUnderAnIcuCollation)
+{
+    const std::string base = testsupport::pgTestUrl();
+    if (base.empty())
+        GTEST_SKIP() << "TRAVO_TEST_PG_URL not set";
+    if (base.rfind("postgres", 0) == 0)
+        GTEST_SKIP() << "needs a key=value connection string";
+    auto admin = db::Connection::open(base);
+    ASSERT_TRUE(admin);
+    const std::string name = "travo_icu_" + std::to_string(::getpid());
+    admin->exec("DROP DATABASE IF EXISTS " + name);
+    if (!admin->exec("CREATE DATABASE " + name + " LOCALE_PROVIDER icu ICU_LOCALE 'es-CO' TEMPLATE template0"))
+        GTEST_SKIP() << "no ICU collation: " << admin->error().message;
+    struct Drop {
+        db::Connection &db;
+        std::string name;
+        ~Drop() { db.exec("DROP DATABASE IF EXISTS " + name); }
+    } drop{*admin, name};
+    {
+        auto check = db::Connection::open(base + " dbname=" + name);
+        ASSERT_TRUE(check);
+        auto c = check->query("SELECT datlocprovider FROM pg_database WHERE datname = current_database()");
+        ASSERT_TRUE(c && c->next());
+        EXPECT_EQ(c->text(0), "i");
+        // The database's own order does put some of them inside the range.
+        c = check->query("SELECT COUNT(*) FROM (VALUES ('³'), ('４'), ('Ⅲ')) v(x) WHERE x >= '3' AND x < '5'");
+        ASSERT_TRUE(c && c->next());
+        EXPECT_GT(c->integer(0), 0);
+    }
+
+    ui::ScriptedSeams seams;
+    travo::Module module;
+    module.setSeams(&seams);
+    module.setSecurityFactory(
+        [](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> { return std::make_unique<AllowAll>(); });
+    {
+        auto session = std::make_unique<host::Session>(db::Connection::open(base + " dbname=" + name));
+        std::string error;
+        ASSERT_TRUE(host::createSchema(session->db(), &error)) << error;
+        session->GLO.CIAUSR = "01";
+        session->GLO.BODEGA = "01";
+        const std::vector<std::string> codes = {"2", "3", "4", "5", "³", "４", "Ⅲ"};
+        std::vector<std::string> expected;
+        int n = 0;
+        for (const std::string &st : codes)
+            for (const std::string &flag : codes) {
+                const std::string cns = "Q" + std::to_string(100 + n++);
+                ASSERT_TRUE(session->db().exec("INSERT INTO CTZ (CNSCTZ, COMPANIA, BODEGA, NRO_CTZ, STATUS) VALUES "
+                                               "(?, '01', '01', ?, ?)",
+                                               {cns, cns, st}))
+                    << session->db().error().message;
+                ASSERT_TRUE(session->db().exec("INSERT INTO CTZI (CNSCTZ, ITEM_CTZ, ADJUDICADO) VALUES (?, '0001', ?)",
+                                               {cns, flag}));
+                if ((st == "3" || st == "4") && (flag == "3" || flag == "4"))
+                    expected.push_back(cns);
+            }
+        for (bool inQuery : {false, true}) {
+            SCOPED_TRACE(inQuery ? "in the query" : "row by row");
+            travo::BrwCTZadj w(*session, module);
+            w.setFilterInQuery(inQuery);
+            ASSERT_TRUE(w.open());
+            ui::Browse *q = w.quotations();
+            q->first();
+            while (q->fetchForward()) {
+            }
+            std::vector<std::string> keys;
+            for (int r = 0; r < q->rowCount(); ++r)
+                keys.push_back(std::get<std::string>(q->value(r, "CTZ:CNSCTZ")));
+            std::sort(keys.begin(), keys.end());
+            EXPECT_EQ(keys, expected);
+            EXPECT_FALSE(q->error()) << q->error().message;
+            w.finish();
+        }
+    }
+}
 
 } // namespace
