@@ -221,6 +221,7 @@ OrderDeletionResult OrderDeletion::erase(std::string_view cnsocp)
     db::Connection &db = session_.db();
     auto failed = [&] {
         run.result.outcome = OrderDeletionResult::Outcome::Failed;
+        run.result.ended = run.ended;
         if (!run.ended)
             seams_.message(delocp::kFailedText, delocp::kFailedCaption, ui::Icon::Hand);
         return run.result;

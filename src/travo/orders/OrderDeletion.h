@@ -35,6 +35,7 @@ struct OrderDeletionResult {
     std::vector<std::string> quotations;      // QCTZ: each quotation met, once, in the order met
     std::vector<std::string> quotationsBackToAwarded;
     std::string error;                        // the failure, when Failed
+    bool ended = false;                       // the user ended the application at the stop message
 
     bool deleted() const { return outcome == Outcome::Deleted; }
 };

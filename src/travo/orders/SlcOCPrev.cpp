@@ -3,6 +3,7 @@
 #include "platform/text/Picture.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Browse.h"
+#include "travo/frame/Module.h"
 
 #include <QDialog>
 #include <QFontMetrics>
@@ -438,6 +439,12 @@ void SlcOCPrev::deleteOrder()
     lastDeletion_ = deletion.run(key);
     if (lastDeletion_->outcome == OrderDeletionResult::Outcome::Declined)
         return;
+    if (lastDeletion_->ended) {
+        // Ended at the stop message: nothing more is read or shown.
+        module().setEnding();
+        close(ui::RequestCancelled);
+        return;
+    }
     orders.reload();
 }
 

@@ -249,6 +249,34 @@ TEST_P(SlcOCPrevTest, deletingTheSelectedOrder)
     EXPECT_TRUE(w.isDisabled("?Button4"));
 }
 
+TEST_P(SlcOCPrevTest, endingTheApplicationAtTheStopClosesWithoutAnotherRead)
+{
+    quotation("Q1", "5");
+    quotationItem("Q1", "0001", "5");
+    order("O1", "00000101");
+    orderItem("O1", "0001", "Q1", "0001");
+    costLine("O1", "0001", 10);
+    if (isPostgres()) {
+        ASSERT_TRUE(db().exec("CREATE FUNCTION refuse_ocpc() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
+                              "EXCEPTION 'rechazado'; END $$"));
+        ASSERT_TRUE(db().exec("CREATE TRIGGER refuse_ocpc BEFORE DELETE ON OCPC FOR EACH ROW EXECUTE FUNCTION "
+                              "refuse_ocpc()"));
+    } else {
+        ASSERT_TRUE(db().exec("CREATE TRIGGER refuse_ocpc BEFORE DELETE ON OCPC BEGIN SELECT RAISE(ABORT, "
+                              "'rechazado'); END"));
+    }
+    SlcOCPrev &w = openWindow();
+    seams.clearRecord();
+    seams.answers = {ui::Ok};
+    seams.stopEnds = true;
+    QTest::mouseClick(w.control<QPushButton>("?Button4"), Qt::LeftButton);
+    ASSERT_EQ(seams.stops.size(), 1u);
+    EXPECT_EQ(seams.messages.size(), 1u) << "only the confirmation";
+    EXPECT_TRUE(module.ending());
+    EXPECT_FALSE(w.isOpen());
+    EXPECT_EQ(itemFlag("Q1", "0001"), "5");
+}
+
 TEST_P(SlcOCPrevTest, selectRequestOffersSelect)
 {
     order("O1", "00000101");
