@@ -119,6 +119,12 @@ void ReportOutput::setProgress(report::Progress *progress)
     progress_ = progress ? progress : ownProgress_.get();
 }
 
+QPushButton *ReportOutput::progressCancel() const
+{
+    auto *window = dynamic_cast<report::ProgressWindow *>(ownProgress_.get());
+    return window ? window->cancelButton() : nullptr;
+}
+
 bool ReportOutput::open(report::Report &report)
 {
     auto &Z = session_.ZUL;

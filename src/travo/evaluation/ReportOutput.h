@@ -31,6 +31,8 @@
 
 #include <QSaveFile>
 
+class QPushButton;
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +84,9 @@ public:
     // screen, otherwise one that never cancels. A test may set its own.
     report::Progress &progress() { return *progress_; }
     void setProgress(report::Progress *progress);
+    // The progress window's "?Progress:Cancel" button, for the control
+    // rights of the report (null without a screen). Valid after start().
+    QPushButton *progressCancel() const;
 
     // End of the report: last page, page counting, page copies and list,
     // mail, PDF ("Disco"), printer ("Impresora"), preview, text file closed.

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -156,9 +157,15 @@ TEST(Report, pagesDrawTheirTextAndPlayBackIntoAPdf)
     std::string pdf = dir.filePath("listado.pdf").toStdString();
     std::string error;
     ASSERT_TRUE(report::PdfOutput::write(r.pageFiles(), {8500, 11000}, pdf, &error)) << error;
-    QFile f(QString::fromStdString(pdf));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.read(5), "%PDF-");
+    // Poppler reads it back: one letter-size page with the header's text where it belongs.
+    QProcess pdftoppm;
+    pdftoppm.start("pdftoppm", {"-r", "100", "-png", "-singlefile", QString::fromStdString(pdf), dir.filePath("p")});
+    ASSERT_TRUE(pdftoppm.waitForFinished(30000));
+    ASSERT_EQ(pdftoppm.exitCode(), 0) << pdftoppm.readAllStandardError().toStdString();
+    img = QImage(dir.filePath("p.png"));
+    ASSERT_EQ(img.size(), QSize(850, 1100));
+    EXPECT_GT(dark(QRect(50, 30, 200, 20)), 20);
+    EXPECT_EQ(dark(QRect(50, 900, 700, 100)), 0);
 }
 
 // Cancels after `after` steps.
