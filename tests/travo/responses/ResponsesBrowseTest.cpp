@@ -8,6 +8,7 @@
 #include "platform/date/Date.h"
 #include "platform/text/Picture.h"
 #include "support/OpenSecurity.h"
+#include "platform/ui/BrowseHeader.h"
 #include "travo/frame/Module.h"
 #include "travo/responses/BrwCTZrpt.h"
 #include "travo/responses/CostActions.h"
@@ -99,7 +100,7 @@ TEST_P(ResponsesBrowseTest, listsPrintedQuotationsWithOpenItemsAndTheirOpenItems
     addQuote("Q3", "00000003", "4");     // every item awarded or ordered
     addItem("Q3", "0001", "4");
     addItem("Q3", "0002", "5");
-    addQuote("Q4", "00000004", "1", 0);  // printed, not answered yet
+    addQuote("Q4", "00000004", "1", 0, "A001");   // printed, not answered yet
     addItem("Q4", "0001", "1");
     addCost("Q1", "0001", "FLETE", 250);
 
@@ -117,6 +118,21 @@ TEST_P(ResponsesBrowseTest, listsPrintedQuotationsWithOpenItemsAndTheirOpenItems
         EXPECT_TRUE(w.isDisabled(b)) << b;
     EXPECT_FALSE(w.isDisabled("?Button5"));
     EXPECT_TRUE(w.costActions()->hasPopup());
+
+    // Header sorting on the quotations list; a tab change clears it.
+    w.window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window()));
+    ui::BrowseHeader *header = w.quotations()->header();
+    const QPoint supplierCell = header->sectionCellRect(1).center();
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, supplierCell);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, supplierCell);
+    EXPECT_EQ(w.quotations()->headerText(1), "Proveedor[+]");
+    EXPECT_EQ(listed(*w.quotations(), "CTZ:NRO_CTZ"), (std::vector<std::string>{"00000004", "00000001"}));
+    EXPECT_TRUE(w.itemSort().initialised());
+    EXPECT_TRUE(w.costSort().initialised());
+    w.control<QTabWidget>("?CurrentTab")->setCurrentIndex(1);
+    EXPECT_EQ(w.quotations()->headerText(1), "Proveedor");
+    EXPECT_EQ(w.quotationSort().sortColumns().size(), 0u);
     w.finish();
 }
 
