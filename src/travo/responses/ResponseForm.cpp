@@ -68,6 +68,15 @@ bool ResponseForm::prepare()
     // The form works on the row as it is stored now.
     const file::Record &keep = primary_.buffer();
     RowSnapshot caller(keep);
+    bool keyed = true;
+    for (const file::KeyPart &part : primary_.def().primaryKey()->parts)
+        keyed = keyed && !text::clip(keep.text(part.column)).empty();
+    if (!keyed) {
+        // Opened on its own (from the menu) rather than from a list.
+        seams().message("No hay un registro para este formulario: ábralo desde Respuestas a Cotizaciones.",
+                        window().windowTitle().toStdString(), ui::Icon::Information, ui::Ok);
+        return false;
+    }
     if (!primary_.tryFetch(*primary_.def().primaryKey())) {
         for (int c = 0; c < int(caller.values().size()); ++c)
             primary_.buffer().set(c, caller.values()[c]);

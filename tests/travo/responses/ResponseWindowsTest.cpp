@@ -496,6 +496,29 @@ TEST_P(ResponseWindowsTest, costFormDeletesAfterAsking)
     }
 }
 
+TEST_P(ResponseWindowsTest, aFormOpenedWithoutItsRowSaysSoAndDoesNotOpen)
+{
+    addQuote("Q1", "00000001", "1");
+    addItem("Q1", "0001", "1");
+    session().rec.CTZI.clear();   // from the menu: no item chosen
+    session().GlobalRequest = ui::Request::None;
+    {
+        travo::FrmCTZIrpt f(session(), module);
+        EXPECT_FALSE(f.open());
+        EXPECT_EQ(f.finish(), ui::RequestCancelled);
+    }
+    loadItem("Q1", "0001");
+    ASSERT_TRUE(session().db().exec("DELETE FROM CTZI"));   // gone meanwhile
+    session().GlobalRequest = ui::Request::Change;
+    {
+        travo::FrmCTZIrpt f(session(), module);
+        EXPECT_FALSE(f.open());
+    }
+    ASSERT_EQ(seams.messages.size(), 2u);
+    EXPECT_NE(seams.messages[0].text.find("ábralo desde Respuestas a Cotizaciones"), std::string::npos);
+    EXPECT_NE(seams.messages[1].text.find("otro usuario lo borró"), std::string::npos);
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(ResponseWindowsTest);
 
 } // namespace
