@@ -75,6 +75,22 @@ void FrmCTZC::prime(file::Record &)
     s.rec.CTZC.clear();
     s.rec.CTZC.CNSCTZ = s.rec.CTZ.CNSCTZ.str();
     s.rec.CTZC.ITEM_CTZC = number;
+    primed_ = number;
+}
+
+void FrmCTZC::beforeInsert()
+{
+    // Another user may have added a line since this one was primed: an
+    // unchanged primed number is primed again.
+    host::Session &s = session();
+    if (s.rec.CTZC.ITEM_CTZC.clipped() != primed_)
+        return;
+    const host::CTZCRecord typed = s.rec.CTZC;
+    const std::string number = ResponseEntry(s).primedCostNumber(typed.CNSCTZ.str());
+    s.rec.CTZC = typed;
+    s.rec.CTZC.ITEM_CTZC = number;
+    primed_ = number;
+    display("?CTZC:ITEM_CTZC");
 }
 
 void FrmCTZC::showDescription()

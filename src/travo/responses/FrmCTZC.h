@@ -17,6 +17,7 @@ public:
 protected:
     void buildWindow() override;
     void prime(file::Record &r) override;
+    void beforeInsert() override;
     void ready() override;
     std::vector<std::string> securedControls() const override
     {
@@ -30,6 +31,7 @@ protected:
 
 private:
     void showDescription();
+    std::string primed_;   // the number the line was primed with
 };
 
 } // namespace travo

@@ -3,6 +3,8 @@
 #include "platform/text/Picture.h"
 #include "platform/text/Text.h"
 
+#include <set>
+
 
 namespace travo {
 
@@ -69,10 +71,18 @@ std::string ResponseEntry::primedCostNumber(std::string_view cnsctz)
     c.CNSCTZ = quotation;
     fm.set("CTZCLLAVE");
     int count = 0;
-    while (fm.next() && c.CNSCTZ.clipped() == quotation)
+    std::set<std::string> taken;
+    while (fm.next() && c.CNSCTZ.clipped() == quotation) {
         ++count;
+        taken.insert(c.ITEM_CTZC.clipped());
+    }
     c.clear();
-    return text::format(double(count + 1), "@n04");
+    // After a deleted line the count can name a line that exists; the next
+    // free number is taken then, so that the new line can be stored.
+    std::string number = text::format(double(count + 1), "@n04");
+    for (int n = count + 2; taken.count(number) && n <= 9999; ++n)
+        number = text::format(double(n), "@n04");
+    return number;
 }
 
 void ResponseEntry::readSupplier()

@@ -26,7 +26,8 @@ public:
     bool findPaymentForm(std::string_view code);   // FPF:FPFLLAVE
 
     // The line number of a new cost line of the quotation: the count of its
-    // lines plus one, as "0001". A count, not the highest number plus one.
+    // lines plus one, as "0001" (a count, not the highest number plus one);
+    // when a line already has that number, the next free one after it.
     std::string primedCostNumber(std::string_view cnsctz);
 
     // Reads the supplier of CTZ:IDTERCERO into PRO (cleared when missing).

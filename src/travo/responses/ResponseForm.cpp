@@ -204,6 +204,24 @@ bool ResponseForm::complete()
 
 bool ResponseForm::save()
 {
+    if (openingRequest() == ui::Request::Insert) {
+        // The row is added under the table's lock, so that what
+        // beforeInsert() reads (a free line number) stays true.
+        db::Transaction tx(primary_.connection(), 10000, {primary_.def().name});
+        if (!tx.active()) {
+            seams().message("No se pudo guardar el registro: " + primary_.connection().error().message,
+                            window().windowTitle().toStdString(), ui::Icon::Exclamation, ui::Ok);
+            return false;
+        }
+        beforeInsert();
+        if (request_->complete() && tx.commit())
+            return true;
+        if (!primary_.errorSink())
+            seams().message("No se pudo guardar el registro: " + (primary_.error() ? primary_.error().message
+                                                                                 : primary_.connection().error().message),
+                            window().windowTitle().toStdString(), ui::Icon::Exclamation, ui::Ok);
+        return false;
+    }
     db::Error error;
     const SaveResult r = completeUnchanged(*request_, primary_, asRead_, &error);
     if (r == SaveResult::Saved)

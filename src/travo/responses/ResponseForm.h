@@ -62,6 +62,8 @@ protected:
     virtual std::vector<CodeField> codeFields() { return {}; }
     // Insert: the cleared buffer gets its key and proposed values.
     virtual void prime(file::Record &) {}
+    // Insert, just before the row is added, under the table's lock.
+    virtual void beforeInsert() {}
 
     // Procedure hooks used here; forms that override them call these.
     bool prepare() override;

@@ -178,6 +178,10 @@ TEST_P(ResponseRulesTest, costLineIsPrimedWithTheCountOfItsQuotationsLinesPlusOn
     EXPECT_EQ(entry.primedCostNumber("Q2"), "0004");
     EXPECT_EQ(entry.primedCostNumber("Q1"), "0003");
     EXPECT_EQ(entry.primedCostNumber("Q9"), "0001");
+    // Lines 0001, 0002 and 0004 (0003 deleted): the count names 0004, which is taken.
+    addCost("Q3", "0002", "FLETE", 10);
+    addCost("Q3", "0004", "FLETE", 10);
+    EXPECT_EQ(entry.primedCostNumber("Q3"), "0005");
 }
 
 TEST_P(ResponseRulesTest, codeFieldsAreFoundInTheirCataloguesOfTheSignOn)

@@ -479,6 +479,29 @@ TEST_P(ResponseWindowsTest, costFormPrimesTheLineAndShowsTheImputation)
     }
 }
 
+TEST_P(ResponseWindowsTest, aLineAddedMeanwhileByAnotherUserMovesThePrimedNumberOn)
+{
+    addQuote("Q1", "00000001", "1");
+    addCost("Q1", "0001", "FLETE", 10);
+    loadQuote("Q1");
+    session().GlobalRequest = ui::Request::Insert;
+    travo::FrmCTZC f(session(), module);
+    ASSERT_TRUE(f.open());
+    EXPECT_EQ(f.text("?CTZC:ITEM_CTZC"), "0002");
+    std::unique_ptr<db::Connection> other = connect();
+    ASSERT_TRUE(other->exec("INSERT INTO CTZC (CNSCTZ, ITEM_CTZC, IMPUTACION, COSTO, CLASE, CONCEPTO, DBCR) "
+                            "VALUES ('Q1', '0002', 'SEGURO', 5, '', '', '')"))
+        << other->error().message;
+    type(f, "?CTZC:IMPUTACION", "FLETE");
+    type(f, "?CTZC:COSTO", "77");
+    click(f, "?OK");
+    EXPECT_EQ(f.finish(), ui::RequestCompleted);
+    EXPECT_TRUE(seams.messages.empty());
+    auto c = session().db().query("SELECT COSTO FROM CTZC WHERE ITEM_CTZC = '0003'");
+    ASSERT_TRUE(c && c->next());
+    EXPECT_EQ(c->real(0), 77);
+}
+
 TEST_P(ResponseWindowsTest, costFormDeletesAfterAsking)
 {
     addQuote("Q1", "00000001", "1");
