@@ -56,6 +56,8 @@ struct Control {
     Align align = Align::Left;
     Font font;
     bool wrap = false;         // text breaks into lines inside the rectangle
+    bool grow = false;         // wraps, and the band grows to fit the text;
+                               // the controls below it move down as much
     int lineWidth = 10;        // lines and boxes
     uint32_t fill = 0xFFFFFFFF;   // box fill 0xRRGGBB; 0xFFFFFFFF = none
 };

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -75,8 +76,46 @@ bool Report::finishPage()
     return true;
 }
 
-void Report::place(const Band &band, const Values &values)
+Band Report::fitted(const Band &band, const Values &values) const
 {
+    Band b = band;
+    int grow = 0;
+    int pivot = b.height;
+    for (Control &c : b.controls) {
+        if (!c.grow || (c.kind != Control::Kind::Text && c.kind != Control::Kind::Field))
+            continue;
+        c.wrap = true;
+        std::string text = BandPainter::controlText(c, values, globals_, page_);
+        if (text.empty())
+            continue;
+        QFontMetrics fm(BandPainter::qfont(c.font));
+        int needed = fm.boundingRect(QRect(0, 0, c.at.width, 1 << 24), Qt::TextWordWrap | Qt::AlignTop,
+                                     QString::fromStdString(text))
+                         .height();
+        if (needed <= c.at.height)
+            continue;
+        pivot = std::min(pivot, c.at.bottom());
+        grow = std::max(grow, needed - c.at.height);
+        c.at.height = needed;
+    }
+    if (grow == 0)
+        return b;
+    for (Control &c : b.controls)
+        if (!c.grow && c.at.y >= pivot)
+            c.at.y += grow;
+    b.height += grow;
+    return b;
+}
+
+void Report::place(const Band &original, const Values &values)
+{
+    bool grows = false;
+    for (const Control &c : original.controls)
+        grows = grows || c.grow;
+    Band grown;
+    if (grows)
+        grown = fitted(original, values);
+    const Band &band = grows ? grown : original;
     if (!pageOpen_ || pending_) {
         if (pageOpen_)
             finishPage();
@@ -130,7 +169,7 @@ void Report::print(const std::string &name, const Values &values)
     if (run.size() > 1 && pageOpen_ && !pending_) {
         int needed = 0;
         for (const Band *b : run)
-            needed += b->height;
+            needed += fitted(*b, values).height;
         if (y_ + needed > bodyBottom() && y_ > layout_.bodyArea.y)
             pending_ = true;
     }

@@ -83,6 +83,8 @@ private:
     void startPage();
     bool finishPage();
     void place(const Band &band, const Values &values);
+    // The band as printed with these values: grown to fit its growing texts.
+    Band fitted(const Band &band, const Values &values) const;
     int bodyBottom() const;
     const Band *find(const std::string &name) const;
 

@@ -102,6 +102,40 @@ TEST(Report, pageBreakAfterFooterStartsEachGroupOnAPage)
     EXPECT_EQ(r.pageCount(), 4);
 }
 
+TEST(Report, growingTextPushesTheRestOfItsBandDown)
+{
+    Layout l = smallLayout();
+    l.bodyArea.height = 8000;
+    auto &item = l.band("item", 200);
+    item.field(0, 0, 1000, 180, "TEXTO").grow = true;
+    item.line(0, 190, 3000, 190);
+    l.groups.clear();
+    std::vector<std::pair<std::string, int>> placed;   // band, y
+    Report r(l);
+    r.setBandObserver([&](int, const report::Band &b, const Values &, int y) { placed.push_back({b.name, y}); });
+    ASSERT_TRUE(r.begin());
+    r.print("item", Values().set("TEXTO", "corto"));
+    r.print("item", Values().set("TEXTO", "Tornillo hexagonal galvanizado de tres octavos por dos pulgadas, "
+                                          "caja de cien unidades, entrega en la bodega principal"));
+    r.print("detail", Values().set("N", 1));
+    ASSERT_TRUE(r.end());
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[1].second - placed[0].second, 200) << "a text that fits keeps the band's height";
+    int grown = placed[2].second - placed[1].second;
+    EXPECT_GT(grown, 3 * 180) << "several lines";
+
+    // The line under the text moved down with it, and the text kept all of its lines.
+    std::vector<report::PageItem> items;
+    ASSERT_TRUE(report::PageFile::read(r.pageFiles()[0], nullptr, &items));
+    std::vector<int> lines;
+    for (const auto &i : items)
+        if (i.control.kind == report::Control::Kind::Line)
+            lines.push_back(i.control.at.y);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], 800 + 190);
+    EXPECT_EQ(lines[1], 800 + 200 + 190 + (grown - 200));
+}
+
 TEST(Report, pageNumbersAndPicturesInControls)
 {
     Layout l = smallLayout();

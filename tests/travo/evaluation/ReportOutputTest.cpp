@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -301,6 +302,35 @@ TEST_F(ReportOutputTest, exportacionHandsOnTheReportsColumnsAndRows)
     ASSERT_EQ(out.exportRows().size(), 2u);
     EXPECT_EQ(out.exportRows()[1].C[0].clipped(), "P2");
     EXPECT_EQ(out.exportRows()[1].C[1].clipped(), "20");
+}
+
+TEST_F(ReportOutputTest, exportacionToExcelWritesTheReportsData)
+{
+    answerDevice("Pantalla");
+    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ASSERT_TRUE(out.start());
+    ui::ExportChoice excel;
+    excel.target = "EXCEL";
+    excel.path = dir.filePath("evaluacion.xlsx").toStdString();
+    seams.exportAnswers.push_back(excel);
+    seams.onPreview = [&] { out.exportData(); };
+    run(out, 2);
+    ASSERT_EQ(out.host().lastExport(), excel.path);
+    QProcess py;
+    py.start("/usr/bin/python3", {"-c", R"PY(
+import sys, zipfile, re
+z = zipfile.ZipFile(sys.argv[1])
+strings = re.findall(r'<t[^>]*>([^<]*)</t>', z.read('xl/sharedStrings.xml').decode())
+sheet = z.read('xl/worksheets/sheet1.xml').decode()
+cells = []
+for attrs, val in re.findall(r'<c ([^>]*)><v>([^<]*)</v>', sheet):
+    typ = re.search(r't="(\w+)"', attrs)
+    cells.append(strings[int(val)] if typ and typ.group(1) == 's' else val)
+print('|'.join(cells))
+)PY", QString::fromStdString(excel.path)});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    EXPECT_EQ(py.readAllStandardOutput().toStdString(), "Tercero|Cantidad|P1|10|P2|20\n")
+        << py.readAllStandardError().toStdString();
 }
 
 } // namespace
