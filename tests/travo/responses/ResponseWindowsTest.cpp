@@ -15,6 +15,8 @@
 #include "travo/responses/FrmCTZrpt.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -432,6 +434,52 @@ TEST_P(ResponseWindowsTest, fieldRightsKeptInTheHostTablesTakeEffectOnTheNextOpe
     EXPECT_FALSE(openForm(f));
     f->finish();
     EXPECT_EQ(session().GlobalResponse, ui::RequestCancelled);
+}
+
+// An administrator hides a field through Alt+F12 and the rights editor;
+// the next opening of the form has it hidden.
+TEST_P(ResponseWindowsTest, aFieldHiddenThroughTheSecurityDefinitionIsHiddenOnTheNextOpening)
+{
+    addQuote("Q1", "00000001", "1");
+    session().ZUL.APLICACION = "COMPRAS";
+    session().ZUL.GRUPO = "CMP";
+    loadQuote("Q1");
+    session().GlobalRequest = ui::Request::Insert;
+    {
+        travo::FrmCTZC f(session(), module);
+        ASSERT_TRUE(f.open());
+        EXPECT_FALSE(f.isHidden("?CTZC:COSTO"));
+        seams.answers.push_back(ui::Yes);   // "Define Seguridad en TRAVO ..."
+        bool edited = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *apply = top->findChild<QCheckBox *>("?APLICAR:CTZI");
+                auto *byGroup = top->findChild<QCheckBox *>("?USAGRUPO:CTZI");
+                auto *hide = top->findChild<QCheckBox *>("?OCULTAR:?CTZC:COSTO");
+                auto *ok = top->findChild<QPushButton *>("?OK");
+                if (!top->isVisible() || !apply || !byGroup || !hide || !ok)
+                    continue;
+                apply->setChecked(true);
+                byGroup->setChecked(true);   // the rights of the buyers' group, shown in the editor
+                hide->setChecked(true);
+                edited = true;
+                QTest::mouseClick(ok, Qt::LeftButton);
+                return;
+            }
+        });
+        ui::Event altF12{ui::EventKind::AlertKey};
+        altF12.key = ui::Key::AltF12;
+        f.post(altF12);
+        EXPECT_TRUE(edited);
+        f.finish();
+    }
+    session().GlobalRequest = ui::Request::Insert;
+    travo::FrmCTZC f(session(), module);
+    ASSERT_TRUE(f.open());
+    EXPECT_TRUE(f.isHidden("?CTZC:COSTO"));
+    EXPECT_TRUE(f.isHidden("?CTZC:COSTO:PROMPT"));
+    EXPECT_FALSE(f.isHidden("?CTZC:IMPUTACION"));
+    f.finish();
 }
 
 // ------------------------------------------------------------ FrmCTZC
