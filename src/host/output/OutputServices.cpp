@@ -16,6 +16,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 
 #include <QDir>
@@ -55,7 +56,7 @@ report::PageSize layoutPageSize(const std::string &line)
 
 } // namespace
 
-OutputServices::OutputServices(Session &session, ui::Seams &seams, const ui::Ini *settings)
+OutputServices::OutputServices(Session &session, ui::Seams &seams, ui::Ini *settings)
     : session_(session), seams_(seams), settings_(settings)
 {
 }
@@ -63,6 +64,12 @@ OutputServices::OutputServices(Session &session, ui::Seams &seams, const ui::Ini
 void OutputServices::O_GETDEV()
 {
     auto &Z = session_.ZUL;
+    if (Z.DESTINO.empty() && settings_) {
+        Z.DESTINO = settings_->fetch("Salida", "Destino");
+        Z.TMPFILE = settings_->fetch("Salida", "Archivo");
+        Z.GENPRINT = settings_->fetch("Salida", "Impresora");
+        Z.NCOPIAS = int16_t(std::clamp(std::atoi(settings_->fetch("Salida", "Copias", "1").c_str()), 1, 99));
+    }
     ui::DeviceChoice choice;
     choice.destination = Z.DESTINO.clipped();
     if (choice.destination.empty())
@@ -95,6 +102,12 @@ void OutputServices::O_GETDEV()
     Z.TMPFILE = choice.path;
     Z.GENPRINT = choice.printer;
     Z.NCOPIAS = int16_t(std::clamp(choice.copies, 1, 99));
+    if (settings_) {
+        settings_->update("Salida", "Destino", Z.DESTINO.clipped());
+        settings_->update("Salida", "Archivo", Z.TMPFILE.clipped());
+        settings_->update("Salida", "Impresora", Z.GENPRINT.clipped());
+        settings_->update("Salida", "Copias", std::to_string(Z.NCOPIAS));
+    }
 }
 
 void OutputServices::CONTEOPAGINAS(const std::string &file, int32_t pages, int32_t position)

@@ -50,12 +50,13 @@ inline const char *const Destinations[] = {"Pantalla", "Impresora", "Disco", "Ar
 
 class OutputServices {
 public:
-    // settings: the host's INI (may be null: no mail server, defaults).
-    OutputServices(Session &session, ui::Seams &seams, const ui::Ini *settings);
+    // settings: the host's INI (may be null: no mail server, defaults, nothing kept).
+    OutputServices(Session &session, ui::Seams &seams, ui::Ini *settings);
 
     // Shows the device dialog. Sets ZUL.DESTINO, ZUL.TMPFILE, ZUL.GENPRINT,
     // ZUL.NCOPIAS from the choice; a cancel empties ZUL.PROCESO and sets
-    // GlobalRequest to 2.
+    // GlobalRequest to 2. The dialog starts from the session's last choice,
+    // or the one kept in the settings (section [Salida]) from an earlier run.
     void O_GETDEV();
 
     // Counts one rendered page (position 1..pages of `file`).
@@ -83,7 +84,7 @@ public:
 private:
     Session &session_;
     ui::Seams &seams_;
-    const ui::Ini *settings_;
+    ui::Ini *settings_;
     std::vector<CountedPage> counted_;
     MailOutcome mail_;
     std::string exported_;

@@ -34,6 +34,16 @@ TEST_F(DeviceTest, theChoiceLandsInTheUserSettings)
     // ... which was cancelled.
     EXPECT_EQ(session->ZUL.PROCESO.clipped(), "");
     EXPECT_EQ(session->GlobalRequest, 2);
+
+    // A later run of the program starts from the choice kept in the settings.
+    host::Session other(db::Connection::open("sqlite::memory:"));
+    host::output::OutputServices again(other, seams, &ini);
+    again.O_GETDEV();
+    ASSERT_EQ(seams.devicesAsked.size(), 3u);
+    EXPECT_EQ(seams.devicesAsked[2].destination, "MetaFile");
+    EXPECT_EQ(seams.devicesAsked[2].path, c.path);
+    EXPECT_EQ(seams.devicesAsked[2].printer, "PDF");
+    EXPECT_EQ(seams.devicesAsked[2].copies, 3);
 }
 
 TEST_F(DeviceTest, aBasePathInAMissingFolderIsRefused)

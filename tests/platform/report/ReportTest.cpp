@@ -1,10 +1,12 @@
 #include "platform/report/BandPainter.h"
 #include "platform/report/PageFile.h"
 #include "platform/report/PdfOutput.h"
+#include "platform/report/PrintOutput.h"
 #include "platform/report/Report.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -200,6 +202,28 @@ TEST(Report, pagesDrawTheirTextAndPlayBackIntoAPdf)
     ASSERT_EQ(img.size(), QSize(850, 1100));
     EXPECT_GT(dark(QRect(50, 30, 200, 20)), 20);
     EXPECT_EQ(dark(QRect(50, 900, 700, 100)), 0);
+}
+
+TEST(Report, printsThroughAPrinter)
+{
+    QTemporaryDir dir;
+    Layout l = smallLayout();
+    l.groups[0].pageBreakAfterFooter = true;
+    Report r(l);
+    run(r, {{"A", 1}, {"B", 2}});
+    ASSERT_EQ(r.pageCount(), 3);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("impreso.pdf"));
+    report::PrintOutput::setUp(printer, {8500, 11000}, 2);
+    EXPECT_EQ(printer.copyCount(), 2);
+    ASSERT_TRUE(report::PrintOutput::print(r.pageFiles(), {8500, 11000}, printer));
+    QProcess info;
+    info.start("pdfinfo", {dir.filePath("impreso.pdf")});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    std::string out = info.readAllStandardOutput().simplified().toStdString();
+    EXPECT_NE(out.find("Pages: 3"), std::string::npos) << out;
+    EXPECT_NE(out.find("612 x 792 pts"), std::string::npos) << out;
 }
 
 // Cancels after `after` steps.
