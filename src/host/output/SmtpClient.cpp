@@ -86,6 +86,13 @@ bool SmtpClient::send(const MailSettings &settings, const std::string &from, con
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
 
+    // What the user is shown of the server: never a login written into the URL.
+    std::string shown = url;
+    auto scheme = shown.find("://");
+    auto at = shown.find('@', scheme + 3);
+    if (at != std::string::npos && shown.find('/', scheme + 3) > at)
+        shown.erase(scheme + 3, at - scheme - 2);
+
     CURLcode rc = curl_easy_perform(curl);
     long reply = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
@@ -94,8 +101,10 @@ bool SmtpClient::send(const MailSettings &settings, const std::string &from, con
     if (rc == CURLE_OK)
         return true;
     std::string why = *errbuf ? errbuf : curl_easy_strerror(rc);
+    for (std::size_t p; !settings.password.empty() && (p = why.find(settings.password)) != std::string::npos;)
+        why.replace(p, settings.password.size(), "***");
     if (rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_OPERATION_TIMEDOUT)
-        return fail("el servidor de correo " + url + " no responde (" + why + ")");
+        return fail("el servidor de correo " + shown + " no responde (" + why + ")");
     if (rc == CURLE_LOGIN_DENIED)
         return fail("el servidor de correo rechazó el usuario o la clave");
     if (reply >= 400)

@@ -227,6 +227,18 @@ TEST_F(MailTest, serverDownKeepsTheMessageAndSaysWhere)
     EXPECT_EQ(parse(QString::fromStdString(mail.outboxFile)), expectedMessage);
 }
 
+TEST_F(MailTest, aLoginWrittenIntoTheServerUrlIsNotShown)
+{
+    std::string port = python("import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); print(s.getsockname()[1])");
+    port.pop_back();
+    ini.update("Correo", "Servidor", "smtp://compras:s3creto@127.0.0.1:" + port);
+    send();
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text.find("s3creto"), std::string::npos) << seams.messages[0].text;
+    EXPECT_NE(seams.messages[0].text.find("smtp://127.0.0.1:" + port), std::string::npos) << seams.messages[0].text;
+    EXPECT_EQ(outbox().size(), 1);
+}
+
 TEST(MailMessage, headersCannotBeInjectedAndTextIsEncoded)
 {
     host::output::MailMessage m;
