@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinterInfo>
@@ -44,7 +45,9 @@ DeviceDialog::DeviceDialog(const ui::DeviceChoice &start, QWidget *parent) : QDi
     browse->setAutoDefault(false);
     pathRow->addWidget(path_, 1);
     pathRow->addWidget(browse);
-    form->addRow("&Archivo base:", pathRow);
+    auto *pathLabel = new QLabel("&Archivo base:", this);
+    pathLabel->setBuddy(path_);
+    form->addRow(pathLabel, pathRow);
 
     printer_ = new QComboBox(this);
     printer_->setObjectName("?Impresora");
@@ -79,6 +82,7 @@ DeviceDialog::DeviceDialog(const ui::DeviceChoice &start, QWidget *parent) : QDi
     });
     destinationChanged();
     destination_->setFocus();
+    setMinimumWidth(480);
 }
 
 void DeviceDialog::destinationChanged()

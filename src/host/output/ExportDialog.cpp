@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,7 +37,9 @@ ExportDialog::ExportDialog(const ui::ExportChoice &start, const std::string &tit
     browse->setAutoDefault(false);
     row->addWidget(path_, 1);
     row->addWidget(browse);
-    form->addRow("&Archivo:", row);
+    auto *pathLabel = new QLabel("&Archivo:", this);
+    pathLabel->setBuddy(path_);
+    form->addRow(pathLabel, row);
     auto *buttons = new QDialogButtonBox(this);
     auto *ok = buttons->addButton("Aceptar", QDialogButtonBox::AcceptRole);
     ok->setObjectName("?OK");
