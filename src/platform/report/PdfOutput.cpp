@@ -3,6 +3,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QSaveFile>
 
 namespace report {
@@ -23,7 +24,10 @@ bool PdfOutput::write(const std::vector<std::string> &pages, const PageSize &siz
         pdf.setCreator("travo");
         if (!title.empty())
             pdf.setTitle(QString::fromStdString(title));
-        pdf.setResolution(1200);
+        // Page files replay their text scaled by the ratio of the writer's
+        // resolution to the one they were recorded at: at any other
+        // resolution the text lands out of place (or off the page).
+        pdf.setResolution(QPicture().logicalDpiX());
         pdf.setPageSize(QPageSize(QSizeF(size.width / 1000.0, size.height / 1000.0), QPageSize::Inch));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter;

@@ -61,6 +61,13 @@ bool EvaluationReport::readItems(std::string_view cnsctz, std::vector<host::CTZI
     return true;
 }
 
+bool EvaluationReport::keepGoing(long done, long total)
+{
+    if (!cancelled_ && progress_ && !progress_(done, total))
+        cancelled_ = true;
+    return !cancelled_;
+}
+
 // ---- First pass ------------------------------------------------------------
 
 bool EvaluationReport::take()
@@ -113,13 +120,15 @@ bool EvaluationReport::collect()
         view.setFilter(*sql, params);
     file::View::Page page;
     file::ValueRow after;
+    long read = 0;
     for (bool first = true;; first = false) {
-        const bool read = first ? view.first(kPage, page) : view.next(after, kPage, page);
-        if (!read) {
+        if (!(first ? view.first(kPage, page) : view.next(after, kPage, page))) {
             stopWithClipboard(seams_, view.lastSql(), view.error());
             return false;
         }
         for (const file::ValueRow &row : page.rows) {
+            if (!keepGoing(++read, -1))
+                return true;
             file::View::toRecord(row, s_.rec.CTZ);
             if (!sql && !filter->passes(s_.rec.CTZ, vars))
                 continue;
@@ -325,7 +334,11 @@ void EvaluationReport::print(const BandSink &sink)
 {
     exportRows_.clear();
     const EvaluationRow *previous = nullptr;
-    for (const EvaluationRow *row : printOrder()) {
+    const std::vector<const EvaluationRow *> rows = printOrder();
+    long done = 0;
+    for (const EvaluationRow *row : rows) {
+        if (!keepGoing(++done, long(rows.size())))
+            return;
         if (!previous || !sameText(previous->ARTICULO, row->ARTICULO))
             sink({EvaluationBand::Article, 0, *row});
         previous = row;
@@ -386,9 +399,14 @@ bool EvaluationReport::updateStatuses(EvaluationResult *result)
 EvaluationResult EvaluationReport::run(const BandSink &sink)
 {
     EvaluationResult result;
+    cancelled_ = false;
     if (!collect())
         return result;
     result.quotations = int(taken_.size());
+    if (cancelled_) {
+        result.outcome = EvaluationResult::Outcome::Cancelled;
+        return result;
+    }
     if (taken_.empty()) {
         result.outcome = EvaluationResult::Outcome::NoQuotations;
         seams_.message(rptctzev::kNoQuotations, rptctzev::kNoQuotationsCaption, ui::Icon::Question);
@@ -397,6 +415,10 @@ EvaluationResult EvaluationReport::run(const BandSink &sink)
     buildTable();
     result.rows = int(table_.size());
     print(sink);
+    if (cancelled_) {
+        result.outcome = EvaluationResult::Outcome::Cancelled;
+        return result;
+    }
     result.outcome = updateStatuses(&result) ? EvaluationResult::Outcome::Evaluated
                                              : EvaluationResult::Outcome::NotUpdated;
     return result;

@@ -88,6 +88,7 @@ struct EvaluationResult {
         NoQuotations,   // "No existen cotizaciones para Evaluar"
         NotUpdated,     // "No se actualizan Estados": the table stayed empty
         Refused,        // the filter or order text could not be used
+        Cancelled,      // the user stopped the run: no status changed
     };
     Outcome outcome = Outcome::Refused;
     int quotations = 0;          // taken in the first pass
@@ -105,6 +106,12 @@ public:
     // The text export file's lines ("Archivo"): set to receive them.
     using LineSink = std::function<void(const std::string &line)>;
     void setExportSink(LineSink sink) { exportSink_ = std::move(sink); }
+
+    // Asked as the run goes (quotations read, then rows printed); answering
+    // false stops it: nothing more is printed and no status changes.
+    using ProgressCheck = std::function<bool(long done, long total)>;
+    void setProgress(ProgressCheck check) { progress_ = std::move(check); }
+    bool cancelled() const { return cancelled_; }
 
     // First pass over the headers of GLO:FILTRADO / GLO:ORDEN; false (with
     // a message shown) when the filter or the order cannot be used.
@@ -146,6 +153,7 @@ public:
 
 private:
     bool readItems(std::string_view cnsctz, std::vector<host::CTZIRecord> &out);
+    bool keepGoing(long done, long total);
     void place(const host::CTZIRecord &item, const host::CTZRecord &header, int quotation);
     void fill(EvaluationRow &row, int c, const host::CTZIRecord &item, const host::CTZRecord &header, int quotation);
     void fillLastPurchases(EvaluationRow &row, const host::CTZIRecord &item, const host::CTZRecord &header);
@@ -158,6 +166,8 @@ private:
     ui::Seams &seams_;
     StatusSelection selection_;
     LineSink exportSink_;
+    ProgressCheck progress_;
+    bool cancelled_ = false;
     std::vector<TakenQuotation> taken_;
     std::vector<EvaluationRow> table_;
     std::vector<std::vector<std::string>> exportRows_;

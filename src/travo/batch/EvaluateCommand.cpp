@@ -1,0 +1,114 @@
+// evaluate (--from NRO --to NRO | --criteria "NAME=FROM..TO"...) [--pdf FILE] [--export FILE]:
+// WinRptCTZev's "Aceptar" headless: the launcher's filter over the range or
+// the criteria, the comparison report RptCTZev to a PDF file and/or the
+// text export file (FILE.syt; a FILE ending in ".syt" is taken as it is),
+// and the status updates. The report's messages go to standard error.
+// Exit 0 when quotations were evaluated, 1 otherwise.
+
+#include "travo/batch/Command.h"
+
+#include "travo/batch/CriteriaOptions.h"
+
+#include "host/demo/DemoData.h"
+#include "host/session/Session.h"
+#include "travo/evaluation/EvaluationFilter.h"
+#include "travo/evaluation/EvaluationPrint.h"
+#include "travo/frame/Module.h"
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <memory>
+
+namespace travo::batch {
+namespace {
+
+// Pages are drawn with fonts: a GUI application, on the offscreen platform
+// when there is no display.
+std::unique_ptr<QGuiApplication> guiApplication()
+{
+    if (QCoreApplication::instance())
+        return nullptr;
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "travo-batch";
+    static char *argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+std::string exportBase(std::string file)
+{
+    if (file.size() > 4 && file.compare(file.size() - 4, 4, ".syt") == 0)
+        file.resize(file.size() - 4);
+    return file;
+}
+
+int run(CommandContext &ctx)
+{
+    std::optional<std::string> from = ctx.args.value("--from");
+    std::optional<std::string> to = ctx.args.value("--to");
+    std::optional<std::string> pdf = ctx.args.value("--pdf");
+    std::optional<std::string> exportFile = ctx.args.value("--export");
+    std::string error;
+    bool criteria = false;
+    if (!readCriteria(ctx, &criteria, &error) || !ctx.args.finish(&error))
+        return ctx.usage(error);
+    if (criteria == (from || to))
+        return ctx.usage("evaluate lleva --from NRO --to NRO o uno o más --criteria");
+    if (!criteria && (!from || !to))
+        return ctx.usage("evaluate lleva --from NRO y --to NRO");
+    if ((pdf && pdf->empty()) || (exportFile && exportFile->empty()))
+        return ctx.usage("--pdf y --export llevan el nombre de un archivo");
+
+    std::unique_ptr<QGuiApplication> app = guiApplication();
+    host::Session &s = ctx.session;
+    // The page header names the company, as the host's sign-on does.
+    if (s.GLO.EMPRESA.empty())
+        s.GLO.EMPRESA = ctx.options.company == host::demo::kCompany ? host::demo::kCompanyName : ctx.options.company;
+    Module module;
+    module.setSeams(&ctx.seams);
+    if (!criteria)
+        s.GLO.QCL.clear();
+    module.STATUS = criteria ? "All1" : "2";
+    module.STATUS_SAVED =
+        prepareEvaluationFilter(s, module.STATUS, criteria, from.value_or(""), to.value_or(""));
+
+    ui::DeviceChoice device;
+    device.copies = 1;
+    EvaluationPrint print(s, module);
+    if (exportFile) {
+        device.destination = "Archivo";
+        device.path = exportBase(*exportFile);
+        if (pdf)
+            print.alsoPdf(*pdf);
+    } else if (pdf) {
+        device.destination = "Disco";
+        device.path = *pdf;
+    } else {
+        device.destination = "Pantalla";
+    }
+    ctx.seams.device = device;
+    EvaluationPrintResult r = print.run();
+    s.GLO.QCL.clear();
+    if (!r.evaluation.evaluated())
+        return kFailed;
+    ctx.out << r.evaluation.quotations << " cotizaciones evaluadas, " << r.evaluation.rows << " filas de articulos, "
+            << r.evaluation.itemsUpdated << " items y " << r.evaluation.quotationsUpdated
+            << " cotizaciones pasan a Evaluada";
+    if (!r.pdfFile.empty())
+        ctx.out << "; PDF: " << r.pdfFile << " (" << r.pages << (r.pages == 1 ? " pagina)" : " paginas)");
+    if (exportFile)
+        ctx.out << "; exportacion: " << device.path << ".syt";
+    ctx.out << '\n';
+    return kOk;
+}
+
+RegisterCommand reg({"evaluate",
+                     "evaluate (--from NRO --to NRO | --criteria \"NAME=FROM..TO\"...) [--pdf FILE] [--export FILE]",
+                     "Evalúa las cotizaciones respondidas: imprime la comparación de ofertas (PDF y/o archivo de "
+                     "texto) y las pasa a Evaluada",
+                     run});
+
+} // namespace
+} // namespace travo::batch

@@ -1,0 +1,72 @@
+#include "travo/evaluation/EvaluationPrint.h"
+
+#include "platform/report/PdfOutput.h"
+#include "platform/report/Report.h"
+#include "travo/evaluation/EvaluationLayout.h"
+#include "travo/evaluation/ReportOutput.h"
+#include "travo/frame/Module.h"
+
+namespace travo {
+
+EvaluationPrint::EvaluationPrint(host::Session &session, Module &module) : s_(session), m_(module) {}
+
+EvaluationPrintResult EvaluationPrint::run()
+{
+    EvaluationPrintResult result;
+    m_.STATUS = m_.STATUS_SAVED;
+    ReportOutput out(s_, m_, ReportOutput::evaluation());
+    if (!out.start())
+        return result;
+    result.started = true;
+    report::Report r(evaluation::layout());
+    if (!out.open(r))
+        return result;
+    out.setExportColumns(EvaluationReport::exportHeadings());
+
+    EvaluationReport evaluation(s_, m_.seams(), m_.STATUS.str());
+    evaluation.setExportSink([&out](const std::string &line) { out.writeLine(line); });
+    evaluation.setProgress([&out](long done, long total) { return out.progress().step(done, total); });
+    result.evaluation = evaluation.run([&r](const EvaluationBand &band) {
+        // The engine prints the article's header when the article changes.
+        if (band.kind != EvaluationBand::Article)
+            r.print(evaluation::bandName(band), evaluation::bandValues(band));
+    });
+    for (const std::vector<std::string> &row : evaluation.exportRows())
+        out.addExportRow(row);
+
+    using Outcome = EvaluationResult::Outcome;
+    switch (result.evaluation.outcome) {
+    case Outcome::NoQuotations:
+    case Outcome::Refused:
+        // Nothing is printed; the text export file stays as created.
+        r.cancel();
+        return result;
+    case Outcome::Cancelled:
+        out.finish(r, false);
+        return result;
+    case Outcome::Evaluated:
+    case Outcome::NotUpdated:
+        break;
+    }
+    if (!r.end()) {
+        out.finish(r, false);
+        m_.seams().message(r.error(), "Atencion", ui::Icon::Exclamation);
+        return result;
+    }
+    result.pages = r.pageCount();
+    if (!alsoPdf_.empty() && result.pages > 0) {
+        const report::Layout &l = r.layout();
+        std::string error;
+        if (report::PdfOutput::write(r.pageFiles(), {l.pageWidth(), l.pageHeight()}, alsoPdf_, &error, nullptr,
+                                     "travo:RptCTZev"))
+            result.pdfFile = alsoPdf_;
+        else
+            m_.seams().message(error, "Atencion", ui::Icon::Exclamation);
+    }
+    out.finish(r, true);
+    if (!out.pdfFile().empty())
+        result.pdfFile = out.pdfFile();
+    return result;
+}
+
+} // namespace travo

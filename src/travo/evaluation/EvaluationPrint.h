@@ -1,0 +1,41 @@
+#pragma once
+// EvaluationPrint: one run of the "Evaluación de Cotizaciones" as RptCTZev
+// runs it, for the window and the batch tool alike: GLO:STATUS put back
+// from the launcher's copy, the device choice and report output
+// (ReportOutput), both passes of EvaluationReport printed onto the report
+// engine, the text export lines and the preview's export data, the status
+// updates, and the output written at the end.
+
+#include "host/session/Session.h"
+#include "travo/evaluation/EvaluationReport.h"
+
+#include <string>
+
+namespace travo {
+
+class Module;
+
+struct EvaluationPrintResult {
+    EvaluationResult evaluation;
+    bool started = false;        // the device was chosen
+    int pages = 0;
+    std::string pdfFile;         // written besides the chosen output, when asked
+};
+
+class EvaluationPrint {
+public:
+    EvaluationPrint(host::Session &session, Module &module);
+
+    // A PDF of the pages besides the chosen output (the batch tool's
+    // --pdf with --export).
+    void alsoPdf(std::string path) { alsoPdf_ = std::move(path); }
+
+    EvaluationPrintResult run();
+
+private:
+    host::Session &s_;
+    Module &m_;
+    std::string alsoPdf_;
+};
+
+} // namespace travo

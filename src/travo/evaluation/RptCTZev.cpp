@@ -1,0 +1,20 @@
+#include "travo/evaluation/RptCTZev.h"
+
+#include "travo/frame/Module.h"
+
+namespace travo {
+
+RptCTZev::RptCTZev(host::Session &s, Module &m) : Procedure(s, m, "travo:RptCTZev") {}
+
+bool RptCTZev::prepare()
+{
+    EvaluationPrint print(session(), module());
+    result_ = print.run();
+    setResponse(result_->evaluation.evaluated() ? ui::RequestCompleted : ui::RequestCancelled);
+    // The report runs here; no window of its own opens.
+    return false;
+}
+
+TRAVO_REGISTER_PROCEDURE(RptCTZev)
+
+} // namespace travo
