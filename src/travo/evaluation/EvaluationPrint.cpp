@@ -15,6 +15,8 @@ EvaluationPrintResult EvaluationPrint::run()
     EvaluationPrintResult result;
     m_.STATUS = m_.STATUS_SAVED;
     ReportOutput out(s_, m_, ReportOutput::evaluation());
+    if (progress_)
+        out.setProgress(progress_);
     if (!out.start())
         return result;
     result.started = true;

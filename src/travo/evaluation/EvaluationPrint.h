@@ -7,6 +7,7 @@
 // updates, and the output written at the end.
 
 #include "host/session/Session.h"
+#include "platform/report/Progress.h"
 #include "travo/evaluation/EvaluationReport.h"
 
 #include <string>
@@ -29,6 +30,8 @@ public:
     // A PDF of the pages besides the chosen output (the batch tool's
     // --pdf with --export).
     void alsoPdf(std::string path) { alsoPdf_ = std::move(path); }
+    // The run's progress and cancel (the progress window unless set; not owned).
+    void setProgress(report::Progress *progress) { progress_ = progress; }
 
     EvaluationPrintResult run();
 
@@ -36,6 +39,7 @@ private:
     host::Session &s_;
     Module &m_;
     std::string alsoPdf_;
+    report::Progress *progress_ = nullptr;
 };
 
 } // namespace travo

@@ -1,0 +1,191 @@
+// The evaluation printed through the report output: the PDF a buyer reads,
+// the text export file, a cancelled device dialog or run, and the launcher
+// running the report.
+
+#include "support/OpenSecurity.h"
+#include "EvaluationFixture.h"
+
+#include "travo/evaluation/EvaluationPrint.h"
+#include "travo/evaluation/RptCTZev.h"
+#include "travo/evaluation/WinRptCTZev.h"
+#include "travo/frame/Module.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace travo;
+using evaltest::EvaluationTest;
+using evaltest::Item;
+using evaltest::Quote;
+
+namespace {
+
+std::string pdfText(const std::string &path)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", QString::fromStdString(path), "-"});
+    if (!p.waitForFinished(20000))
+        return "<pdftotext did not finish>";
+    return p.readAllStandardOutput().toStdString();
+}
+
+std::string fileText(const std::string &path)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll().toStdString();
+}
+
+class CancelAfter : public report::Progress {
+public:
+    explicit CancelAfter(int after) : after_(after) {}
+    bool step(long, long) override { return !(cancelled_ = cancelled_ || ++steps_ > after_); }
+    void setText(const std::string &, const std::string &) override {}
+    bool cancelled() const override { return cancelled_; }
+
+private:
+    int after_;
+    int steps_ = 0;
+    bool cancelled_ = false;
+};
+
+class EvaluationPrintTest : public EvaluationTest {
+protected:
+    void SetUp() override
+    {
+        EvaluationTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(dir.isValid());
+        ini.init(dir.filePath("TRAVO.INI").toStdString());
+        module.init(&errors, &ini);
+        module.setSeams(&seams);
+        module.setSecurityFactory([](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> {
+            return std::make_unique<testsupport::OpenSecurity>();
+        });
+        session().GLO.EMPRESA = "Distribuidora de Prueba S.A.S.";
+        addSupplier("P1", "Ferretería El Tornillo Ltda.");
+        addSupplier("P2", "Aceros y Perfiles de Antioquia S.A.");
+        addPayment("CR30", "Crédito 30 días");
+        for (int q = 1; q <= 2; ++q) {
+            const std::string cns = "C" + std::to_string(q);
+            addQuote({cns, "0000000" + std::to_string(q), "P" + std::to_string(q)});
+            addItem({cns, "0001", "FER001", "2", 15, 11000.0 + q});
+        }
+        addOrder("O1", "OC000009", "P2", 80000);
+        addOrderLine("O1", "1", "FER001", 10990);
+        rangeFilter("00000001", "00000002");
+        module.STATUS_SAVED = reportStatus;
+    }
+    void device(const std::string &destination, const std::string &path)
+    {
+        ui::DeviceChoice c;
+        c.destination = destination;
+        c.path = path;
+        seams.deviceAnswers.push_back(c);
+    }
+    std::string path(const char *name) const { return dir.filePath(name).toStdString(); }
+
+    QTemporaryDir dir;
+    ui::ErrorManager errors;
+    ui::Ini ini;
+    Module module{"TRAVO-test.INI"};
+};
+
+TEST_P(EvaluationPrintTest, pdfShowsTheOffersWithTheirLastPurchase)
+{
+    device("Disco", path("evaluacion.pdf"));
+    EvaluationPrint print(session(), module);
+    EvaluationPrintResult r = print.run();
+    EXPECT_TRUE(r.evaluation.evaluated());
+    EXPECT_EQ(r.pages, 1);
+    EXPECT_EQ(r.pdfFile, path("evaluacion.pdf"));
+    const std::string text = pdfText(r.pdfFile);
+    for (const char *shown : {"Distribuidora de Prueba S.A.S.", "Evaluación de Cotizaciones", "Pagina    1",
+                              "Artículo :", "FER001", "Articulo FER001", "Ultimas Compras : P2", "10,990.00",
+                              "Ferretería El Tornillo Ltda.", "Aceros y Per", "11,001.00",
+                              "165,015.00", "Crédito 30 días", "00000002"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    EXPECT_EQ(status("C1"), "3");
+    EXPECT_EQ(seams.previews, 1);
+}
+
+TEST_P(EvaluationPrintTest, archivoWritesTheTextExportAndBothFilesWhenAsked)
+{
+    device("Archivo", path("evaluacion"));
+    EvaluationPrint print(session(), module);
+    print.alsoPdf(path("tambien.pdf"));
+    EvaluationPrintResult r = print.run();
+    EXPECT_TRUE(r.evaluation.evaluated());
+    const std::string text = fileText(path("evaluacion.syt"));
+    const std::string header = EvaluationReport::exportHeaderLine() + "\n";
+    EXPECT_EQ(text.substr(0, 2 * header.size()), header + header);
+    EXPECT_NE(text.find("P1|Ferretería El Tornillo Ltda.|       15.00|    11,001.00|  165,015.00|COP|UND|00000001|"
+                        "0001|CR30|Crédito 30 días|0000|  0.00|0005|  165,015.00\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(pdfText(path("tambien.pdf")).find("Evaluación de Cotizaciones"), std::string::npos);
+}
+
+TEST_P(EvaluationPrintTest, cancelledDeviceDialogChangesNothing)
+{
+    EvaluationPrint print(session(), module);
+    EvaluationPrintResult r = print.run();
+    EXPECT_FALSE(r.started);
+    EXPECT_EQ(status("C1"), "2");
+    EXPECT_TRUE(seams.messages.empty());
+}
+
+TEST_P(EvaluationPrintTest, cancelledRunLeavesNoFileAndNoStatusChange)
+{
+    device("Disco", path("cancelado.pdf"));
+    CancelAfter cancel(1);
+    EvaluationPrint print(session(), module);
+    print.setProgress(&cancel);
+    EvaluationPrintResult r = print.run();
+    EXPECT_EQ(r.evaluation.outcome, EvaluationResult::Outcome::Cancelled);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("cancelado.pdf"))));
+    EXPECT_EQ(status("C1"), "2");
+    EXPECT_EQ(status("C2"), "2");
+}
+
+TEST_P(EvaluationPrintTest, nothingToEvaluateLeavesAnEmptyTextFile)
+{
+    rangeFilter("00000050", "00000060");
+    module.STATUS_SAVED = reportStatus;
+    device("Archivo", path("nada"));
+    EvaluationPrint print(session(), module);
+    EvaluationPrintResult r = print.run();
+    EXPECT_EQ(r.evaluation.outcome, EvaluationResult::Outcome::NoQuotations);
+    EXPECT_EQ(fileText(path("nada.syt")), "");
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text, "No existen cotizaciones para Evaluar");
+    EXPECT_EQ(seams.previews, 0);
+}
+
+TEST_P(EvaluationPrintTest, launcherRunsTheReportOnItsRange)
+{
+    session().ZUL.A_MOD = 1;
+    seams.runUnscripted = true;
+    device("Disco", path("desde-ventana.pdf"));
+    module.NRO_D = "00000002";
+    module.NRO_H = "00000002";
+    WinRptCTZev w(session(), module);
+    ASSERT_TRUE(w.open());
+    QTest::mouseClick(w.control<QPushButton>("?BUTTON4"), Qt::LeftButton);
+    w.finish();
+    EXPECT_EQ(seams.procedures, (std::vector<std::string>{"RptCTZev"}));
+    EXPECT_EQ(status("C1"), "2");
+    EXPECT_EQ(status("C2"), "3");
+    const std::string text = pdfText(path("desde-ventana.pdf"));
+    EXPECT_NE(text.find("00000002"), std::string::npos) << text;
+    EXPECT_EQ(text.find("00000001"), std::string::npos) << text;
+}
+
+TRAVO_INSTANTIATE_DB_TESTS(EvaluationPrintTest);
+
+} // namespace
