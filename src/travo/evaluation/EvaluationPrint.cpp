@@ -20,6 +20,8 @@ EvaluationPrintResult EvaluationPrint::run()
     if (!out.start())
         return result;
     result.started = true;
+    if (started_)
+        started_(out.progressCancel());
     report::Report r(evaluation::layout());
     if (!out.open(r))
         return result;

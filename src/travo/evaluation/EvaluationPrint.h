@@ -10,7 +10,10 @@
 #include "platform/report/Progress.h"
 #include "travo/evaluation/EvaluationReport.h"
 
+#include <functional>
 #include <string>
+
+class QPushButton;
 
 namespace travo {
 
@@ -33,6 +36,10 @@ public:
     // The run's progress and cancel (the progress window unless set; not owned).
     void setProgress(report::Progress *progress) { progress_ = progress; }
 
+    // Called once the device is chosen and the progress window exists, with
+    // its cancel button (null without a screen): the report's control rights.
+    void onStarted(std::function<void(QPushButton *cancel)> hook) { started_ = std::move(hook); }
+
     EvaluationPrintResult run();
 
 private:
@@ -40,6 +47,7 @@ private:
     Module &m_;
     std::string alsoPdf_;
     report::Progress *progress_ = nullptr;
+    std::function<void(QPushButton *)> started_;
 };
 
 } // namespace travo

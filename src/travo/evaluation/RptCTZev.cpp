@@ -2,6 +2,8 @@
 
 #include "travo/frame/Module.h"
 
+#include <QPushButton>
+
 namespace travo {
 
 RptCTZev::RptCTZev(host::Session &s, Module &m) : Procedure(s, m, "travo:RptCTZev") {}
@@ -9,6 +11,12 @@ RptCTZev::RptCTZev(host::Session &s, Module &m) : Procedure(s, m, "travo:RptCTZe
 bool RptCTZev::prepare()
 {
     EvaluationPrint print(session(), module());
+    // The progress window's Cancel is the one control with rights.
+    print.onStarted([this](QPushButton *cancel) {
+        if (cancel)
+            registerControl(cancel, "?Progress:Cancel");
+        applyControlSecurity({"?Progress:Cancel"});
+    });
     result_ = print.run();
     setResponse(result_->evaluation.evaluated() ? ui::RequestCompleted : ui::RequestCancelled);
     // The report runs here; no window of its own opens.

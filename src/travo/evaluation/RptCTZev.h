@@ -20,7 +20,6 @@ public:
 protected:
     bool prepare() override;
     bool helpKeysOnly() const override { return true; }
-    std::vector<std::string> securedControls() const override { return {"?Progress:Cancel"}; }
 
 private:
     std::optional<EvaluationPrintResult> result_;

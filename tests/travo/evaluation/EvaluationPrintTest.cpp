@@ -10,6 +10,7 @@
 #include "travo/evaluation/WinRptCTZev.h"
 #include "travo/frame/Module.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -184,6 +185,30 @@ TEST_P(EvaluationPrintTest, launcherRunsTheReportOnItsRange)
     const std::string text = pdfText(path("desde-ventana.pdf"));
     EXPECT_NE(text.find("00000002"), std::string::npos) << text;
     EXPECT_EQ(text.find("00000001"), std::string::npos) << text;
+}
+
+TEST_P(EvaluationPrintTest, progressCancelFollowsTheReportsControlRights)
+{
+    module.setSecurityFactory([](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> {
+        auto s = std::make_unique<testsupport::OpenSecurity>();
+        s->controlRights["?Progress:Cancel"] = "1D";
+        return s;
+    });
+    device("Disco", path("derechos.pdf"));
+    bool seen = false, enabled = true;
+    seams.onPreview = [&] {
+        for (QWidget *w : QApplication::allWidgets())
+            if (w->objectName() == "?Progress:Cancel") {
+                seen = true;
+                enabled = w->isEnabled();
+            }
+    };
+    RptCTZev report(session(), module);
+    report.Run();
+    ASSERT_TRUE(report.result());
+    EXPECT_TRUE(report.result()->evaluation.evaluated());
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(enabled);
 }
 
 TRAVO_INSTANTIATE_DB_TESTS(EvaluationPrintTest);
