@@ -425,13 +425,13 @@ void writePastPurchases(RowWriter &w, int &orders, int &receipts)
 bool isEmpty(db::Connection &db, std::string *error)
 {
     for (const char *t : {"CTZ", "RQU", "OCP", "PRO", "ART"}) {
-        std::unique_ptr<db::Cursor> c = db.query(std::string("SELECT 1 FROM ") + t + " LIMIT 1");
-        if (!c) {
+        std::unique_ptr<db::Cursor> c = db.query(std::string("SELECT EXISTS (SELECT 1 FROM ") + t + ")");
+        if (!c || !c->next()) {
             if (error)
-                *error = db.error().message;
+                *error = c ? c->error().message : db.error().message;
             return false;
         }
-        if (c->next())
+        if (c->integer(0) != 0)
             return false;
     }
     return true;

@@ -113,6 +113,13 @@ public:
     bool reads(int column) const { return cursorColumn_.empty() || cursorColumn_.at(column) >= 0; }
     // The engine's default: true where pages read only the columns needed.
     static bool projectsByDefault(db::Engine engine) { return engine == db::Engine::Sqlite; }
+    // A column term the planner is not to take an index for: on SQLite a
+    // unary plus (without statistics its planner would walk a range of a
+    // low-selectivity index and sort everything); unchanged elsewhere.
+    static std::string withoutIndex(db::Engine engine, std::string term)
+    {
+        return engine == db::Engine::Sqlite ? "+" + term : term;
+    }
 
     enum class RowAction { Take, Skip, Stop };
     using RowHook = std::function<RowAction(const ValueRow &row)>;

@@ -1,5 +1,6 @@
 #include "travo/award/BrwCTZadj.h"
 
+#include "platform/file/View.h"
 #include "platform/ui/BrowseHeader.h"
 #include "travo/award/AwardChange.h"
 #include "travo/data/SqlExec.h"
@@ -161,9 +162,9 @@ void BrwCTZadj::readFailed(const ui::Browse &list)
 // A one-character code is held as "3" or "4" exactly when the stored text
 // begins with either, which the bytewise text order tells as a plain range:
 // cheaper than string functions, and PostgreSQL estimates it (an expression
-// makes it guess few rows and plan a parallel scan). On SQLite the column
-// gets a unary plus: without statistics it would read the range through the
-// status index and sort the whole warehouse. The codes are digits:
+// makes it guess few rows and plan a parallel scan). The column is kept off
+// its index (file::View::withoutIndex): SQLite, without statistics, would
+// read the range through the status index and sort the whole warehouse. The codes are digits:
 // upper-casing them changes nothing.
 std::string BrwCTZadj::quotationFilterSql(const host::Records &rec, db::Engine engine)
 {
@@ -177,7 +178,7 @@ std::string BrwCTZadj::quotationFilterSql(const host::Records &rec, db::Engine e
     auto threeOrFour = [&](const file::TableDef &t, const char *name) {
         const file::ColumnDef &c = column(t, name);
         if (c.width == 1) {
-            const std::string v = (engine == db::Engine::Sqlite ? "+" : "") + t.name + "." + c.name;
+            const std::string v = file::View::withoutIndex(engine, t.name + "." + c.name);
             return "(" + v + " >= '3' AND " + v + " < '5')";
         }
         return held(t, c) + " IN ('3', '4')";
@@ -263,11 +264,9 @@ bool BrwCTZadj::prepare()
         hide("?SELECT");
     if (filterInQuery_) {
         quotes_->setFilterSql(quotationFilterSql(s.rec, s.db().engine()));
-        // No row check runs: pages read the listed columns; the selected
-        // quotation is read whole. Over the network that extra read costs
-        // more than the columns it saves.
-        if (s.db().engine() == db::Engine::Sqlite)
-            quotes_->setReadColumns({});
+        // No row check runs: pages need only the listed columns; the
+        // selected quotation is read whole.
+        quotes_->setNeededColumns({});
     } else
         quotes_->validateRecord = [this] { return validateQuotation(); };
     tabChanged();
