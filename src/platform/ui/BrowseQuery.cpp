@@ -1,6 +1,7 @@
 #include "platform/ui/BrowseQuery.h"
 
 #include "platform/db/Dates.h"
+#include "platform/file/View.h"
 
 #include <algorithm>
 
@@ -258,38 +259,8 @@ RowValues BrowseQuery::rowFrom(const db::Cursor &c, const std::vector<int> &colu
     row.reserve(table_.columns.size());
     for (std::size_t i = 0; i < table_.columns.size(); ++i) {
         int col = columns.empty() ? int(i) : columns[i];
-        if (col < 0) {
-            switch (table_.columns[i].type) {
-            case file::Type::CString:
-            case file::Type::String: row.emplace_back(std::string()); break;
-            case file::Type::Real: row.emplace_back(0.0); break;
-            case file::Type::Date: row.emplace_back(db::Null{}); break;
-            default: row.emplace_back(int64_t(0)); break;
-            }
-            continue;
-        }
-        switch (table_.columns[i].type) {
-        case file::Type::CString:
-        case file::Type::String:
-            row.emplace_back(c.text(col));
-            break;
-        case file::Type::Real:
-            row.emplace_back(c.isNull(col) ? 0.0 : c.real(col));
-            break;
-        case file::Type::Long:
-        case file::Type::Short:
-        case file::Type::Byte:
-            row.emplace_back(c.isNull(col) ? int64_t(0) : c.integer(col));
-            break;
-        case file::Type::Date: {
-            int32_t day = c.isNull(col) ? 0 : db::dayFromIso(c.text(col));
-            if (day == 0)
-                row.emplace_back(db::Null{});
-            else
-                row.emplace_back(db::DayNumber{day});
-            break;
-        }
-        }
+        file::Type t = table_.columns[i].type;
+        row.push_back(col < 0 ? file::View::cleared(t) : file::View::readValue(c, col, t));
     }
     return row;
 }
