@@ -350,19 +350,19 @@ const std::vector<PastPurchase> &pastPurchases()
     return p;
 }
 
-// Writes the past purchases as received orders; `orders` and `receipts`
-// count on from the orders already written.
-void writePastPurchases(RowWriter &w, int &orders, int &receipts)
+// Writes the past purchases as received orders, numbered from 901 on
+// (orders and receipts of an earlier system, apart from the counters).
+void writePastPurchases(RowWriter &w)
 {
+    int n = 900;
     for (const PastPurchase &p : pastPurchases()) {
-        ++orders;
-        ++receipts;
+        ++n;
         const Supplier &sup = kSuppliers[p.supplier];
         OCPRecord o;
-        o.CNSOCP = std::string(kCompany) + kSite + kWarehouse + "2025" + eightDigits(orders);
+        o.CNSOCP = std::string(kCompany) + kSite + kWarehouse + "2025" + eightDigits(n);
         o.COMPANIA = kCompany;
         o.BODEGA = kWarehouse;
-        o.NRO_OC = eightDigits(orders);
+        o.NRO_OC = eightDigits(n);
         o.IDTERCERO = sup.code;
         o.F_EMISION = day2025(p.month, p.day);
         o.VIA = "TER";
@@ -371,10 +371,10 @@ void writePastPurchases(RowWriter &w, int &orders, int &receipts)
         o.TIPO_REQ = "C";
         o.OBSERVACIONES = "Compra anterior";
         RMRRecord rm;
-        rm.CNSRMR = std::string("RMR") + kCompany + kWarehouse + eightDigits(receipts);
+        rm.CNSRMR = std::string("RMR") + kCompany + kWarehouse + eightDigits(n);
         rm.COMPANIA = kCompany;
         rm.BODEGA = kWarehouse;
-        rm.RMR = eightDigits(receipts);
+        rm.RMR = eightDigits(n);
         rm.NRO_OC = o.NRO_OC;
         rm.F_RMR = o.F_EMISION + 8;
         rm.IDTERCERO = sup.code;
@@ -564,7 +564,7 @@ bool loadDemo(db::Connection &db, std::string *error)
                        std::to_string(orders);
             o.COMPANIA = kCompany;
             o.BODEGA = wh;
-            o.NRO_OC = eightDigits(orders);
+            o.NRO_OC = eightDigits(n);
             o.IDTERCERO = sup.code;
             o.F_EMISION = h.F_RESPUESTA + 6;
             o.VIA = q.via;
@@ -581,7 +581,7 @@ bool loadDemo(db::Connection &db, std::string *error)
                 rm.CNSRMR = std::string("RMR") + kCompany + wh + eightDigits(receipts);
                 rm.COMPANIA = kCompany;
                 rm.BODEGA = wh;
-                rm.RMR = eightDigits(receipts);
+                rm.RMR = eightDigits(n);
                 rm.NRO_OC = o.NRO_OC;
                 rm.F_RMR = o.F_EMISION + 10;
                 rm.IDTERCERO = sup.code;
@@ -662,7 +662,7 @@ bool loadDemo(db::Connection &db, std::string *error)
         for (const CTZCRecord &l : costs)
             w.write(l);
     }
-    writePastPurchases(w, orders, receipts);
+    writePastPurchases(w);
     writeCounters(w, (long long)qs.size(), orders, (long long)rs.size(), receipts);
 
     if (!w.flush() || !tx.commit()) {

@@ -66,7 +66,9 @@ int run(CommandContext &ctx)
     // The page header names the company, as the host's sign-on does.
     if (s.GLO.EMPRESA.empty())
         s.GLO.EMPRESA = ctx.options.company == host::demo::kCompany ? host::demo::kCompanyName : ctx.options.company;
-    Module module;
+    // No INI file: the device comes from the options and nothing is kept
+    // for a next run in the current folder.
+    Module module{""};
     module.setSeams(&ctx.seams);
     if (!criteria)
         s.GLO.QCL.clear();

@@ -104,7 +104,7 @@ void SlcCTZst::buildWindow()
     auto *costList = add(makeList(costsPage), "?LIST");
     costsBox->addWidget(costList, 1);
     costSheet->addTab(costsPage, "Costos");
-    lower->addWidget(costSheet, 1);
+    lower->addWidget(costSheet, 2);
     outer->addLayout(lower, 2);
 
     auto *buttons = new QHBoxLayout;
@@ -114,7 +114,7 @@ void SlcCTZst::buildWindow()
     auto *exit = addButton(buttons, "Salir", "?CLOSE");
     exit->setIcon(w.style()->standardIcon(QStyle::SP_DialogCloseButton));
     outer->addLayout(buttons);
-    w.resize(1060, 640);
+    w.resize(1160, 660);
 
     StatusLists::Views views{quoteList, itemList, costList, supplier, number};
     lists_ = std::make_unique<StatusLists>(session(), StatusSelection(module().STATUS.str()), views);

@@ -78,7 +78,7 @@ TEST_P(DemoDataTest, demoIsCompleteAndConsistent)
               1);
 
     // Numbering goes on after the demo's orders.
-    EXPECT_EQ(host::OGENGCSS(db(), "OCP"), "00000008");
+    EXPECT_EQ(host::OGENGCSS(db(), "OCP"), "00000005");
 
     // A second load is refused and changes nothing.
     EXPECT_FALSE(host::demo::loadDemo(db(), &error));

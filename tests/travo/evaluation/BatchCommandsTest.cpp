@@ -2,6 +2,7 @@
 
 #include "EvaluationFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -24,6 +25,7 @@ protected:
     {
         session_.reset();   // the program has the database to itself
         QProcess p;
+        p.setWorkingDirectory(work.path());
         p.start(TRAVO_BATCH, QStringList{"--db", QString::fromStdString(freshUrl())} + args);
         p.waitForFinished(60000);
         Result r{p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
@@ -31,6 +33,8 @@ protected:
         session_ = host::Session::open(signOn(), &error);
         return r;
     }
+    // The program's current folder: it must leave nothing there.
+    QTemporaryDir work;
 };
 
 TEST_P(BatchCommandsTest, statusListsWhatTheStatusQueryShows)
@@ -101,6 +105,7 @@ TEST_P(BatchCommandsTest, evaluateWritesThePdfAndTheExportAndAdvancesTheStatuses
     EXPECT_EQ(status("C3"), "3");
 
     EXPECT_EQ(batch({"evaluate", "--pdf", pdf}).code, 2);
+    EXPECT_TRUE(QDir(work.path()).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(batch({"evaluate", "--from", "1"}).code, 2);
     EXPECT_EQ(batch({"evaluate", "--from", "1", "--to", "2", "--criteria", "Via=TER"}).code, 2);
 }
