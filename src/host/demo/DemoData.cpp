@@ -564,7 +564,7 @@ bool loadDemo(db::Connection &db, std::string *error)
                        std::to_string(orders);
             o.COMPANIA = kCompany;
             o.BODEGA = wh;
-            o.NRO_OC = eightDigits(n);
+            o.NRO_OC = eightDigits(orders);
             o.IDTERCERO = sup.code;
             o.F_EMISION = h.F_RESPUESTA + 6;
             o.VIA = q.via;
@@ -581,7 +581,7 @@ bool loadDemo(db::Connection &db, std::string *error)
                 rm.CNSRMR = std::string("RMR") + kCompany + wh + eightDigits(receipts);
                 rm.COMPANIA = kCompany;
                 rm.BODEGA = wh;
-                rm.RMR = eightDigits(n);
+                rm.RMR = eightDigits(receipts);
                 rm.NRO_OC = o.NRO_OC;
                 rm.F_RMR = o.F_EMISION + 10;
                 rm.IDTERCERO = sup.code;
