@@ -66,7 +66,7 @@ void WinRptCTZev::buildWindow()
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    addButton(buttons, "Aceptar", "?BUTTON4")->setDefault(true);
+    addButton(buttons, "Aceptar", "?BUTTON4");
     addButton(buttons, "Salir", "?CLOSE");
     outer->addLayout(buttons);
     w.setMinimumWidth(380);

@@ -175,6 +175,32 @@ TEST_P(WinRptCTZevTest, unknownTypedNumberOpensTheLookup)
     w.finish();
 }
 
+TEST_P(WinRptCTZevTest, withoutRightsTheLookupOpensForViewOnly)
+{
+    session().ZUL.A_MOD = 0;
+    seams.onProcedure["SlcCTZst"] = [this] {
+        EXPECT_EQ(session().GlobalRequest, ui::Request::View);
+        session().GlobalResponse = ui::RequestCancelled;
+    };
+    WinRptCTZev w(session(), module);
+    ASSERT_TRUE(w.open());
+    click(w, "?CALLLOOKUP:3");
+    EXPECT_EQ(seams.procedures, (std::vector<std::string>{"SlcCTZst"}));
+    click(w, "?CLOSE");
+    w.finish();
+
+    // Opened itself for view only, the launcher does not open the lookup.
+    seams.procedures.clear();
+    session().GlobalRequest = ui::Request::View;
+    WinRptCTZev view(session(), module);
+    ASSERT_TRUE(view.open());
+    type(view, "?GLO:NRO_D", "12345");
+    EXPECT_TRUE(seams.procedures.empty());
+    EXPECT_EQ(view.control<QLineEdit>("?GLO:NRO_D")->text(), "12345");
+    click(view, "?CLOSE");
+    view.finish();
+}
+
 TEST_P(WinRptCTZevTest, withoutItemsTheWindowDoesNotOpen)
 {
     ASSERT_TRUE(session().db().exec("DELETE FROM CTZI"));
