@@ -3,7 +3,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPicture>
 #include <QSaveFile>
 
 namespace report {
@@ -24,10 +23,7 @@ bool PdfOutput::write(const std::vector<std::string> &pages, const PageSize &siz
         pdf.setCreator("travo");
         if (!title.empty())
             pdf.setTitle(QString::fromStdString(title));
-        // Page files replay their text scaled by the ratio of the writer's
-        // resolution to the one they were recorded at: at any other
-        // resolution the text lands out of place (or off the page).
-        pdf.setResolution(QPicture().logicalDpiX());
+        pdf.setResolution(1200);
         pdf.setPageSize(QPageSize(QSizeF(size.width / 1000.0, size.height / 1000.0), QPageSize::Inch));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter;

@@ -3,7 +3,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPicture>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -22,9 +21,6 @@ void PrintOutput::setUp(QPrinter &printer, const PageSize &size, int copies, con
                                       QMarginsF(0, 0, 0, 0)));
     printer.setFullPage(true);
     printer.setCopyCount(std::max(1, copies));
-    // Page files replay their text at the resolution they were recorded at
-    // (see PdfOutput).
-    printer.setResolution(QPicture().logicalDpiX());
 }
 
 bool PrintOutput::print(const std::vector<std::string> &pages, const PageSize &size, QPrinter &printer)
