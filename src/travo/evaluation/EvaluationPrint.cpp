@@ -1,6 +1,7 @@
 #include "travo/evaluation/EvaluationPrint.h"
 
 #include "platform/report/PdfOutput.h"
+#include "platform/text/Text.h"
 #include "platform/report/Report.h"
 #include "travo/evaluation/EvaluationLayout.h"
 #include "travo/evaluation/ReportOutput.h"
@@ -37,6 +38,14 @@ EvaluationPrintResult EvaluationPrint::run()
     });
     for (const std::vector<std::string> &row : evaluation.exportRows())
         out.addExportRow(row);
+    for (const host::output::QHLRow &h : out.exportHeaders())
+        result.exportColumns.push_back(text::clip(h.NOMBRE.str()));
+    for (const host::output::QDATRow &row : out.exportRows()) {
+        std::vector<std::string> cells;
+        for (std::size_t c = 0; c < out.exportHeaders().size(); ++c)
+            cells.push_back(row.C[c].str());
+        result.exportRows.push_back(std::move(cells));
+    }
 
     using Outcome = EvaluationResult::Outcome;
     switch (result.evaluation.outcome) {

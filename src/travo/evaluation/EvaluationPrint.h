@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QPushButton;
 
@@ -24,6 +25,10 @@ struct EvaluationPrintResult {
     bool started = false;        // the device was chosen
     int pages = 0;
     std::string pdfFile;         // written besides the chosen output, when asked
+    // What the preview's "Exportacion" hands on: the column headings and the
+    // rows, as the report output holds them.
+    std::vector<std::string> exportColumns;
+    std::vector<std::vector<std::string>> exportRows;
 };
 
 class EvaluationPrint {

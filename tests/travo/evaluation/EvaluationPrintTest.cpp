@@ -113,6 +113,14 @@ TEST_P(EvaluationPrintTest, pdfShowsTheOffersWithTheirLastPurchase)
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
     EXPECT_EQ(status("C1"), "3");
     EXPECT_EQ(seams.previews, 1);
+
+    // "Exportacion" gets the text export's columns and one row per offer.
+    EXPECT_EQ(r.exportColumns, EvaluationReport::exportHeadings());
+    ASSERT_EQ(r.exportRows.size(), 2u);
+    EXPECT_EQ(r.exportRows[0][0], "P1");
+    EXPECT_EQ(r.exportRows[0][1], "Ferretería El Tornillo Ltda.");
+    EXPECT_EQ(r.exportRows[1][7], "00000002");
+    EXPECT_EQ(r.exportRows[1][14], "  165,030.00");
 }
 
 TEST_P(EvaluationPrintTest, archivoWritesTheTextExportAndBothFilesWhenAsked)
