@@ -133,6 +133,15 @@ report::Layout layout()
     styled(article.text(60, 70, 620, 150, "Artículo :"), 8, Font::Bold);
     styled(article.field(700, 70, 1300, 150, "TBL:ARTICULO", "@s16"), 8, Font::Bold);
     styled(article.field(2020, 70, 8300, 150, "TBL:DESCRIPCION", "@s60"), 8);
+    // The article's header again at the top of a page its rows continue on.
+    Band &again = l.band("articleContinued", 250);
+    Control &shade2 = again.box(0, 50, kWidth, 180, 1);
+    shade2.fill = kShade;
+    shade2.font.color = kShade;
+    styled(again.text(60, 70, 620, 150, "Artículo :"), 8, Font::Bold);
+    styled(again.field(700, 70, 1300, 150, "TBL:ARTICULO", "@s16"), 8, Font::Bold);
+    styled(again.field(2020, 70, 6900, 150, "TBL:DESCRIPCION", "@s60"), 8);
+    styled(again.text(8940, 70, 1400, 150, "(continuación)", Align::Right), 7, Font::Italic, kGrey);
     Band &end = l.band("articleEnd", 70);
     end.line(0, 30, kWidth, 30, 4).font.color = 0xB0B0B0;
     l.groups.push_back({"TBL:ARTICULO", "article", "articleEnd"});

@@ -4,8 +4,9 @@
 //
 // Landscape letter. Page header: company, page, system, title, date, logo,
 // reference, user, time and the column headings. Bands: the article's
-// group header ("article", key TBL:ARTICULO), a thin rule closing the
-// article ("articleEnd"), a last purchase ("lastPurchase") and an offer
+// group header ("article", key TBL:ARTICULO), the same header marked as
+// continued for the top of a page ("articleContinued"), a thin rule
+// closing the article ("articleEnd"), a last purchase ("lastPurchase") and an offer
 // ("offer1" for column 1, whose quantity shows also when zero, "offer" for
 // the others).
 

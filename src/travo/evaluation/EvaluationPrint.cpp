@@ -1,5 +1,6 @@
 #include "travo/evaluation/EvaluationPrint.h"
 
+#include "platform/report/Layout.h"
 #include "platform/report/PdfOutput.h"
 #include "platform/text/Text.h"
 #include "platform/report/Report.h"
@@ -31,10 +32,28 @@ EvaluationPrintResult EvaluationPrint::run()
     EvaluationReport evaluation(s_, m_.seams(), m_.STATUS.str());
     evaluation.setExportSink([&out](const std::string &line) { out.writeLine(line); });
     evaluation.setProgress([&out](long done, long total) { return out.progress().step(done, total); });
-    result.evaluation = evaluation.run([&r](const EvaluationBand &band) {
+    // Where the next band goes: an article whose rows go on over a page
+    // break gets its header again at the top of the new page.
+    int nextY = -1;
+    r.setBandObserver([&nextY](int, const report::Band &band, const report::Values &, int y) {
+        nextY = y + band.height;
+    });
+    const int bodyBottom = r.layout().bodyArea.bottom();
+    bool inArticle = false;
+    result.evaluation = evaluation.run([&](const EvaluationBand &band) {
         // The engine prints the article's header when the article changes.
-        if (band.kind != EvaluationBand::Article)
-            r.print(evaluation::bandName(band), evaluation::bandValues(band));
+        if (band.kind == EvaluationBand::Article) {
+            inArticle = false;
+            return;
+        }
+        const std::string name = evaluation::bandName(band);
+        const report::Values values = evaluation::bandValues(band);
+        if (inArticle && nextY >= 0 && nextY + r.layout().band(name).height > bodyBottom) {
+            r.pageBreak();
+            r.printBand("articleContinued", values);
+        }
+        r.print(name, values);
+        inArticle = true;
     });
     for (const std::vector<std::string> &row : evaluation.exportRows())
         out.addExportRow(row);

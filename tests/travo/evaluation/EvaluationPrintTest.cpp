@@ -123,6 +123,36 @@ TEST_P(EvaluationPrintTest, pdfShowsTheOffersWithTheirLastPurchase)
     EXPECT_EQ(r.exportRows[1][14], "  165,030.00");
 }
 
+TEST_P(EvaluationPrintTest, anArticleGoingOnOverAPageBreakShowsItsHeaderAgain)
+{
+    db::Transaction tx(session().db(), 5000);
+    for (int q = 3; q <= 70; ++q) {
+        char nro[16];
+        std::snprintf(nro, sizeof nro, "%08d", q);
+        addQuote({std::string("C") + nro, nro, "P1"});
+        addItem({std::string("C") + nro, "0001", "FER001"});
+    }
+    ASSERT_TRUE(tx.commit());
+    rangeFilter("00000001", "00000070");
+    module.STATUS_SAVED = reportStatus;
+    device("Disco", path("largo.pdf"));
+    EvaluationPrint print(session(), module);
+    EvaluationPrintResult r = print.run();
+    ASSERT_TRUE(r.evaluation.evaluated());
+    ASSERT_GE(r.pages, 2);
+    auto page = [&](int n) {
+        QProcess p;
+        p.start("pdftotext", {"-f", QString::number(n), "-l", QString::number(n), "-layout",
+                              QString::fromStdString(r.pdfFile), "-"});
+        p.waitForFinished(20000);
+        return p.readAllStandardOutput().toStdString();
+    };
+    const std::string first = page(1), second = page(2);
+    EXPECT_EQ(first.find("(continuación)"), std::string::npos) << first;
+    EXPECT_NE(second.find("(continuación)"), std::string::npos) << second;
+    EXPECT_NE(second.find("FER001"), std::string::npos) << second;
+}
+
 TEST_P(EvaluationPrintTest, archivoWritesTheTextExportAndBothFilesWhenAsked)
 {
     device("Archivo", path("evaluacion"));
