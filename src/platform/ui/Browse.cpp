@@ -77,8 +77,8 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int r
         return {};
     if (role == Qt::DisplayRole)
         return b_.headerTexts_.at(section);
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role == Qt::TextAlignmentRole)   // over its column's values
+        return int((b_.columns_.at(section).align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
     return {};
 }
 
@@ -241,6 +241,10 @@ void Browse::addColumn(BrowseColumn column)
     Source s = resolve(column.field);
     if (s.column < 0 && s.extra < 0)
         throw std::logic_error("browse over " + table().name + ": unknown field " + column.field);
+    if (!column.align) {
+        const auto kind = text::Picture::parse(column.picture).kind;
+        column.align = (kind == text::Picture::Kind::Number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    }
     columns_.push_back(column);
     sources_.push_back(s);
     headerTexts_.push_back(QString::fromStdString(column.header));

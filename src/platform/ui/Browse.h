@@ -48,7 +48,7 @@ struct BrowseColumn {
     int width = 0;               // dialog units (a quarter of the average character width)
     std::string picture;         // "@s16", "@n12.2", "@d6."
     std::string field;           // queue field shown: a table column ("CTZ:NRO_CTZ") or a computed field
-    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    Qt::Alignment align = {};    // none given: numbers right, everything else left
     bool resizable = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/date/Date.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowManager.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -18,8 +19,12 @@
 
 namespace ui {
 
+// A box belongs over the window that raised it: the top window open, else
+// the host's window, else whatever is active.
 QWidget *QtSeams::parent() const
 {
+    if (QWidget *w = WindowManager::activeWindow())
+        return w;
     return parent_ ? parent_ : QApplication::activeWindow();
 }
 

@@ -14,7 +14,8 @@ class QtSeams : public Seams {
 public:
     QtSeams() = default;
 
-    // Parent of the dialogs (the active window when null).
+    // Parent of the dialogs when no window of the platform is open (the
+    // active window when null); otherwise they open over the top window.
     void setParent(QWidget *parent) { parent_ = parent; }
     // What ending the application does after a stop message (the host
     // closes its databases and quits). Without it QCoreApplication::exit(1)

@@ -1,8 +1,10 @@
 #include "platform/ui/WindowManager.h"
 
+#include "platform/ui/FocusRing.h"
 #include "platform/text/Text.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,7 +35,7 @@ public:
     void reject() override
     {
         if (wm_.isOpen())
-            wm_.close();
+            wm_.pressEscape();
         else
             QDialog::reject();
     }
@@ -43,10 +45,23 @@ protected:
     {
         if (wm_.isOpen()) {
             e->ignore();
-            wm_.close();
+            wm_.pressEscape();
         } else {
             QDialog::closeEvent(e);
         }
+    }
+    // The key reaches the dialog when the focused control left it: an entry
+    // has taken its value (and sent its Accepted) by then.
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            e->accept();
+            if (wm_.isOpen())
+                wm_.pressEnter();
+            return;
+        }
+        QDialog::keyPressEvent(e);
     }
 
 private:
@@ -100,6 +115,30 @@ bool enableControl(QWidget *w, bool enabled)
     return true;
 }
 
+bool usable(const QWidget *w)
+{
+    return w && w->isEnabled() && w->isVisible();
+}
+
+// The windows open, oldest first.
+std::vector<QPointer<QDialog>> &openWindows()
+{
+    static std::vector<QPointer<QDialog>> windows;
+    return windows;
+}
+
+void forget(QDialog *d)
+{
+    auto &v = openWindows();
+    v.erase(std::remove_if(v.begin(), v.end(), [d](const QPointer<QDialog> &p) { return !p || p == d; }), v.end());
+}
+
+QString plainText(QString t)
+{
+    t.remove(QLatin1Char('&'));
+    return t.trimmed();
+}
+
 } // namespace
 
 std::string Event::name() const
@@ -113,8 +152,9 @@ bool Event::is(std::string_view controlName) const
 }
 
 WindowManager::WindowManager(Seams &seams, QWidget *parent)
-    : seams_(seams), dialog_(new Dialog(*this, parent))
+    : seams_(seams), dialog_(new Dialog(*this, parent ? parent : activeWindow()))
 {
+    FocusRing::install();
     dialog_->installEventFilter(this);
     connect(dialog_, &QDialog::finished, this, [this](int) { onClosed(); });
 }
@@ -122,6 +162,7 @@ WindowManager::WindowManager(Seams &seams, QWidget *parent)
 WindowManager::~WindowManager()
 {
     QPointer<QDialog> d(dialog_);
+    forget(d);
     if (d) {
         d->removeEventFilter(this);
         for (QWidget *w : d->findChildren<QWidget *>())
@@ -235,7 +276,17 @@ void WindowManager::openWindow()
             registerControl(w, w->objectName().toStdString());
         w->installEventFilter(this);
     }
+    // Tab leaves a list or a text box instead of walking its cells.
+    for (auto *view : dialog_->findChildren<QAbstractItemView *>())
+        view->setTabKeyNavigation(false);
+    for (auto *edit : dialog_->findChildren<QPlainTextEdit *>())
+        edit->setTabChangesFocus(true);
+    if (QAbstractButton *b = defaultControl())
+        if (auto *pb = qobject_cast<QPushButton *>(b))
+            pb->setDefault(true);   // drawn as the default button
     opened_ = true;
+    forget(dialog_);
+    openWindows().push_back(dialog_);
     if (modal_)
         dialog_->setWindowModality(Qt::ApplicationModal);
     dialog_->show();
@@ -264,11 +315,67 @@ void WindowManager::onClosed()
     if (closed_ || !opened_)
         return;
     closed_ = true;
+    forget(dialog_);
     if (!modal_ && !killed_) {
         killed_ = true;
         Kill();
         afterKill();
     }
+}
+
+void WindowManager::setDefaultControl(std::string_view name)
+{
+    if (auto *pb = qobject_cast<QPushButton *>(defaultControl()))
+        pb->setDefault(false);
+    defaultName_ = name;
+    if (opened_)
+        if (auto *pb = qobject_cast<QPushButton *>(defaultControl()))
+            pb->setDefault(true);
+}
+
+QAbstractButton *WindowManager::defaultControl() const
+{
+    if (!defaultName_.empty())
+        return qobject_cast<QAbstractButton *>(control(defaultName_));
+    for (QWidget *w : named_)
+        if (auto *pb = qobject_cast<QPushButton *>(w))
+            if (plainText(pb->text()).compare(QLatin1String("Aceptar"), Qt::CaseInsensitive) == 0)
+                return pb;
+    return nullptr;
+}
+
+void WindowManager::pressEnter()
+{
+    QWidget *focus = dialog_->focusWidget();
+    if (auto *pb = qobject_cast<QPushButton *>(focus); usable(pb)) {
+        pb->click();
+        return;
+    }
+    if (QAbstractButton *b = defaultControl(); usable(b))
+        b->click();
+}
+
+void WindowManager::pressEscape()
+{
+    if (!isOpen())
+        return;
+    const std::string name = !cancelName_.empty() ? cancelName_ : control("?Close") ? "?Close" : "?Cancel";
+    // The window's own handling of its cancel control decides; without one
+    // the window closes cancelled.
+    if (auto *b = qobject_cast<QAbstractButton *>(control(name)); usable(b)) {
+        b->click();
+        return;
+    }
+    close(RequestCancelled);
+}
+
+QWidget *WindowManager::activeWindow()
+{
+    auto &v = openWindows();
+    for (auto it = v.rbegin(); it != v.rend(); ++it)
+        if (*it && (*it)->isVisible())
+            return *it;
+    return nullptr;
 }
 
 Level WindowManager::post(const Event &e)
@@ -352,7 +459,8 @@ void WindowManager::connectSignals(QWidget *control)
     };
     if (auto *b = qobject_cast<QAbstractButton *>(control)) {
         if (auto *pb = qobject_cast<QPushButton *>(b)) {
-            // Enter in an entry must not press a button of the window.
+            // Enter is the window's own (pressEnter): Qt's auto-default
+            // choice would press the first button of the window.
             pb->setAutoDefault(false);
             pb->setDefault(false);
         }

@@ -22,6 +22,13 @@
 // (they return false).
 //
 // Responses are RequestCompleted (1) and RequestCancelled (2, the default).
+//
+// Keyboard: Enter presses the focused push button, or else the default
+// control (the button "Aceptar" unless set); Esc, like the title-bar
+// close, presses the cancel control or closes with RequestCancelled. Tab
+// and Backtab move between controls (never from cell to cell of a list,
+// whose rows are walked with the arrows), and the focused control carries
+// a visible ring (FocusRing).
 
 #include "platform/file/TableDef.h"
 #include "platform/text/CString.h"
@@ -159,6 +166,18 @@ public:
     // unless set).
     void setCancelControl(std::string_view name) { cancelName_ = name; }
     const std::string &cancelControl() const { return cancelName_; }
+    // The button Enter presses when the focus is not on a push button: the
+    // one named here, else the push button whose text is "Aceptar".
+    void setDefaultControl(std::string_view name);
+    QAbstractButton *defaultControl() const;
+
+    // What Enter and Esc (or the title-bar close) do in the window.
+    void pressEnter();
+    void pressEscape();
+
+    // The top window open, the one a message box belongs over; null when
+    // no window is open.
+    static QWidget *activeWindow();
 
     // --- bound controls: a control shows a field through a picture ---
     // display(): fields -> controls (formatted); update(): controls ->
@@ -207,6 +226,7 @@ private:
     FormBinding binding_;
     std::set<int> alerts_;
     std::string cancelName_;
+    std::string defaultName_;
     int response_ = RequestCancelled;
     bool modal_ = false;
     bool started_ = false;      // a window runs once

@@ -66,10 +66,12 @@ protected:
     {
         auto *e = w.control<QLineEdit>(name);
         ASSERT_TRUE(e) << name;
+        w.window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window()));
         e->setFocus();
         e->selectAll();
         QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
+        QTest::keyClick(e, Qt::Key_Tab);   // leaving the entry takes it (Enter would press Aceptar)
     }
     static void click(ui::WindowManager &w, const char *name)
     {

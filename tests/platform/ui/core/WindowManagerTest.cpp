@@ -1,3 +1,5 @@
+#include "platform/ui/FocusRing.h"
+#include "platform/ui/QtSeams.h"
 #include "platform/ui/ScriptedSeams.h"
 #include "platform/ui/WindowManager.h"
 
@@ -7,7 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,6 +34,7 @@ public:
     std::vector<ui::Event> events;
     int kills = 0;
     bool openIt = true;
+    QString aceptar = "&Aceptar";
 
     ui::Level Init() override
     {
@@ -46,8 +52,13 @@ public:
         tabs->addTab(add(new QWidget, "?TAB1"), "Por Nro Cotizacion");
         tabs->addTab(add(new QWidget, "?TAB3"), "Por Proveedor");
         layout->addWidget(tabs);
-        addButton(row, "Aceptar", "?Button4");
+        addButton(row, aceptar, "?Button4");
         addButton(row, "Salir", "?Close");
+        auto *list = add(new QTableWidget(3, 2, &window()), "?LIST1");
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 2; ++c)
+                list->setItem(r, c, new QTableWidgetItem(QString("%1,%2").arg(r).arg(c)));
+        layout->addWidget(list);
         if (openIt)
             openWindow();
         alert(ui::Key::AltF11);
@@ -163,16 +174,153 @@ TEST_F(WindowManagerTest, acceptedEntryUpdatesItsFieldFirst)
     auto *entry = w.control<QLineEdit>("?CTZ:NRO_CTZ");
     entry->setFocus();
     QTest::keyClicks(entry, "AB12");
-    QTest::keyClick(entry, Qt::Key_Return);
+    QTest::keyClick(entry, Qt::Key_Tab);
     EXPECT_EQ(w.count(ui::EventKind::Accepted, "?CTZ:NRO_CTZ"), 1);
     EXPECT_EQ(w.NRO, "AB12");
-    // Enter in an entry presses no button of the window.
-    EXPECT_EQ(w.count(ui::EventKind::Accepted, "?Button4"), 0);
     EXPECT_TRUE(w.isOpen());
 
     QTest::mouseClick(w.control<QCheckBox>("?LOC:DEBUG"), Qt::LeftButton);
     EXPECT_EQ(w.DEBUG, 1);
     EXPECT_EQ(w.count(ui::EventKind::Accepted, "?LOC:DEBUG"), 1);
+}
+
+// Enter takes the entry's value first, then presses "Aceptar".
+TEST_F(WindowManagerTest, enterInAnEntryPressesAceptar)
+{
+    openShown();
+    auto *entry = w.control<QLineEdit>("?CTZ:NRO_CTZ");
+    entry->setFocus();
+    QTest::keyClicks(entry, "AB12");
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_EQ(w.NRO, "AB12");
+    ASSERT_EQ(w.count(ui::EventKind::Accepted, "?Button4"), 1);
+    EXPECT_LT(std::find_if(w.events.begin(), w.events.end(), [](const ui::Event &e) { return e.is("?CTZ:NRO_CTZ"); }),
+              std::find_if(w.events.begin(), w.events.end(), [](const ui::Event &e) { return e.is("?Button4"); }));
+    EXPECT_FALSE(w.isOpen());
+    EXPECT_EQ(w.response(), ui::RequestCompleted);
+    EXPECT_TRUE(w.control<QPushButton>("?Button4")->isDefault()) << "drawn as the default button";
+}
+
+TEST_F(WindowManagerTest, enterPressesTheFocusedButtonOrTheChosenDefault)
+{
+    struct Case {
+        const char *name;
+        QString aceptar;        // text of ?Button4
+        const char *focus;      // where Enter is pressed
+        const char *chosen;     // setDefaultControl, "" for none
+        int closeEvents;        // 1 when the window closed
+        int response;
+    } cases[] = {
+        {"focused Salir", "&Aceptar", "?Close", "", 1, ui::RequestCancelled},
+        {"check box: default", "Aceptar", "?LOC:DEBUG", "", 1, ui::RequestCompleted},
+        {"list: default", "Aceptar", "?LIST1", "", 1, ui::RequestCompleted},
+        {"no Aceptar: nothing", "Grabar", "?CTZ:NRO_CTZ", "", 0, ui::RequestCancelled},
+        {"chosen default", "Grabar", "?CTZ:NRO_CTZ", "?Button4", 1, ui::RequestCompleted},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::ScriptedSeams s;
+        TestWindow t(s);
+        t.aceptar = c.aceptar;
+        ASSERT_TRUE(t.open());
+        if (*c.chosen)
+            t.setDefaultControl(c.chosen);
+        t.window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&t.window()));
+        QWidget *f = t.control(c.focus);
+        f->setFocus();
+        QTest::keyClick(f, Qt::Key_Return);
+        EXPECT_EQ(t.count(ui::EventKind::CloseWindow), c.closeEvents);
+        EXPECT_EQ(t.response(), c.response);
+        t.finish();
+    }
+}
+
+// Esc cancels whatever response the window had set, as the title-bar close.
+TEST_F(WindowManagerTest, escapeAndTitleBarCloseCancel)
+{
+    for (bool titleBar : {false, true}) {
+        ui::ScriptedSeams s;
+        TestWindow t(s);
+        ASSERT_TRUE(t.open());
+        t.setResponse(ui::RequestCompleted);
+        auto *entry = t.control<QLineEdit>("?CTZ:NRO_CTZ");
+        entry->setFocus();
+        if (titleBar)
+            t.window().close();
+        else
+            QTest::keyClick(entry, Qt::Key_Escape);
+        EXPECT_FALSE(t.isOpen());
+        EXPECT_EQ(t.response(), ui::RequestCancelled);
+        EXPECT_EQ(t.count(ui::EventKind::Accepted, "?Close"), 1) << "the cancel control's own handling ran";
+    }
+}
+
+// Tab leaves a list (arrows move inside it) and the focused control is ringed.
+TEST_F(WindowManagerTest, tabLeavesAListAndTheFocusIsRinged)
+{
+    openShown();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window()));
+    auto *list = w.control<QTableWidget>("?LIST1");
+    list->setFocus();
+    list->setCurrentCell(0, 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(ui::FocusRing::ringed(&w.window()), list);
+
+    QTest::keyClick(list, Qt::Key_Tab);
+    QWidget *next = QApplication::focusWidget();
+    EXPECT_NE(next, list);
+    EXPECT_EQ(next, w.control("?CTZ:NRO_CTZ")) << "the next control in the chain";
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(ui::FocusRing::ringed(&w.window()), next);
+
+    QTest::keyClick(next, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(ui::FocusRing::ringed(&w.window()), list);
+
+    // The ring shows on the picture: its colour around the focused control.
+    w.control("?Close")->setFocus();
+    QWidget *button = w.control("?Close");
+    QImage shot = w.window().grab().toImage();
+    const QColor ring = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    const QPoint above = button->mapTo(&w.window(), QPoint(button->width() / 2, -1));
+    EXPECT_EQ(QColor(shot.pixel(above * shot.devicePixelRatio())).name(), ring.name());
+}
+
+// A message box opens over the window that raised it, not over the host's.
+TEST_F(WindowManagerTest, messageBoxOverTheWindowThatRaisedIt)
+{
+    QWidget host;
+    host.show();
+    ui::QtSeams qt;
+    qt.setParent(&host);
+    TestWindow t(qt);
+    ASSERT_TRUE(t.open());
+    QWidget *parent = nullptr;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        parent = box->parentWidget();
+        text = box->text();
+        QTest::keyClick(box, Qt::Key_Return);   // the default button
+    });
+    EXPECT_EQ(qt.message("Uno|Dos", "Caption", ui::Icon::Question, ui::Yes | ui::No, ui::No), ui::No);
+    EXPECT_EQ(parent, &t.window());
+    EXPECT_EQ(text, "Uno\nDos");
+    t.finish();
+
+    // No window open: the host's window.
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        parent = box->parentWidget();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(qt.message("Tres", "", ui::Icon::Information, ui::Ok | ui::Cancel), ui::Cancel);
+    EXPECT_EQ(parent, &host);
 }
 
 TEST_F(WindowManagerTest, alertedKeysBecomeAlertEvents)
