@@ -87,12 +87,31 @@ CONF
     echo "export TRAVO_TEST_PG_URL='host=127.0.0.1 port=$port dbname=travo_test user=$user'"
 }
 
+# The server's process id while its pid file names a live process.
+server_pid() {
+    local pid
+    [ -f "$dir/data/postmaster.pid" ] || return 1
+    pid=$(head -n 1 "$dir/data/postmaster.pid" 2>/dev/null) || return 1
+    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && echo "$pid"
+}
+
 stop() {
     [ -d "$dir" ] || exit 0
     [ -e "$dir/$MARK" ] || die "$dir is not a test cluster made by this script"
-    if [ -f "$dir/data/postmaster.pid" ]; then
-        as_owner "$PGBIN/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 \
-            || echo "pg-test-cluster: pg_ctl stop failed" >&2
+    local pid
+    if pid=$(server_pid); then
+        # fast, then immediate, then the process itself: no server may outlive the folder.
+        as_owner "$PGBIN/pg_ctl" -D "$dir/data" -m fast -w -t 20 stop >/dev/null 2>&1 \
+            || as_owner "$PGBIN/pg_ctl" -D "$dir/data" -m immediate -w -t 10 stop >/dev/null 2>&1 \
+            || { echo "pg-test-cluster: pg_ctl stop failed, killing server $pid" >&2; kill -KILL "$pid" 2>/dev/null || true; }
+        for _ in $(seq 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$pid" 2>/dev/null; then
+            echo "pg-test-cluster: server $pid still running" >&2
+            exit 1
+        fi
     fi
     rm -rf "$dir"
 }

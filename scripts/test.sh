@@ -1,12 +1,22 @@
 #!/bin/sh
 # Builds everything and runs all tests, on SQLite and on a throwaway
-# PostgreSQL 15 cluster started for the run and removed afterwards.
+# PostgreSQL 15 cluster started for the run. The cluster is stopped and its
+# folder removed however the run ends: success, failure, Ctrl-C or kill.
 set -eu
 cd "$(dirname "$0")/.."
+root=$(pwd)
 ./scripts/build.sh
-pgdir=$(mktemp -d /tmp/travo-pg.XXXXXX)
-cleanup() { ./scripts/pg-test-cluster.sh stop "$pgdir" >/dev/null 2>&1 || true; }
-trap cleanup EXIT INT TERM
+pgdir=$(mktemp -d "${TMPDIR:-/tmp}/travo-pg.XXXXXX")
+cleanup() {
+    trap - EXIT INT TERM HUP
+    "$root/scripts/pg-test-cluster.sh" stop "$pgdir" >/dev/null || echo "test.sh: the test cluster in $pgdir could not be stopped" >&2
+    # Our own mktemp folder, also when the cluster never got as far as its mark.
+    rm -rf "$pgdir"
+}
+trap cleanup EXIT
+trap 'cleanup; exit 130' INT
+trap 'cleanup; exit 143' TERM
+trap 'cleanup; exit 129' HUP
 eval "$(./scripts/pg-test-cluster.sh start "$pgdir")"
 export TRAVO_TEST_PG_URL
 # Test discovery runs the programs too; widget tests need the offscreen platform there.
