@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds everything and runs all tests, on SQLite and on a throwaway
 # PostgreSQL 15 cluster started for the run. The cluster is stopped and its
-# folder removed however the run ends: success, failure, Ctrl-C or kill.
+# folder removed however the run ends: success, failure, Ctrl-C or kill
+# (even kill -9: a watchdog outlives the script).
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -17,6 +18,10 @@ trap cleanup EXIT
 trap 'cleanup; exit 130' INT
 trap 'cleanup; exit 143' TERM
 trap 'cleanup; exit 129' HUP
+# Killed outright (kill -9, out of memory) no trap runs: a watchdog in a
+# session of its own then stops the cluster once this script is gone.
+setsid sh -c 'while kill -0 "$1" 2>/dev/null; do sleep 2; done; "$2" stop "$3"; rm -rf "$3"' \
+    watchdog $$ "$root/scripts/pg-test-cluster.sh" "$pgdir" </dev/null >/dev/null 2>&1 &
 eval "$(./scripts/pg-test-cluster.sh start "$pgdir")"
 export TRAVO_TEST_PG_URL
 # Test discovery runs the programs too; widget tests need the offscreen platform there.
