@@ -152,7 +152,7 @@ bool Event::is(std::string_view controlName) const
 }
 
 WindowManager::WindowManager(Seams &seams, QWidget *parent)
-    : seams_(seams), dialog_(new Dialog(*this, parent ? parent : activeWindow()))
+    : seams_(seams), dialog_(new Dialog(*this, parent))
 {
     FocusRing::install();
     dialog_->installEventFilter(this);
