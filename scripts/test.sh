@@ -28,4 +28,5 @@ export TRAVO_TEST_PG_URL
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc 2>/dev/null || echo 2)
 cd build
-ctest --output-on-failure -j "$jobs" "$@"
+# A test that hangs fails after its timeout instead of holding the run.
+ctest --output-on-failure --timeout 300 -j "$jobs" "$@"
