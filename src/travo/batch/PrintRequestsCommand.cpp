@@ -1,0 +1,138 @@
+// print-requests [--reprint] [--criteria "NAME=FROM..TO"]... [--page-per-quotation]
+//                [--format CODE] [--pdf FILE] [--export FILE]:
+// WinRptCTZfmto's "Aceptar" headless: first printing (blank status) or a
+// reprint (status "1" and above), the criteria, the request report rptCTZ
+// or the format library CODE, output to a PDF file and/or the text export
+// file (FILE.syt), then the marking of the printed quotations. The
+// report's messages go to standard error. Exit 0 when something was
+// printed, 1 otherwise.
+
+#include "travo/batch/Command.h"
+
+#include "travo/batch/CriteriaOptions.h"
+
+#include "host/demo/DemoData.h"
+#include "host/security/Security.h"
+#include "host/session/Session.h"
+#include "travo/frame/Module.h"
+#include "travo/printing/RequestLauncher.h"
+#include "travo/printing/RequestPrint.h"
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <memory>
+
+namespace travo::batch {
+namespace {
+
+// Pages are drawn with fonts: a GUI application, on the offscreen platform
+// when there is no display.
+std::unique_ptr<QGuiApplication> guiApplication()
+{
+    if (QCoreApplication::instance())
+        return nullptr;
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "travo-batch";
+    static char *argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+std::string exportBase(std::string file)
+{
+    if (file.size() > 4 && file.compare(file.size() - 4, 4, ".syt") == 0)
+        file.resize(file.size() - 4);
+    return file;
+}
+
+int run(CommandContext &ctx)
+{
+    const bool reprint = ctx.args.flag("--reprint");
+    const bool pagePerQuotation = ctx.args.flag("--page-per-quotation");
+    std::optional<std::string> format = ctx.args.value("--format");
+    std::optional<std::string> pdf = ctx.args.value("--pdf");
+    std::optional<std::string> exportFile = ctx.args.value("--export");
+    std::string error;
+    bool criteria = false;
+    if (!readCriteria(ctx, &criteria, &error) || !ctx.args.finish(&error))
+        return ctx.usage(error);
+    if ((pdf && pdf->empty()) || (exportFile && exportFile->empty()))
+        return ctx.usage("--pdf y --export llevan el nombre de un archivo");
+    if (format && format->empty())
+        return ctx.usage("--format lleva el código de un formato");
+    if (!pdf && !exportFile)
+        return ctx.usage("print-requests lleva --pdf FILE y/o --export FILE");
+
+    host::Session &s = ctx.session;
+    // The rights of the print window and of the report it runs.
+    s.ZUL.APLICACION = host::demo::kApplication;
+    for (const char *procedure : {"travo:WinRptCTZfmto", "travo:rptCTZ"}) {
+        s.ZUL.PROCESO = procedure;
+        host::DbSecurity security(s, ctx.seams);
+        if (!security.O_VERIFI(s.ZUL.USUARIO.clipped(), s.ZUL.APLICACION.clipped(), procedure)) {
+            ctx.say(procedure, "El usuario " + s.ZUL.USUARIO.clipped() + " no tiene permiso para " + procedure);
+            return kFailed;
+        }
+    }
+
+    std::unique_ptr<QGuiApplication> app = guiApplication();
+    if (s.GLO.EMPRESA.empty())
+        s.GLO.EMPRESA = ctx.options.company == host::demo::kCompany ? host::demo::kCompanyName : ctx.options.company;
+    if (!criteria)
+        s.GLO.QCL.clear();
+    s.GLO.SALTORPMTO = pagePerQuotation ? 1 : 0;
+    Module module;
+    module.setSeams(&ctx.seams);
+
+    ui::DeviceChoice device;
+    device.copies = 1;
+    std::string alsoPdf;
+    if (exportFile) {
+        device.destination = "Archivo";
+        device.path = exportBase(*exportFile);
+        if (pdf)
+            alsoPdf = *pdf;
+    } else {
+        device.destination = "Disco";
+        device.path = *pdf;
+    }
+    ctx.seams.device = device;
+
+    RequestLauncher launcher(s, module);
+    launcher.setPrintMode(reprint);
+    launcher.buildFilter(criteria);
+    RequestPrintResult printed;
+    LaunchResult r = launcher.accept(format.value_or(""), [&] {
+        RequestPrint print(s, module);
+        if (!alsoPdf.empty())
+            print.alsoPdf(alsoPdf);
+        printed = print.run();
+        return printed.request.printed();
+    });
+    s.GLO.QCL.clear();
+    if (!r.printed)
+        return kFailed;
+    if (format)
+        ctx.out << "Formato " << r.format.procedure << " (" << r.format.library << ") impreso";
+    else
+        ctx.out << printed.request.quotations << " cotizaciones impresas, " << printed.request.items << " items";
+    ctx.out << "; " << r.marked << (r.marked == 1 ? " cotización marcada Impresa" : " cotizaciones marcadas Impresa");
+    if (!printed.pdfFile.empty())
+        ctx.out << "; PDF: " << printed.pdfFile << " (" << printed.pages << (printed.pages == 1 ? " pagina)" : " paginas)");
+    if (exportFile)
+        ctx.out << "; exportacion: " << device.path << ".syt";
+    ctx.out << '\n';
+    return kOk;
+}
+
+RegisterCommand reg({"print-requests",
+                     "print-requests [--reprint] [--criteria \"NAME=FROM..TO\"]... [--page-per-quotation] "
+                     "[--format CODE] [--pdf FILE] [--export FILE]",
+                     "Imprime las solicitudes de cotización (solo las de estado blanco, o con --reprint las ya "
+                     "impresas) a PDF y/o archivo de texto y las marca Impresa",
+                     run});
+
+} // namespace
+} // namespace travo::batch

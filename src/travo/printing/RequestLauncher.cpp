@@ -1,0 +1,105 @@
+#include "travo/printing/RequestLauncher.h"
+
+#include "host/sql/SqlLibrary.h"
+#include "platform/text/Text.h"
+#include "travo/criteria/CriteriaText.h"
+#include "travo/data/SqlExec.h"
+#include "travo/data/SqlStatement.h"
+#include "travo/frame/Module.h"
+
+#include <vector>
+
+namespace travo {
+
+RequestLauncher::RequestLauncher(host::Session &session, Module &module) : s_(session), m_(module) {}
+
+void RequestLauncher::setPrintMode(bool reprint)
+{
+    m_.TIPIMPR = reprint ? 1 : 0;
+    s_.GLO.PRCIMP = std::to_string(m_.TIPIMPR);
+    m_.STATUS = reprint ? "All" : "";
+}
+
+void RequestLauncher::buildFilter(bool criteria)
+{
+    CriteriaText order = "ctz:COMPANIA,ctz:bODEGA";
+    CriteriaText filter;
+    if (text::sameCode(text::upper(m_.STATUS.clipped()), "ALL"))
+        filter = "(Upper(clip(ctz:COMPANIA)) = Upper(clip(glo:ciausr)) AND Upper(clip(ctz:bODEGA)) = "
+                 "Upper(clip(glo:BODEGA))";
+    else
+        filter = "(Upper(clip(ctz:COMPANIA)) = Upper(clip(glo:ciausr)) AND Upper(clip(ctz:bODEGA)) = "
+                 "Upper(clip(glo:BODEGA)) AND Upper(Clip(ctz:status)) = Upper(clip(glo:status))";
+    const CriteriaQueue none;
+    appendViewFilter(criteria ? s_.GLO.QCL : none, filter, order);
+    s_.GLO.FILTRADO = filter.str();
+    s_.GLO.ORDEN = order.str();
+}
+
+LaunchResult RequestLauncher::accept(const std::string &format, const std::function<bool()> &runReport)
+{
+    LaunchResult result;
+    s_.GLO.QTX.clear();
+    if (text::clip(format).empty()) {
+        result.printed = runReport();
+    } else {
+        result.format = FormatLibrary::call(s_, m_, format);
+        if (result.format.status == FormatCallResult::Status::Refused) {
+            m_.seams().message("Formato no valido : " + text::clip(format) +
+                                   "|El código de formato solo lleva letras, números y _",
+                               "Revise", ui::Icon::Exclamation);
+        } else if (!result.format.succeeded()) {
+            m_.seams().message(FormatLibrary::errorMessage(result.format), "", ui::Icon::Question);
+        }
+        result.printed = result.format.succeeded();
+        // A format that did not print marks nothing.
+        if (!result.printed)
+            s_.GLO.QTX.clear();
+    }
+    if (!s_.GLO.QTX.empty())
+        result.marked = markPrinted();
+    return result;
+}
+
+std::string RequestLauncher::itemsStatement(std::string_view cnsctz) const
+{
+    SqlStatement st;
+    st << "SELECT * FROM CTZI  WHERE  CTZI.CNSCTZ =  " << host::FNSQLFMT(s_, text::clip(cnsctz))
+       << " ORDER BY CTZI.CNSCTZ ";
+    return st.clipped();
+}
+
+int RequestLauncher::markPrinted()
+{
+    int marked = 0;
+    const std::vector<host::QTXRow> rows = s_.GLO.QTX;
+    for (const host::QTXRow &row : rows) {
+        const std::string key = row.CNSCTZ.clipped();
+        if (key.empty())
+            continue;
+        s_.rec.CTZ.clear();
+        s_.rec.CTZ.CNSCTZ = key;
+        if (!s_.Access.CTZ.fetch("CTZLLAVE0"))
+            continue;
+        const host::CTZRecord header = s_.rec.CTZ;
+        std::vector<host::CTZIRecord> items;
+        if (sendOrStopWithClipboard(m_.seams(), s_.Access.CTZI, itemsStatement(key)))
+            while (s_.Access.CTZI.next())
+                items.push_back(s_.rec.CTZI);
+        for (const host::CTZIRecord &item : items) {
+            s_.rec.CTZI = item;
+            s_.rec.CTZI.ADJUDICADO = "1";
+            s_.Access.CTZI.update();
+        }
+        s_.rec.CTZ = header;
+        if (text::clipView(header.STATUS.str()) <= std::string_view("1")) {
+            s_.rec.CTZ.STATUS = "1";
+            s_.Access.CTZ.update();
+        }
+        ++marked;
+    }
+    s_.GLO.QTX.clear();
+    return marked;
+}
+
+} // namespace travo

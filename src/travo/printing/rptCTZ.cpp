@@ -1,0 +1,26 @@
+#include "travo/printing/rptCTZ.h"
+
+#include "travo/frame/Module.h"
+
+#include <QPushButton>
+
+namespace travo {
+
+rptCTZ::rptCTZ(host::Session &s, Module &m) : Procedure(s, m, "travo:rptCTZ") {}
+
+bool rptCTZ::prepare()
+{
+    RequestPrint print(session(), module());
+    print.onStarted([this](QPushButton *cancel) {
+        if (cancel)
+            registerControl(cancel, "?Progress:Cancel");
+        applyControlSecurity({"?Progress:Cancel"});
+    });
+    result_ = print.run();
+    setResponse(result_->request.printed() ? ui::RequestCompleted : ui::RequestCancelled);
+    return false;
+}
+
+TRAVO_REGISTER_PROCEDURE(rptCTZ)
+
+} // namespace travo
