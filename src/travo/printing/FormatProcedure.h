@@ -33,11 +33,9 @@ namespace travo { class Module; }
 #define TRAVO_FORMAT_EXPORT extern "C" __attribute__((visibility("default")))
 
 #define TRAVO_FORMAT_PROCEDURE(CODE)                                                               \
-    namespace {                                                                                    \
-    host::Session *travoFormatSession_ = nullptr;                                                  \
-    travo::Module *travoFormatModule_ = nullptr;                                                   \
-    int travoFormatBody_(host::Session &session, travo::Module &module);                           \
-    }                                                                                              \
+    static host::Session *travoFormatSession_ = nullptr;                                           \
+    static travo::Module *travoFormatModule_ = nullptr;                                            \
+    static int travoFormatBody_(host::Session &session, travo::Module &module);                    \
     TRAVO_FORMAT_EXPORT void TRAVO_FORMAT_SESSION(host::Session *session, travo::Module *module)   \
     {                                                                                              \
         travoFormatSession_ = session;                                                             \
@@ -49,4 +47,4 @@ namespace travo { class Module; }
             return 1;                                                                              \
         return travoFormatBody_(*travoFormatSession_, *travoFormatModule_);                        \
     }                                                                                              \
-    int travoFormatBody_(host::Session &session, travo::Module &module)
+    static int travoFormatBody_(host::Session &session, travo::Module &module)

@@ -20,15 +20,15 @@ struct Column {
 };
 constexpr Column kItem{0, 330};
 constexpr Column kArticle{350, 900};
-constexpr Column kDescription{1270, 2080};
-constexpr Column kQuoted{3370, 620};
-constexpr Column kQuotedUnit{4010, 300};
-constexpr Column kOffered{4330, 620};
-constexpr Column kUnit{4970, 330};
-constexpr Column kCurrency{5320, 360};
-constexpr Column kDays{5700, 420};
-constexpr Column kPrice{6140, 840};
-constexpr Column kTotal{7000, 917};
+constexpr Column kDescription{1270, 2000};
+constexpr Column kQuoted{3290, 600};
+constexpr Column kQuotedUnit{3940, 300};
+constexpr Column kOffered{4260, 600};
+constexpr Column kUnit{4900, 400};
+constexpr Column kCurrency{5320, 380};
+constexpr Column kDays{5710, 490};
+constexpr Column kPrice{6220, 800};
+constexpr Column kTotal{7040, 877};
 
 Control &styled(Control &c, int size, int style = 0, uint32_t color = 0)
 {
@@ -79,7 +79,7 @@ void pageHeader(report::Layout &l)
 
 void groupHeader(report::Layout &l)
 {
-    Band &g = l.band("header", 1500);
+    Band &g = l.band("header", 1700);
     g.line(0, 40, kWidth, 40, 12);
     styled(g.text(0, 90, 1500, 200, "Cotización Nro."), 10, Font::Bold);
     styled(g.field(1500, 90, 1800, 200, "CTZ:NRO_CTZ", "@s16"), 10, Font::Bold);
@@ -106,16 +106,16 @@ void groupHeader(report::Layout &l)
     y += 210;
     label(g, 0, y, 950, "Emisión :");
     value(g, 1000, y, 800, "CTZ:F_EMISION", "@d6.");
-    label(g, 1900, y, 1000, "Responder antes de :");
-    value(g, 2950, y, 700, "CTZ:F_CIERRE", "@d6.");
-    value(g, 3650, y, 450, "CTZ:H_CIERRE", "@t1");
+    label(g, 1850, y, 1250, "Responder antes de :");
+    value(g, 3120, y, 700, "CTZ:F_CIERRE", "@d6.");
+    value(g, 3800, y, 400, "CTZ:H_CIERRE", "@t1");
     label(g, 4250, y, 850, "Respuesta :");
     value(g, 5150, y, 800, "CTZ:F_RESPUESTA", "@d6.b");
     label(g, 6000, y, 850, "Validez :");
     value(g, 6900, y, 1017, "CTZ:F_VALIDEZ", "@d6.b");
 
     // Column headings on a shaded strip, two lines.
-    const int top = 1140;
+    const int top = 1330;
     g.box(0, top, kWidth, 340, 6).fill = kShade;
     const int y1 = top + 30, y2 = top + 180;
     heading(g, kItem, y1, "Item");
@@ -157,7 +157,7 @@ void items(report::Layout &l)
 
     Band &c = l.band("cost", 190);
     styled(c.field(0, 10, 330, 150, "CTZC:ITEM_CTZC", "@s4"), 7);
-    styled(c.field(350, 10, 1900, 150, "CTZC:IMPUTACION", "@s16"), 7);
+    styled(c.field(350, 10, 1900, 150, "CTZC:IMPUTACION", "@s30"), 7);
     styled(c.field(2300, 10, 3400, 150, "LOC:DSCIPT", "@s45"), 7);
     styled(c.field(kTotal.x, 10, kTotal.width, 150, "CTZC:COSTO", "@n-12.2b", Align::Right), 7);
     c.line(0, 180, kWidth, 180, 4);
