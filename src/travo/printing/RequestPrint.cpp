@@ -14,6 +14,9 @@ RequestPrintResult RequestPrint::run()
 {
     RequestPrintResult result;
     s_.GLO.QTX.clear();
+    // As the frame leaves it for a procedure: a cancel of an earlier device
+    // dialog (request 2) does not cancel this one.
+    s_.GlobalRequest = 0;
     ReportOutput out(s_, m_, ReportOutput::request());
     if (progress_)
         out.setProgress(progress_);

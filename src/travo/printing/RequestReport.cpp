@@ -166,6 +166,7 @@ bool RequestReport::pass(const BandSink &sink, RequestResult &result)
     while (s_.Access.CTZ.next())
         headers.push_back(s_.rec.CTZ);
     long done = 0;
+    const int before = result.quotations;
     for (const host::CTZRecord &h : headers) {
         if (progress_ && !progress_(done++, long(headers.size()))) {
             result.outcome = RequestResult::Outcome::Cancelled;
@@ -175,6 +176,10 @@ bool RequestReport::pass(const BandSink &sink, RequestResult &result)
         if (!printQuotation(sink, rounding, result))
             return false;
     }
+    // Quotations counted but none with items: nothing was printed, and the
+    // user is told so as when none was counted.
+    if (result.quotations == before)
+        seams_.message(rptctz::kNoRecords, rptctz::kNoRecordsCaption, ui::Icon::Information);
     if (result.outcome != RequestResult::Outcome::Printed && result.outcome != RequestResult::Outcome::Failed)
         result.outcome = result.quotations > 0 ? RequestResult::Outcome::Printed : RequestResult::Outcome::NoRecords;
     if (passEnd_)

@@ -1,0 +1,100 @@
+// travo-batch print-requests, run as a program on a demo database.
+
+#include "support/SessionTest.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace {
+
+class RequestBatchTest : public testsupport::SessionTest {
+protected:
+    struct Result {
+        int code;
+        std::string out, err;
+    };
+    Result batch(QStringList args)
+    {
+        session_.reset();   // the program has the database to itself
+        QProcess p;
+        p.setWorkingDirectory(work.path());
+        p.start(TRAVO_BATCH, QStringList{"--db", QString::fromStdString(freshUrl())} + args);
+        p.waitForFinished(120000);
+        Result r{p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+        std::string error;
+        session_ = host::Session::open(signOn(), &error);
+        return r;
+    }
+    std::string pdfText(const QString &pdf)
+    {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            return {};
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        p.waitForFinished(30000);
+        return p.readAllStandardOutput().toStdString();
+    }
+    int64_t count(const std::string &sql)
+    {
+        auto cursor = session().db().query(sql);
+        if (!cursor || !cursor->next())
+            return -1;
+        return cursor->integer(0);
+    }
+    QTemporaryDir work;
+};
+
+TEST_P(RequestBatchTest, printsTheDemoRequestsToPdfAndMarksThem)
+{
+    Result init = batch({"init", "--demo"});
+    ASSERT_EQ(init.code, 0) << init.err;
+    const int64_t blank = count("SELECT COUNT(*) FROM CTZ WHERE STATUS = '' AND COMPANIA = '01' AND BODEGA = '01' "
+                                "AND CNSCTZ IN (SELECT CNSCTZ FROM CTZI)");
+    ASSERT_GT(blank, 0);
+
+    const QString pdf = work.filePath("req.pdf");
+    Result first = batch({"print-requests", "--pdf", pdf, "--export", work.filePath("req")});
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_NE(first.out.find(std::to_string(blank) + " cotizaciones marcadas Impresa"), std::string::npos) << first.out;
+    const std::string text = pdfText(pdf);
+    if (!text.empty()) {
+        for (const char *expected : {"Solicitud de Cotizaciones", "Distribuidora Andina", "Papelería Nacional S.A.",
+                                     "Cotización Nro.", "Papel bond carta", "Pagina :", "Firma / Sello Solicitante"})
+            EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
+    QFile syt(work.filePath("req.syt"));
+    ASSERT_TRUE(syt.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(syt.readLine().startsWith("ITEM|ARTICULO|DESCRIPCION|COTIZAR|"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTZ WHERE STATUS = '' AND COMPANIA = '01' AND BODEGA = '01' "
+                    "AND CNSCTZ IN (SELECT CNSCTZ FROM CTZI)"),
+              0);
+
+    // Nothing blank is left: nothing printed, exit 1.
+    Result again = batch({"print-requests", "--pdf", work.filePath("again.pdf")});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_NE(again.err.find("No hay Registros disponibles para Imprimir"), std::string::npos) << again.err;
+
+    // A reprint through the example format library, a page per quotation.
+    Result format = batch({"print-requests", "--reprint", "--format", "COTSTD", "--page-per-quotation", "--pdf",
+                           work.filePath("fmt.pdf")});
+    EXPECT_EQ(format.code, 0) << format.err;
+    EXPECT_NE(format.out.find("cotstd.so"), std::string::npos) << format.out;
+    const std::string formatText = pdfText(work.filePath("fmt.pdf"));
+    if (!formatText.empty())
+        EXPECT_NE(formatText.find("SOLICITUD DE COTIZACIÓN"), std::string::npos) << formatText;
+
+    Result refused = batch({"print-requests", "--format", "../cotstd", "--pdf", work.filePath("x.pdf")});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("Formato no valido"), std::string::npos) << refused.err;
+    EXPECT_FALSE(QFile::exists(work.filePath("x.pdf")));
+
+    Result usage = batch({"print-requests"});
+    EXPECT_EQ(usage.code, 2);
+}
+
+TRAVO_INSTANTIATE_DB_TESTS(RequestBatchTest);
+
+} // namespace

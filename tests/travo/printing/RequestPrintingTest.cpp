@@ -1,0 +1,429 @@
+// The quotation request report, its launcher's marking and the format
+// libraries, on both engines.
+
+#include "host/dictionary/Records.h"
+#include "host/session/Session.h"
+#include "platform/report/Progress.h"
+#include "platform/text/Picture.h"
+#include "platform/text/Text.h"
+#include "platform/ui/ScriptedSeams.h"
+#include "support/SessionTest.h"
+#include "travo/frame/Module.h"
+#include "travo/printing/FormatLibrary.h"
+#include "travo/printing/RequestLauncher.h"
+#include "travo/printing/RequestPrint.h"
+#include "travo/printing/RequestReport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace travo;
+
+namespace {
+
+struct Quote {
+    std::string cns, nro, status, supplier = "P1";
+    std::string company = "01", warehouse = "01";
+};
+
+struct Line {
+    std::string band;
+    report::Values values;
+};
+
+class RequestPrintingTest : public testsupport::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        session().GLO.CIAUSR = "01";
+        session().GLO.BODEGA = "01";
+        module.setSeams(&seams);
+        addVariable("Rpt:Logo", "logo.png");
+    }
+
+    void addVariable(const std::string &name, const std::string &value)
+    {
+        host::VSVRecord &v = session().rec.VSV;
+        v.clear();
+        v.IDVARIABLE = name;
+        v.DATO = value;
+        v.DATO_DF = value;
+        v.TP_VARIABLE = "Alfanumerica";
+        v.CNSVSV = ++variables;
+        ASSERT_TRUE(session().Access.VSV.insert()) << session().Access.VSV.error().message;
+    }
+    void addQuote(const Quote &q)
+    {
+        host::CTZRecord &c = session().rec.CTZ;
+        c.clear();
+        c.CNSCTZ = q.cns;
+        c.COMPANIA = q.company;
+        c.BODEGA = q.warehouse;
+        c.NRO_CTZ = q.nro;
+        c.IDTERCERO = q.supplier;
+        c.STATUS = q.status;
+        c.F_EMISION = 80000;
+        ASSERT_TRUE(session().Access.CTZ.insert()) << session().Access.CTZ.error().message;
+    }
+    void addItem(const std::string &cns, const std::string &item, double quantity = 1, double price = 0,
+                 const std::string &flag = "")
+    {
+        host::CTZIRecord &i = session().rec.CTZI;
+        i.clear();
+        i.CNSCTZ = cns;
+        i.ITEM_CTZ = item;
+        i.ARTICULO = "ART" + item;
+        i.DESCRIPCION = "Articulo " + item;
+        i.UNDCIAL = "UND";
+        i.Q_COTIZ = quantity;
+        i.Q_OFRECIDA = quantity;
+        i.PCIO_UNT_OFR = price;
+        i.ADJUDICADO = flag;
+        ASSERT_TRUE(session().Access.CTZI.insert()) << session().Access.CTZI.error().message;
+    }
+    std::string status(const std::string &cns)
+    {
+        session().rec.CTZ.clear();
+        session().rec.CTZ.CNSCTZ = cns;
+        EXPECT_TRUE(session().Access.CTZ.fetch("CTZLLAVE0"));
+        return session().rec.CTZ.STATUS.clipped();
+    }
+    std::string flag(const std::string &cns, const std::string &item)
+    {
+        session().rec.CTZI.clear();
+        session().rec.CTZI.CNSCTZ = cns;
+        session().rec.CTZI.ITEM_CTZ = item;
+        EXPECT_TRUE(session().Access.CTZI.fetch("CTZILLAVE"));
+        return session().rec.CTZI.ADJUDICADO.clipped();
+    }
+    std::vector<std::string> handedBack()
+    {
+        std::vector<std::string> keys;
+        for (const host::QTXRow &r : session().GLO.QTX)
+            keys.push_back(r.CNSCTZ.clipped());
+        return keys;
+    }
+    RequestResult runReport(bool reprint, std::vector<Line> *bands = nullptr, std::vector<std::string> *lines = nullptr)
+    {
+        RequestReport report(session(), seams, reprint);
+        if (lines)
+            report.setExportSink([lines](const std::string &l) { lines->push_back(l); });
+        return report.run([&](const std::string &band, const report::Values &v) {
+            if (bands)
+                bands->push_back({band, v});
+        });
+    }
+    // The launcher's "Aceptar" through the module's report, without output.
+    LaunchResult acceptWithReport(bool reprint)
+    {
+        RequestLauncher launcher(session(), module);
+        launcher.setPrintMode(reprint);
+        launcher.buildFilter(false);
+        return launcher.accept("", [&] { return runReport(reprint).printed(); });
+    }
+    host::QCLRow criterion(int cns, const std::string &campo, const std::string &from, const std::string &to)
+    {
+        host::QCLRow r;
+        r.CNS = cns;
+        r.CAMPO = campo;
+        r.DESDE = from;
+        r.HASTA = to;
+        return r;
+    }
+
+    ui::ScriptedSeams seams;
+    Module module{"TRAVO-TEST.INI"};
+    int variables = 0;
+};
+
+TEST_P(RequestPrintingTest, statementsAreBuiltAsTheReportSendsThem)
+{
+    RequestReport first(session(), seams, false);
+    EXPECT_EQ(first.countStatement(),
+              " SELECT COUNT(*)  FROM CTZ  WHERE  CTZ.COMPANIA =  '01' AND  CTZ.BODEGA   =  '01' AND CTZ.STATUS   = ''");
+    EXPECT_EQ(first.quotationsStatement(), " SELECT *  FROM CTZ  WHERE  CTZ.COMPANIA =  '01' AND  CTZ.BODEGA   =  '01' "
+                                           "AND CTZ.STATUS   = '' ORDER BY CTZ.COMPANIA");
+    EXPECT_EQ(first.itemsStatement("Q1"), "SELECT * FROM CTZI  WHERE  CTZI.CNSCTZ =  'Q1' ORDER BY CTZI.CNSCTZ");
+    EXPECT_EQ(first.requisitionStatement("R1"), "SELECT * FROM RQU  WHERE  RQU.CNSRQU =  'R1' ORDER BY RQU.CNSRQU");
+    EXPECT_EQ(first.costStatement("Q1"), "SELECT * FROM CTZC  WHERE  CTZC.CNSCTZ =  'Q1' ORDER BY CTZC.CNSCTZ");
+
+    // Two used rows: two pairs of conditions, the upper bound first; an
+    // unused row adds nothing.
+    session().GLO.QCL = {criterion(1, "CTZ.IDTERCERO", "P1", "P5"), criterion(0, "CTZ.VIA", "A", "Z"),
+                         criterion(2, "CTZ.COMPRADOR", "AM", "JC")};
+    RequestReport reprint(session(), seams, true);
+    EXPECT_EQ(reprint.countStatement(),
+              " SELECT COUNT(*)  FROM CTZ  WHERE  CTZ.COMPANIA =  '01' AND  CTZ.BODEGA   =  '01' AND CTZ.STATUS   >= '1'"
+              " AND CTZ.IDTERCERO <= 'P5' AND CTZ.IDTERCERO >= 'P1' AND CTZ.COMPRADOR <= 'JC' AND CTZ.COMPRADOR >= 'AM'");
+}
+
+TEST_P(RequestPrintingTest, criteriaNarrowTheQuotationsPrinted)
+{
+    addQuote({"Q1", "00000001", "", "P1"});
+    addItem("Q1", "0001");
+    addQuote({"Q2", "00000002", "", "P7"});
+    addItem("Q2", "0001");
+    session().GLO.QCL = {criterion(1, "CTZ.IDTERCERO", "P1", "P5")};
+    RequestResult r = runReport(false);
+    EXPECT_TRUE(r.printed());
+    EXPECT_EQ(handedBack(), std::vector<std::string>{"Q1"});
+}
+
+TEST_P(RequestPrintingTest, firstPrintingTakesBlankStatusAndMarksQuotationsAndItems)
+{
+    addQuote({"Q1", "00000001", ""});
+    addItem("Q1", "0001");
+    addItem("Q1", "0002");
+    addQuote({"Q2", "00000002", ""});
+    addItem("Q2", "0001");
+    addQuote({"Q3", "00000003", "1"});
+    addItem("Q3", "0001", 1, 0, "1");
+    addQuote({"Q4", "00000004", "", "P1", "01", "02"});   // another warehouse
+    addItem("Q4", "0001");
+
+    std::vector<Line> bands;
+    RequestResult r = runReport(false, &bands);
+    EXPECT_TRUE(r.printed());
+    EXPECT_EQ(r.quotations, 2);
+    EXPECT_EQ(handedBack(), (std::vector<std::string>{"Q1", "Q2"}));
+    std::vector<std::string> kinds;
+    for (const Line &l : bands)
+        kinds.push_back(l.band + ":" + l.values.text("CTZ:CNSCTZ"));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"item:Q1", "item:Q1", "total:", "item:Q2", "total:"}));
+
+    LaunchResult launched = acceptWithReport(false);
+    EXPECT_TRUE(launched.printed);
+    EXPECT_EQ(launched.marked, 2);
+    EXPECT_TRUE(session().GLO.QTX.empty());
+    EXPECT_EQ(status("Q1"), "1");
+    EXPECT_EQ(status("Q2"), "1");
+    EXPECT_EQ(flag("Q1", "0001"), "1");
+    EXPECT_EQ(flag("Q1", "0002"), "1");
+    EXPECT_EQ(flag("Q2", "0001"), "1");
+    EXPECT_EQ(status("Q4"), "");
+
+    // Printed once, they are no longer blank: nothing left to print.
+    seams.clearRecord();
+    EXPECT_FALSE(acceptWithReport(false).printed);
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text, "No hay Registros disponibles para Imprimir");
+    EXPECT_EQ(seams.messages[0].caption, "Revise");
+}
+
+TEST_P(RequestPrintingTest, reprintMarksStatusOneAgainAndLeavesAnsweredQuotationsAlone)
+{
+    addQuote({"Q1", "00000001", "1"});
+    addItem("Q1", "0001", 1, 0, "");
+    addQuote({"Q2", "00000002", "2"});
+    addItem("Q2", "0001", 1, 5, "2");
+    addQuote({"Q3", "00000003", ""});   // not printed yet: not a reprint
+    addItem("Q3", "0001");
+
+    RequestResult r = runReport(true);
+    EXPECT_EQ(r.quotations, 2);
+    EXPECT_EQ(handedBack(), std::vector<std::string>{"Q1"});
+
+    LaunchResult launched = acceptWithReport(true);
+    EXPECT_EQ(launched.marked, 1);
+    EXPECT_EQ(status("Q1"), "1");
+    EXPECT_EQ(flag("Q1", "0001"), "1");
+    EXPECT_EQ(status("Q2"), "2");
+    EXPECT_EQ(flag("Q2", "0001"), "2");
+    EXPECT_EQ(status("Q3"), "");
+}
+
+TEST_P(RequestPrintingTest, totalIsRoundedOnlyWhenTheVariableSaysSo)
+{
+    addQuote({"Q1", "00000001", ""});
+    addItem("Q1", "0001", 1, 10.40);
+    addItem("Q1", "0002", 1, 5.30);
+    const std::map<std::string, double> expected = {{"1", 16.0}, {"0", 15.70}};
+    for (const auto &[value, total] : expected) {
+        ASSERT_TRUE(session().db().exec("DELETE FROM VSV WHERE IDVARIABLE = 'TRAVO:REDONDEO'"));
+        addVariable("TRAVO:REDONDEO", value);
+        std::vector<Line> bands;
+        std::vector<std::string> lines;
+        runReport(false, &bands, &lines);
+        ASSERT_EQ(bands.size(), 3u);
+        EXPECT_DOUBLE_EQ(bands[0].values.find("LOC:PCIOTOTAL") ? std::get<double>(*bands[0].values.find("LOC:PCIOTOTAL")) : -1, 10.40);
+        EXPECT_NEAR(std::get<double>(*bands[2].values.find("LOC:TOTAL")), total, 1e-9) << "REDONDEO " << value;
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0], RequestReport::exportHeaderLine());
+        EXPECT_EQ(text::clip(lines[3]), text::clip(text::format(total, "@n15.2")));
+        EXPECT_NE(lines[1].find("0001|ART0001|Articulo 0001|"), std::string::npos) << lines[1];
+    }
+}
+
+TEST_P(RequestPrintingTest, quotationWithoutItemsPrintsNothingAndIsNotHandedBack)
+{
+    addQuote({"Q1", "00000001", ""});
+    addQuote({"Q2", "00000002", ""});
+    addItem("Q2", "0001");
+    std::vector<Line> bands;
+    runReport(false, &bands);
+    for (const Line &l : bands)
+        EXPECT_NE(l.values.text("CTZ:CNSCTZ"), "Q1");
+    EXPECT_EQ(handedBack(), std::vector<std::string>{"Q2"});
+
+    // Alone, it is not a print at all.
+    ASSERT_TRUE(session().db().exec("DELETE FROM CTZI"));
+    bands.clear();
+    seams.clearRecord();
+    EXPECT_FALSE(runReport(false, &bands).printed());
+    EXPECT_TRUE(bands.empty());
+    EXPECT_TRUE(session().GLO.QTX.empty());
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text, "No hay Registros disponibles para Imprimir");
+}
+
+TEST_P(RequestPrintingTest, noLogoVariableMeansNoPassAndNoMessage)
+{
+    ASSERT_TRUE(session().db().exec("DELETE FROM VSV"));
+    addQuote({"Q1", "00000001", ""});
+    addItem("Q1", "0001");
+    std::vector<Line> bands;
+    EXPECT_EQ(runReport(false, &bands).outcome, RequestResult::Outcome::NoPass);
+    EXPECT_TRUE(bands.empty());
+    EXPECT_TRUE(seams.messages.empty());
+}
+
+class CancellingProgress : public report::Progress {
+public:
+    bool step(long, long) override { cancelled_ = true; return false; }
+    void setText(const std::string &, const std::string &) override {}
+    bool cancelled() const override { return cancelled_; }
+    bool cancelled_ = false;
+};
+
+TEST_P(RequestPrintingTest, cancelledPrintMarksNothing)
+{
+    addQuote({"Q1", "00000001", ""});
+    addItem("Q1", "0001");
+    QTemporaryDir dir;
+    const std::string pdf = dir.filePath("req.pdf").toStdString();
+
+    // Cancelled while printing.
+    seams.deviceAnswers.push_back({"Disco", pdf, "", 1});
+    CancellingProgress cancel;
+    RequestLauncher launcher(session(), module);
+    launcher.setPrintMode(false);
+    LaunchResult r = launcher.accept("", [&] {
+        RequestPrint print(session(), module);
+        print.setProgress(&cancel);
+        return print.run().request.printed();
+    });
+    EXPECT_FALSE(r.printed);
+    EXPECT_EQ(r.marked, 0);
+    EXPECT_EQ(status("Q1"), "");
+    EXPECT_EQ(flag("Q1", "0001"), "");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+
+    // The device dialog cancelled.
+    r = launcher.accept("", [&] { return RequestPrint(session(), module).run().request.printed(); });
+    EXPECT_EQ(r.marked, 0);
+    EXPECT_EQ(status("Q1"), "");
+
+    // Printed to the PDF: marked.
+    seams.deviceAnswers.push_back({"Disco", pdf, "", 1});
+    r = launcher.accept("", [&] { return RequestPrint(session(), module).run().request.printed(); });
+    EXPECT_TRUE(r.printed);
+    EXPECT_EQ(r.marked, 1);
+    EXPECT_EQ(status("Q1"), "1");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf)));
+}
+
+TEST_P(RequestPrintingTest, formatLibraryIsFoundByCodeAndCalledWithTheSession)
+{
+    // Path and procedure name.
+    EXPECT_EQ(FormatLibrary::libraryPath("/opt/formats/", "cf1"), "/opt/formats/cf1.so");
+    EXPECT_EQ(FormatLibrary::libraryPath("/opt/formats   ", "CF1"), "/opt/formats/cf1.so");
+    EXPECT_EQ(FormatLibrary::procedureName("cf1"), "CF1");
+    EXPECT_EQ(FormatLibrary::procedureName("Cot_2 "), "COT_2");
+    for (const char *code : {"cf1", "COTSTD", "a_b", "_x"})
+        EXPECT_TRUE(FormatLibrary::plainName(code)) << code;
+    for (const char *code : {"", "../x", "a/b", "a.b", "a b", "1abc", "a-b", "/etc/x", "a\\b"})
+        EXPECT_FALSE(FormatLibrary::plainName(code)) << code;
+
+    addQuote({"Q1", "00000001", ""});
+    addItem("Q1", "0001");
+    session().GLO.PATHDLL = TEST_FORMATS_DIR;
+    RequestLauncher launcher(session(), module);
+    launcher.setPrintMode(true);
+    launcher.buildFilter(false);
+    auto report = [] {
+        ADD_FAILURE() << "the module's report runs only without a format";
+        return false;
+    };
+
+    // Prints and hands back Q1: marked; the globals reached it.
+    LaunchResult ok = launcher.accept("fmtok", report);
+    EXPECT_TRUE(ok.printed);
+    EXPECT_EQ(ok.format.library, std::string(TEST_FORMATS_DIR) + "/fmtok.so");
+    EXPECT_EQ(ok.format.procedure, "FMTOK");
+    EXPECT_EQ(ok.marked, 1);
+    EXPECT_EQ(status("Q1"), "1");
+    EXPECT_EQ(session().GLO.STRING.clipped(), "1|ctz:COMPANIA,ctz:bODEGA");
+    EXPECT_TRUE(seams.messages.empty());
+
+    ASSERT_TRUE(session().db().exec("UPDATE CTZ SET STATUS = ''"));
+    ASSERT_TRUE(session().db().exec("UPDATE CTZI SET ADJUDICADO = ''"));
+    const std::string dir = TEST_FORMATS_DIR;
+    struct Case {
+        const char *code;
+        std::string message;   // empty: refused before any file is opened
+    };
+    const std::vector<Case> failures = {
+        {"fmtbad", "Error de Ejecución del DLL : 3 " + dir + "/fmtbad.so"},
+        {"fmtnone", "Error de Ejecución del DLL : 127 " + dir + "/fmtnone.so|No existe el procedimiento FMTNONE"},
+        {"fmtmissing", "Error de Ejecución del DLL : 126 " + dir + "/fmtmissing.so|No existe el archivo"},
+        {"../fmtok", "Formato no valido : ../fmtok|El código de formato solo lleva letras, números y _"},
+        {"fmt ok", "Formato no valido : fmt ok|El código de formato solo lleva letras, números y _"},
+    };
+    for (const Case &c : failures) {
+        seams.clearRecord();
+        LaunchResult r = launcher.accept(c.code, report);
+        EXPECT_FALSE(r.printed) << c.code;
+        EXPECT_EQ(r.marked, 0) << c.code;
+        ASSERT_EQ(seams.messages.size(), 1u) << c.code;
+        EXPECT_EQ(seams.messages[0].text, c.message);
+        EXPECT_TRUE(session().GLO.QTX.empty());
+        EXPECT_EQ(status("Q1"), "") << c.code;
+        EXPECT_EQ(flag("Q1", "0001"), "") << c.code;
+    }
+    FormatCallResult refused = FormatLibrary::call(session(), module, "a/b");
+    EXPECT_EQ(refused.status, FormatCallResult::Status::Refused);
+    EXPECT_TRUE(refused.library.empty());
+}
+
+TEST_P(RequestPrintingTest, launcherFilterCarriesTheFixedPartsAndTheCriteria)
+{
+    RequestLauncher launcher(session(), module);
+    launcher.setPrintMode(false);
+    EXPECT_EQ(module.TIPIMPR, 0);
+    EXPECT_EQ(module.STATUS.clipped(), "");
+    session().GLO.QCL = {criterion(1, "ctz:IDTERCERO", "P1", "P5")};
+    launcher.buildFilter(true);
+    EXPECT_EQ(session().GLO.ORDEN.clipped(), "ctz:COMPANIA,ctz:bODEGA,ctz:IDTERCERO");
+    EXPECT_EQ(session().GLO.FILTRADO.clipped(),
+              "(Upper(clip(ctz:COMPANIA)) = Upper(clip(glo:ciausr)) AND Upper(clip(ctz:bODEGA)) = "
+              "Upper(clip(glo:BODEGA)) AND Upper(Clip(ctz:status)) = Upper(clip(glo:status)) And ctz:IDTERCERO >= "
+              "'P1' AND ctz:IDTERCERO <= 'P5')");
+    launcher.setPrintMode(true);
+    EXPECT_EQ(module.STATUS.clipped(), "All");
+    EXPECT_EQ(session().GLO.PRCIMP.clipped(), "1");
+    launcher.buildFilter(false);
+    EXPECT_EQ(session().GLO.FILTRADO.clipped(),
+              "(Upper(clip(ctz:COMPANIA)) = Upper(clip(glo:ciausr)) AND Upper(clip(ctz:bODEGA)) = "
+              "Upper(clip(glo:BODEGA)))");
+}
+
+TRAVO_INSTANTIATE_DB_TESTS(RequestPrintingTest);
+
+} // namespace
