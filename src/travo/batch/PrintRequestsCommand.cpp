@@ -18,6 +18,7 @@
 #include "travo/printing/RequestLauncher.h"
 #include "travo/printing/RequestPrint.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdlib>
@@ -62,6 +63,8 @@ int run(CommandContext &ctx)
         return ctx.usage("--pdf y --export llevan el nombre de un archivo");
     if (format && format->empty())
         return ctx.usage("--format lleva el código de un formato");
+    if (format && pdf && exportFile)
+        return ctx.usage("con --format, la salida es --pdf o --export, no ambas");
     if (!pdf && !exportFile)
         return ctx.usage("print-requests lleva --pdf FILE y/o --export FILE");
 
@@ -119,6 +122,8 @@ int run(CommandContext &ctx)
     else
         ctx.out << printed.request.quotations << " cotizaciones impresas, " << printed.request.items << " items";
     ctx.out << "; " << r.marked << (r.marked == 1 ? " cotización marcada Impresa" : " cotizaciones marcadas Impresa");
+    if (format && pdf && !exportFile && QFileInfo::exists(QString::fromStdString(*pdf)))
+        ctx.out << "; PDF: " << *pdf;
     if (!printed.pdfFile.empty())
         ctx.out << "; PDF: " << printed.pdfFile << " (" << printed.pages << (printed.pages == 1 ? " pagina)" : " paginas)");
     if (exportFile)
