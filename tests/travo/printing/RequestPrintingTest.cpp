@@ -294,6 +294,20 @@ TEST_P(RequestPrintingTest, noLogoVariableMeansNoPassAndNoMessage)
     EXPECT_TRUE(seams.messages.empty());
 }
 
+TEST_P(RequestPrintingTest, refusedCountStopsWithWdumAndTheStatement)
+{
+    addQuote({"Q1", "00000001", ""});
+    addItem("Q1", "0001");
+    session().GLO.QCL = {criterion(1, "CTZ.NO_SUCH_COLUMN", "A", "B")};
+    RequestReport report(session(), seams, false);
+    const std::string count = report.countStatement();
+    EXPECT_EQ(runReport(false).outcome, RequestResult::Outcome::Failed);
+    ASSERT_EQ(seams.stops.size(), 1u);
+    EXPECT_NE(seams.stops[0].find(" WDUM " + count + " "), std::string::npos) << seams.stops[0];
+    EXPECT_EQ(seams.clipboardText, count);
+    EXPECT_TRUE(session().GLO.QTX.empty());
+}
+
 class CancellingProgress : public report::Progress {
 public:
     bool step(long, long) override { cancelled_ = true; return false; }

@@ -133,6 +133,37 @@ TEST_P(WinRptCTZfmtoTest, withoutDefaultFormatPrintsThroughTheReportAndStaysOpen
     module.TIPIMPR = 0;
 }
 
+TEST_P(WinRptCTZfmtoTest, unknownFormatCodeOpensTheTemplateLookup)
+{
+    setDefaultFormat("COTSTD");
+    host::PLTRecord &p = session().rec.PLT;
+    p.clear();
+    p.PLANTILLA = "COTSTD";
+    p.TIPO = "Documento";
+    ASSERT_TRUE(session().Access.PLT.insert());
+    std::string typeSeen;
+    seams.onLookup["BRWPLT"] = [&] {
+        typeSeen = session().GLO.TIPOPLT.clipped();
+        session().rec.PLT.PLANTILLA = "COTSTD";
+        return ui::LookupResult::Completed;
+    };
+    WinRptCTZfmto w(session(), module);
+    ASSERT_TRUE(w.open());
+    auto *e = w.control<QLineEdit>("?LOC:FORMATO");
+    ASSERT_TRUE(e);
+    e->setText("COTSTD");   // a known code: no lookup
+    e->setModified(true);
+    emit e->editingFinished();
+    EXPECT_TRUE(seams.lookups.empty());
+    e->setText("NOPE");
+    e->setModified(true);
+    emit e->editingFinished();
+    EXPECT_EQ(seams.lookups, std::vector<std::string>{"BRWPLT"});
+    EXPECT_EQ(typeSeen, "Documento");
+    EXPECT_EQ(w.LOC.FORMATO.clipped(), "COTSTD");
+    w.finish();
+}
+
 TEST_P(WinRptCTZfmtoTest, noQuotationsNoWindow)
 {
     ASSERT_TRUE(session().db().exec("DELETE FROM CTZ"));
