@@ -143,6 +143,15 @@ struct OrderGeneration::Run {
 
     std::string lit(std::string_view v) const { return host::FNSQLFMT(engine, v); }
 
+    int shownPercent = -1;
+    void step(int percent)
+    {
+        if (opt.progress && percent > shownPercent) {
+            shownPercent = percent;
+            opt.progress(percent);
+        }
+    }
+
     // On PostgreSQL a failed statement aborts the transaction: every later
     // one would be refused too, so the run stops at its next step and the
     // trace keeps the failure itself (SQLite refuses only the statement).
@@ -441,9 +450,15 @@ struct OrderGeneration::Run {
             traceSqlError("ERROR EN SENTENCIA SQL ", reader.error(), statement);
             return;
         }
-        while (reader.next())
+        // The size of the selection is not known while it streams: the
+        // selection's share of the bar fills more slowly as rows come.
+        int rows = 0;
+        while (reader.next()) {
             if (!takeRow(reader))
                 return;
+            if (++rows % 20 == 0)
+                step(5 + int(45.0 * rows / (rows + 400.0)));
+        }
         if (reader.error())
             traceSqlError("ERROR EN SENTENCIA SQL ", reader.error(), statement);
     }
@@ -470,9 +485,11 @@ struct OrderGeneration::Run {
 
     void updateQuotations()
     {
+        std::size_t done = 0;
         for (const Quotation &q : quotations) {
             if (aborted())
                 return;
+            step(60 + int(30 * done++ / quotations.size()));
             const std::string &cnsctz = q.cnsctz;
             send(ctzUpdate, {std::string(travo::status::ConOrden), cnsctz},
                  [this, cnsctz](const db::Error &e) {
@@ -523,7 +540,9 @@ struct OrderGeneration::Run {
     {
         if (aborted())
             return;
+        std::size_t done = 0;
         for (const Item &it : items) {
+            step(90 + int(10 * done++ / items.size()));
             const std::string &cnsctz = quotations[it.quotation].cnsctz;
             send(ctziUpdate, {std::string(travo::adjudicado::Ordered), cnsctz, it.item},
                  [this, cnsctz, item = it.item](const db::Error &e) {
@@ -577,16 +596,21 @@ OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options
         return res;
     }
 
+    r.step(0);
     if (!r.prepareAll()) {
         r.traceSqlError("ERROR EN SENTENCIA SQL ", db.error(), r.failedPrepare);
     } else {
+        r.step(5);
         r.selectAndGroup();
         r.sync();
+        r.step(50);
         r.insertOrders();
+        r.step(60);
         r.updateQuotations();
         r.updateItems();
         r.sync();
     }
+    r.step(100);
     res.orders = int(r.orders.size());
     res.quotations = int(r.quotations.size());
     if (!r.orders.empty()) {

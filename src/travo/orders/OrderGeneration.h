@@ -35,6 +35,8 @@ struct OrderGenerationOptions {
     // An empty selection is told with the empty-table message and counts as
     // a failure (the batch tool); the window tells it as done.
     bool emptyIsFailure = false;
+    // Told how far the run is, in per cent (0 to 100, never going back).
+    std::function<void(int percent)> progress;
 };
 
 struct OrderGenerationResult {

@@ -2,6 +2,7 @@
 
 #include "host/sql/SqlLibrary.h"
 #include "platform/text/Picture.h"
+#include "travo/criteria/CriteriaQueue.h"
 #include "travo/frame/Module.h"
 #include "travo/orders/TraceViewer.h"
 
@@ -16,6 +17,10 @@
 #include <QVBoxLayout>
 
 namespace travo {
+
+const char *const WinGenOCP::kNoCriteriaText =
+    "No Indico Clasificacion|Indique un criterio o quite la marca de \"Utiliza Criterios ?\"";
+const char *const WinGenOCP::kNoCriteriaCaption = "Generacion de Ordenes de Compra";
 
 WinGenOCP::WinGenOCP(host::Session &s, Module &m) : Procedure(s, m, "travo:WinGenOCP") {}
 
@@ -86,6 +91,14 @@ void WinGenOCP::criteriaChanged()
         display();
         return;
     }
+    if (!anyUsed(s.GLO.QCL)) {
+        // The criteria window closed without a criterion ("No Indico
+        // Clasificacion"): the box stays ticked and the run waits for one,
+        // rather than the narrowing asked for becoming every quotation.
+        select("?LOC:CRITERIOS");
+        display();
+        return;
+    }
     display();
 }
 
@@ -98,6 +111,16 @@ void WinGenOCP::generate()
     OrderGeneration generation(session(), seams(), trace);
     OrderGenerationOptions opt = options_;
     opt.trace = LOC.DEBUG != 0;
+    // The bar shows GLO:TREG, which follows the run.
+    opt.progress = [this, outer = options_.progress](int percent) {
+        session().GLO.TREG = percent;
+        if (auto *bar = control<QProgressBar>("?GLO:TREG")) {
+            bar->setValue(percent);
+            bar->repaint();
+        }
+        if (outer)
+            outer(percent);
+    };
     result_ = generation.run(opt);
 }
 
@@ -108,6 +131,12 @@ ui::Level WinGenOCP::TakeAccepted(const ui::Event &e)
         return ui::Level::Notify;
     }
     if (e.is("?Button4")) {
+        update();
+        if (LOC.CRITERIOS && !anyUsed(session().GLO.QCL)) {
+            seams().message(kNoCriteriaText, kNoCriteriaCaption, ui::Icon::Exclamation);
+            select("?LOC:CRITERIOS");
+            return ui::Level::Notify;
+        }
         generate();
         close();
         return ui::Level::Notify;

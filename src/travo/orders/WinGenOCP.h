@@ -17,6 +17,10 @@ public:
 
     ui::Level TakeAccepted(const ui::Event &e) override;
 
+    // "Aceptar" with the criteria box ticked but no criterion chosen.
+    static const char *const kNoCriteriaText;
+    static const char *const kNoCriteriaCaption;
+
     struct Locals {
         uint8_t DEBUG = 0;       // trace switch
         uint8_t CRITERIOS = 0;   // use classification criteria

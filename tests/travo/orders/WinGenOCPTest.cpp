@@ -12,7 +12,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <set>
 
 using namespace ordertest;
 using travo::WinGenOCP;
@@ -205,6 +209,68 @@ TEST_P(WinGenOCPTest, confirmedCriteriaNarrowTheRun)
     EXPECT_EQ(suppliers[1][0], "P3");
 }
 
+// The criteria window closed completed but without a criterion ("No Indico
+// Clasificacion"): the box stays ticked and "Aceptar" refuses to run over
+// every awarded quotation until a criterion is chosen or the box cleared.
+TEST_P(WinGenOCPTest, criteriaEndedWithoutACriterionKeepTheBoxAndRunNothing)
+{
+    addQuote({"Q1", "P1"}, {{"0001"}});
+    addQuote({"Q2", "P2"}, {{"0001"}});
+    auto w = openWindow();
+    ASSERT_TRUE(w->open());
+    seams.onProcedure["winclaCTZ"] = [&] {
+        travo::fillStandardRows(session->GLO.QCL);   // no priority given
+        session->GlobalResponse = ui::RequestCompleted;
+    };
+    click(*w, "?LOC:CRITERIOS");
+    EXPECT_TRUE(w->control<QCheckBox>("?LOC:CRITERIOS")->isChecked());
+    EXPECT_EQ(w->LOC.CRITERIOS, 1);
+    EXPECT_TRUE(seams.messages.empty());
+
+    click(*w, "?Button4");
+    EXPECT_TRUE(w->isOpen()) << "brought back to the window";
+    EXPECT_FALSE(w->result());
+    EXPECT_EQ(count("OCP"), 0);
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text, WinGenOCP::kNoCriteriaText);
+    EXPECT_EQ(seams.messages[0].icon, ui::Icon::Exclamation);
+    EXPECT_TRUE(w->control<QCheckBox>("?LOC:CRITERIOS")->isChecked());
+
+    // A criterion chosen the second time: the run takes it.
+    seams.onProcedure["winclaCTZ"] = [&] {
+        travo::fillStandardRows(session->GLO.QCL);
+        travo::applyCriterion(session->GLO.QCL, "Proveedor=P2", 1, nullptr);
+        session->GlobalResponse = ui::RequestCompleted;
+    };
+    click(*w, "?LOC:CRITERIOS");   // cleared
+    click(*w, "?LOC:CRITERIOS");   // ticked, criterion chosen
+    click(*w, "?Button4");
+    EXPECT_FALSE(w->isOpen());
+    w->finish();
+    EXPECT_EQ(rows("SELECT IDTERCERO FROM OCP"), (std::vector<std::vector<std::string>>{{"P2"}}));
+}
+
+// The bar follows the run (GLO:TREG with it) and ends full.
+TEST_P(WinGenOCPTest, progressBarMovesWithTheRun)
+{
+    for (int i = 1; i <= 6; ++i)
+        addQuote({"Q" + std::to_string(i), "P" + std::to_string(i % 3)}, {{"0001"}, {"0002"}});
+    auto w = openWindow();
+    ASSERT_TRUE(w->open());
+    auto *bar = w->control<QProgressBar>("?GLO:TREG");
+    std::vector<int> seen;   // what the bar showed at each step
+    w->options().progress = [&](int) { seen.push_back(bar->value()); };
+    click(*w, "?Button4");
+    w->finish();
+    ASSERT_TRUE(w->result() && w->result()->committed());
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.front(), 0);
+    EXPECT_EQ(seen.back(), 100);
+    EXPECT_GT(std::set<int>(seen.begin(), seen.end()).size(), 3u) << "values between 0 and 100";
+    EXPECT_DOUBLE_EQ(session->GLO.TREG, 100);
+}
+
 TEST_P(WinGenOCPTest, clearingTheBoxDropsConfirmedCriteria)
 {
     addQuote({"Q1", "P1"}, {{"0001"}});
@@ -241,7 +307,9 @@ TEST_P(WinGenOCPTest, screenshotOnTheDemoDatabase)
     auto w = openWindow();
     ASSERT_TRUE(w->open()) << (seams.messages.empty() ? "" : seams.messages[0].text);
     w->window().adjustSize();
-    EXPECT_TRUE(w->window().grab().save("/tmp/travo-WinGenOCP.png"));
+    QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
+    EXPECT_TRUE(w->window().grab().save(shots.filePath("WinGenOCP.png")));
     const int64_t awarded = count("CTZI WHERE ADJUDICADO = '4'");
     click(*w, "?Button4");
     w->finish();
