@@ -3,6 +3,9 @@
 #include "platform/text/Picture.h"
 #include "support/DecimalCommaLocale.h"
 #include "travo/criteria/CriteriaQueue.h"
+#include "travo/data/SqlStatement.h"
+
+#include <algorithm>
 
 #include <chrono>
 #include <functional>
@@ -269,6 +272,114 @@ TEST_P(OrderGenerationTest, failedStatementsAreTracedInTheirFormats)
             EXPECT_NE(lines[2].find("refused"), std::string::npos) << "the driver's text";
         }
     }
+}
+
+// The selection's and the cost-line read's own labels, each with the
+// driver's text and the statement as sent.
+TEST_P(OrderGenerationTest, failedReadsAreTracedWithTheirLabels)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> provoke;
+        std::string label;
+        std::function<std::string()> statement;
+    };
+    auto columns = [&] {
+        std::string list;
+        for (const auto &c : session->rec.CTZC.def().columns)
+            list += (list.empty() ? "" : ", ") + c.name;
+        return list;
+    };
+    const Case cases[] = {
+        {"selection", [&] { ASSERT_TRUE(db().exec("DROP TABLE RQUI")); }, "ERROR EN SENTENCIA SQL ",
+         [&] { return travo::SqlStatement(travo::OrderGeneration(*session, seams, *trace).selectionStatement()).clipped(); }},
+        {"costLines",
+         [&] {
+             // A cost-line table whose rows cannot be read: the statement fails while it runs.
+             ASSERT_TRUE(db().exec("ALTER TABLE CTZC RENAME TO CTZC0"));
+             const std::string failing = isPostgres() ? "1 / (length(CNSCTZ) - length(CNSCTZ)) = 1"
+                                                      : "json(CASE WHEN CNSCTZ IS NOT NULL THEN 'x' END) IS NOT NULL";
+             ASSERT_TRUE(db().exec("CREATE VIEW CTZC AS SELECT " + columns() + " FROM CTZC0 WHERE " + failing));
+         },
+         "ERROR EN SENTENCIA SQL CTZC",
+         [] { return std::string(" SELECT * FROM CTZC  WHERE  CTZC.CNSCTZ =  'Q1' ORDER BY CTZC.CNSCTZ"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        addQuote({"Q1"}, {{"0001"}});
+        addCost("Q1", "0001", "IMP1", 1);
+        const std::string statement = c.statement();
+        c.provoke();
+        OrderGenerationResult r = generate();
+        EXPECT_EQ(r.outcome, Outcome::RolledBack);
+        EXPECT_EQ(count("OCP"), 0);
+        auto lines = traceLines();
+        ASSERT_EQ(lines.size(), 3u);   // the header and the one failure
+        const std::string &line = lines[2];
+        EXPECT_EQ(line.rfind(c.label, 0), 0u) << line;
+        ASSERT_GT(line.size(), c.label.size() + statement.size() + 1);
+        EXPECT_NE(line.substr(c.label.size(), 1), " ") << "the driver's text follows the label at once: " << line;
+        EXPECT_EQ(line.substr(line.size() - statement.size() - 1), " " + statement) << line;
+        // Back to a whole schema for the next case.
+        if (std::string(c.name) == "costLines") {
+            ASSERT_TRUE(db().exec("DROP VIEW CTZC"));
+            ASSERT_TRUE(db().exec("ALTER TABLE CTZC0 RENAME TO CTZC"));
+        }
+        std::string err;
+        ASSERT_TRUE(host::createSchema(db(), &err)) << err;
+        for (const char *t : {"CTZ", "CTZI", "CTZC", "RQUI", "OCP", "OCPI", "OCPC"})
+            db().exec(std::string("DELETE FROM ") + t);
+    }
+}
+
+// Two orders of one run: each numbers its items from 1 and takes the cost
+// lines of its own quotations only; each key is the whole 40 characters.
+TEST_P(OrderGenerationTest, twoOrdersNumberTheirItemsAndTakeTheirOwnCostLines)
+{
+    session->GLO.IDSEDE = "S1234567890123456789";   // 20: the key fills its 40 characters
+    addQuote({"Q1", "P1"}, {{"0001"}, {"0002"}});
+    addQuote({"Q2", "P2"}, {{"0001"}, {"0002"}, {"0003"}});
+    addCost("Q1", "0001", "IMP-Q1", 1);
+    addCost("Q2", "0001", "IMP-Q2A", 2);
+    addCost("Q2", "0002", "IMP-Q2B", 3);
+    OrderGenerationResult r = generate();
+    ASSERT_EQ(r.outcome, Outcome::Committed) << r.message;
+    ASSERT_EQ(r.orders, 2);
+
+    auto keys = rows("SELECT CNSOCP, IDTERCERO FROM OCP ORDER BY IDTERCERO");
+    ASSERT_EQ(keys.size(), 2u);
+    const std::string stem = "C1" "S1234567890123456789" "01" "20261218" "4500001";
+    for (std::size_t o = 0; o < 2; ++o) {
+        SCOPED_TRACE(keys[o][1]);
+        const std::string &key = keys[o][0];
+        EXPECT_EQ(key.size(), 40u);
+        EXPECT_EQ(key.substr(0, stem.size()), stem);
+        const std::string supplier = keys[o][1];
+        EXPECT_EQ(rows("SELECT ITEM_OC FROM OCPI WHERE CNSOCP = '" + key + "' ORDER BY ITEM_OC"),
+                  (supplier == "P1" ? std::vector<std::vector<std::string>>{{"1"}, {"2"}}
+                                    : std::vector<std::vector<std::string>>{{"1"}, {"2"}, {"3"}}))
+            << "item numbers start again at 1 in every order";
+        EXPECT_EQ(rows("SELECT IMPUTACION FROM OCPC WHERE CNSOCP = '" + key + "' ORDER BY IMPUTACION"),
+                  (supplier == "P1" ? std::vector<std::vector<std::string>>{{"IMP-Q1"}}
+                                    : std::vector<std::vector<std::string>>{{"IMP-Q2A"}, {"IMP-Q2B"}}));
+    }
+    EXPECT_EQ(keys[0][0].substr(39), "1");
+    EXPECT_EQ(keys[1][0].substr(39), "2");
+}
+
+// The progress reported never goes back and ends at 100.
+TEST_P(OrderGenerationTest, progressGoesFromZeroToAHundred)
+{
+    for (int i = 1; i <= 5; ++i)
+        addQuote({"Q" + std::to_string(i), "P" + std::to_string(i)}, {{"0001"}, {"0002"}});
+    std::vector<int> seen;
+    OrderGenerationOptions opt;
+    opt.progress = [&](int p) { seen.push_back(p); };
+    ASSERT_EQ(generate(opt).outcome, Outcome::Committed);
+    ASSERT_GE(seen.size(), 5u);
+    EXPECT_EQ(seen.front(), 0);
+    EXPECT_EQ(seen.back(), 100);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 }
 
 TEST_P(OrderGenerationTest, itemsNotAwardedGetNoLineButTheQuotationIsOrdered)
