@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -128,7 +129,9 @@ TEST(MainWindow, menuListsEveryExportAndStartsIt)
         menu->render(&painter, origin);
         menu->hide();
     }
-    EXPECT_TRUE(shot.save("/tmp/travo-main-window.png"));
+    QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
+    EXPECT_TRUE(shot.save(shots.filePath("MainWindow.png")));
 }
 
 TEST(SignOnDialog, asksForWhatIsMissing)

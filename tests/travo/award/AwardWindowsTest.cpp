@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
@@ -296,7 +297,9 @@ TEST_P(AwardBrowseTest, tabsChangeOrderAndLocatorAndClearTheHeaderOrder)
 
     if (std::getenv("TRAVO_SCREENSHOTS")) {
         w.control<QTabWidget>("?CURRENTTAB")->setCurrentIndex(0);
-        w.window().grab().save("/tmp/brwctzadj-test.png");
+        QTemporaryDir shots;
+        ASSERT_TRUE(shots.isValid());
+        EXPECT_TRUE(w.window().grab().save(shots.filePath("BrwCTZadj.png")));
     }
     w.finish();
 }

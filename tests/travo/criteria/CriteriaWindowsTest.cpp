@@ -9,9 +9,14 @@
 #include "travo/frame/Module.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -278,8 +283,12 @@ TEST_F(CriteriaWindowsTest, lookupButtonsOfBuyersAndSuppliers)
     }
 }
 
+// The pictures of the two windows, into a folder of the test's own; what
+// they must show is checked on the windows they were taken from.
 TEST_F(CriteriaWindowsTest, screenshots)
 {
+    QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
     fillStandardRows(session->GLO.QCL);
     rowNamed("Via").CNS = 1;
     rowNamed("Via").DESDE = "AER";
@@ -290,13 +299,60 @@ TEST_F(CriteriaWindowsTest, screenshots)
         winclaCTZ w(*session, module);
         ASSERT_TRUE(w.open());
         w.window().adjustSize();
-        EXPECT_TRUE(w.window().grab().save("/tmp/travo-winclaCTZ.png"));
+        const QImage shot = w.window().grab().toImage();
+        EXPECT_TRUE(shot.save(shots.filePath("winclaCTZ.png")));
+        EXPECT_LE(shot.width(), 1366);
+        EXPECT_LE(shot.height(), 768 - 40);
+        // Every criterion is a row, the one given with its priority and range.
+        auto *list = w.control<QTableWidget>("?LIST1");
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->rowCount(), int(session->GLO.QCL.size()));
+        int via = -1;
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->item(r, 1)->text() == "Via")
+                via = r;
+        ASSERT_GE(via, 0);
+        EXPECT_EQ(list->item(via, 0)->text(), "1");
+        EXPECT_EQ(list->item(via, 2)->text(), "AER");
+        EXPECT_EQ(list->item(via, 3)->text(), "TER");
+        EXPECT_TRUE(list->item(via, 0)->textAlignment() & Qt::AlignRight) << "a number";
+        // No header or cell text cut, every column inside the list, no
+        // horizontal scrolling.
+        const QFontMetrics fm = list->fontMetrics();
+        for (int c = 0; c < 4; ++c) {
+            SCOPED_TRACE(c);
+            const QString header = list->horizontalHeaderItem(c)->text();
+            EXPECT_GE(list->columnWidth(c), list->horizontalHeader()->fontMetrics().horizontalAdvance(header) + 8)
+                << header.toStdString();
+            for (int r = 0; r < list->rowCount(); ++r)
+                EXPECT_GE(list->columnWidth(c), fm.horizontalAdvance(list->item(r, c)->text()) + 6)
+                    << list->item(r, c)->text().toStdString();
+        }
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+        // The buttons show inside the picture; Aceptar is the default.
+        for (const char *name : {"?BUTTON2", "?BUTTON3", "?CANCEL"}) {
+            QWidget *b = w.control(name);
+            ASSERT_TRUE(b) << name;
+            EXPECT_TRUE(b->isVisible()) << name;
+            EXPECT_TRUE(QRect(QPoint(0, 0), shot.size()).contains(QRect(b->mapTo(&w.window(), QPoint(0, 0)), b->size())))
+                << name;
+        }
+        EXPECT_TRUE(w.control<QPushButton>("?BUTTON3")->isDefault());
         w.finish();
     }
     auto f = openForm("Fecha de Emision");
     f->window().adjustSize();
-    EXPECT_TRUE(f->window().grab().save("/tmp/travo-FrmQCLCTZ.png"));
+    const QImage form = f->window().grab().toImage();
+    EXPECT_TRUE(form.save(shots.filePath("FrmQCLCTZ.png")));
+    EXPECT_EQ(f->text("?QCL:CLASIFICA").toStdString(), "Fecha de Emision");
+    EXPECT_EQ(f->text("?BUTTON3").toStdString(), "C");
+    for (const char *prompt : {"?QCL:CNS:PROMPT", "?QCL:DESDE:PROMPT", "?QCL:HASTA:PROMPT"}) {
+        auto *l = f->control<QLabel>(prompt);
+        ASSERT_TRUE(l) << prompt;
+        EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << prompt;
+    }
     f->finish();
+    EXPECT_TRUE(QFileInfo::exists(shots.filePath("winclaCTZ.png")));
 }
 
 } // namespace

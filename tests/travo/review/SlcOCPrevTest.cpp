@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <map>
@@ -287,7 +288,7 @@ TEST_P(SlcOCPrevTest, selectRequestOffersSelect)
     EXPECT_EQ(rec().OCP.NRO_OC.clipped(), "00000101");
 }
 
-// The demo company's window, grabbed to /tmp for a look.
+// The demo company's window, grabbed into a folder of the test's own.
 TEST_P(SlcOCPrevTest, showsTheDemoCompany)
 {
     std::string err;
@@ -296,12 +297,13 @@ TEST_P(SlcOCPrevTest, showsTheDemoCompany)
     w.window().show();
     QApplication::processEvents();
     EXPECT_GT(w.list(SlcOCPrev::Orders).rowCount(), 0);
-    const std::string name = "/tmp/slcocprev-" + testsupport::engineName(engine()) + ".png";
-    EXPECT_TRUE(w.window().grab().save(QString::fromStdString(name)));
+    QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
+    EXPECT_TRUE(w.window().grab().save(shots.filePath("SlcOCPrev.png")));
     w.list(SlcOCPrev::Items).select(0);
     w.control<QTabWidget>("?Sheet2")->setCurrentIndex(2);
     QApplication::processEvents();
-    w.window().grab().save(QString::fromStdString("/tmp/slcocprev-refs-" + testsupport::engineName(engine()) + ".png"));
+    EXPECT_TRUE(w.window().grab().save(shots.filePath("SlcOCPrev-refs.png")));
 }
 
 TRAVO_INSTANTIATE_DB_TESTS(SlcOCPrevTest);
