@@ -1,6 +1,8 @@
 #pragma once
 // FileManager: keyed access to one table through its record buffer, and
-// pass-through SQL whose rows arrive in that buffer.
+// pass-through SQL whose rows arrive in that buffer. Keyed reads, inserts,
+// updates and deletes send the table's own statements (TableDef) from the
+// connection's statement cache; the key walk pages through file::View.
 //
 // Results: true = done; false = not found / no more rows / failed. After a
 // false, error() tells a failure (code != 0) from a plain miss (code 0).
@@ -10,7 +12,6 @@
 #include "platform/db/Connection.h"
 #include "platform/file/Record.h"
 
-#include <map>
 #include <memory>
 #include <string>
 
