@@ -1,0 +1,249 @@
+// The assignment query's lists on both engines (supplier, requisition,
+// order header and first goods receipt read per row; blanks where a row is
+// missing) and the window SlcCTZasg driven offscreen.
+
+#include "support/OpenSecurity.h"
+#include "support/SessionTest.h"
+
+#include "platform/ui/BrowseHeader.h"
+#include "platform/ui/ScriptedSeams.h"
+#include "travo/frame/Module.h"
+#include "travo/queries/AssignmentLists.h"
+#include "travo/queries/SlcCTZasg.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+using namespace travo;
+
+namespace {
+
+class AssignmentQueryTest : public testsupport::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        session().GLO.CIAUSR = "01";
+        session().GLO.BODEGA = "01";
+        module.setSeams(&seams);
+        module.setSecurityFactory([](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> {
+            return std::make_unique<testsupport::OpenSecurity>();
+        });
+        host::Records &rec = session().rec;
+        host::FileManagers &a = session().Access;
+        rec.PRO.clear();
+        rec.PRO.IDTERCERO = "P1";
+        rec.PRO.RAZONSOCIAL = "Papelería Nacional S.A.";
+        ASSERT_TRUE(a.PRO.insert());
+        rec.RQU.clear();
+        rec.RQU.CNSRQU = "R1";
+        rec.RQU.COMPANIA = "01";
+        rec.RQU.BODEGA = "01";
+        rec.RQU.NRO_RQU = "RQ-1";
+        ASSERT_TRUE(a.RQU.insert());
+
+        quote("KA1", "A1", "P1", "5", "01");
+        quote("KA2", "A2", "PX", "Z", "01");   // supplier missing, status outside the codes
+        quote("KA3", "A3", "P1", "4", "02");   // other warehouse
+        item("KA1", "0001", "R1");
+        item("KA1", "0002", "RMISSING");       // requisition missing
+        item("KA1", "0003", "R1");             // never ordered
+        rec.CTZC.clear();
+        rec.CTZC.CNSCTZ = "KA1";
+        rec.CTZC.ITEM_CTZC = "0001";
+        rec.CTZC.IMPUTACION = "FLETE";
+        rec.CTZC.COSTO = 1500;
+        ASSERT_TRUE(a.CTZC.insert());
+
+        rec.OCP.clear();
+        rec.OCP.CNSOCP = "O1";
+        rec.OCP.COMPANIA = "01";
+        rec.OCP.BODEGA = "01";
+        rec.OCP.NRO_OC = "OC-1";
+        ASSERT_TRUE(a.OCP.insert());
+        line("O1", "0001", "KA1", "0001", 10);
+        line("O1", "0002", "KA1", "0002", 5);   // nothing received
+        line("O9", "0001", "KA1", "0001", 2);   // order header missing
+        receiptHeader("M1", "RM-1");
+        receiptHeader("M2", "RM-2");
+        // Received twice; M1 comes first in RMRILLAVE1 order although entered last.
+        receiptItem("M2", "0001", "O1", "0001");
+        receiptItem("M1", "0003", "O1", "0001");
+        receiptItem("M1", "0004", "O9", "0001");   // of the line without header: not shown
+    }
+    void quote(const char *cns, const char *nro, const char *supplier, const char *status, const char *warehouse)
+    {
+        host::CTZRecord &c = session().rec.CTZ;
+        c.clear();
+        c.CNSCTZ = cns;
+        c.COMPANIA = "01";
+        c.BODEGA = warehouse;
+        c.NRO_CTZ = nro;
+        c.IDTERCERO = supplier;
+        c.STATUS = status;
+        c.COMPRADOR = "AM";
+        ASSERT_TRUE(session().Access.CTZ.insert());
+    }
+    void item(const char *cns, const char *item, const char *requisition)
+    {
+        host::CTZIRecord &i = session().rec.CTZI;
+        i.clear();
+        i.CNSCTZ = cns;
+        i.ITEM_CTZ = item;
+        i.ARTICULO = std::string("ART") + item;
+        i.DESCRIPCION = std::string("Articulo ") + item;
+        i.CNSRQU = requisition;
+        i.ITEM_RQU = item;
+        i.Q_COTIZ = 10;
+        ASSERT_TRUE(session().Access.CTZI.insert());
+    }
+    void line(const char *order, const char *item, const char *quote, const char *quoteItem, double q)
+    {
+        host::OCPIRecord &l = session().rec.OCPI;
+        l.clear();
+        l.CNSOCP = order;
+        l.ITEM_OC = item;
+        l.CNSCTZ = quote;
+        l.ITEM_CTZ = quoteItem;
+        l.Q_OC = q;
+        ASSERT_TRUE(session().Access.OCPI.insert());
+    }
+    void receiptHeader(const char *cns, const char *number)
+    {
+        host::RMRRecord &r = session().rec.RMR;
+        r.clear();
+        r.CNSRMR = cns;
+        r.COMPANIA = "01";
+        r.BODEGA = "01";
+        r.RMR = number;
+        ASSERT_TRUE(session().Access.RMR.insert());
+    }
+    void receiptItem(const char *cns, const char *item, const char *order, const char *orderItem)
+    {
+        host::RMRIRecord &r = session().rec.RMRI;
+        r.clear();
+        r.CNSRMR = cns;
+        r.ITEM_RMR = item;
+        r.CNSOCP = order;
+        r.ITEM_OC = orderItem;
+        ASSERT_TRUE(session().Access.RMRI.insert());
+    }
+    static std::string text(const db::Value &v)
+    {
+        return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string("?");
+    }
+    // The rows of a list, each as the given fields joined by '/'.
+    static std::string rows(ui::Browse &b, std::initializer_list<const char *> fields)
+    {
+        while (b.fetchForward()) {
+        }
+        std::string out;
+        for (int r = 0; r < b.rowCount(); ++r) {
+            std::string row;
+            bool first = true;
+            for (const char *f : fields) {
+                row += (first ? "" : "/") + text(b.value(r, f));
+                first = false;
+            }
+            out += (r ? " " : "") + row;
+        }
+        return out;
+    }
+    static int rowOf(ui::Browse &b, const char *field, const std::string &value)
+    {
+        while (b.fetchForward()) {
+        }
+        for (int r = 0; r < b.rowCount(); ++r)
+            if (text(b.value(r, field)) == value)
+                return r;
+        return -1;
+    }
+
+    ui::ScriptedSeams seams;
+    Module module;
+};
+
+TEST_P(AssignmentQueryTest, rowsCarryWhatTheirLookupsFindAndBlanksWhereNothingIs)
+{
+    AssignmentLists lists(session());
+    lists.open();
+    ui::Browse &q = lists.quotations();
+    EXPECT_EQ(rows(q, {"CTZ:NRO_CTZ", "PRO:RAZONSOCIAL", "LOC:STATUS"}),
+              "A1/Papelería Nacional S.A./Con Orden A2//Recibida");
+
+    q.select(rowOf(q, "CTZ:NRO_CTZ", "A1"));
+    ui::Browse &items = lists.items();
+    EXPECT_EQ(rows(items, {"CTZI:ITEM_CTZ", "RQU:NRO_RQU", "CTZI:ITEM_RQU"}), "0001/RQ-1/0001 0002//0002 0003/RQ-1/0003");
+    EXPECT_EQ(rows(lists.costs(), {"CTZC:ITEM_CTZC", "CTZC:IMPUTACION"}), "0001/FLETE");
+
+    struct Case {
+        const char *item, *lines;
+    };
+    const Case cases[] = {
+        // order number, line, receipt number, receipt item: the first of two
+        // receipts in key order; none behind a missing order header.
+        {"0001", "OC-1/0001/RM-1/0003 /0001//"},
+        {"0002", "OC-1/0002//"},
+        {"0003", ""},
+    };
+    for (const Case &c : cases) {
+        items.select(rowOf(items, "CTZI:ITEM_CTZ", c.item));
+        EXPECT_EQ(rows(lists.orderLines(), {"OCP:NRO_OC", "OCPI:ITEM_OC", "RMR:RMR", "RMRI:ITEM_RMR"}), c.lines)
+            << c.item;
+    }
+
+    q.select(rowOf(q, "CTZ:NRO_CTZ", "A2"));
+    EXPECT_EQ(lists.items().rowCount(), 0);
+    EXPECT_EQ(lists.orderLines().rowCount(), 0);
+    EXPECT_EQ(lists.costs().rowCount(), 0);
+}
+
+TEST_P(AssignmentQueryTest, windowFollowsTheSelectionSortsByTabAndHeaderAndClosesCancelled)
+{
+    session().GlobalRequest = ui::Request::View;
+    SlcCTZasg w(session(), module);
+    ASSERT_TRUE(w.open());
+    EXPECT_EQ(w.window().windowTitle(), QString::fromUtf8("Consultar Asignación de Cotizaciones"));
+    EXPECT_TRUE(w.isHidden("?SELECT:2"));
+    ASSERT_EQ(w.quotations().rowCount(), 2);
+    w.quotations().select(0);
+    QTest::qWait(0);
+    EXPECT_EQ(w.control<QLabel>("?PRO:RAZONSOCIAL")->text(), QString::fromUtf8("Papelería Nacional S.A."));
+    EXPECT_EQ(w.quotations().cellText(0, 4), "Con Orden");
+    ASSERT_EQ(w.items().rowCount(), 3);
+    w.items().select(1);
+    QTest::qWait(0);
+    EXPECT_EQ(w.control<QLabel>("?CTZI:DESCRIPCION")->text(), "Articulo 0002");
+    EXPECT_EQ(w.orderLines().rowCount(), 1);
+    w.items().select(0);
+    ASSERT_EQ(w.orderLines().rowCount(), 2);
+    EXPECT_EQ(w.orderLines().cellText(0, 7).trimmed(), "RM-1");
+
+    // Header sorting on the order lines: by quantity ordered, descending on the second click.
+    w.window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window()));
+    ui::BrowseHeader *header = w.orderLines().header();
+    const QPoint ordered = header->sectionCellRect(2).center();
+    for (int click = 0; click < 2; ++click) {
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, ordered);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, ordered);
+    }
+    EXPECT_EQ(w.orderLines().headerText(2), "Ordenada[-]");
+    EXPECT_EQ(rows(w.orderLines(), {"OCPI:CNSOCP"}), "O1 O9");
+
+    // By supplier the quotation without a known supplier ("PX") comes last.
+    w.control<QTabWidget>("?CURRENTTAB")->setCurrentIndex(1);
+    EXPECT_EQ(w.quotations().sortOrder(), 1);
+    EXPECT_EQ(rows(w.quotations(), {"CTZ:NRO_CTZ"}), "A1 A2");
+    QTest::mouseClick(w.control<QPushButton>("?CLOSE"), Qt::LeftButton);
+    EXPECT_EQ(w.finish(), ui::RequestCancelled);
+}
+
+TRAVO_INSTANTIATE_DB_TESTS(AssignmentQueryTest);
+
+} // namespace
