@@ -2,6 +2,7 @@
 
 #include "host/app/Exports.h"
 #include "host/app/MainWindow.h"
+#include "host/app/Screenshots.h"
 #include "host/app/SignOnDialog.h"
 #include "host/calendar/CalendarDialog.h"
 #include "host/demo/DemoData.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <filesystem>
@@ -127,7 +129,22 @@ int runHostApp(int argc, char **argv)
             return 2;
         }
     }
-    if (!haveDisplay()) {
+    // Pictures need no display: an offscreen screen of 1366x768, no sign-on dialog.
+    const bool screenshots = !options.screenshots.empty();
+    QTemporaryDir screenshotWork;
+    if (screenshots) {
+        const QString platform = offscreenPlatform(screenshotWork.filePath("screen.json"));
+        if (!screenshotWork.isValid() || platform.isEmpty()) {
+            std::cerr << "travo: no se pudo preparar la pantalla de las imagenes\n";
+            return 1;
+        }
+        qputenv("QT_QPA_PLATFORM", platform.toUtf8());
+        if (options.user.empty()) options.user = demo::kUser;
+        if (options.company.empty()) options.company = demo::kCompany;
+        if (options.warehouse.empty()) options.warehouse = demo::kWarehouse;
+        if (options.site.empty()) options.site = demo::kSite;
+    }
+    if (!screenshots && !haveDisplay()) {
         std::string again = "xvfb-run -a " + std::string(argv[0]);
         for (const auto &a : args)
             again += " " + (a.find(' ') == std::string::npos ? a : "'" + a + "'");
@@ -205,7 +222,27 @@ int runHostApp(int argc, char **argv)
     };
 
     int status = 0;
-    if (!options.run.empty()) {
+    if (screenshots) {
+        // The windows are opened and closed again on a copy of an SQLite
+        // database, so that nothing a window does on opening stays.
+        std::string copyError;
+        const SignOn work = workingCopy(signOn, screenshotWork.path(), &copyError);
+        if (!copyError.empty()) {
+            std::cerr << "travo: " << copyError << "\n";
+            return 1;
+        }
+        const ScreenshotRun run = takeScreenshots(module, [&]() -> std::unique_ptr<Session> {
+            std::string why;
+            std::unique_ptr<Session> session = openSession(work, &why);
+            if (session)
+                session->setErrorSink(&errors);
+            else
+                std::cerr << "travo: " << why << "\n";
+            return session;
+        }, options.screenshots, std::cout);
+        std::cout << run.files.size() << " imagenes en " << options.screenshots << "\n";
+        status = run.failed || run.files.empty() ? 1 : 0;
+    } else if (!options.run.empty()) {
         const ExportedProcedure *p = findExport(options.run);
         status = p && start(*p) ? 0 : 1;
     } else {

@@ -21,6 +21,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string> &args, std
     const std::map<std::string, std::string AppOptions::*> valued = {
         {"--db", &AppOptions::db},     {"--user", &AppOptions::user},         {"--company", &AppOptions::company},
         {"--warehouse", &AppOptions::warehouse}, {"--site", &AppOptions::site}, {"--run", &AppOptions::run},
+        {"--screenshots", &AppOptions::screenshots},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string a = args[i];
@@ -59,7 +60,10 @@ std::string usageText()
            "                 (por omision la base de demostracion " + defaultDatabasePath() + ")\n"
            "  --user U --company C --warehouse W --site S\n"
            "                 datos de ingreso; los que falten se piden al iniciar\n"
-           "  --run NOMBRE   abre directamente un procedimiento (por ejemplo BrwCTZadj)\n";
+           "  --run NOMBRE   abre directamente un procedimiento (por ejemplo BrwCTZadj)\n"
+           "  --screenshots CARPETA\n"
+           "                 guarda una imagen de cada ventana del modulo (CARPETA/Procedimiento.png)\n"
+           "                 sin pantalla ni dialogo de ingreso, y termina\n";
 }
 
 std::string defaultDatabasePath()

@@ -1,6 +1,7 @@
 #pragma once
 // Command line of the host application:
 //   travo [--db URL] [--user U] [--company C] [--warehouse W] [--site S] [--run NAME]
+//         [--screenshots DIR]
 // Values may also be given as --opt=value.
 
 #include <optional>
@@ -16,6 +17,7 @@ struct AppOptions {
     std::string warehouse;
     std::string site;
     std::string run;         // procedure to open directly
+    std::string screenshots; // folder: a picture of every window, then exit
     bool help = false;
 
     // True when every sign-on value was given (no sign-on dialog needed).

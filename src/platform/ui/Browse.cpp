@@ -114,6 +114,8 @@ Browse::Browse(db::Connection &db, file::Record &buffer, QTableView *list, QObje
         list_->setTabKeyNavigation(false);
         list_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);   // fetchBackward keeps the place in rows
         list_->installEventFilter(this);
+        connect(model_, &QAbstractItemModel::modelReset, this, &Browse::growColumns);
+        connect(model_, &QAbstractItemModel::rowsInserted, this, &Browse::growColumns);
         connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex &, const QModelIndex &) { selectionMovedInView(); });
         connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
@@ -173,8 +175,11 @@ int Browse::initialWidth(const BrowseColumn &c) const
 {
     QFontMetrics fm = list_->fontMetrics();
     const int margin = 2 * list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 8;
-    int width = c.width * std::max(1, fm.averageCharWidth()) / 4 + margin;
     text::Picture p = text::Picture::parse(c.picture);
+    // A column starts as wide as its header or a full value of a number,
+    // date or short code, and grows with the values read (growColumns): the
+    // format's width would mostly show blanks and push columns out of sight.
+    int width = 0;
     int chars = 0;
     if (p.kind == text::Picture::Kind::Number)
         chars = p.width * 3 / 4;   // room kept for separators and sign is rarely all used
@@ -184,9 +189,26 @@ int Browse::initialWidth(const BrowseColumn &c) const
         chars = p.width;
     width = std::max(width, fm.horizontalAdvance(QString(chars, QChar('0'))) + margin);
     QFontMetrics hm = header_->fontMetrics();
-    // Room for a header-sorting mark such as "[+2]".
-    width = std::max(width, hm.horizontalAdvance(QString::fromStdString(c.header) + "[+9]") + margin);
+    // The header sorting's mark ("[+2]") widens its column when it is shown.
+    width = std::max(width, hm.horizontalAdvance(QString::fromStdString(c.header)) + margin);
     return width;
+}
+
+// Columns grow to show every value read (never shrink, so that they do not
+// jump while the list scrolls or follows its parent).
+void Browse::growColumns()
+{
+    if (!list_)
+        return;
+    const QFontMetrics fm = list_->fontMetrics();
+    const int margin = 2 * list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 8;
+    for (int c = 0; c < int(columns_.size()); ++c) {
+        int need = 0;
+        for (int r = 0; r < int(rows_.size()); ++r)
+            need = std::max(need, fm.horizontalAdvance(cellText(r, c)));
+        if (need + margin > header_->sectionSize(c))
+            header_->resizeSection(c, need + margin);
+    }
 }
 
 // Any strict order over values, for finding keys.
@@ -1097,6 +1119,13 @@ void Browse::setHeaderText(int column, const QString &text)
         return;
     headerTexts_[column] = text;
     emit model_->headerDataChanged(Qt::Horizontal, column, column);
+    // A header with a sorting mark is not cut either.
+    if (list_) {
+        const int margin = 2 * list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 8;
+        const int need = header_->fontMetrics().horizontalAdvance(text) + margin;
+        if (need > header_->sectionSize(column))
+            header_->resizeSection(column, need);
+    }
 }
 
 std::string Browse::columnField(int column) const

@@ -224,6 +224,7 @@ private:
 
     Source resolve(std::string_view field) const;
     int initialWidth(const BrowseColumn &c) const;
+    void growColumns();
     void applyQuery();
     bool rangesReady();
     // Reads accepted rows in a direction; `exhausted` tells whether the

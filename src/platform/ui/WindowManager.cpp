@@ -5,6 +5,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -290,6 +294,7 @@ void WindowManager::openWindow()
     if (modal_)
         dialog_->setWindowModality(Qt::ApplicationModal);
     dialog_->show();
+    fitToLists();
     post(EventKind::OpenWindow);
 }
 
@@ -321,6 +326,29 @@ void WindowManager::onClosed()
         Kill();
         afterKill();
     }
+}
+
+// Widens the window until its lists show every column without scrolling
+// sideways, as far as the screen allows.
+void WindowManager::fitToLists()
+{
+    if (dialog_->layout())
+        dialog_->layout()->activate();
+    int extra = 0;
+    for (auto *view : dialog_->findChildren<QTableView *>()) {
+        if (!view->isVisible() || !view->horizontalHeader())
+            continue;
+        const int need = view->horizontalHeader()->length() + 2 * view->frameWidth() +
+                         (view->verticalScrollBar()->isVisible() ? view->verticalScrollBar()->width() : 0);
+        extra = std::max(extra, need - view->width());
+    }
+    if (extra <= 0)
+        return;
+    int width = dialog_->width() + extra;
+    if (QScreen *screen = dialog_->screen())
+        width = std::min(width, screen->availableGeometry().width() - 16);
+    if (width > dialog_->width())
+        dialog_->resize(width, dialog_->height());
 }
 
 void WindowManager::setDefaultControl(std::string_view name)

@@ -174,6 +174,9 @@ public:
     // What Enter and Esc (or the title-bar close) do in the window.
     void pressEnter();
     void pressEscape();
+    // Widens the window so that its lists need no sideways scrolling (up
+    // to the screen's width); openWindow() does it once.
+    void fitToLists();
 
     // The top window open, the one a message box belongs over; null when
     // no window is open.

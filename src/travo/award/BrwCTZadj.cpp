@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -125,6 +126,11 @@ void BrwCTZadj::buildWindow()
 
     w.resize(1060, 660);
     setUpLists();
+    // The costs take what their columns need; the items get the rest.
+    costList_->setMinimumWidth(costList_->horizontalHeader()->length() + 2 * costList_->frameWidth() +
+                               costList_->verticalScrollBar()->sizeHint().width());
+    lower->setStretch(0, 1);
+    lower->setStretch(1, 0);
 }
 
 ui::RecordAction BrwCTZadj::validateQuotation()

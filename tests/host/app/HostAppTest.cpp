@@ -9,7 +9,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -215,6 +219,54 @@ TEST(Program, reportsUnknownProcedureAndMissingDisplay)
     ASSERT_TRUE(q.waitForFinished(20000));
     EXPECT_EQ(q.exitCode(), 2);
     EXPECT_TRUE(q.readAllStandardError().contains("xvfb-run -a " + binary("travo").toUtf8() + " --run BrwCTZadj"));
+}
+
+// --screenshots DIR: without a display or a sign-on dialog, a picture of
+// every window the module opens, each fitting a 1366x768 screen, and the
+// database left as it was.
+TEST(Program, screenshotsOfEveryWindowWithoutADisplay)
+{
+    if (!QFileInfo::exists(binary("travo")) || !QFileInfo::exists(binary("travo-batch")))
+        GTEST_SKIP() << "travo and travo-batch are not built beside the tests";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString url = "sqlite:" + dir.filePath("demo.db");
+    QProcess init;
+    init.start(binary("travo-batch"), {"--db", url, "init", "--demo"});
+    ASSERT_TRUE(init.waitForFinished(60000));
+    ASSERT_EQ(init.exitCode(), 0) << init.readAllStandardError().toStdString();
+    auto digest = [&] {
+        QFile f(dir.filePath("demo.db"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    };
+    const QByteArray before = digest();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(binary("travo"), {"--screenshots", dir.filePath("shots"), "--db", url});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const std::string out = p.readAllStandardOutput().toStdString();
+    ASSERT_EQ(p.exitCode(), 0) << out << p.readAllStandardError().toStdString();
+    EXPECT_NE(out.find("pantalla 1366x768"), std::string::npos) << out;
+
+    for (const char *name : {"BrwCTZadj", "WinGenOCP", "SlcOCPrev", "winclaCTZ", "WinCTZadj"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(QImage(dir.filePath(QString("shots/") + name + ".png")).isNull()) << out;
+    }
+    const QStringList pictures = QDir(dir.filePath("shots")).entryList({"*.png"});
+    EXPECT_GE(pictures.size(), 5);
+    for (const QString &file : pictures) {
+        SCOPED_TRACE(file.toStdString());
+        const QImage img(dir.filePath("shots/" + file));
+        EXPECT_LE(img.width(), 1366);
+        EXPECT_LE(img.height(), 768);
+    }
+    EXPECT_EQ(digest(), before) << "the windows ran on a copy";
 }
 
 class PrepareDatabase : public testsupport::DbTest {};
