@@ -12,6 +12,7 @@
 #include "platform/ui/Ini.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/QtSeams.h"
+#include "platform/ui/WindowManager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +31,11 @@ namespace {
 // The host's dialogs for the module: Qt's, with the host's own calendar.
 class HostSeams : public ui::QtSeams {
 public:
-    int32_t calendar(int32_t dayNumber) override { return O_CALENDAR(dayNumber, QApplication::activeWindow()); }
+    int32_t calendar(int32_t dayNumber) override
+    {
+        QWidget *over = ui::WindowManager::activeWindow();   // the window that asked
+        return O_CALENDAR(dayNumber, over ? over : QApplication::activeWindow());
+    }
 };
 
 std::string companyName(const std::string &company)

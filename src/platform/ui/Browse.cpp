@@ -209,6 +209,23 @@ void Browse::growColumns()
         if (need + margin > header_->sectionSize(c))
             header_->resizeSection(c, need + margin);
     }
+    // A group header over its columns is not cut either: the last column of
+    // the group takes what is missing.
+    const QFontMetrics hm = header_->fontMetrics();
+    for (int c = 0; c < int(columns_.size());) {
+        int end = c + 1;
+        while (end < int(columns_.size()) && columns_[end].group == columns_[c].group)
+            ++end;
+        if (!columns_[c].group.empty()) {
+            int span = 0;
+            for (int k = c; k < end; ++k)
+                span += header_->sectionSize(k);
+            const int need = hm.horizontalAdvance(QString::fromStdString(columns_[c].group)) + margin;
+            if (need > span)
+                header_->resizeSection(end - 1, header_->sectionSize(end - 1) + need - span);
+        }
+        c = end;
+    }
 }
 
 // Any strict order over values, for finding keys.

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 
@@ -59,6 +60,32 @@ TEST_P(BrowseWidgetTest, scrollingToTheBottomReadsTheNextPage)
     EXPECT_EQ(b.cellText(1, 0), "Bruno101");
     EXPECT_EQ(b.cellText(1, 1), "1.00");
     EXPECT_EQ(b.cellText(1, 2), QString::fromStdString(date::formatDmy(80001)));
+}
+
+// No header, group header or value read is cut; numbers without an
+// alignment of their own are right-aligned, texts left.
+TEST_P(BrowseWidgetTest, columnsShowHeadersGroupsAndValuesWhole)
+{
+    add("J001", "A", "WWWWWWWWWWWWWWWWWWWW", 1, 80000);   // as wide as the column holds
+    ui::Browse b(db(), rec, &view);
+    b.addSortOrder(*rec.def().key("TLLAVE0"));
+    b.addColumn({"Nombre", "", 4, "@s60", "T:NAME"});                      // a format far too narrow
+    b.addColumn({"Monto", "Un grupo de columnas con nombre largo", 4, "@n8.2", "T:AMOUNT"});
+    b.addColumn({"Dias", "", 2, "@n4", "T:AMOUNT"});
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    b.open();
+    QHeaderView *h = view.horizontalHeader();
+    const QFontMetrics fm = view.fontMetrics(), hm = h->fontMetrics();
+    int longest = 0;
+    for (int r = 0; r < b.rowCount(); ++r)
+        longest = std::max(longest, fm.horizontalAdvance(b.cellText(r, 0)));
+    EXPECT_GE(h->sectionSize(0), longest);
+    EXPECT_GE(h->sectionSize(0), hm.horizontalAdvance("Nombre"));
+    EXPECT_GE(h->sectionSize(1), hm.horizontalAdvance("Un grupo de columnas con nombre largo"));
+    EXPECT_GE(h->sectionSize(2), hm.horizontalAdvance("Dias"));
+    EXPECT_TRUE(Qt::Alignment(b.list()->model()->index(0, 1).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignRight);
+    EXPECT_TRUE(Qt::Alignment(b.list()->model()->index(0, 0).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignLeft);
 }
 
 TEST_P(BrowseWidgetTest, ctrlEndAndCtrlHomeJumpToTheEnds)

@@ -283,6 +283,42 @@ TEST_F(CriteriaWindowsTest, lookupButtonsOfBuyersAndSuppliers)
     }
 }
 
+// By keyboard: arrows move in the criteria list, Tab leaves it, Esc
+// cancels; in the form, Enter takes the entry and presses Aceptar.
+TEST_F(CriteriaWindowsTest, drivenByKeyboard)
+{
+    fillStandardRows(session->GLO.QCL);
+    {
+        winclaCTZ w(*session, module);
+        ASSERT_TRUE(w.open());
+        w.window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window()));
+        auto *list = w.control<QTableWidget>("?LIST1");
+        list->setFocus();
+        const int row = list->currentRow();
+        ASSERT_GT(row, 0);
+        QTest::keyClick(list, Qt::Key_Up);
+        EXPECT_EQ(list->currentRow(), row - 1);
+        QTest::keyClick(list, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), list) << "Tab leaves the list";
+        EXPECT_EQ(list->currentRow(), row - 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(w.isOpen());
+        EXPECT_EQ(w.finish(), ui::RequestCancelled);
+    }
+    auto f = openForm("Via");
+    f->window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f->window()));
+    auto *priority = f->control<QLineEdit>("?QCL:CNS");
+    priority->setFocus();
+    priority->selectAll();
+    QTest::keyClicks(priority, "2");
+    QTest::keyClick(priority, Qt::Key_Return);
+    EXPECT_FALSE(f->isOpen());
+    EXPECT_EQ(f->finish(), ui::RequestCompleted);
+    EXPECT_EQ(rowNamed("Via").CNS, 2);
+}
+
 // The pictures of the two windows, into a folder of the test's own; what
 // they must show is checked on the windows they were taken from.
 TEST_F(CriteriaWindowsTest, screenshots)
