@@ -9,6 +9,7 @@
 #include "host/dictionary/Records.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ErrorManager.h"
+#include "platform/ui/FocusRing.h"
 #include "platform/ui/Ini.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/QtSeams.h"
@@ -162,6 +163,7 @@ int runHostApp(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("travo");
     QApplication::setOrganizationName("travo");
+    ui::FocusRing::install();   // the sign-on dialog and the menu show the focus too
 
     if (!options.signOnComplete()) {
         AppOptions prefilled = options;
