@@ -13,6 +13,8 @@
 //   const char *TRAVO_EXPORT_PROCEDURE(int i)     "BrwCTZadj"
 //   const char *TRAVO_EXPORT_TITLE(int i)         "Adjudicación de Cotizaciones"
 //   int TRAVO_EXPORT_CALLED(int i)                1 = normally opened from another procedure
+//   const char *TRAVO_EXPORT_GROUP(int i)         "Adjudicar": the menu group, a step of a buyer's work
+//   const char *TRAVO_EXPORT_SECURITY(int i)      "travo:BrwCTZadj": the name its rights are kept under
 // The procedures and their titles are listed once, in travo/frame/Exports.h.
 // Before calling procedures the host hands over the seams its windows use:
 //   void TRAVO_SETSEAMS(ui::Seams *seams)         null = the module's own dialogs
@@ -65,7 +67,7 @@ __attribute__((visibility("default"))) void TRAVO_SETSEAMS(ui::Seams *seams)
     theModule().setSeams(seams);
 }
 
-#define TRAVO_ENTRY(EXPORT, NAME, TITLE, KIND)                                                                 \
+#define TRAVO_ENTRY(EXPORT, NAME, TITLE, KIND, GROUP)                                                                 \
     __attribute__((visibility("default"))) void TRAVO_##EXPORT(host::Session *session) { run(#NAME, session); }
 TRAVO_EXPORTS(TRAVO_ENTRY)
 #undef TRAVO_ENTRY
@@ -81,8 +83,8 @@ namespace {
 
 // The rows of the name table: the procedure exports, then INIT and KILL.
 const travo::Export entries[] = {
-    {"TRAVO:INIT", "TRAVO_INIT", "", "", false},
-    {"TRAVO:KILL", "TRAVO_KILL", "", "", false},
+    {"TRAVO:INIT", "TRAVO_INIT", "", "", false, "", ""},
+    {"TRAVO:KILL", "TRAVO_KILL", "", "", false, "", ""},
 };
 
 const travo::Export *row(int i)
@@ -137,6 +139,18 @@ __attribute__((visibility("default"))) int TRAVO_EXPORT_CALLED(int i)
 {
     const travo::Export *e = row(i);
     return e && e->called ? 1 : 0;
+}
+
+__attribute__((visibility("default"))) const char *TRAVO_EXPORT_GROUP(int i)
+{
+    const travo::Export *e = row(i);
+    return e ? e->group : nullptr;
+}
+
+__attribute__((visibility("default"))) const char *TRAVO_EXPORT_SECURITY(int i)
+{
+    const travo::Export *e = row(i);
+    return e ? e->security : nullptr;
 }
 
 } // extern "C"

@@ -13,6 +13,8 @@ struct ExportedProcedure {
     std::string procedure;     // "BrwCTZadj"
     std::string title;         // "Adjudicación de Cotizaciones"
     bool calledByOthers;       // normally opened from another procedure
+    std::string group;         // "Adjudicar": the step of a buyer's work (menu group); may be empty
+    std::string security;      // "travo:BrwCTZadj": the name its rights are kept under; may be empty
 };
 
 // The procedure exports of the module beside the program (libtravo.so), in

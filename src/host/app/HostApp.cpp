@@ -3,10 +3,12 @@
 #include "host/app/Exports.h"
 #include "host/app/MainWindow.h"
 #include "host/app/Screenshots.h"
+#include "host/app/WorkQueue.h"
 #include "host/app/SignOnDialog.h"
 #include "host/calendar/CalendarDialog.h"
 #include "host/demo/DemoData.h"
 #include "host/dictionary/Records.h"
+#include "host/security/Security.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ErrorManager.h"
 #include "platform/ui/FocusRing.h"
@@ -253,7 +255,20 @@ int runHostApp(int argc, char **argv)
         const ExportedProcedure *p = findExport(options.run);
         status = p && start(*p) ? 0 : 1;
     } else {
-        MainWindow window([&](const ExportedProcedure &p) { start(p); }, signOnText(options, signOn.url));
+        // The home window's own session: rights and the work queue's counts.
+        std::string why;
+        std::unique_ptr<Session> home = openSession(signOn, &why);
+        MainWindow::Home queue;
+        if (home) {
+            queue.allowed = [&](const ExportedProcedure &p) {
+                if (p.security.empty())
+                    return true;
+                DbSecurity security(*home, seams);
+                return security.O_VERIFI(home->ZUL.USUARIO.clipped(), home->ZUL.APLICACION.clipped(), p.security);
+            };
+            queue.counts = [&] { return WorkQueue::count(home->db(), home->GLO.CIAUSR.clipped(), home->GLO.BODEGA.clipped()); };
+        }
+        MainWindow window([&](const ExportedProcedure &p) { start(p); }, signOnText(options, signOn.url), queue);
         seams.setParent(&window);
         window.show();
         status = app.exec();

@@ -102,6 +102,8 @@ std::vector<ExportedProcedure> ModuleLoader::exports() const
     auto procedure = reinterpret_cast<NameFn>(symbol("TRAVO_EXPORT_PROCEDURE"));
     auto title = reinterpret_cast<NameFn>(symbol("TRAVO_EXPORT_TITLE"));
     auto called = reinterpret_cast<KindFn>(symbol("TRAVO_EXPORT_CALLED"));
+    auto group = reinterpret_cast<NameFn>(symbol("TRAVO_EXPORT_GROUP"));
+    auto security = reinterpret_cast<NameFn>(symbol("TRAVO_EXPORT_SECURITY"));
     if (!count || !name)
         return out;
     for (int i = 0, n = count(); i < n; ++i) {
@@ -110,7 +112,9 @@ std::vector<ExportedProcedure> ModuleLoader::exports() const
             continue;
         const char *p = procedure ? procedure(i) : nullptr;
         const char *t = title ? title(i) : nullptr;
-        out.push_back({s, p && *p ? p : s, t && *t ? t : s, called ? called(i) != 0 : false});
+        const char *g = group ? group(i) : nullptr;
+        const char *r = security ? security(i) : nullptr;
+        out.push_back({s, p && *p ? p : s, t && *t ? t : s, called ? called(i) != 0 : false, g ? g : "", r ? r : ""});
     }
     return out;
 }

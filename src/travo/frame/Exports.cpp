@@ -12,10 +12,11 @@ constexpr bool Menu = false;
 constexpr bool Called = true;
 
 const Export table[] = {
-#define TRAVO_ROW(EXPORT, NAME, TITLE, KIND) {"TRAVO:" #EXPORT, "TRAVO_" #EXPORT, #NAME, TITLE, KIND},
+#define TRAVO_ROW(EXPORT, NAME, TITLE, KIND, GROUP) \
+    {"TRAVO:" #EXPORT, "TRAVO_" #EXPORT, #NAME, TITLE, KIND, GROUP, "travo:" #NAME},
     TRAVO_EXPORTS(TRAVO_ROW)
 #undef TRAVO_ROW
-    {"COT810", "COT810", "COT810", "COT810", Called},
+    {"COT810", "COT810", "COT810", "COT810", Called, "", ""},
 };
 
 } // namespace

@@ -2,32 +2,35 @@
 // The module's exported procedures: the one list of them.
 //
 // Each row: the export (behind "TRAVO:"; the C entry is TRAVO_<EXPORT>), the
-// procedure (the class registered with TRAVO_REGISTER_PROCEDURE), the title
-// the host's menu shows, and whether the procedure is normally opened from
-// another procedure (Called) or started from the menu (Menu).
+// procedure (the class registered with TRAVO_REGISTER_PROCEDURE; its
+// security name is "travo:<procedure>"), the title the host's menu shows,
+// whether the procedure is normally opened from another procedure (Called)
+// or started from the menu (Menu), and the step of a buyer's work it
+// belongs to (the host's menu group: Imprimir, Responder, Evaluar,
+// Adjudicar, Generar, Revisar, Consultar).
 // The C entries and the name table of libtravo.so (module.cpp), and through
 // them the host's menu, come from this list. A procedure is added with one
 // row here; its class registers itself beside its definition.
 
 #include <cstddef>
 
-#define TRAVO_EXPORTS(X)                                                                                     \
-    X(SLCCTZASG, SlcCTZasg, "Consultar Asignación de Cotizaciones", Menu)                                   \
-    X(WINCTZADJ, WinCTZadj, "Confirmar Adjudicación de Items de Cotización", Called)                        \
-    X(BRWCTZADJ, BrwCTZadj, "Adjudicación de Cotizaciones", Menu)                                           \
-    X(SLCCTZST, SlcCTZst, "Cotizaciones", Menu)                                                             \
-    X(WINRPTCTZEV, WinRptCTZev, "Evaluación de Cotizaciones", Menu)                                         \
-    X(RPTCTZEV, RptCTZev, "Reporte de Evaluación de Cotizaciones", Called)                                  \
-    X(FRMQCLCTZ, FrmQCLCTZ, "Asignar Clasificacion", Called)                                                \
-    X(WINCLACTZ, winclaCTZ, "Seleccion de Campos de Clasificacion para Impresion de Cotizaciones", Called)  \
-    X(WINGENOCP, WinGenOCP, "Generacion de Ordenes de Compra", Menu)                                        \
-    X(WINRPTCTZFMTO, WinRptCTZfmto, "Impresión de Cotizaciones", Menu)                                      \
-    X(RPTCTZ, rptCTZ, "Reporte de Cotizaciones", Called)                                                    \
-    X(SLCOCPREV, SlcOCPrev, "Revision de Ordenes de Compra Generadas", Menu)                                \
-    X(FRMCTZIRPT, FrmCTZIrpt, "Respuesta de Items de Cotizacion", Called)                                   \
-    X(BRWCTZRPT, BrwCTZrpt, "Respuestas a Cotizaciones", Menu)                                              \
-    X(FRMCTZRPT, FrmCTZrpt, "Respuestas a Cotizaciones", Called)                                            \
-    X(FRMCTZC, FrmCTZC, "Respuesta a Costos de Cotizacion", Called)
+#define TRAVO_EXPORTS(X)                                                                                                      \
+    X(SLCCTZASG, SlcCTZasg, "Consultar Asignación de Cotizaciones", Menu, "Consultar")                                        \
+    X(WINCTZADJ, WinCTZadj, "Confirmar Adjudicación de Items de Cotización", Called, "Adjudicar")                             \
+    X(BRWCTZADJ, BrwCTZadj, "Adjudicación de Cotizaciones", Menu, "Adjudicar")                                                \
+    X(SLCCTZST, SlcCTZst, "Cotizaciones", Menu, "Consultar")                                                                  \
+    X(WINRPTCTZEV, WinRptCTZev, "Evaluación de Cotizaciones", Menu, "Evaluar")                                                \
+    X(RPTCTZEV, RptCTZev, "Reporte de Evaluación de Cotizaciones", Called, "Evaluar")                                         \
+    X(FRMQCLCTZ, FrmQCLCTZ, "Asignar Clasificacion", Called, "Imprimir")                                                      \
+    X(WINCLACTZ, winclaCTZ, "Seleccion de Campos de Clasificacion para Impresion de Cotizaciones", Called, "Imprimir")        \
+    X(WINGENOCP, WinGenOCP, "Generacion de Ordenes de Compra", Menu, "Generar")                                               \
+    X(WINRPTCTZFMTO, WinRptCTZfmto, "Impresión de Cotizaciones", Menu, "Imprimir")                                            \
+    X(RPTCTZ, rptCTZ, "Reporte de Cotizaciones", Called, "Imprimir")                                                          \
+    X(SLCOCPREV, SlcOCPrev, "Revision de Ordenes de Compra Generadas", Menu, "Revisar")                                       \
+    X(FRMCTZIRPT, FrmCTZIrpt, "Respuesta de Items de Cotizacion", Called, "Responder")                                        \
+    X(BRWCTZRPT, BrwCTZrpt, "Respuestas a Cotizaciones", Menu, "Responder")                                                   \
+    X(FRMCTZRPT, FrmCTZrpt, "Respuestas a Cotizaciones", Called, "Responder")                                                 \
+    X(FRMCTZC, FrmCTZC, "Respuesta a Costos de Cotizacion", Called, "Responder")
 
 namespace travo {
 
@@ -37,6 +40,8 @@ struct Export {
     const char *procedure;   // "BrwCTZadj"
     const char *title;
     bool called;             // normally opened from another procedure
+    const char *group;       // "Adjudicar"; empty for COT810
+    const char *security;    // "travo:BrwCTZadj"; empty for COT810
 };
 
 // Every procedure export in the module's order, COT810 last.

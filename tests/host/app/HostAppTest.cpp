@@ -4,6 +4,7 @@
 #include "host/app/ModuleLoader.h"
 #include "host/app/Options.h"
 #include "host/app/SignOnDialog.h"
+#include "host/app/WorkQueue.h"
 
 #include "support/DbTest.h"
 
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +68,10 @@ TEST(AppOptions, databaseUrls)
 TEST(Exports, namesMapToEntries)
 {
     ASSERT_EQ(host::exportedProcedures().size(), 17u);
+    const host::ExportedProcedure *asg = host::findExport("SlcCTZasg");
+    ASSERT_NE(asg, nullptr);
+    EXPECT_EQ(asg->group, "Consultar");
+    EXPECT_EQ(asg->security, "travo:SlcCTZasg");
     EXPECT_EQ(host::entryName("TRAVO:BRWCTZADJ"), "TRAVO_BRWCTZADJ");
     EXPECT_EQ(host::entryName("COT810"), "COT810");
     for (const char *name : {"BrwCTZadj", "brwctzadj", "TRAVO:BRWCTZADJ", "travo_brwctzadj"}) {
@@ -96,11 +100,18 @@ std::vector<QAction *> procedureActions(QMenu *menu)
     return out;
 }
 
-TEST(MainWindow, menuListsEveryExportAndStartsIt)
+TEST(MainWindow, menuGroupsTheExportsByStepAndTheQueueOpensTheStepsProcedure)
 {
     std::vector<std::string> started;
+    int counted = 0;
+    host::MainWindow::Home home;
+    home.allowed = [](const host::ExportedProcedure &p) { return p.procedure != "WinGenOCP"; };
+    home.counts = [&] {
+        ++counted;
+        return std::vector<std::optional<long long>>{2, 2, 3, 5, 3, std::nullopt};
+    };
     host::MainWindow w([&](const host::ExportedProcedure &p) { started.push_back(p.exportName); },
-                       "Usuario: ADMIN   Compañía: 01   Bodega: 01   Sede: 01   Base: sqlite:demo.db");
+                       "Usuario: ADMIN   Compañía: 01   Bodega: 01   Sede: 01   Base: sqlite:demo.db", home);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const auto actions = procedureActions(w.purchasingMenu());
@@ -109,12 +120,43 @@ TEST(MainWindow, menuListsEveryExportAndStartsIt)
         auto *a = w.findChild<QAction *>(QString::fromStdString("?" + p.procedure));
         ASSERT_NE(a, nullptr) << p.procedure;
         EXPECT_EQ(a->text().toStdString(), p.title);
+        EXPECT_EQ(a->isEnabled(), p.procedure != "WinGenOCP") << p.procedure;
+        EXPECT_NE(a->text(), QStringLiteral("Procedimiento no disponible todavía"));
     }
-    w.findChild<QAction *>("?WinGenOCP")->trigger();
-    QTreeWidget *list = w.procedureList();
-    ASSERT_EQ(list->topLevelItemCount(), 17);
-    emit list->itemActivated(list->topLevelItem(2), 0);
-    EXPECT_EQ(started, (std::vector<std::string>{"TRAVO:WINGENOCP", "TRAVO:BRWCTZADJ"}));
+    std::vector<QString> groups;
+    for (QAction *a : w.purchasingMenu()->actions())
+        if (a->menu())
+            groups.push_back(a->text());
+    EXPECT_EQ(groups, (std::vector<QString>{"&Imprimir", "&Responder", "&Evaluar", "&Adjudicar", "&Generar",
+                                            "&Revisar", "&Consultar", "&Otros"}));
+    auto *award = w.findChild<QMenu *>("?Grupo:Adjudicar");
+    ASSERT_NE(award, nullptr);
+    EXPECT_EQ(award->actions().front()->text(), QString::fromUtf8("Adjudicación de Cotizaciones"));
+
+    // The queue: one count per step, a button per step opening its procedure.
+    EXPECT_EQ(counted, 1);
+    EXPECT_EQ(w.findChild<QLabel *>("?Pendientes:Adjudicar")->text(), "5");
+    EXPECT_EQ(w.findChild<QLabel *>("?Pendientes:Revisar")->text(), "-");
+    struct Step {
+        const char *group, *title;
+    };
+    const Step steps[] = {
+        {"Imprimir", "Impresión de Cotizaciones"},       {"Responder", "Respuestas a Cotizaciones"},
+        {"Evaluar", "Evaluación de Cotizaciones"},       {"Adjudicar", "Adjudicación de Cotizaciones"},
+        {"Generar", "Generacion de Ordenes de Compra"}, {"Revisar", "Revision de Ordenes de Compra Generadas"},
+    };
+    for (const Step &st : steps) {
+        auto *b = w.findChild<QPushButton *>(QString("?Abrir:") + st.group);
+        ASSERT_NE(b, nullptr) << st.group;
+        EXPECT_EQ(b->text(), QString::fromUtf8(st.title)) << st.group;
+    }
+    EXPECT_FALSE(w.findChild<QPushButton *>("?Abrir:Generar")->isEnabled());
+    QTest::mouseClick(w.findChild<QPushButton *>("?Abrir:Adjudicar"), Qt::LeftButton);
+    EXPECT_EQ(counted, 2);   // counted again when the procedure closed
+    w.findChild<QAction *>("?SlcCTZasg")->trigger();
+    w.findChild<QAction *>("?WinGenOCP")->trigger();   // disabled: nothing starts
+    EXPECT_EQ(started, (std::vector<std::string>{"TRAVO:BRWCTZADJ", "TRAVO:SLCCTZASG"}));
+    EXPECT_NE(w.findChild<QPushButton *>("?Abrir:SlcCTZst"), nullptr);
 
     // Picture of the window with its purchasing menu open, for a look.
     w.resize(900, 560);
@@ -301,6 +343,29 @@ TEST_P(PrepareDatabase, sessionsCarryTheUsersGroupForControlRights)
         EXPECT_EQ(s->ZUL.GRUPO.clipped(), group) << user;
         EXPECT_EQ(s->ZUL.USUARIO.clipped(), user);
     }
+}
+
+TEST_P(PrepareDatabase, workQueueCountsEachStepOfTheDemo)
+{
+    std::string error;
+    ASSERT_TRUE(host::prepareDatabase(db(), nullptr, &error)) << error;
+    // Quotations blank, "1".."4" and orders with nothing received, warehouse 01 of company 01.
+    auto n = host::WorkQueue::count(db(), "01", "01");
+    ASSERT_EQ(n.size(), host::WorkQueue::steps().size());
+    auto count = [&](const std::string &where) {
+        auto c = db().query("SELECT COUNT(*) FROM " + where);
+        return c && c->next() ? c->integer(0) : -1;
+    };
+    const char *statuses[] = {"", "1", "2", "3", "4"};
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(n[i]) << i;
+        EXPECT_EQ(*n[i], count("CTZ WHERE COMPANIA = '01' AND BODEGA = '01' AND STATUS = '" + std::string(statuses[i]) + "'"))
+            << i;
+    }
+    EXPECT_EQ(*n[0], 3);
+    ASSERT_TRUE(n[5]);
+    EXPECT_EQ(*n[5], count("OCP WHERE COMPANIA = '01' AND BODEGA = '01' AND NOT (QT_RECIBIDA > 0)"));
+    EXPECT_EQ(*host::WorkQueue::count(db(), "01", "99")[3], 0);
 }
 
 TRAVO_INSTANTIATE_DB_TESTS(PrepareDatabase);
