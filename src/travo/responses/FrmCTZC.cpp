@@ -68,6 +68,16 @@ void FrmCTZC::buildWindow()
     w.resize(520, 300);
 }
 
+bool FrmCTZC::prepare()
+{
+    if (openingRequest() == ui::Request::Insert && session().rec.CTZ.CNSCTZ.empty()) {
+        seams().message("No hay una Cotización para el costo: ábralo desde Respuestas a Cotizaciones.",
+                        window().windowTitle().toStdString(), ui::Icon::Information, ui::Ok);
+        return false;
+    }
+    return ResponseForm::prepare();
+}
+
 void FrmCTZC::prime(file::Record &)
 {
     host::Session &s = session();

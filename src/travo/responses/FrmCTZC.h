@@ -16,6 +16,7 @@ public:
 
 protected:
     void buildWindow() override;
+    bool prepare() override;
     void prime(file::Record &r) override;
     void beforeInsert() override;
     void ready() override;

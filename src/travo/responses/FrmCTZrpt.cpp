@@ -167,9 +167,8 @@ void FrmCTZrpt::ready()
     host::Session &s = session();
     actions_->bindActions(!viewOnly());
     ResponseEntry(s).readSupplier();
-    if (s.rec.CTZ.F_RESPUESTA == 0) {
+    if (s.rec.CTZ.F_RESPUESTA == 0 && !withoutRow())
         s.rec.CTZ.F_RESPUESTA = date::today();
-    }
     display();
     s.GLO.VARIABLEALFA = "P";
     const std::string caption = securityName();

@@ -37,6 +37,13 @@ std::string ResponseForm::actionMessage(uint8_t request)
     }
 }
 
+QString ResponseForm::defaultStatus() const
+{
+    if (withoutRow_)
+        return QString::fromUtf8("Sin registro: ábralo desde Respuestas a Cotizaciones");
+    return QString::fromStdString(actionMessage(openingRequest()));
+}
+
 QString ResponseForm::statusText() const
 {
     return statusBar_ ? statusBar_->currentMessage() : QString();
@@ -54,7 +61,7 @@ void ResponseForm::addStatusBar(QBoxLayout *layout)
         if (!now || now->window() != &window())
             return;
         const QString tip = now->statusTip();
-        statusBar_->showMessage(tip.isEmpty() ? QString::fromStdString(actionMessage(openingRequest())) : tip);
+        statusBar_->showMessage(tip.isEmpty() ? defaultStatus() : tip);
     });
 }
 
@@ -72,10 +79,10 @@ bool ResponseForm::prepare()
     for (const file::KeyPart &part : primary_.def().primaryKey()->parts)
         keyed = keyed && !text::clip(keep.text(part.column)).empty();
     if (!keyed) {
-        // Opened on its own (from the menu) rather than from a list.
-        seams().message("No hay un registro para este formulario: ábralo desde Respuestas a Cotizaciones.",
-                        window().windowTitle().toStdString(), ui::Icon::Information, ui::Ok);
-        return false;
+        withoutRow_ = true;
+        request_ = std::make_unique<ui::FormRequest>(primary_, ui::Request::View);
+        request_->open();
+        return true;
     }
     if (!primary_.tryFetch(*primary_.def().primaryKey())) {
         for (int c = 0; c < int(caller.values().size()); ++c)
@@ -107,7 +114,7 @@ void ResponseForm::windowOpened()
     }
     closeAtOnce_ = !applyFieldSecurity(*this, fieldTable_, securedFields());
     if (statusBar_)
-        statusBar_->showMessage(QString::fromStdString(actionMessage(openingRequest())));
+        statusBar_->showMessage(defaultStatus());
 }
 
 void ResponseForm::ready()

@@ -8,7 +8,8 @@
 // Requests: view (nothing stored, no lookup ever runs, OK just closes),
 // insert (the row is added), change (the row read when the form opened is
 // stored back, refused when another user changed it meanwhile), delete
-// (asked, then deleted, without showing the form). The storing is the
+// (asked, then deleted, without showing the form). Opened without its row
+// (from the menu) a form shows empty, for view only, and says so. The storing is the
 // platform's form request (ui::FormRequest); typed numbers and dates are
 // read with their pictures by the window's binding, which refuses a value
 // that does not fit with a message and keeps the focus on the field.
@@ -41,7 +42,11 @@ public:
     // "View Record", "Adicionando Anexos", "Cambiando Anexos"; empty otherwise.
     static std::string actionMessage(uint8_t request);
     QString statusText() const;
-    bool viewOnly() const { return openingRequest() == ui::Request::View; }
+    QString defaultStatus() const;
+    // View request, or a form opened without its row (from the menu rather
+    // than from a list): it then shows an empty form, for view only.
+    bool viewOnly() const { return openingRequest() == ui::Request::View || withoutRow_; }
+    bool withoutRow() const { return withoutRow_; }
 
     // A code field checked against its catalogue.
     struct CodeField {
@@ -98,6 +103,7 @@ private:
     std::unique_ptr<ui::FormRequest> request_;
     QStatusBar *statusBar_ = nullptr;
     bool closeAtOnce_ = false;
+    bool withoutRow_ = false;
     std::vector<CodeField> codes_;
 };
 

@@ -567,17 +567,30 @@ TEST_P(ResponseWindowsTest, costFormDeletesAfterAsking)
     }
 }
 
-TEST_P(ResponseWindowsTest, aFormOpenedWithoutItsRowSaysSoAndDoesNotOpen)
+TEST_P(ResponseWindowsTest, aFormOpenedWithoutItsRowShowsEmptyForViewAndSaysSo)
 {
     addQuote("Q1", "00000001", "1");
     addItem("Q1", "0001", "1");
-    session().rec.CTZI.clear();   // from the menu: no item chosen
+    session().rec.CTZ.clear();    // from the menu: no quotation, no item chosen
+    session().rec.CTZI.clear();
     session().GlobalRequest = ui::Request::None;
     {
         travo::FrmCTZIrpt f(session(), module);
-        EXPECT_FALSE(f.open());
-        EXPECT_EQ(f.finish(), ui::RequestCancelled);
+        ASSERT_TRUE(f.open());
+        EXPECT_TRUE(f.viewOnly());
+        EXPECT_EQ(f.statusText(), QString::fromUtf8("Sin registro: ábralo desde Respuestas a Cotizaciones"));
+        click(f, "?CallLookup");
+        click(f, "?OK");
+        f.finish();
     }
+    session().GlobalRequest = ui::Request::Insert;   // a cost line needs its quotation
+    {
+        travo::FrmCTZC f(session(), module);
+        EXPECT_FALSE(f.open());
+    }
+    EXPECT_TRUE(seams.lookups.empty());
+    EXPECT_EQ(count("CTZI"), 1);
+    EXPECT_EQ(count("CTZC"), 0);
     loadItem("Q1", "0001");
     ASSERT_TRUE(session().db().exec("DELETE FROM CTZI"));   // gone meanwhile
     session().GlobalRequest = ui::Request::Change;
