@@ -151,8 +151,6 @@ bool RequestReport::pass(const BandSink &sink, RequestResult &result)
         seams_.message(rptctz::kNoRecords, rptctz::kNoRecordsCaption, ui::Icon::Information);
         if (result.outcome == RequestResult::Outcome::NoPass)
             result.outcome = RequestResult::Outcome::NoRecords;
-        if (passEnd_)
-            passEnd_();
         return true;
     }
 

@@ -49,7 +49,7 @@ public:
     // Called once per quotation read; false stops the run (cancelled).
     using ProgressFn = std::function<bool(long done, long total)>;
     void setProgress(ProgressFn progress) { progress_ = std::move(progress); }
-    // Called at the end of each pass (the export data row of the pass).
+    // Called at the end of each pass that ran its quotations (the export data row of the pass).
     void setPassEnd(std::function<void()> hook) { passEnd_ = std::move(hook); }
 
     RequestResult run(const BandSink &sink);
