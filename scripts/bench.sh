@@ -3,8 +3,15 @@
 # PostgreSQL 15 cluster (started for the run, removed afterwards); prints
 # the figures as Markdown, ready for bench/RESULTS.md.
 #
-#   scripts/bench.sh                  # the full run (about 10 minutes)
+#   scripts/bench.sh                  # the full run (about 15 minutes)
 #   scripts/bench.sh --quick          # small sizes only, to try the harness
+#
+# What runs, on each engine: bench-lists (first page, last page and one
+# step of the award and review lists against a same-work baseline, in one
+# process by turns), bench-generation (the order generation of N awarded
+# items against the engine's floor and the same-statements baseline) and
+# bench-reports (`travo-batch evaluate` and `print-requests` to PDF over N
+# quotations).
 #
 # BENCH_BUILD_DIR chooses the build folder (default build/, as build.sh).
 set -euo pipefail
@@ -12,17 +19,21 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 build=${BENCH_BUILD_DIR:-build}
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target travo-batch bench-generation bench-lists >&2
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target travo-batch bench-generation bench-lists bench-reports >&2
 
 sizes=1000,10000,100000
 scale=100000
 ordered=20000
 repeat=3
+moves=201
+reports=200,2000,20000
 if [ "${1:-}" = "--quick" ]; then
     sizes=1000,10000
     scale=10000
     ordered=2000
     repeat=1
+    moves=51
+    reports=200,2000
 fi
 
 work=$(mktemp -d /tmp/travo-bench.XXXXXX)
@@ -42,14 +53,19 @@ echo "# Benchmark run"
 echo
 echo "Command: \`scripts/bench.sh $*\` ($(date -u '+%Y-%m-%d %H:%M UTC'), nproc $(nproc), build $build, $(grep -m1 CMAKE_BUILD_TYPE:STRING "$build/CMakeCache.txt" | cut -d= -f2))"
 echo
+echo "Machine: $(nproc) cores (nproc), load average at start $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
 status=0
 for engine in sqlite postgres; do
     # The lists load the large database first; the generation's narrowed
     # run then reuses it.
     "$build/bin/bench-lists" --engine "$engine" --work "$work/data" --scale "$scale" --ordered "$ordered" \
-        --repeat 5 || status=1
+        --repeat "$moves" || status=1
     "$build/bin/bench-generation" --engine "$engine" --work "$work/data" --sizes "$sizes" --repeat "$repeat" \
         --big-scale "$scale" || status=1
+    # The reports reuse the large database of the lists.
+    "$build/bin/bench-reports" --engine "$engine" --work "$work/data" --scale "$scale" --sizes "$reports" \
+        || status=1
     # Room on disk for the next engine.
     rm -f "$work"/data/*.db "$work"/data/*.db-wal
 done

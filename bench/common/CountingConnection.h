@@ -6,6 +6,8 @@
 #include "platform/db/Connection.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace bench {
 
@@ -19,22 +21,26 @@ public:
     explicit CountingConnection(std::unique_ptr<db::Connection> inner) : inner_(std::move(inner)) {}
 
     Counts counts;
+    // When set, each statement's text (and its parameters) is kept here.
+    std::vector<std::string> *log = nullptr;
 
     db::Engine engine() const override { return inner_->engine(); }
     bool exec(const std::string &sql, const std::vector<db::Value> &params = {}) override
     {
+        record(sql, params);
         ++counts.statements;
         return inner_->exec(sql, params);
     }
     std::unique_ptr<db::Cursor> query(const std::string &sql, const std::vector<db::Value> &params = {}) override
     {
+        record(sql, params);
         ++counts.statements;
         return wrap(inner_->query(sql, params));
     }
     std::unique_ptr<db::Statement> prepare(const std::string &sql) override
     {
         auto s = inner_->prepare(sql);
-        return s ? std::make_unique<CountingStatement>(std::move(s), counts) : nullptr;
+        return s ? std::make_unique<CountingStatement>(std::move(s), counts, sql, this) : nullptr;
     }
     int64_t changes() const override { return inner_->changes(); }
     const db::Error &error() const override { return inner_->error(); }
@@ -52,6 +58,26 @@ public:
     }
     bool flush() override { return inner_->flush(); }
     bool tableExists(const std::string &table) override { return inner_->tableExists(table); }
+
+    void record(const std::string &sql, const std::vector<db::Value> &params)
+    {
+        if (!log)
+            return;
+        std::string t = sql + "  [";
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            const db::Value &v = params[i];
+            t += i ? ", " : "";
+            if (auto s = std::get_if<std::string>(&v))
+                t += "'" + *s + "'";
+            else if (auto n = std::get_if<int64_t>(&v))
+                t += std::to_string(*n);
+            else if (auto d = std::get_if<double>(&v))
+                t += std::to_string(*d);
+            else
+                t += "?";
+        }
+        log->push_back(t + "]");
+    }
 
 private:
     class CountingCursor : public db::Cursor {
@@ -78,14 +104,19 @@ private:
 
     class CountingStatement : public db::Statement {
     public:
-        CountingStatement(std::unique_ptr<db::Statement> s, Counts &n) : s_(std::move(s)), n_(n) {}
+        CountingStatement(std::unique_ptr<db::Statement> s, Counts &n, std::string sql, CountingConnection *owner)
+            : s_(std::move(s)), n_(n), sql_(std::move(sql)), owner_(owner)
+        {
+        }
         bool exec(const std::vector<db::Value> &params) override
         {
+            owner_->record(sql_, params);
             ++n_.statements;
             return s_->exec(params);
         }
         std::unique_ptr<db::Cursor> query(const std::vector<db::Value> &params) override
         {
+            owner_->record(sql_, params);
             ++n_.statements;
             auto c = s_->query(params);
             return c ? std::make_unique<CountingCursor>(std::move(c), n_) : nullptr;
@@ -96,6 +127,8 @@ private:
     private:
         std::unique_ptr<db::Statement> s_;
         Counts &n_;
+        std::string sql_;
+        CountingConnection *owner_;
     };
 
     std::unique_ptr<db::Cursor> wrap(std::unique_ptr<db::Cursor> c)

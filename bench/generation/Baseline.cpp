@@ -4,8 +4,13 @@
 
 #include "host/dictionary/Records.h"
 #include "platform/date/Date.h"
+#include "platform/db/Dates.h"
 
+#include <libpq-fe.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -85,14 +90,176 @@ private:
     std::unique_ptr<db::Statement> stmt_;
 };
 
+// The floor's writes on PostgreSQL: one libpq connection of its own, one
+// transaction, COPY for the inserts and pipelined prepared statements for
+// the updates.
+class PgFloor {
+public:
+    explicit PgFloor(const std::string &url) : conn_(PQconnectdb(url.c_str())) {}
+    ~PgFloor()
+    {
+        if (conn_)
+            PQfinish(conn_);
+    }
+    bool ok() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+    std::string error() const { return conn_ ? PQerrorMessage(conn_) : "no connection"; }
+
+    bool exec(const std::string &sql)
+    {
+        PGresult *r = PQexec(conn_, sql.c_str());
+        const bool good = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        PQclear(r);
+        return good;
+    }
+    // First row of a query with text parameters.
+    std::vector<std::string> row(const std::string &sql, const std::vector<std::string> &params)
+    {
+        std::vector<const char *> p;
+        for (const std::string &v : params)
+            p.push_back(v.c_str());
+        PGresult *r = PQexecParams(conn_, sql.c_str(), int(p.size()), nullptr, p.data(), nullptr, nullptr, 0);
+        std::vector<std::string> out;
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0)
+            for (int i = 0; i < PQnfields(r); ++i)
+                out.push_back(PQgetvalue(r, 0, i));
+        PQclear(r);
+        return out;
+    }
+
+    static void field(std::string &out, const db::Value &v)
+    {
+        if (const auto *n = std::get_if<int64_t>(&v)) {
+            out += std::to_string(*n);
+        } else if (const auto *d = std::get_if<double>(&v)) {
+            char b[40];
+            std::snprintf(b, sizeof b, "%.17g", *d);
+            out += b;
+        } else if (const auto *s = std::get_if<std::string>(&v)) {
+            for (char c : *s) {
+                switch (c) {
+                case '\\': out += "\\\\"; break;
+                case '\t': out += "\\t"; break;
+                case '\n': out += "\\n"; break;
+                case '\r': out += "\\r"; break;
+                default: out += c;
+                }
+            }
+        } else if (const auto *day = std::get_if<db::DayNumber>(&v)) {
+            const std::string iso = db::isoFromDay(day->days);
+            out += iso.empty() ? "\\N" : iso;
+        } else {
+            out += "\\N";
+        }
+    }
+
+    bool copy(const file::TableDef &def, const std::vector<std::vector<db::Value>> &rows)
+    {
+        std::string cols;
+        for (std::size_t i = 0; i < def.columns.size(); ++i)
+            cols += (i ? ", " : "") + def.columns[i].name;
+        PGresult *r = PQexec(conn_, ("COPY " + def.name + " (" + cols + ") FROM STDIN").c_str());
+        const bool started = PQresultStatus(r) == PGRES_COPY_IN;
+        PQclear(r);
+        if (!started)
+            return false;
+        std::string buf;
+        for (const auto &row : rows) {
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                if (i)
+                    buf += '\t';
+                field(buf, row[i]);
+            }
+            buf += '\n';
+            if (buf.size() > (1 << 20)) {
+                if (PQputCopyData(conn_, buf.data(), int(buf.size())) != 1)
+                    return false;
+                buf.clear();
+            }
+        }
+        if ((!buf.empty() && PQputCopyData(conn_, buf.data(), int(buf.size())) != 1) || PQputCopyEnd(conn_, nullptr) != 1)
+            return false;
+        bool good = true;
+        while ((r = PQgetResult(conn_))) {
+            good = good && PQresultStatus(r) == PGRES_COMMAND_OK;
+            PQclear(r);
+        }
+        return good;
+    }
+
+    // One prepared statement run for every parameter row, in pipeline mode.
+    bool pipelined(const std::string &sql, const std::vector<std::vector<std::string>> &rows)
+    {
+        if (rows.empty())
+            return true;
+        static int next = 0;
+        const std::string name = "floor_s" + std::to_string(++next);
+        PGresult *r = PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr);
+        const bool prepared = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        if (!prepared || !PQenterPipelineMode(conn_))
+            return false;
+        bool good = true;
+        std::size_t sent = 0, answered = 0;
+        auto readAnswers = [&](std::size_t until) {
+            while (answered < until) {
+                PGresult *a = PQgetResult(conn_);
+                if (!a)
+                    continue;   // the end of one statement's results
+                const ExecStatusType st = PQresultStatus(a);
+                PQclear(a);
+                if (st == PGRES_PIPELINE_SYNC)
+                    continue;
+                good = good && st == PGRES_COMMAND_OK;
+                ++answered;
+            }
+        };
+        std::vector<const char *> p;
+        for (const auto &row : rows) {
+            p.clear();
+            for (const std::string &v : row)
+                p.push_back(v.c_str());
+            if (!PQsendQueryPrepared(conn_, name.c_str(), int(p.size()), p.data(), nullptr, nullptr, 0))
+                return false;
+            if (++sent % 1000 == 0) {
+                PQsendFlushRequest(conn_);
+                PQflush(conn_);
+                readAnswers(sent - 500);
+            }
+        }
+        PQpipelineSync(conn_);
+        readAnswers(sent);
+        // The sync's own answer.
+        for (PGresult *a; (a = PQgetResult(conn_));) {
+            const bool sync = PQresultStatus(a) == PGRES_PIPELINE_SYNC;
+            PQclear(a);
+            if (sync)
+                break;
+        }
+        PQexitPipelineMode(conn_);
+        return good;
+    }
+
+private:
+    PGconn *conn_;
+};
+
 } // namespace
 
 BaselineResult runBaseline(db::Connection &db, const BaselineInput &in)
 {
     BaselineResult res;
     bool failed = false;
+    const bool pgFloor = in.floor && db.engine() == db::Engine::Postgres;
     std::string &error = res.error;
 
+    std::unique_ptr<PgFloor> floorDb;
+    if (pgFloor) {
+        floorDb = std::make_unique<PgFloor>(in.url);
+        if (!floorDb->ok() || !floorDb->exec("BEGIN")) {
+            error = "floor connection: " + floorDb->error();
+            return res;
+        }
+    }
     if (!db.begin(1000)) {
         error = "begin: " + db.error().message;
         return res;
@@ -145,6 +312,7 @@ BaselineResult runBaseline(db::Connection &db, const BaselineInput &in)
     std::vector<Quotation> quotations;
     std::unordered_map<std::string, std::size_t> quotationByKey;
     std::vector<std::pair<uint32_t, std::string>> items;
+    std::vector<std::vector<db::Value>> floorItems;   // the floor's lines, written after the selection
     std::unordered_set<std::string> itemSeen;
 
     const std::size_t oCNSOCP = col(ocpDef, "CNSOCP"), oCOMPANIA = col(ocpDef, "COMPANIA"),
@@ -195,13 +363,15 @@ BaselineResult runBaseline(db::Connection &db, const BaselineInput &in)
             if (found == orderByKey.end()) {
                 ++counter;
                 std::string nro;
-                if (auto c = number->query({std::string("OCP"), std::string("1")}); c && c->next()) {
+                if (in.floor) {
+                    // Drawn for all orders at once, after the selection.
+                } else if (auto c = number->query({std::string("OCP"), std::string("1")}); c && c->next()) {
                     nro = std::to_string(c->integer(0));
                     const std::size_t width = std::size_t(std::min<int64_t>(c->integer(1), 16));
                     if (nro.size() < width)
                         nro.insert(0, width - nro.size(), '0');
                 }
-                if (nro.empty())
+                if (nro.empty() && !in.floor)
                     nro = (std::to_string(today) + std::to_string(date::clockNow())).substr(0, 16);
                 std::string cnsocp = keyPrefix + std::to_string(date::clockNow()) + std::to_string(counter);
                 if (cnsocp.size() > 40)
@@ -246,7 +416,10 @@ BaselineResult runBaseline(db::Connection &db, const BaselineInput &in)
             item[iDIVISION] = t(77);
             item[iSUBDIVISION] = t(78);
             order.total += rows->real(35);
-            ocpiInsert.write(item, failed, error);
+            if (in.floor)
+                floorItems.push_back(item);
+            else
+                ocpiInsert.write(item, failed, error);
             ++res.items;
 
             std::string cnsctz = t(1);
@@ -272,14 +445,119 @@ BaselineResult runBaseline(db::Connection &db, const BaselineInput &in)
     if (pg)
         db.exec("CLOSE bench_sel");
 
+    if (in.floor && !orders.empty()) {
+        // One draw for all orders: the numbers the per-order draws give.
+        const std::string draw = "UPDATE GCSP SET ULTIMO = ULTIMO + " + std::to_string(orders.size()) +
+                                 " WHERE PREFIJO = 'OCP' AND SERIE = '1' AND (HASTA <= 0 OR ULTIMO + " +
+                                 std::to_string(orders.size()) + " <= HASTA) RETURNING ULTIMO, LONGITUD";
+        int64_t last = 0, width = 0;
+        if (floorDb) {
+            const std::vector<std::string> r = floorDb->row(draw, {});
+            if (r.size() == 2) {
+                last = std::atoll(r[0].c_str());
+                width = std::atoll(r[1].c_str());
+            }
+        } else if (auto c = db.query(draw); c && c->next()) {
+            last = c->integer(0);
+            width = c->integer(1);
+        }
+        if (last <= 0) {
+            error = "order numbers: no block of " + std::to_string(orders.size());
+            db.rollback();
+            return res;
+        }
+        int64_t n = last - int64_t(orders.size());
+        for (Order &o : orders) {
+            std::string nro = std::to_string(++n);
+            const std::size_t w = std::size_t(std::min<int64_t>(width, 16));
+            if (nro.size() < w)
+                nro.insert(0, w - nro.size(), '0');
+            o.values[oNRO_OC] = nro;
+        }
+    }
+
     for (Order &o : orders) {
         o.values[oQT_OC] = o.total;
-        ocpInsert.write(o.values, failed, error);
+        if (!pgFloor)
+            ocpInsert.write(o.values, failed, error);
     }
     const std::size_t cCNSOCP = col(ocpcDef, "CNSOCP"), cIMPUTACION = col(ocpcDef, "IMPUTACION"),
                       cCOSTO = col(ocpcDef, "COSTO");
     std::vector<db::Value> line;
+    std::vector<std::vector<db::Value>> floorCosts;
+    std::vector<std::vector<std::string>> floorCtz, floorCtzi;
+    auto costLine = [&](db::Cursor &c, const db::Value &orderKey) {
+        line = ocpcBlank;
+        line[cCNSOCP] = orderKey;
+        for (std::size_t k = 1; k < line.size(); ++k) {
+            if (k == cCOSTO)
+                line[k] = c.real(int(k));
+            else if (!c.isNull(int(k)))
+                line[k] = clip(c.text(int(k)));
+        }
+        std::string &imp = std::get<std::string>(line[cIMPUTACION]);
+        if (imp.size() > 29)
+            imp.resize(29);
+        ++res.costLines;
+    };
+    if (in.floor) {
+        const std::string sql =
+            "SELECT CTZC.* FROM CTZC WHERE CTZC.CNSCTZ IN (SELECT DISTINCT CTZ.CNSCTZ FROM CTZ,CTZI,RQUI WHERE "
+            "CTZ.CNSCTZ = CTZI.CNSCTZ AND CTZI.CNSRQU = RQUI.CNSRQU AND CTZI.ITEM_RQU = RQUI.ITEM_RQU AND "
+            "CTZ.COMPANIA = " + quoted(in.company) + " AND CTZ.BODEGA = " + quoted(in.warehouse) +
+            " AND CTZ.STATUS = '4' AND CTZI.ADJUDICADO = '4'" + in.conditions + ")";
+        auto c = pg ? db.stream(sql) : db.query(sql);
+        if (!c) {
+            error = "CTZC: " + db.error().message;
+            db.rollback();
+            return res;
+        }
+        while (c->next()) {
+            auto q = quotationByKey.find(clip(c->text(0)));
+            if (q == quotationByKey.end())
+                continue;
+            costLine(*c, orders[q->second.order].values[oCNSOCP]);
+            floorCosts.push_back(line);
+        }
+        for (const Quotation &q : quotations)
+            floorCtz.push_back({"5", q.cnsctz});
+        for (const auto &[qi, item] : items)
+            floorCtzi.push_back({"5", quotations[qi].cnsctz, item});
+    }
+    if (pgFloor) {
+        std::vector<std::vector<db::Value>> ocpRows;
+        for (const Order &o : orders)
+            ocpRows.push_back(o.values);
+        const bool good = floorDb->copy(ocpDef, ocpRows) && floorDb->copy(ocpiDef, floorItems) &&
+                          floorDb->copy(ocpcDef, floorCosts) &&
+                          floorDb->pipelined("UPDATE CTZ SET STATUS = $1 WHERE CTZ.CNSCTZ = $2", floorCtz) &&
+                          floorDb->pipelined(
+                              "UPDATE CTZI SET ADJUDICADO = $1 WHERE CTZI.CNSCTZ = $2 AND CTZI.ITEM_CTZ = $3",
+                              floorCtzi) &&
+                          floorDb->exec("COMMIT");
+        db.rollback();
+        res.orders = int(orders.size());
+        res.quotations = int(quotations.size());
+        if (!good) {
+            error = "floor writes: " + floorDb->error();
+            return res;
+        }
+        res.ok = true;
+        return res;
+    }
+    if (in.floor) {
+        for (const auto &row : floorItems)
+            ocpiInsert.write(row, failed, error);
+        for (const auto &row : floorCosts)
+            ocpcInsert.write(row, failed, error);
+        for (const auto &u : floorCtz)
+            ctzUpdate.write({u[0], u[1]}, failed, error);
+        for (const auto &u : floorCtzi)
+            ctziUpdate.write({u[0], u[1], u[2]}, failed, error);
+    }
     for (const Quotation &q : quotations) {
+        if (in.floor)
+            break;
         ctzUpdate.write({std::string("5"), q.cnsctz}, failed, error);
         auto c = costs->query({q.cnsctz});
         if (!c) {
@@ -289,23 +567,13 @@ BaselineResult runBaseline(db::Connection &db, const BaselineInput &in)
         }
         const db::Value &orderKey = orders[q.order].values[oCNSOCP];
         while (c->next()) {
-            line = ocpcBlank;
-            line[cCNSOCP] = orderKey;
-            for (std::size_t k = 1; k < line.size(); ++k) {
-                if (k == cCOSTO)
-                    line[k] = c->real(int(k));
-                else if (!c->isNull(int(k)))
-                    line[k] = clip(c->text(int(k)));
-            }
-            std::string &imp = std::get<std::string>(line[cIMPUTACION]);
-            if (imp.size() > 29)
-                imp.resize(29);
+            costLine(*c, orderKey);
             ocpcInsert.write(line, failed, error);
-            ++res.costLines;
         }
     }
     for (const auto &[qi, item] : items)
-        ctziUpdate.write({std::string("5"), quotations[qi].cnsctz, item}, failed, error);
+        if (!in.floor)
+            ctziUpdate.write({std::string("5"), quotations[qi].cnsctz, item}, failed, error);
     if (!db.flush())
         failed = true;
 
@@ -331,45 +599,91 @@ long long count(db::Connection &db, const std::string &sql)
     return c && c->next() ? c->integer(0) : -1;
 }
 
-void hashRows(db::Connection &db, const std::string &sql, bench::Fnv &f, long long &rows)
-{
-    rows = 0;
-    auto c = db.query(sql);
-    if (!c) {
-        f.add("error " + db.error().message);
-        return;
-    }
-    while (c->next()) {
-        ++rows;
-        for (int i = 0; i < c->columnCount(); ++i)
-            f.add(c->text(i));
-    }
-}
-
 } // namespace
 
 OrdersDigest digestOrders(db::Connection &db)
 {
     OrdersDigest d;
+    struct Stored {
+        std::string header;
+        std::vector<std::string> lines, costs;
+        std::vector<long long> lineNumbers;
+    };
+    std::map<std::string, Stored> byKey;
+    std::vector<std::string> numbers;
+    bool readFailed = false;
+    auto read = [&](const std::string &sql, long long &rows, auto take) {
+        rows = 0;
+        auto c = db.query(sql);
+        if (!c) {
+            readFailed = true;
+            return;
+        }
+        while (c->next()) {
+            ++rows;
+            std::string text;
+            for (int i = 2; i < c->columnCount(); ++i) {
+                // An order's total is a sum whose last bits follow the order
+                // its lines were added in.
+                if (c->columnName(i) == "QT_OC" || c->columnName(i) == "qt_oc") {
+                    char b[48];
+                    std::snprintf(b, sizeof b, "%.6f", c->real(i));
+                    text += b;
+                } else {
+                    text += c->text(i);
+                }
+                text += '\x1f';
+            }
+            take(byKey[c->text(0)], c->text(1), std::move(text));
+        }
+    };
+    read("SELECT CNSOCP, NRO_OC, COMPANIA, BODEGA, IDTERCERO, COMPRADOR, VIA, TIPO_REQ, FORMAPAGO, DIAS_DSCTO,"
+         " TASA_MORA, PORC_DSCTO, QT_OC, QT_RECIBIDA, F_EMISION, TRAMITE, OBSERVACIONES FROM OCP",
+         d.ocp, [&](Stored &o, const std::string &nro, std::string text) {
+             numbers.push_back(nro);
+             o.header = std::move(text);
+         });
+    read("SELECT CNSOCP, ITEM_OC, CNSCTZ, ITEM_CTZ, IDTERCERO, ARTICULO, DESCRIPCION, UNDCIAL, Q_OC, Q_RECIBIDA,"
+         " PCIO_UNT, MONEDA, DIAS_ENTR, AREA, DPTO, CCOSTO, PROYECTO, SECCION, SUCURSAL, UBICACION, GRUPO, SUBGRUPO,"
+         " PRODUCTO, DIVISION, SUBDIVISION, NIVEL, OBSERVACIONES FROM OCPI",
+         d.ocpi, [&](Stored &o, const std::string &item, std::string text) {
+             o.lineNumbers.push_back(std::atoll(item.c_str()));
+             o.lines.push_back(std::move(text));
+         });
+    read("SELECT CNSOCP, ITEM_OCPC, ITEM_OCPC, IMPUTACION, COSTO, CLASE, CONCEPTO, DBCR FROM OCPC", d.ocpc,
+         [&](Stored &o, const std::string &, std::string text) { o.costs.push_back(std::move(text)); });
+    std::vector<std::string> orders;
+    bool numbered = true;
+    for (auto &[key, o] : byKey) {
+        std::sort(o.lines.begin(), o.lines.end());
+        std::sort(o.costs.begin(), o.costs.end());
+        std::sort(o.lineNumbers.begin(), o.lineNumbers.end());
+        for (std::size_t i = 0; i < o.lineNumbers.size(); ++i)
+            numbered = numbered && o.lineNumbers[i] == (long long)(i + 1);
+        bench::Fnv f;
+        f.add(o.header);
+        for (const std::string &l : o.lines)
+            f.add(l);
+        f.add("costs");
+        for (const std::string &l : o.costs)
+            f.add(l);
+        orders.push_back(f.hex());
+    }
+    std::sort(orders.begin(), orders.end());
+    std::sort(numbers.begin(), numbers.end());
     bench::Fnv f;
-    hashRows(db,
-             "SELECT NRO_OC, COMPANIA, BODEGA, IDTERCERO, COMPRADOR, VIA, TIPO_REQ, FORMAPAGO, DIAS_DSCTO, TASA_MORA,"
-             " PORC_DSCTO, QT_OC, QT_RECIBIDA, F_EMISION, TRAMITE, OBSERVACIONES FROM OCP ORDER BY NRO_OC",
-             f, d.ocp);
-    hashRows(db,
-             "SELECT OCP.NRO_OC, OCPI.ITEM_OC, OCPI.CNSCTZ, OCPI.ITEM_CTZ, OCPI.IDTERCERO, OCPI.ARTICULO,"
-             " OCPI.DESCRIPCION, OCPI.UNDCIAL, OCPI.Q_OC, OCPI.Q_RECIBIDA, OCPI.PCIO_UNT, OCPI.MONEDA, OCPI.DIAS_ENTR,"
-             " OCPI.AREA, OCPI.DPTO, OCPI.CCOSTO, OCPI.PROYECTO, OCPI.SECCION, OCPI.SUCURSAL, OCPI.UBICACION,"
-             " OCPI.GRUPO, OCPI.SUBGRUPO, OCPI.PRODUCTO, OCPI.DIVISION, OCPI.SUBDIVISION, OCPI.NIVEL, OCPI.OBSERVACIONES"
-             " FROM OCPI JOIN OCP ON OCP.CNSOCP = OCPI.CNSOCP ORDER BY OCP.NRO_OC, OCPI.CNSCTZ, OCPI.ITEM_CTZ",
-             f, d.ocpi);
-    hashRows(db,
-             "SELECT OCP.NRO_OC, OCPC.ITEM_OCPC, OCPC.IMPUTACION, OCPC.COSTO, OCPC.CLASE, OCPC.CONCEPTO, OCPC.DBCR"
-             " FROM OCPC JOIN OCP ON OCP.CNSOCP = OCPC.CNSOCP ORDER BY OCP.NRO_OC, OCPC.ITEM_OCPC",
-             f, d.ocpc);
+    for (const std::string &h : orders)
+        f.add(h);
+    f.add("numbers");
+    for (const std::string &n : numbers)
+        f.add(n);
+    if (readFailed)
+        f.add("read failed " + db.error().message);
+    if (!numbered)
+        f.add("lines not numbered 1..n");
     d.ctz5 = count(db, "SELECT COUNT(*) FROM CTZ WHERE STATUS = '5'");
     d.ctzi5 = count(db, "SELECT COUNT(*) FROM CTZI WHERE ADJUDICADO = '5'");
-    d.hash = f.hex();
+    d.hash = f.hex() + (numbered ? "" : " (lines not numbered 1..n)");
     return d;
 }
 

@@ -15,6 +15,12 @@ struct BaselineInput {
     std::string company, warehouse, site;
     // Extra selection conditions, as the run appends them (" AND ...").
     std::string conditions;
+    // The floor: the same rows stored with the least work the engine needs
+    // (selection and cost lines read once, the order numbers drawn in one
+    // statement, rows inserted by COPY on PostgreSQL and updates pipelined
+    // over one libpq connection of its own; prepared statements on SQLite).
+    bool floor = false;
+    std::string url;   // the floor's own PostgreSQL connection
 };
 
 struct BaselineResult {
@@ -25,8 +31,13 @@ struct BaselineResult {
 
 BaselineResult runBaseline(db::Connection &db, const BaselineInput &in);
 
-// What the stored orders hold, as one hash (order keys left out: they carry
-// the clock), with the row counts.
+// What the stored orders hold, as one hash, with the row counts. Order keys
+// carry the clock, and which order gets which number (and which line which
+// line number) follows the order the selection returned its rows in, which
+// a plan may change; so the hash is taken over each order's contents (its
+// lines and cost lines sorted by their quotation item, line numbers left
+// out) in sorted order, plus the set of order numbers and a check that each
+// order's lines are numbered 1..n.
 struct OrdersDigest {
     long long ocp = 0, ocpi = 0, ocpc = 0, ctz5 = 0, ctzi5 = 0;
     std::string hash;

@@ -58,13 +58,13 @@ int childGenerate(const bench::Options &o)
     const std::string url = o.get("url"), mode = o.get("mode");
     Narrowing narrow{o.get("from"), o.get("to")};
     std::string error;
-    if (mode == "baseline") {
+    if (mode == "baseline" || mode == "floor") {
         auto db = db::Connection::open(url, &error);
         if (!db) {
             std::cerr << "bench: " << error << "\n";
             return 2;
         }
-        benchgen::BaselineInput in{kCompany, kWarehouse, kSite, conditionsText(narrow)};
+        benchgen::BaselineInput in{kCompany, kWarehouse, kSite, conditionsText(narrow), mode == "floor", url};
         bench::Stopwatch sw;
         benchgen::BaselineResult r = benchgen::runBaseline(*db, in);
         const double t = sw.seconds();
@@ -139,8 +139,8 @@ int childDigest(const bench::Options &o)
 struct Case {
     std::string label;
     long long items = 0, orders = 0;
-    std::vector<double> real, base;
-    long realRss = 0, baseRss = 0;
+    std::vector<double> real, base, floor;
+    long realRss = 0, baseRss = 0, floorRss = 0;
     bool same = true;
     std::string digest;
     std::vector<double> direct;
@@ -178,13 +178,16 @@ bool measure(bench::Databases &dbs, const std::string &tmpl, const Narrowing &na
         // Alternate which goes first, so neither always meets a warm cache.
         const bool baseFirst = rep % 2 == 0;
         const bool digest = rep == 0;
-        bench::ChildResult real, base;
-        for (int k = 0; k < 2; ++k) {
-            const bool doBase = (k == 0) == baseFirst;
-            bench::ChildResult &r = doBase ? base : real;
-            if (!runOne(dbs, tmpl, doBase ? "baseline" : "real", narrow, digest, r))
+        bench::ChildResult real, base, floor;
+        const char *order[2][3] = {{"baseline", "real", "floor"}, {"floor", "real", "baseline"}};
+        for (const char *mode : order[baseFirst ? 0 : 1]) {
+            const std::string m = mode;
+            bench::ChildResult &r = m == "baseline" ? base : m == "floor" ? floor : real;
+            if (!runOne(dbs, tmpl, m, narrow, digest, r))
                 return false;
         }
+        c.floor.push_back(floor.number("seconds"));
+        c.floorRss = std::max(c.floorRss, floor.maxRssKb);
         c.real.push_back(real.number("seconds"));
         c.base.push_back(base.number("seconds"));
         c.realRss = std::max(c.realRss, real.maxRssKb);
@@ -197,6 +200,11 @@ bool measure(bench::Databases &dbs, const std::string &tmpl, const Narrowing &na
                 c.same = false;
                 std::cerr << "bench: stored orders differ\n  real:     " << real.value("digest")
                           << "\n  baseline: " << base.value("digest") << "\n";
+            }
+            if (real.value("digest") != floor.value("digest")) {
+                c.same = false;
+                std::cerr << "bench: stored orders differ\n  real:     " << real.value("digest")
+                          << "\n  floor:    " << floor.value("digest") << "\n";
             }
         }
         if (pg && rep == 0) {
@@ -285,25 +293,53 @@ int parent(const bench::Options &o)
         cases.push_back(std::move(c));
     }
 
-    std::vector<std::string> headers = {"case", "orders", "real run", "baseline", "ratio", "peak RSS real",
-                                        "peak RSS baseline", "same orders"};
+    auto perSecond = [](long long items, double seconds) {
+        return seconds > 0 ? bench::fmtCount((long long)std::llround(double(items) / seconds)) + "/s" : "-";
+    };
+    std::vector<std::string> headers = {"case",           "orders",         "real run",  "items/s",
+                                        "floor",          "items/s",        "vs floor",  "same-statements baseline",
+                                        "items/s",        "vs baseline",    "peak RSS real / floor / baseline",
+                                        "same orders"};
     if (pg)
-        headers.insert(headers.begin() + 5, "unpipelined run");
+        headers.insert(headers.end() - 2, "unpipelined run");
     bench::Table table(headers);
     for (const Case &c : cases) {
-        const double r = bench::median(c.real), b = bench::median(c.base);
-        std::vector<std::string> row = {c.label,          bench::fmtCount(c.orders),   bench::fmtSeconds(r),
-                                        bench::fmtSeconds(b), bench::fmtRatio(r / b),   bench::fmtMiB(c.realRss),
-                                        bench::fmtMiB(c.baseRss), c.same ? "yes" : "NO"};
+        const double r = bench::median(c.real), b = bench::median(c.base), f = bench::median(c.floor);
+        std::vector<std::string> row = {c.label,
+                                        bench::fmtCount(c.orders),
+                                        bench::fmtSeconds(r),
+                                        perSecond(c.items, r),
+                                        bench::fmtSeconds(f),
+                                        perSecond(c.items, f),
+                                        bench::fmtRatio(r / f),
+                                        bench::fmtSeconds(b),
+                                        perSecond(c.items, b),
+                                        bench::fmtRatio(r / b),
+                                        bench::fmtMiB(c.realRss) + " / " + bench::fmtMiB(c.floorRss) + " / " +
+                                            bench::fmtMiB(c.baseRss),
+                                        c.same ? "yes" : "NO"};
         if (pg)
-            row.insert(row.begin() + 5, c.direct.empty() ? "-"
-                                                         : bench::fmtSeconds(bench::median(c.direct)) + " (" +
-                                                               bench::fmtRatio(bench::median(c.direct) / b) + ")");
+            row.insert(row.end() - 2, c.direct.empty() ? "-"
+                                                       : bench::fmtSeconds(bench::median(c.direct)) + " (" +
+                                                             bench::fmtRatio(bench::median(c.direct) / f) +
+                                                             " of floor)");
         table.add(row);
     }
     std::cout << table.str() << "\n";
     for (const std::string &n : dataNotes)
         std::cout << "- " << n << "\n";
+    std::cout << "- N counts awarded items that become order lines (rows of OCPI the run stores); "
+                 "items/s is N over the time\n"
+              << "- floor: the same rows stored with the least work the engine needs: the selection and the cost "
+                 "lines read once, the order numbers drawn in one statement, "
+              << (pg ? "OCP/OCPI/OCPC by COPY and the CTZ/CTZI updates as pipelined prepared statements over one "
+                       "libpq connection, one transaction"
+                     : "prepared inserts and updates in one transaction")
+              << "\n- same-statements baseline: the run's own reads and writes (a number drawn and the cost lines "
+                 "read per order/quotation) as plain prepared statements, no trace or record buffers\n"
+              << "- same orders: digest of every order's contents (lines and cost lines sorted, line numbers "
+                 "checked to be 1..n), the set of order numbers and the counts moved to \"5\"; equal for the run, "
+                 "the floor and the baseline\n";
     std::cout << "- times are medians of " << repeat << " runs (2 at 100,000 items and for the narrowed run); "
               << "peak RSS is the largest ru_maxrss of the run's own process\n";
     if (pg)

@@ -1,7 +1,8 @@
-// bench-lists: the first and the last page of the award browse's
-// quotations list (BrwCTZadj) and of the review window's orders list
-// (SlcOCPrev) over a database of 100,000 generated quotations, each against
-// one hand-written SQL query returning the same rows.
+// bench-lists: the first page, the last page and one step down of the
+// award browse's quotations list (BrwCTZadj) and of the review window's
+// orders list (SlcOCPrev) over a database of 100,000 generated quotations,
+// each against a baseline doing the same work by hand-written prepared
+// queries (SameWork below), measured in turn in one process.
 //
 //   bench-lists --engine sqlite|postgres [--work DIR] [--pg-url URL]
 //               [--scale 100000] [--ordered 20000] [--repeat 5]
@@ -39,15 +40,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 
-namespace bench {
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        c = char(std::toupper((unsigned char)c));
-    return s;
-}
-} // namespace bench
 
 namespace {
 
@@ -70,22 +64,7 @@ struct ListKind {
     const char *name;        // "award" / "review"
     const char *label;
     const char *keyField;    // the row's unique key in the list
-    // The baseline: the same rows in the same order.
-    std::string sql(bool last, int limit) const;
 };
-
-std::string ListKind::sql(bool last, int limit) const
-{
-    const std::string dir = last ? " DESC" : "";
-    if (std::string(name) == "award")
-        return "SELECT CTZ.*, PRO.RAZONSOCIAL FROM CTZ LEFT JOIN PRO ON PRO.IDTERCERO = CTZ.IDTERCERO"
-               " WHERE CTZ.COMPANIA = '01' AND CTZ.BODEGA = '01' AND CTZ.STATUS IN ('3', '4')"
-               " AND EXISTS (SELECT 1 FROM CTZI WHERE CTZI.CNSCTZ = CTZ.CNSCTZ AND CTZI.ADJUDICADO IN ('3', '4'))"
-               " ORDER BY CTZ.NRO_CTZ" + dir + ", CTZ.CNSCTZ" + dir + " LIMIT " + std::to_string(limit);
-    return "SELECT OCP.*, PRO.RAZONSOCIAL FROM OCP LEFT JOIN PRO ON PRO.IDTERCERO = OCP.IDTERCERO"
-           " WHERE OCP.COMPANIA = '01' AND OCP.BODEGA = '01' AND OCP.QT_RECIBIDA <= 0"
-           " ORDER BY OCP.NRO_OC" + dir + ", OCP.CNSOCP" + dir + " LIMIT " + std::to_string(limit);
-}
 
 const ListKind kAward{"award", "Award browse (BrwCTZadj), quotations list", "CTZ:CNSCTZ"};
 const ListKind kReview{"review", "Review window (SlcOCPrev), orders list", "OCP:CNSOCP"};
@@ -125,8 +104,193 @@ std::unique_ptr<host::Session> openSession(const std::string &url, bench::Counti
     return s;
 }
 
-// Opens the real window, then moves its list to the first and last page
-// `repeat` times each.
+// ---- the same-work baseline ------------------------------------------------
+//
+// What a move of the window reads, as hand-written prepared queries over a
+// connection of its own: the parent page with the columns the list shows,
+// the suppliers' names of the page in one statement, the selected row
+// whole (the window's form holds it), and the child lists the window
+// rereads for the selected row, with the columns they show (the review's
+// references and receipts joined to the rows each line shows).
+
+class SameWork {
+public:
+    SameWork(db::Connection &db, const ListKind &kind) : db_(db), award_(kind.name == std::string("award")) {}
+
+    // The page (first or last) with what follows it; false on a failure.
+    bool page(bool last)
+    {
+        const std::string dir = last ? " DESC" : "";
+        const bool lite = db_.engine() == db::Engine::Sqlite;
+        std::string sql;
+        if (award_) {
+            const std::string st = lite ? "+CTZ.STATUS" : "CTZ.STATUS", ad = lite ? "+CTZI.ADJUDICADO" : "CTZI.ADJUDICADO";
+            sql = "SELECT CTZ.CNSCTZ, CTZ.NRO_CTZ, CTZ.IDTERCERO, CTZ.VIA, CTZ.COMPRADOR, CTZ.F_EMISION, "
+                  "CTZ.F_RESPUESTA, CTZ.STATUS FROM CTZ WHERE CTZ.COMPANIA = ? AND CTZ.BODEGA = ? AND " +
+                  st + " >= '3' AND " + st + " < '5' AND EXISTS (SELECT 1 FROM CTZI WHERE CTZI.CNSCTZ = CTZ.CNSCTZ AND " +
+                  ad + " >= '3' AND " + ad + " < '5') ORDER BY CTZ.NRO_CTZ" + dir + ", CTZ.CNSCTZ" + dir + " LIMIT 50";
+        } else {
+            sql = "SELECT OCP.CNSOCP, OCP.NRO_OC, OCP.IDTERCERO, OCP.F_EMISION, OCP.COMPRADOR, OCP.FORMAPAGO, "
+                  "OCP.TRAMITE, OCP.TIPO_REQ, OCP.QT_OC, OCP.QT_RECIBIDA FROM OCP WHERE OCP.COMPANIA = ? AND "
+                  "OCP.BODEGA = ? AND OCP.QT_RECIBIDA <= 0 ORDER BY OCP.NRO_OC" + dir + ", OCP.CNSOCP" + dir + " LIMIT 50";
+        }
+        auto c = stmt(sql)->query({std::string(kCompany), std::string(kWarehouse)});
+        if (!c)
+            return fail(sql);
+        keys_.clear();
+        suppliers_.clear();
+        while (c->next()) {
+            keys_.push_back(c->text(0));
+            suppliers_.push_back(c->text(2));
+            for (int k = 1; k < c->columnCount(); ++k)
+                sink_ += c->text(k).size();
+        }
+        if (last) {
+            std::reverse(keys_.begin(), keys_.end());
+            std::reverse(suppliers_.begin(), suppliers_.end());
+        }
+        // One statement for the page's suppliers.
+        std::vector<db::Value> ids;
+        std::vector<std::string> distinct = suppliers_;
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        std::string marks;
+        for (const std::string &d : distinct) {
+            ids.push_back(d);
+            marks += marks.empty() ? "?" : ", ?";
+        }
+        names_.clear();
+        if (!ids.empty()) {
+            const std::string lookup = "SELECT IDTERCERO, RAZONSOCIAL FROM PRO WHERE IDTERCERO IN (" + marks + ")";
+            auto p = stmt(lookup)->query(ids);
+            if (!p)
+                return fail(lookup);
+            while (p->next())
+                names_[p->text(0)] = p->text(1);
+        }
+        return keys_.empty() || select(last ? int(keys_.size()) - 1 : 0);
+    }
+
+    // The row becomes the selected one: read whole, its child lists read.
+    bool select(int row)
+    {
+        const db::Value key = keys_[std::size_t(row)];
+        if (award_) {
+            return whole("SELECT * FROM CTZ WHERE CNSCTZ = ?", {key}) &&
+                   rows("SELECT ITEM_CTZ, ARTICULO, DESCRIPCION, Q_OFRECIDA, Q_COTIZ, PCIO_UNT_OFR, MONEDA_OFR, "
+                        "UND_OFR, DIAS_ENTR, N_BULTOS, KG_NETOS, KG_BRUTOS, ADJUDICADO FROM CTZI WHERE CNSCTZ = ? AND "
+                        "ADJUDICADO IN ('3', '4') ORDER BY ITEM_CTZ LIMIT 50",
+                        {key}) &&
+                   rows("SELECT ITEM_CTZC, IMPUTACION, COSTO FROM CTZC WHERE CNSCTZ = ? ORDER BY ITEM_CTZC LIMIT 50",
+                        {key});
+        }
+        if (!whole("SELECT * FROM OCP WHERE CNSOCP = ?", {key}))
+            return false;
+        const std::string items = "SELECT ITEM_OC, ARTICULO, Q_OC, Q_RECIBIDA, UNDCIAL, PCIO_UNT, MONEDA, CNSCTZ, "
+                                  "ITEM_CTZ FROM OCPI WHERE CNSOCP = ? ORDER BY ITEM_OC LIMIT 50";
+        auto c = stmt(items)->query({key});
+        if (!c)
+            return fail(items);
+        std::string firstItem, cnsctz, itemCtz;
+        for (bool first = true; c->next(); first = false) {
+            for (int k = 0; k < c->columnCount(); ++k)
+                sink_ += c->text(k).size();
+            if (first) {
+                firstItem = c->text(0);
+                cnsctz = c->text(7);
+                itemCtz = c->text(8);
+            }
+        }
+        if (!rows("SELECT ITEM_OCPC, IMPUTACION, COSTO FROM OCPC WHERE CNSOCP = ? ORDER BY ITEM_OCPC LIMIT 50", {key}))
+            return false;
+        if (firstItem.empty())
+            return true;
+        return rows("SELECT CTZ.NRO_CTZ, CTZI.ITEM_CTZ, CTZI.Q_OFRECIDA, RQU.NRO_RQU, RQUI.ITEM_RQU, RQUI.UPG FROM CTZI"
+                    " LEFT JOIN CTZ ON CTZ.CNSCTZ = CTZI.CNSCTZ LEFT JOIN RQU ON RQU.CNSRQU = CTZI.CNSRQU"
+                    " LEFT JOIN RQUI ON RQUI.CNSRQU = CTZI.CNSRQU AND RQUI.ITEM_RQU = CTZI.ITEM_RQU"
+                    " WHERE CTZI.CNSCTZ = ? AND CTZI.ITEM_CTZ = ? ORDER BY CTZI.ITEM_CTZ LIMIT 50",
+                    {cnsctz, itemCtz}) &&
+               rows("SELECT RMR.NRO_OC, RMR.F_RMR, RMRI.Q_RECIBIDA FROM RMRI LEFT JOIN RMR ON RMR.CNSRMR = RMRI.CNSRMR"
+                    " WHERE RMRI.CNSOCP = ? AND RMRI.ITEM_OC = ? ORDER BY RMRI.CNSRMR, RMRI.ITEM_RMR LIMIT 50",
+                    {key, firstItem});
+    }
+
+    int rowCount() const { return int(keys_.size()); }
+    // Key and supplier name of every row, hashed as the window's list is.
+    std::string hash() const
+    {
+        bench::Fnv f;
+        for (std::size_t r = 0; r < keys_.size(); ++r) {
+            f.add(valueText(keys_[r]));
+            auto n = names_.find(suppliers_[r]);
+            f.add(n == names_.end() ? std::string() : valueText(n->second));
+        }
+        return f.hex();
+    }
+    const std::string &error() const { return error_; }
+
+private:
+    db::Statement *stmt(const std::string &sql)
+    {
+        auto &s = prepared_[sql];
+        if (!s)
+            s = db_.prepare(sql);
+        return s.get();
+    }
+    bool fail(const std::string &sql)
+    {
+        error_ = sql + ": " + db_.error().message;
+        return false;
+    }
+    bool rows(const std::string &sql, const std::vector<db::Value> &params)
+    {
+        db::Statement *st = stmt(sql);
+        auto c = st ? st->query(params) : nullptr;
+        if (!c)
+            return fail(sql);
+        while (c->next())
+            for (int k = 0; k < c->columnCount(); ++k)
+                sink_ += c->text(k).size();
+        return true;
+    }
+    bool whole(const std::string &sql, const std::vector<db::Value> &params) { return rows(sql, params); }
+
+    db::Connection &db_;
+    bool award_;
+    std::map<std::string, std::unique_ptr<db::Statement>> prepared_;
+    std::vector<std::string> keys_, suppliers_;
+    std::map<std::string, std::string> names_;
+    std::string error_;
+    std::size_t sink_ = 0;
+};
+
+struct Spread {
+    double median = 0, p10 = 0, p90 = 0;
+};
+Spread spreadOf(std::vector<double> v)
+{
+    Spread s;
+    if (v.empty())
+        return s;
+    std::sort(v.begin(), v.end());
+    auto at = [&](double q) { return v[std::size_t(std::lround(q * double(v.size() - 1)))]; };
+    s.median = bench::median(v);
+    s.p10 = at(0.1);
+    s.p90 = at(0.9);
+    return s;
+}
+
+void figureSpread(const std::string &name, const std::vector<double> &t)
+{
+    const Spread s = spreadOf(t);
+    bench::figure(name, s.median);
+    bench::figure(name + "_p10", s.p10);
+    bench::figure(name + "_p90", s.p90);
+}
+
+// Opens the real window, then moves its list (first page, last page, one
+// step down the first page) `repeat` times each, every window move followed
+// or preceded (turn about) by the baseline's same move, in this process.
 int childWindow(const bench::Options &o)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -141,6 +305,13 @@ int childWindow(const bench::Options &o)
     auto session = openSession(o.get("url"), &counting);
     if (!session)
         return 2;
+    std::string error;
+    auto baseDb = db::Connection::open(o.get("url"), &error);
+    if (!baseDb) {
+        std::cerr << "bench: " << error << "\n";
+        return 2;
+    }
+    SameWork baseline(*baseDb, kind);
     travo::Module module("TRAVO-bench.INI");
     ui::ScriptedSeams seams;
     module.setSeams(&seams);
@@ -171,72 +342,57 @@ int childWindow(const bench::Options &o)
     bench::figure("open_rows", double(counting->counts.rows));
     bench::figure("open_statements", double(counting->counts.statements));
 
-    auto measure = [&](const char *what, auto move) {
-        std::vector<double> t;
+    std::vector<std::string> log;
+    bool failed = false;
+    auto measure = [&](const std::string &what, auto move, auto base) {
+        std::vector<double> tw, tb;
         bench::Counts before{}, after{};
-        for (int i = 0; i < repeat; ++i) {
-            before = counting->counts;
-            bench::Stopwatch sw;
-            move();
-            t.push_back(sw.seconds());
-            after = counting->counts;
+        for (int i = 0; i < repeat && !failed; ++i) {
+            for (int k = 0; k < 2; ++k) {
+                if ((k == 0) == (i % 2 == 0)) {
+                    before = counting->counts;
+                    if (i == 0)
+                        counting->log = &log;
+                    bench::Stopwatch sw;
+                    move(i);
+                    tw.push_back(sw.seconds());
+                    counting->log = nullptr;
+                    after = counting->counts;
+                } else {
+                    bench::Stopwatch sw;
+                    failed = !base(i);
+                    tb.push_back(sw.seconds());
+                }
+            }
         }
-        bench::figure(std::string(what), bench::median(t));
-        bench::figure(std::string(what) + "_rows", double(after.rows - before.rows));
-        bench::figure(std::string(what) + "_statements", double(after.statements - before.statements));
-        bench::figure(std::string(what) + "_count", list->rowCount());
-        bench::figure(std::string(what) + "_hash", browseRowsHash(*list, kind.keyField));
-        bench::figure(std::string(what) + "_sql", list->lastSql());
+        if (failed)
+            std::cerr << "bench: baseline " << what << ": " << baseline.error() << "\n";
+        figureSpread(what, tw);
+        figureSpread(what + "_base", tb);
+        bench::figure(what + "_rows", double(after.rows - before.rows));
+        bench::figure(what + "_statements", double(after.statements - before.statements));
+        bench::figure(what + "_count", list->rowCount());
+        bench::figure(what + "_hash", browseRowsHash(*list, kind.keyField));
+        bench::figure(what + "_base_hash", baseline.hash());
+        bench::figure(what + "_base_count", baseline.rowCount());
+        bench::figure(what + "_sql", list->lastSql());
+        if (o.has("show-sql")) {
+            std::cerr << "-- " << kind.name << " " << what << "\n";
+            for (const std::string &l : log)
+                std::cerr << l << "\n";
+        }
+        log.clear();
     };
-    measure("first", [&] { list->first(); });
-    measure("last", [&] { list->last(); });
+    measure("first", [&](int) { list->first(); }, [&](int) { return baseline.page(false); });
+    measure("last", [&](int) { list->last(); }, [&](int) { return baseline.page(true); });
+    // One step down the first page: a new selected row, its child lists reread.
+    list->first();
+    baseline.page(false);
+    const int rows = std::max(2, std::min(list->rowCount(), baseline.rowCount()));
+    measure("step", [&](int i) { list->select(1 + i % (rows - 1)); },
+            [&](int i) { return baseline.select(1 + i % (rows - 1)); });
     window->finish();
-    return 0;
-}
-
-// The baseline: one query, `repeat` times.
-int childBaseline(const bench::Options &o)
-{
-    const ListKind &kind = kindOf(o.get("list"));
-    const bool last = o.get("page") == "last";
-    const int limit = o.getInt("limit", 50), repeat = std::max(1, o.getInt("repeat", 5));
-    std::string error;
-    auto db = db::Connection::open(o.get("url"), &error);
-    if (!db) {
-        std::cerr << "bench: " << error << "\n";
-        return 2;
-    }
-    const std::string sql = kind.sql(last, limit);
-    const std::string key = std::string(kind.keyField).substr(std::string(kind.keyField).find(':') + 1);
-    std::vector<double> t;
-    std::vector<std::pair<std::string, std::string>> rows;
-    for (int i = 0; i < repeat; ++i) {
-        rows.clear();
-        bench::Stopwatch sw;
-        auto c = db->query(sql);
-        if (!c) {
-            std::cerr << "bench: " << sql << ": " << db->error().message << "\n";
-            return 1;
-        }
-        int keyCol = -1, nameCol = c->columnCount() - 1;
-        for (int k = 0; k < c->columnCount() && keyCol < 0; ++k)
-            if (bench::upper(c->columnName(k)) == key)
-                keyCol = k;
-        while (c->next())
-            rows.emplace_back(c->text(keyCol), c->text(nameCol));
-        t.push_back(sw.seconds());
-    }
-    if (last)
-        std::reverse(rows.begin(), rows.end());
-    bench::Fnv f;
-    for (auto &[k, n] : rows) {
-        f.add(valueText(k));
-        f.add(valueText(n));
-    }
-    bench::figure("seconds", bench::median(t));
-    bench::figure("count", double(rows.size()));
-    bench::figure("hash", f.hex());
-    return 0;
+    return failed ? 1 : 0;
 }
 
 // Orders for the review list: the real generation over the quotations up to
@@ -323,12 +479,19 @@ int parent(const bench::Options &o)
               << " not received (the review list's rows); " << bench::fmtCount(listed)
               << " quotations pass the award filter.\n\n";
 
-    bench::Table table({"list", "page", "window", "baseline (one query)", "ratio", "rows shown",
+    bench::Table table({"list", "move", "window (p10-p90)", "same-work baseline (p10-p90)", "ratio", "rows shown",
                         "rows read / statements", "peak RSS window", "same rows"});
     bool allSame = true;
+    auto span = [](const bench::ChildResult &c, const std::string &k) {
+        return bench::fmtSeconds(c.number(k)) + " (" + bench::fmtSeconds(c.number(k + "_p10")) + "-" +
+               bench::fmtSeconds(c.number(k + "_p90")) + ")";
+    };
     for (const ListKind *kind : {&kAward, &kReview}) {
-        bench::ChildResult w = bench::runSelf(
-            {"--child", "window", "--list", kind->name, "--url", dbs->url(listsDb), "--repeat", std::to_string(repeat)});
+        std::vector<std::string> args = {"--child", "window", "--list", kind->name, "--url", dbs->url(listsDb),
+                                         "--repeat", std::to_string(repeat)};
+        if (o.has("show-sql"))
+            args.push_back("--show-sql");
+        bench::ChildResult w = bench::runSelf(args);
         if (!w.ok()) {
             std::cerr << "bench-lists: " << kind->name << " window failed (exit " << w.exitCode << ")\n" << w.output;
             return 1;
@@ -337,23 +500,17 @@ int parent(const bench::Options &o)
                    bench::fmtCount((long long)w.number("open_rows")) + " / " +
                        bench::fmtCount((long long)w.number("open_statements")),
                    bench::fmtMiB(w.maxRssKb), ""});
-        for (const char *page : {"first", "last"}) {
-            const std::string p = page;
+        for (const char *move : {"first", "last", "step"}) {
+            const std::string p = move;
             const int count = int(w.number(p + "_count"));
-            bench::ChildResult b = bench::runSelf({"--child", "baseline", "--list", kind->name, "--page", p, "--url",
-                                                   dbs->url(listsDb), "--limit", std::to_string(count), "--repeat",
-                                                   std::to_string(repeat)});
-            if (!b.ok()) {
-                std::cerr << "bench-lists: baseline failed\n" << b.output;
-                return 1;
-            }
-            const bool same = b.value("hash") == w.value(p + "_hash") && int(b.number("count")) == count;
+            const bool same = w.value(p + "_base_hash") == w.value(p + "_hash") &&
+                              int(w.number(p + "_base_count")) == count;
             allSame = allSame && same;
             if (!same)
                 std::cerr << "bench-lists: " << kind->name << " " << p << " page differs from the baseline\n  list: "
                           << w.value(p + "_sql") << "\n";
-            table.add({kind->label, p + " page", bench::fmtSeconds(w.number(p)), bench::fmtSeconds(b.number("seconds")),
-                       bench::fmtRatio(w.number(p) / b.number("seconds")), std::to_string(count),
+            table.add({kind->label, p == "step" ? "one step down" : p + " page", span(w, p), span(w, p + "_base"),
+                       bench::fmtRatio(w.number(p) / w.number(p + "_base")), std::to_string(count),
                        bench::fmtCount((long long)w.number(p + "_rows")) + " / " +
                            bench::fmtCount((long long)w.number(p + "_statements")),
                        "", same ? "yes" : "NO"});
@@ -361,12 +518,17 @@ int parent(const bench::Options &o)
         std::cout << "- " << kind->name << " list page query: `" << w.value("first_sql") << "`\n";
     }
     std::cout << "\n" << table.str() << "\n"
-              << "- page times are medians of " << repeat
-              << " moves in one process (Browse::first / Browse::last on the window's list, children lists "
-                 "following), against the median of "
-              << repeat << " runs of the baseline query in a process of its own\n"
+              << "- times are medians (p10-p90 in brackets) of " << repeat
+              << " moves of each kind in one process, window and baseline in turn (A B, B A, ...); ratio = "
+                 "median window / median baseline\n"
+              << "- window move: Browse::first / Browse::last / select(next row) on the window's list, its child "
+                 "lists following as the window rereads them\n"
+              << "- same-work baseline: hand-written prepared queries over a connection of its own: the parent page "
+                 "with the shown columns, the page's supplier names in one statement, the selected row whole, the "
+                 "child lists the window rereads (award: items, costs; review: items, costs, the first item's "
+                 "references joined to CTZ/RQU/RQUI, its receipts joined to RMR) with their shown columns\n"
               << "- rows read / statements: what went through the window's connection for one move (rows "
-                 "fetched from all statements, including the award filter's item counts)\n\n";
+                 "fetched from all statements)\n\n";
     dbs->drop(listsDb);
     return allSame ? 0 : 1;
 }
@@ -375,6 +537,5 @@ int parent(const bench::Options &o)
 
 int main(int argc, char **argv)
 {
-    return bench::dispatch(argc, argv, "bench-lists",
-                           {{"window", childWindow}, {"baseline", childBaseline}, {"orders", childOrders}}, parent);
+    return bench::dispatch(argc, argv, "bench-lists", {{"window", childWindow}, {"orders", childOrders}}, parent);
 }

@@ -167,6 +167,45 @@ TEST_P(SqlLibraryTest, ogengcssInsideTransactionIsGivenBackOnRollback)
     EXPECT_EQ(host::OGENGCSS(db(), "OCP"), "1");
 }
 
+// The counter's statement itself refused (a trigger here; a deadlock or a
+// lock timeout in use): no number, the run goes on, the writes queued before
+// and after the draw are kept, and the next draw counts from where it was.
+TEST_P(SqlLibraryTest, ogengcssRefusedInsideTransactionLeavesTheRunUsable)
+{
+    ASSERT_TRUE(host::defineConsecutive(db(), "OCP", "Órdenes de compra", 7, 0));
+    const bool pg = db().engine() == db::Engine::Postgres;
+    if (pg) {
+        ASSERT_TRUE(db().exec("CREATE OR REPLACE FUNCTION gcsp_refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                              "$$BEGIN RAISE EXCEPTION 'numeracion cerrada'; END$$"))
+            << db().error().message;
+        ASSERT_TRUE(db().exec("CREATE TRIGGER gcsp_refuse BEFORE UPDATE ON GCSP FOR EACH ROW EXECUTE FUNCTION "
+                              "gcsp_refuse()"))
+            << db().error().message;
+    } else {
+        ASSERT_TRUE(db().exec("CREATE TRIGGER gcsp_refuse BEFORE UPDATE ON GCSP BEGIN "
+                              "SELECT RAISE(ABORT, 'numeracion cerrada'); END"))
+            << db().error().message;
+    }
+    ASSERT_TRUE(db().exec("INSERT INTO CTZ (CNSCTZ, NRO_CTZ, STATUS) VALUES ('Q1', '1', '4')")) << db().error().message;
+    {
+        db::Transaction tx(db(), 1000, {"OCP", "CTZ"});
+        ASSERT_TRUE(tx.active());
+        std::vector<std::string> failures;
+        auto failed = [&failures](const db::Error &e) { failures.push_back(e.message); };
+        db().enqueue("UPDATE CTZ SET STATUS = ? WHERE CNSCTZ = ?", {std::string("5"), std::string("Q1")}, failed);
+        EXPECT_EQ(host::OGENGCSS(db(), "OCP"), "");
+        db().enqueue("UPDATE CTZ SET NRO_CTZ = ? WHERE CNSCTZ = ?", {std::string("2"), std::string("Q1")}, failed);
+        ASSERT_TRUE(db().exec("DROP TRIGGER gcsp_refuse" + std::string(pg ? " ON GCSP" : ""))) << db().error().message;
+        EXPECT_EQ(host::OGENGCSS(db(), "OCP"), "8");
+        EXPECT_EQ(host::OGENGCSS(db(), "OCP"), "9");
+        EXPECT_TRUE(db().flush());
+        EXPECT_TRUE(failures.empty()) << failures.front();
+        EXPECT_TRUE(tx.commit()) << db().error().message;
+    }
+    EXPECT_EQ(one("SELECT STATUS || NRO_CTZ FROM CTZ WHERE CNSCTZ = 'Q1'"), "52");
+    EXPECT_EQ(one("SELECT ULTIMO FROM GCSP WHERE PREFIJO = 'OCP'"), "9");
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(SqlLibraryTest);
 
 } // namespace

@@ -1,0 +1,164 @@
+// bench-reports: the evaluation report (`travo-batch evaluate`) and the
+// request printing (`travo-batch print-requests --reprint`) to PDF over N
+// quotations, N = 200, 2,000, 20,000: time per quotation and the peak
+// memory of the travo-batch process.
+//
+//   bench-reports --engine sqlite|postgres [--work DIR] [--pg-url URL]
+//                 [--scale 24000] [--sizes 200,2000,20000] [--repeat 1]
+//
+// Data: `travo-batch init --scale Q` (reused when a database of that scale
+// was loaded already, e.g. by bench-lists). Each run goes on a fresh copy
+// (both commands change statuses) and selects its quotations with
+// --criteria "NroCotizacion=00000001..LAST", LAST chosen so that exactly N
+// quotations are selected.
+
+#include "common/Data.h"
+#include "common/Databases.h"
+#include "common/Harness.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <sys/stat.h>
+
+namespace {
+
+struct Report {
+    const char *name;
+    const char *label;
+    const char *condition;   // which quotations the command selects
+    std::vector<std::string> args(const std::string &criterion, const std::string &pdf) const
+    {
+        if (std::string(name) == "evaluate")
+            return {"evaluate", "--criteria", criterion, "--pdf", pdf};
+        return {"print-requests", "--reprint", "--criteria", criterion, "--pdf", pdf};
+    }
+};
+
+const Report kReports[] = {
+    {"evaluate", "evaluation report (`evaluate --criteria`, status \"2\" and above)", "STATUS >= '2'"},
+    {"print", "request printing (`print-requests --reprint --criteria`, status \"1\" and above)", "STATUS >= '1'"},
+};
+
+// The number of the N-th quotation the command selects; empty when there
+// are fewer.
+std::string lastNumber(bench::Databases &dbs, const std::string &name, const Report &r, long long n)
+{
+    std::string error;
+    auto db = db::Connection::open(dbs.url(name), &error);
+    if (!db)
+        return {};
+    auto c = db->query("SELECT NRO_CTZ FROM CTZ WHERE COMPANIA = '01' AND BODEGA = '01' AND " +
+                       std::string(r.condition) + " ORDER BY NRO_CTZ LIMIT 1 OFFSET " + std::to_string(n - 1));
+    if (!c || !c->next())
+        return {};
+    std::string t = c->text(0);
+    while (!t.empty() && t.back() == ' ')
+        t.pop_back();
+    return t;
+}
+
+int pdfPages(const std::string &pdf)
+{
+    FILE *p = popen(("pdfinfo '" + pdf + "' 2>/dev/null").c_str(), "r");
+    if (!p)
+        return -1;
+    char line[512];
+    int pages = -1;
+    while (fgets(line, sizeof line, p))
+        if (std::sscanf(line, "Pages: %d", &pages) == 1)
+            break;
+    pclose(p);
+    return pages;
+}
+
+int parent(const bench::Options &o)
+{
+    auto dbs = bench::openDatabases(o, "bench-reports");
+    if (!dbs)
+        return 2;
+    const int scale = o.getInt("scale", 24000);
+    const int repeat = std::max(1, o.getInt("repeat", 1));
+    std::vector<long long> sizes;
+    for (const std::string &s : o.list("sizes", "200,2000,20000"))
+        sizes.push_back(std::atoll(s.c_str()));
+    const std::filesystem::path out = std::filesystem::path(o.get("work", "/tmp/travo-bench")) / "reports";
+    std::filesystem::create_directories(out);
+
+    std::cout << "## Reports, " << dbs->engineName() << "\n\nMachine: " << bench::machineLine() << "\n\n";
+    const std::string big = "big_q" + std::to_string(scale);
+    bench::LoadResult load = bench::prepareScaled(*dbs, big, scale);
+    if (!load.ok) {
+        std::cerr << "bench-reports: " << load.error << "\n";
+        return 1;
+    }
+
+    bench::Table table({"report", "N quotations", "pages", "PDF", "wall time", "per quotation", "vs smallest N",
+                        "peak RSS travo-batch"});
+    bool allOk = true;
+    for (const Report &r : kReports) {
+        double firstPer = 0;
+        for (long long n : sizes) {
+            const std::string last = lastNumber(*dbs, big, r, n);
+            if (last.empty()) {
+                table.add({r.label, bench::fmtCount(n), "-", "-", "fewer quotations in the data", "", "", ""});
+                continue;
+            }
+            const std::string criterion = "NroCotizacion=00000001.." + last;
+            std::vector<double> times;
+            long rss = 0;
+            int pages = -1;
+            long long bytes = 0;
+            for (int rep = 0; rep < repeat; ++rep) {
+                const std::string run = "rep_run";
+                if (!dbs->copy(big, run)) {
+                    std::cerr << "bench-reports: " << dbs->error() << "\n";
+                    return 1;
+                }
+                const std::string pdf = (out / (std::string(r.name) + "-" + std::to_string(n) + ".pdf")).string();
+                std::vector<std::string> args = {"--db", dbs->url(run)};
+                for (const std::string &a : r.args(criterion, pdf))
+                    args.push_back(a);
+                bench::ChildResult c = bench::runProgram(bench::binDir() + "/travo-batch", args, true);
+                dbs->drop(run);
+                if (!c.ok()) {
+                    std::cerr << "bench-reports: travo-batch " << r.name << " over " << n << " failed (exit "
+                              << c.exitCode << "):\n"
+                              << c.output.substr(0, 2000) << "\n";
+                    allOk = false;
+                    break;
+                }
+                times.push_back(c.wallSeconds);
+                rss = std::max(rss, c.maxRssKb);
+                pages = pdfPages(pdf);
+                struct stat st {};
+                if (::stat(pdf.c_str(), &st) == 0)
+                    bytes = st.st_size;
+                std::filesystem::remove(pdf);
+            }
+            if (times.empty()) {
+                table.add({r.label, bench::fmtCount(n), "-", "-", "failed", "", "", ""});
+                continue;
+            }
+            const double t = bench::median(times), per = t / double(n);
+            if (firstPer == 0)
+                firstPer = per;
+            table.add({r.label, bench::fmtCount(n), pages < 0 ? "?" : bench::fmtCount(pages),
+                       bench::fmtMiB(long(bytes / 1024)), bench::fmtSeconds(t), bench::fmtSeconds(per),
+                       bench::fmtRatio(per / firstPer), bench::fmtMiB(rss)});
+        }
+    }
+    std::cout << table.str() << "\n"
+              << "- data: `travo-batch init --scale " << scale << "` ("
+              << (load.reused ? "reused" : bench::fmtSeconds(load.seconds)) << "); each run on a fresh copy\n"
+              << "- N counts the quotations the command selects (criteria NroCotizacion 00000001..LAST, LAST the "
+                 "N-th quotation of company 01, warehouse 01 in the status the command takes)\n"
+              << "- wall time is the whole travo-batch process (sign-on, selection, report, PDF, status updates), "
+                 "median of "
+              << repeat << "; per quotation = wall time / N; peak RSS is the process's ru_maxrss\n\n";
+    return allOk ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv) { return bench::dispatch(argc, argv, "bench-reports", {}, parent); }
