@@ -229,7 +229,12 @@ public:
         PQpipelineSync(conn_);
         readAnswers(sent);
         // The sync's own answer.
-        for (PGresult *a; (a = PQgetResult(conn_));) {
+        for (int nulls = 0; nulls < 2;) {
+            PGresult *a = PQgetResult(conn_);
+            if (!a) {
+                ++nulls;   // the end of the last statement's results
+                continue;
+            }
             const bool sync = PQresultStatus(a) == PGRES_PIPELINE_SYNC;
             PQclear(a);
             if (sync)
@@ -516,7 +521,7 @@ BaselineResult runBaseline(db::Connection &db, const BaselineInput &in)
             auto q = quotationByKey.find(clip(c->text(0)));
             if (q == quotationByKey.end())
                 continue;
-            costLine(*c, orders[q->second.order].values[oCNSOCP]);
+            costLine(*c, orders[quotations[q->second].order].values[oCNSOCP]);
             floorCosts.push_back(line);
         }
         for (const Quotation &q : quotations)
