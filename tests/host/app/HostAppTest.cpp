@@ -58,7 +58,8 @@ TEST(AppOptions, refusesUnknownOptionsAndMissingValues)
 TEST(AppOptions, databaseUrls)
 {
     EXPECT_EQ(host::databaseUrl(""), "sqlite:" + host::defaultDatabasePath());
-    EXPECT_EQ(host::databaseUrl("/data/c.db"), "sqlite:/data/c.db");
+    EXPECT_EQ(host::databaseUrl("/data/c.db"), "/data/c.db");
+    EXPECT_EQ(host::sqlitePath("/data/c.db"), "/data/c.db");
     EXPECT_EQ(host::databaseUrl("host=db dbname=compras"), "host=db dbname=compras");
     EXPECT_EQ(host::databaseUrl("postgresql://u@h/c"), "postgresql://u@h/c");
     EXPECT_EQ(host::sqlitePath("sqlite:/data/c.db"), "/data/c.db");
@@ -330,19 +331,26 @@ TEST_P(PrepareDatabase, newDatabaseGetsTheDemoOnce)
     EXPECT_EQ(count(), quotations);
 }
 
-TEST_P(PrepareDatabase, sessionsCarryTheUsersGroupForControlRights)
+TEST_P(PrepareDatabase, sessionsCarryTheUsersGroupAndTheCompanysName)
 {
     std::string error;
     ASSERT_TRUE(host::prepareDatabase(db(), nullptr, &error)) << error;
     host::SignOn signOn;
     signOn.url = freshUrl();
-    for (auto [user, group] : {std::pair{"COMPRAS", "CMP"}, std::pair{"ADMIN", "ADM"}, std::pair{"NADIE", ""}}) {
+    signOn.company = "01";
+    signOn.warehouse = "02";
+    signOn.site = "01";
+    for (auto [user, group] : {std::pair{"COMPRAS", "CMP"}, std::pair{"ADMIN", "ADM"}}) {
         signOn.user = user;
         std::unique_ptr<host::Session> s = host::openSession(signOn, &error);
         ASSERT_TRUE(s) << error;
         EXPECT_EQ(s->ZUL.GRUPO.clipped(), group) << user;
         EXPECT_EQ(s->ZUL.USUARIO.clipped(), user);
+        EXPECT_EQ(s->GLO.EMPRESA.clipped(), "Distribuidora Andina de Suministros S.A.S.");
     }
+    signOn.user = "NADIE";
+    EXPECT_FALSE(host::openSession(signOn, &error));
+    EXPECT_EQ(error, "El usuario NADIE no está registrado");
 }
 
 TEST_P(PrepareDatabase, workQueueCountsEachStepOfTheDemo)

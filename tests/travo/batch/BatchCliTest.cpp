@@ -103,7 +103,14 @@ TEST_F(BatchCliTest, helpListsTheCommands)
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("quotations [--status S]"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("init [--demo] [--scale N]"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("ADMIN"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("TRAVO_PASSWORD"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("set-password NOMBRE"), std::string::npos) << r.out;
+    // The criteria names generate-orders takes, with an example.
+    EXPECT_NE(r.out.find("\"NroCotizacion\" \"Via\" \"Fecha de Emision\" \"Comprador\" \"Fecha de Cierre\" "
+                         "\"Proveedor\""),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("generate-orders --criteria \"Proveedor="), std::string::npos) << r.out;
 }
 
 } // namespace
