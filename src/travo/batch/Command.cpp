@@ -13,6 +13,7 @@ namespace {
 // The windows each command stands for, by security name. A new command that
 // reads or writes module data adds its line here.
 const std::map<std::string, std::vector<std::string>> kCommandProcedures = {
+    {"answer", {"travo:BrwCTZrpt"}},
     {"award", {"travo:BrwCTZadj", "travo:WinCTZadj"}},
     {"delete-order", {"Travo:SlcOCPrev"}},
     {"generate-orders", {"travo:WinGenOCP"}},
