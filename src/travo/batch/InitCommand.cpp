@@ -1,7 +1,7 @@
 // init [--demo] [--scale N] [--admin NAME]: creates the tables and the
-// numbering counters that are
-// missing; loads the demo company and/or the benchmark data set into an
-// empty database; in a database without users registers the first
+// numbering counters that are missing; loads the demo company and/or the
+// benchmark data set into an empty database; in a database without users
+// registers the first
 // administrator (NAME, by default the operating-system user) with no
 // password, and the company, warehouse and site of the options.
 
