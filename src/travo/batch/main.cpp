@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -168,6 +169,10 @@ int run(int argc, char **argv)
     given.warehouse = opt.warehouse;
     given.site = opt.site;
     given.create = !command->needsSchema;
+    // A file init makes is removed again when init fails (bad arguments too).
+    const std::string file = db::Connection::sqliteFile(opt.url);
+    std::error_code ec;
+    const bool made = given.create && !file.empty() && !std::filesystem::exists(file, ec);
     std::string error;
     std::unique_ptr<host::Session> session = host::Session::open(given, &error, &fileErrors);
     if (!session) {
@@ -193,6 +198,11 @@ int run(int argc, char **argv)
     }
     int rc = command->run(ctx);
     std::cout.flush();
+    if (made && rc != kOk) {
+        session.reset();
+        for (const char *tail : {"", "-wal", "-shm", "-journal"})
+            std::filesystem::remove(file + tail, ec);
+    }
     return rc;
 }
 
