@@ -19,6 +19,7 @@ const std::map<std::string, std::vector<std::string>> kCommandProcedures = {
     {"generate-orders", {"travo:WinGenOCP"}},
     {"quotations", {"travo:SlcCTZst"}},
     {"set-password", {}},
+    {"status", {"travo:SlcCTZst"}},
 };
 
 } // namespace
