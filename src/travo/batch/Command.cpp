@@ -16,6 +16,7 @@ const std::map<std::string, std::vector<std::string>> kCommandProcedures = {
     {"answer", {"travo:BrwCTZrpt"}},
     {"award", {"travo:BrwCTZadj", "travo:WinCTZadj"}},
     {"delete-order", {"Travo:SlcOCPrev"}},
+    {"evaluate", {"travo:WinRptCTZev", "travo:RptCTZev"}},
     {"generate-orders", {"travo:WinGenOCP"}},
     {"quotations", {"travo:SlcCTZst"}},
     {"set-password", {}},
