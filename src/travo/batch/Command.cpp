@@ -18,6 +18,7 @@ const std::map<std::string, std::vector<std::string>> kCommandProcedures = {
     {"delete-order", {"Travo:SlcOCPrev"}},
     {"evaluate", {"travo:WinRptCTZev", "travo:RptCTZev"}},
     {"generate-orders", {"travo:WinGenOCP"}},
+    {"print-requests", {"travo:WinRptCTZfmto", "travo:rptCTZ"}},
     {"quotations", {"travo:SlcCTZst"}},
     {"set-password", {}},
     {"status", {"travo:SlcCTZst"}},
