@@ -227,10 +227,17 @@ TEST_P(SignOnCliTest, everyCommandChecksTheRightsOfItsWindow)
     r = batch({"--user", "VISTA", "quotations", "--status", "4"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("00000010"), std::string::npos) << r.out;
-    // The buyers of the demo run every procedure.
-    r = batch({"--user", "COMPRAS", "generate-orders"});
+    // The buyers of the demo run every procedure; the trace names the
+    // company of the sign-on, as the window's does.
+    const fs::path trace = dir_ / "rru.txt";
+    r = batch({"--user", "COMPRAS", "generate-orders", "--trace", "--trace-file", trace.string()});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(moduleData(), before);
+    std::ifstream in(trace);
+    std::string first, second;
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_EQ(second, "        El Usuario COMPRAS De la Empresa Distribuidora Andina de Suministros S.A.S.");
 }
 
 TRAVO_INSTANTIATE_DB_TESTS(SignOnCliTest);
