@@ -18,4 +18,4 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ] && [ -z "$shots
 fi
 ./scripts/build.sh
 db="${TRAVO_DEMO_DB:-$PWD/demo.db}"
-exec build/bin/travo --db "sqlite:$db" "$@"
+exec build/bin/travo --demo --db "sqlite:$db" "$@"

@@ -9,6 +9,7 @@
 #include "host/demo/DemoData.h"
 #include "host/dictionary/Records.h"
 #include "host/security/Security.h"
+#include "host/security/SignOnCheck.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ErrorManager.h"
 #include "platform/ui/FocusRing.h"
@@ -41,16 +42,11 @@ public:
     }
 };
 
-std::string companyName(const std::string &company)
-{
-    return company == demo::kCompany ? demo::kCompanyName : company;
-}
-
 QString signOnText(const AppOptions &o, const std::string &url)
 {
     return QStringLiteral("Usuario: %1   Compañía: %2   Bodega: %3   Sede: %4   Base: %5")
         .arg(QString::fromStdString(o.user), QString::fromStdString(o.company), QString::fromStdString(o.warehouse),
-             QString::fromStdString(o.site), QString::fromStdString(url));
+             QString::fromStdString(o.site), QString::fromStdString(db::Connection::shownUrl(url)));
 }
 
 void showError(const std::string &text, const std::string &caption)
@@ -93,17 +89,65 @@ std::unique_ptr<Session> openSession(const SignOn &signOn, std::string *error)
     if (!s)
         return nullptr;
     s->ZUL.APLICACION = demo::kApplication;
-    s->GLO.EMPRESA = companyName(signOn.company);
     // Shown in the security-definition caption ("... VERSION 0.1").
     s->ZUL.CNFOPCION = TRAVO_VERSION;
-    // Control rights are read for the user's group; without it only the
-    // rights stored for every group would apply.
-    ZUSRRecord &u = s->rec.ZUSR;
-    u.clear();
-    u.USUARIO = signOn.user;
-    if (s->Access.ZUSR.tryFetch(*ZUSRRecord::table().primaryKey()))
-        s->ZUL.GRUPO = u.GRUPO.clipped();
+    // The user's group (for control rights) and the company's name
+    // (GLO.EMPRESA), as the sign-on found them.
+    SignOnCheck check(*s);
+    SignOnVerdict v = check.user(signOn);
+    if (v.ok())
+        v = check.places(signOn);
+    if (!v.ok()) {
+        if (error)
+            *error = v.message;
+        return nullptr;
+    }
     return s;
+}
+
+std::string checkSignOn(const AppOptions &options, const std::optional<std::string> &password)
+{
+    const SignOn signOn = signOnFrom(options);
+    if (db::Connection::urlKind(signOn.url) == db::UrlKind::Invalid)
+        return "\"" + db::Connection::shownUrl(signOn.url) +
+               "\" no es una base de datos: use sqlite:ARCHIVO o postgresql://...";
+    std::string error;
+    const bool demoFile = options.db.empty() || options.demo;
+    if (demoFile && !sqlitePath(signOn.url).empty() && !std::filesystem::exists(sqlitePath(signOn.url))) {
+        // The demo database is made on first use, in a folder that exists.
+        SignOn create = signOn;
+        create.create = true;
+        if (options.db.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(std::filesystem::path(sqlitePath(signOn.url)).parent_path(), ec);
+        }
+        std::unique_ptr<Session> made = Session::open(create, &error);
+        if (!made)
+            return "No se pudo crear la base de demostración: " + error;
+        bool loaded = false;
+        if (!prepareDatabase(made->db(), &loaded, &error))
+            return "No se pudo preparar la base de demostración: " + error;
+        if (loaded)
+            std::cerr << "travo: base de demostracion creada en " << signOn.url << "\n";
+    }
+    std::unique_ptr<Session> s = Session::open(signOn, &error);
+    if (!s)
+        return "No se pudo abrir la base de datos " + db::Connection::shownUrl(signOn.url) + ": " + error;
+    if (!s->db().tableExists("CTZ"))
+        return "La base de datos no tiene las tablas; créelas con: travo-batch --db " +
+               db::Connection::shownUrl(signOn.url) + " init";
+    SignOnCheck check(*s);
+    SignOnVerdict v = check.user(signOn);
+    if (v.ok() && check.needsPassword()) {
+        if (!password)
+            return "Indique la clave";
+        v = check.password(*password);
+    }
+    if (v.ok())
+        v = check.places(signOn);
+    if (!v.ok() && v.kind == SignOnVerdict::UserRefused)
+        std::cerr << "travo: " << SignOnCheck::failedAttemptLine(signOn, v) << std::endl;
+    return v.ok() ? std::string() : v.message;
 }
 
 std::string unknownProcedureMessage(const std::string &name)
@@ -167,38 +211,28 @@ int runHostApp(int argc, char **argv)
     QApplication::setOrganizationName("travo");
     ui::FocusRing::install();   // the sign-on dialog and the menu show the focus too
 
-    if (!options.signOnComplete()) {
+    // The sign-on dialog opens unless the command line gave every value and
+    // the user needs no password; it stays open until a sign-on passes.
+    std::string refusal;
+    if (screenshots && !(refusal = checkSignOn(options, std::nullopt)).empty()) {
+        std::cerr << "travo: " << refusal << "\n";   // no one to answer a dialog
+        return 1;
+    }
+    if (!options.signOnComplete() || !(refusal = checkSignOn(options, std::nullopt)).empty()) {
         AppOptions prefilled = options;
         if (prefilled.user.empty()) prefilled.user = demo::kUser;
         if (prefilled.company.empty()) prefilled.company = demo::kCompany;
         if (prefilled.warehouse.empty()) prefilled.warehouse = demo::kWarehouse;
         if (prefilled.site.empty()) prefilled.site = demo::kSite;
-        SignOnDialog dialog(prefilled);
+        SignOnDialog dialog(prefilled, nullptr, [](const AppOptions &o, const std::string &password) {
+            return checkSignOn(o, password);
+        });
+        dialog.showMessage(refusal);
         if (dialog.exec() != QDialog::Accepted)
             return 1;
         options = dialog.options();
     }
-
     const SignOn signOn = signOnFrom(options);
-    if (std::string path = sqlitePath(signOn.url); !path.empty()) {
-        std::error_code ec;
-        if (std::filesystem::path(path).has_parent_path())
-            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    }
-    {
-        std::unique_ptr<db::Connection> db = db::Connection::open(signOn.url, &error);
-        if (!db) {
-            showError("No se pudo abrir la base de datos " + signOn.url + "|" + error, "Ingreso");
-            return 1;
-        }
-        bool demoLoaded = false;
-        if (!prepareDatabase(*db, &demoLoaded, &error)) {
-            showError("No se pudo preparar la base de datos " + signOn.url + "|" + error, "Ingreso");
-            return 1;
-        }
-        if (demoLoaded)
-            std::cerr << "travo: base de demostracion creada en " << signOn.url << "\n";
-    }
 
     ModuleLoader module;
     if (!module.load(ModuleLoader::defaultFile(), &error)) {
@@ -264,7 +298,7 @@ int runHostApp(int argc, char **argv)
                 if (p.security.empty())
                     return true;
                 DbSecurity security(*home, seams);
-                return security.O_VERIFI(home->ZUL.USUARIO.clipped(), home->ZUL.APLICACION.clipped(), p.security);
+                return security.allows(home->ZUL.USUARIO.clipped(), home->ZUL.APLICACION.clipped(), p.security);
             };
             queue.counts = [&] { return WorkQueue::count(home->db(), home->GLO.CIAUSR.clipped(), home->GLO.BODEGA.clipped()); };
         }

@@ -29,6 +29,14 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string> &args, std
             o.help = true;
             continue;
         }
+        if (a == "--demo") {
+            o.demo = true;
+            continue;
+        }
+        if (a == "--password" || a.rfind("--password=", 0) == 0) {
+            if (error) *error = "la clave no se da en la línea de comandos: se pide al ingresar";
+            return std::nullopt;
+        }
         std::string value;
         bool inline_ = false;
         if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -55,9 +63,10 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string> &args, std
 
 std::string usageText()
 {
-    return "Uso: travo [--db URL] [--user U] [--company C] [--warehouse W] [--site S] [--run NOMBRE]\n"
-           "  --db URL       sqlite:RUTA o una cadena de conexion de PostgreSQL\n"
+    return "Uso: travo [--db URL] [--demo] [--user U] [--company C] [--warehouse W] [--site S] [--run NOMBRE]\n"
+           "  --db URL       sqlite:RUTA, postgresql://... o una cadena de conexion de PostgreSQL\n"
            "                 (por omision la base de demostracion " + defaultDatabasePath() + ")\n"
+           "  --demo         si el archivo SQLite no existe, lo crea con los datos de demostracion\n"
            "  --user U --company C --warehouse W --site S\n"
            "                 datos de ingreso; los que falten se piden al iniciar\n"
            "  --run NOMBRE   abre directamente un procedimiento (por ejemplo BrwCTZadj)\n"
@@ -82,9 +91,7 @@ std::string databaseUrl(const std::string &db)
 {
     if (db.empty())
         return "sqlite:" + defaultDatabasePath();
-    if (db.rfind("sqlite:", 0) == 0 || db.rfind("postgres", 0) == 0 || db.find('=') != std::string::npos)
-        return db;
-    return "sqlite:" + db;   // a plain path
+    return db;
 }
 
 std::string sqlitePath(const std::string &url)

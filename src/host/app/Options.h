@@ -1,6 +1,6 @@
 #pragma once
 // Command line of the host application:
-//   travo [--db URL] [--user U] [--company C] [--warehouse W] [--site S] [--run NAME]
+//   travo [--db URL] [--demo] [--user U] [--company C] [--warehouse W] [--site S] [--run NAME]
 //         [--screenshots DIR]
 // Values may also be given as --opt=value.
 
@@ -18,6 +18,7 @@ struct AppOptions {
     std::string site;
     std::string run;         // procedure to open directly
     std::string screenshots; // folder: a picture of every window, then exit
+    bool demo = false;       // --demo: a missing SQLite file is made with the demo data
     bool help = false;
 
     // True when every sign-on value was given (no sign-on dialog needed).
@@ -31,7 +32,8 @@ std::string usageText();
 
 // The demo database: $XDG_DATA_HOME/travo/demo.db or ~/.local/share/travo/demo.db.
 std::string defaultDatabasePath();
-// A --db value as a connection URL: "sqlite:PATH" for a path, as given otherwise.
+// A --db value as a connection URL: the demo database when empty, as given
+// otherwise (db::Connection::open decides what it is).
 std::string databaseUrl(const std::string &db);
 // The SQLite file of a URL, empty for a server URL.
 std::string sqlitePath(const std::string &url);

@@ -18,15 +18,18 @@ QLineEdit *entry(QWidget *parent, const char *name, const std::string &value)
 }
 } // namespace
 
-SignOnDialog::SignOnDialog(const AppOptions &given, QWidget *parent)
-    : QDialog(parent), given_(given), db_(entry(this, "?DB", given.db)), user_(entry(this, "?USUARIO", given.user)),
+SignOnDialog::SignOnDialog(const AppOptions &given, QWidget *parent, Check check)
+    : QDialog(parent), given_(given), check_(std::move(check)), db_(entry(this, "?DB", given.db)),
+      user_(entry(this, "?USUARIO", given.user)), password_(entry(this, "?CLAVE", "")),
       company_(entry(this, "?COMPANIA", given.company)), warehouse_(entry(this, "?BODEGA", given.warehouse)),
       site_(entry(this, "?SEDE", given.site)), message_(new QLabel(this))
 {
     setObjectName("SignOn");
     setWindowTitle(QStringLiteral("Ingreso a Compras"));
     db_->setPlaceholderText(QString::fromStdString(defaultDatabasePath()));
-    db_->setToolTip(QStringLiteral("sqlite:RUTA o cadena de conexión de PostgreSQL; vacío: base de demostración"));
+    db_->setToolTip(QStringLiteral("sqlite:RUTA o postgresql://...; vacío: base de demostración"));
+    password_->setEchoMode(QLineEdit::Password);
+    password_->setToolTip(QStringLiteral("Vacía para un usuario sin clave"));
     db_->setMinimumWidth(320);
     company_->setMaxLength(20);
     warehouse_->setMaxLength(2);
@@ -38,6 +41,7 @@ SignOnDialog::SignOnDialog(const AppOptions &given, QWidget *parent)
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("&Base de datos:"), db_);
     form->addRow(QStringLiteral("&Usuario:"), user_);
+    form->addRow(QStringLiteral("C&lave:"), password_);
     form->addRow(QStringLiteral("&Compañía:"), company_);
     form->addRow(QStringLiteral("B&odega:"), warehouse_);
     form->addRow(QStringLiteral("&Sede:"), site_);
@@ -56,11 +60,13 @@ SignOnDialog::SignOnDialog(const AppOptions &given, QWidget *parent)
     layout->addWidget(message_);
     layout->addWidget(buttons);
 
+    QLineEdit *first = password_;
     for (QLineEdit *e : {user_, company_, warehouse_, site_})
         if (e->text().trimmed().isEmpty()) {
-            e->setFocus();
+            first = e;
             break;
         }
+    first->setFocus();
 }
 
 QLineEdit *SignOnDialog::field(const char *name) const { return findChild<QLineEdit *>(name); }
@@ -88,7 +94,21 @@ void SignOnDialog::tryAccept()
             return;
         }
     }
+    if (check_) {
+        const std::string refusal = check_(options(), password_->text().toStdString());
+        password_->clear();
+        if (!refusal.empty()) {
+            showMessage(refusal);
+            user_->setFocus();
+            return;
+        }
+    }
     accept();
+}
+
+void SignOnDialog::showMessage(const std::string &text)
+{
+    message_->setText(QString::fromStdString(text));
 }
 
 } // namespace host

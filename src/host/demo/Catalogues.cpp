@@ -3,6 +3,7 @@
 #include "host/demo/DemoData.h"
 #include "host/dictionary/Records.h"
 
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -169,6 +170,25 @@ void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseC
         gr.DESCRIPCION = name;
         w.write(gr);
     }
+    // The sign-on places: the company, its warehouses and its site.
+    ZCIARecord cia;
+    cia.COMPANIA = kCompany;
+    cia.NOMBRE = kCompanyName;
+    w.write(cia);
+    ZBODRecord bod;
+    for (int i = 0; i < warehouseCount; ++i) {
+        bod.clear();
+        bod.COMPANIA = kCompany;
+        bod.BODEGA = warehouses[i];
+        bod.NOMBRE = std::string(i == 0 ? "Bodega principal " : "Bodega ") + warehouses[i];
+        w.write(bod);
+    }
+    ZSEDRecord sed;
+    sed.COMPANIA = kCompany;
+    sed.IDSEDE = kSite;
+    sed.NOMBRE = "Sede principal";
+    w.write(sed);
+
     ZUSRRecord u;
     u.USUARIO = kUser;
     u.NOMBRE = "Administrador del sistema";

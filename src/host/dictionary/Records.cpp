@@ -65,7 +65,10 @@ FileManagers::FileManagers(Records &rec, db::Connection &db, file::ErrorSink *er
       ZCTL(db, rec.ZCTL, errors),
       ZSFL(db, rec.ZSFL, errors),
       ZSFC(db, rec.ZSFC, errors),
-      ZHLP(db, rec.ZHLP, errors)
+      ZHLP(db, rec.ZHLP, errors),
+      ZCIA(db, rec.ZCIA, errors),
+      ZBOD(db, rec.ZBOD, errors),
+      ZSED(db, rec.ZSED, errors)
 {
 }
 

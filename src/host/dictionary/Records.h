@@ -35,6 +35,11 @@
 //   ZHLP  help documents (O_TRAERTF): DOCUMENTO (key ZHLPLLAVE, e.g.
 //         "travo_WinGenOCP"), TITULO, TEXTO.
 //
+// Sign-on places (a sign-on names one of each; host/security SignOnCheck):
+//   ZCIA  companies: COMPANIA (key ZCIALLAVE), NOMBRE (GLO:EMPRESA).
+//   ZBOD  warehouses of a company: COMPANIA, BODEGA (key ZBODLLAVE), NOMBRE.
+//   ZSED  sites of a company: COMPANIA, IDSEDE (key ZSEDLLAVE), NOMBRE.
+//
 // Numbering (host/sql OGENGCSS): GCSS series (PREFIJO, DESCRIPCION);
 // GCSP counters per prefix and series (PREFIJO, SERIE; ULTIMO = last number
 // given, HASTA = highest allowed (0 = no limit), LONGITUD = digits,
@@ -521,6 +526,28 @@ struct ZHLPRecord : file::RecordOf<ZHLPRecord> {
     static const file::TableDef &table();
 };
 
+// ---- Sign-on places ------------------------------------------------------
+
+struct ZCIARecord : file::RecordOf<ZCIARecord> {
+    CString<21> COMPANIA;
+    CString<101> NOMBRE;
+    static const file::TableDef &table();
+};
+
+struct ZBODRecord : file::RecordOf<ZBODRecord> {
+    CString<21> COMPANIA;
+    CString<3> BODEGA;
+    CString<101> NOMBRE;
+    static const file::TableDef &table();
+};
+
+struct ZSEDRecord : file::RecordOf<ZSEDRecord> {
+    CString<21> COMPANIA;
+    CString<21> IDSEDE;
+    CString<101> NOMBRE;
+    static const file::TableDef &table();
+};
+
 // ---- Aggregates -----------------------------------------------------------
 
 // The table codes, in the order of Records' members.
@@ -528,7 +555,8 @@ struct ZHLPRecord : file::RecordOf<ZHLPRecord> {
     X(CTZ) X(CTZI) X(CTZC) X(OCP) X(OCPI) X(OCPC) X(RQU) X(RQUI) X(RMR) X(RMRI) X(PRO) \
     X(UNI) X(MND) X(VIA) X(FUN) X(FPF) X(IPF) X(ART) X(UNC) X(PLT) X(VCO) X(TRF) \
     X(VSV) X(GCSS) X(GCSP) X(WQBS) X(WDUM) \
-    X(ZUSR) X(ZGRP) X(ZPRC) X(ZSPR) X(ZCTL) X(ZSFL) X(ZSFC) X(ZHLP)
+    X(ZUSR) X(ZGRP) X(ZPRC) X(ZSPR) X(ZCTL) X(ZSFL) X(ZSFC) X(ZHLP) \
+    X(ZCIA) X(ZBOD) X(ZSED)
 
 // One record buffer per table.
 struct Records {

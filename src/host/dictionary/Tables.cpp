@@ -590,4 +590,33 @@ const file::TableDef &ZHLPRecord::table()
     return t;
 }
 
+const file::TableDef &ZCIARecord::table()
+{
+    static const file::TableDef t = TableBuilder<ZCIARecord>("ZCIA")
+        .text("COMPANIA", &ZCIARecord::COMPANIA)
+        .text("NOMBRE", &ZCIARecord::NOMBRE)
+        .primary("ZCIALLAVE", {"COMPANIA"});
+    return t;
+}
+
+const file::TableDef &ZBODRecord::table()
+{
+    static const file::TableDef t = TableBuilder<ZBODRecord>("ZBOD")
+        .text("COMPANIA", &ZBODRecord::COMPANIA)
+        .text("BODEGA", &ZBODRecord::BODEGA)
+        .text("NOMBRE", &ZBODRecord::NOMBRE)
+        .primary("ZBODLLAVE", {"COMPANIA", "BODEGA"});
+    return t;
+}
+
+const file::TableDef &ZSEDRecord::table()
+{
+    static const file::TableDef t = TableBuilder<ZSEDRecord>("ZSED")
+        .text("COMPANIA", &ZSEDRecord::COMPANIA)
+        .text("IDSEDE", &ZSEDRecord::IDSEDE)
+        .text("NOMBRE", &ZSEDRecord::NOMBRE)
+        .primary("ZSEDLLAVE", {"COMPANIA", "IDSEDE"});
+    return t;
+}
+
 } // namespace host

@@ -8,6 +8,8 @@ namespace host {
 
 namespace {
 
+const char *const kNoRights = "No tiene derechos para ejecutar este procedimiento";
+
 std::string oneChar(const text::TextValue &v)
 {
     std::string s = text::left(v.str(), 1);
@@ -20,6 +22,26 @@ DbSecurity::DbSecurity(Session &session, ui::Seams &seams) : session_(session), 
 
 bool DbSecurity::O_VERIFI(std::string_view user, std::string_view application, std::string_view procedure)
 {
+    if (verify(user, application, procedure))
+        return true;
+    seams_.message(kNoRights, std::string(procedure), ui::Icon::Exclamation, ui::Ok);
+    return false;
+}
+
+bool DbSecurity::allows(std::string_view user, std::string_view application, std::string_view procedure)
+{
+    SecurityGlobals &zul = session_.ZUL;
+    const uint8_t kept[] = {zul.A_ADI, zul.A_MOD, zul.A_BOR, zul.A_VERONLY};
+    const bool may = verify(user, application, procedure);
+    zul.A_ADI = kept[0];
+    zul.A_MOD = kept[1];
+    zul.A_BOR = kept[2];
+    zul.A_VERONLY = kept[3];
+    return may;
+}
+
+bool DbSecurity::verify(std::string_view user, std::string_view application, std::string_view procedure)
+{
     SecurityGlobals &zul = session_.ZUL;
     auto grant = [&](uint8_t adi, uint8_t mod, uint8_t bor, uint8_t ver) {
         zul.A_ADI = adi;
@@ -28,19 +50,10 @@ bool DbSecurity::O_VERIFI(std::string_view user, std::string_view application, s
         zul.A_VERONLY = ver;
     };
     grant(0, 0, 0, 0);
-
-    file::FileManager &users = session_.Access.ZUSR;
-    int64_t count = users.records();
-    if (users.error())
-        return false;
-    if (count == 0) {
-        grant(1, 1, 1, 1);
-        return true;
-    }
     ZUSRRecord &u = session_.rec.ZUSR;
     u.clear();
     u.USUARIO = text::clip(user);
-    if (!users.tryFetch(*ZUSRRecord::table().primaryKey()) || !u.ACTIVO)
+    if (!session_.Access.ZUSR.tryFetch(*ZUSRRecord::table().primaryKey()) || u.ACTIVO != 1)
         return false;
     if (u.ADMIN) {
         grant(1, 1, 1, 1);

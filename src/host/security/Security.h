@@ -60,12 +60,12 @@ public:
 // Security answered from the security tables of the session's database
 // (ZUSR, ZPRC, ZSPR, ZCTL, ZSFL, ZSFC, ZHLP of the dictionary).
 //
-// O_VERIFI: a database whose ZUSR holds no rows has no security set up
-// yet, so everyone may run everything with every right. Otherwise the user
-// must be in ZUSR and active; ADMIN = 1 may run and define everything with
-// every right; anyone else needs the ZPRC row of (application, procedure,
-// the user's group) with EJECUTAR = 1, whose A_* become the ZUL rights. A
-// refusal clears the ZUL rights. A failing read refuses.
+// O_VERIFI: the user must be in ZUSR and active; ADMIN = 1 may run and
+// define everything with every right; anyone else needs the ZPRC row of
+// (application, procedure, the user's group) with EJECUTAR = 1, whose A_*
+// become the ZUL rights. A database without users lets no one in. A
+// refusal clears the ZUL rights and shows "No tiene derechos para ejecutar
+// este procedimiento" captioned with the procedure. A failing read refuses.
 // LEERSCC and LEERSFC take the row of the group, else the row with a blank
 // group (rights for every group). Missing rows answer blanks.
 // O_TRAERTF shows the ZHLP document's text (caption its title) in a
@@ -75,6 +75,9 @@ public:
     DbSecurity(Session &session, ui::Seams &seams);
 
     bool O_VERIFI(std::string_view user, std::string_view application, std::string_view procedure) override;
+    // O_VERIFI's answer without its message and leaving the ZUL rights as
+    // they were: for a menu that greys what the user may not run.
+    bool allows(std::string_view user, std::string_view application, std::string_view procedure);
     std::string LEERSPR(std::string_view application, std::string_view procedure) override;
     std::string LEERSCC(std::string_view application, std::string_view procedure, std::string_view control,
                         std::string_view group, uint8_t mode) override;
@@ -85,6 +88,9 @@ public:
     void ZUL045(const ControlQueue &controls, const FieldQueue &fields) override;
 
 private:
+    // The check itself: sets the ZUL rights, shows nothing.
+    bool verify(std::string_view user, std::string_view application, std::string_view procedure);
+
     Session &session_;
     ui::Seams &seams_;
 };

@@ -6,7 +6,8 @@ namespace host {
 
 std::unique_ptr<Session> Session::open(const SignOn &signOn, std::string *errorMessage, file::ErrorSink *errors)
 {
-    std::unique_ptr<db::Connection> db = db::Connection::open(signOn.url, errorMessage);
+    std::unique_ptr<db::Connection> db = db::Connection::open(
+        signOn.url, errorMessage, signOn.create ? db::OpenMode::Create : db::OpenMode::Existing);
     if (!db)
         return nullptr;
     auto s = std::make_unique<Session>(std::move(db), errors);

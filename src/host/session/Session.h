@@ -92,11 +92,14 @@ struct SignOn {
     std::string company;
     std::string warehouse;
     std::string site;
+    bool create = false;       // a missing SQLite file may be made (init only)
 };
 
 class Session {
 public:
-    // Opens the database; null with a message when it cannot be opened.
+    // Opens the database (Connection::open's rules; a missing SQLite file
+    // only with signOn.create); null with a message when it cannot be
+    // opened. The sign-on itself is checked by host::SignOnCheck.
     static std::unique_ptr<Session> open(const SignOn &signOn, std::string *errorMessage = nullptr,
                                          file::ErrorSink *errors = nullptr);
     Session(std::unique_ptr<db::Connection> db, file::ErrorSink *errors = nullptr);

@@ -21,6 +21,9 @@
 namespace db {
 
 enum class Engine { Sqlite, Postgres };
+enum class UrlKind { Sqlite, Postgres, Invalid };
+// Whether open() may create a missing SQLite file.
+enum class OpenMode { Create, Existing };
 
 struct Error {
     int code = 0;           // 0 = no error; SQLite result code, or PostgreSQL SQLSTATE folded to an int
@@ -69,11 +72,24 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     // "sqlite:PATH" (also ":memory:" or a bare path ending in
-    // .db/.sqlite/.sqlite3) or a libpq connection string / postgresql:// URL. Null with a message on failure.
-    static std::unique_ptr<Connection> open(const std::string &url, std::string *errorMessage = nullptr);
+    // .db/.sqlite/.sqlite3) or a libpq connection string / postgresql://
+    // URL; anything else is refused. A SQLite file is opened only when it is
+    // a database: a folder that does not exist, an empty file or one of
+    // another kind is refused without being touched, and with
+    // OpenMode::Existing so is a missing file. A file the user may not
+    // write opens read-only: reads work, writes fail with a Spanish message.
+    // Null with a message on failure.
+    static std::unique_ptr<Connection> open(const std::string &url, std::string *errorMessage = nullptr,
+                                            OpenMode mode = OpenMode::Create);
     // The database file an URL opens on SQLite; empty for PostgreSQL and
     // for an in-memory database. open() follows the same rule.
     static std::string sqliteFile(const std::string &url);
+    // Which engine an URL is for, or Invalid (an unknown scheme, a plain
+    // word or path that is neither).
+    static UrlKind urlKind(const std::string &url);
+    // The URL as it may be shown (messages, titles, traces): passwords of
+    // URLs and connection strings as "***".
+    static std::string shownUrl(const std::string &url);
 
     virtual Engine engine() const = 0;
     virtual bool exec(const std::string &sql, const std::vector<Value> &params = {}) = 0;

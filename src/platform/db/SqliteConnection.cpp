@@ -5,6 +5,10 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
 #include <unordered_map>
 
 namespace db {
@@ -58,6 +62,9 @@ int bindAll(sqlite3 *db, sqlite3_stmt *s, const std::vector<Value> &params, std:
 
 Error makeError(sqlite3 *db, int rc)
 {
+    if ((rc & 0xff) == SQLITE_READONLY)
+        return Error{rc & 0xff, {}, std::string("La base de datos es de solo lectura: no se guardó el cambio (") +
+                                        sqlite3_errmsg(db) + ")"};
     return Error{rc & 0xff, {}, sqlite3_errmsg(db)};
 }
 
@@ -238,23 +245,76 @@ bool isScript(const std::string &sql)
 
 using namespace sqlite;
 
-std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string &path, std::string *errorMessage)
+namespace {
+
+// Why the file at path may not be opened as a database; empty when it may.
+// Nothing is created or written here. *readOnly tells a file the user may
+// not write, or whose write permissions are all off (root included).
+std::string fileRefusal(const std::string &path, bool create, bool *readOnly)
 {
+    namespace fs = std::filesystem;
+    *readOnly = false;
+    std::error_code ec;
+    const fs::path file(path);
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, ec))
+        return "no existe la carpeta " + folder.string() + " de la base de datos " + path;
+    const fs::file_status st = fs::status(file, ec);
+    if (!fs::exists(st))
+        return create ? std::string() : "no existe la base de datos " + path;
+    if (!fs::is_regular_file(st))
+        return path + " no es un archivo de base de datos";
+    // The file is not opened here: closing a descriptor of a file SQLite
+    // has open in this process would drop its locks. The header is read
+    // by SQLite below.
+    if (fs::file_size(file, ec) == 0 && !ec)
+        return "el archivo " + path + " está vacío: no es una base de datos";
+    *readOnly = ::access(path.c_str(), W_OK) != 0 || (st.permissions() & (fs::perms::owner_write |
+                                                                             fs::perms::group_write |
+                                                                             fs::perms::others_write)) == fs::perms::none;
+    return {};
+}
+
+} // namespace
+
+std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string &path, std::string *errorMessage,
+                                                         bool create)
+{
+    bool readOnly = false;
+    if (path != ":memory:") {
+        if (std::string why = fileRefusal(path, create, &readOnly); !why.empty()) {
+            if (errorMessage)
+                *errorMessage = why;
+            return nullptr;
+        }
+    }
     auto core = std::make_shared<Core>();
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                      SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.c_str(), &core->db, flags, nullptr);
     auto failed = [&](const char *what) {
         if (errorMessage)
-            *errorMessage = "cannot open SQLite database '" + path + "': " + what + " " +
+            *errorMessage = "no se puede abrir la base de datos SQLite " + path + ": " + what + " " +
                             (core->db ? sqlite3_errmsg(core->db) : sqlite3_errstr(rc));
         return nullptr;
     };
     if (rc != SQLITE_OK)
         return failed("open:");
     sqlite3_busy_timeout(core->db, kDefaultBusyTimeoutMs);
-    // journal_mode answers with a row; the file's header is read here, so a
-    // file that is not a database fails now rather than at the first query.
+    // The header is read here, so a damaged file fails now rather than at
+    // the first query. A read-only file keeps the journal it has: changing
+    // it would be a write.
+    rc = sqlite3_exec(core->db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_NOTADB) {
+        if (errorMessage)
+            *errorMessage = "el archivo " + path + " no es una base de datos SQLite";
+        return nullptr;
+    }
+    if (rc != SQLITE_OK)
+        return failed("");
     for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=OFF", "PRAGMA synchronous=NORMAL"}) {
+        if (readOnly && std::strcmp(pragma, "PRAGMA journal_mode=WAL") == 0)
+            continue;
         rc = sqlite3_exec(core->db, pragma, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             return failed(pragma);

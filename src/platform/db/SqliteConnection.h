@@ -14,8 +14,12 @@ class SqliteConnection : public Connection {
 public:
     static constexpr int kDefaultBusyTimeoutMs = 5000;
 
-    // path may be ":memory:". Null with a message on failure.
-    static std::unique_ptr<SqliteConnection> open(const std::string &path, std::string *errorMessage = nullptr);
+    // path may be ":memory:". A missing file is made only with create; an
+    // existing one must be a SQLite database (checked before SQLite touches
+    // it); one the user may not write opens read-only. Null with a message
+    // on failure.
+    static std::unique_ptr<SqliteConnection> open(const std::string &path, std::string *errorMessage = nullptr,
+                                                  bool create = true);
     ~SqliteConnection() override;
 
     Engine engine() const override { return Engine::Sqlite; }

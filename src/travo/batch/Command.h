@@ -7,6 +7,13 @@
 //   travo::batch::RegisterCommand reg({"award", "award NRO_CTZ [--item N] [--undo]",
 //                                      "Adjudica una cotización o un item", run});
 //   }
+//
+// Every command but init signs on first (host::SignOnCheck). A command that
+// reads or writes module data is also entered in kCommandProcedures
+// (Command.cpp) with the security names of the windows it stands for: the
+// rights of those are checked (O_VERIFI) before it runs; a command missing
+// there is refused. Commands may check a further procedure themselves with
+// ctx.allowed("travo:...").
 
 #include "travo/batch/Args.h"
 #include "travo/batch/HeadlessSeams.h"
@@ -33,6 +40,7 @@ struct GlobalOptions {
     std::string warehouse;
     std::string site;
     bool yes = false;
+    std::string password;            // of the sign-on: TRAVO_PASSWORD or typed, never an option
 };
 
 struct CommandContext {
@@ -47,6 +55,9 @@ struct CommandContext {
     int usage(const std::string &text) const;
     // Writes "caption: text" to err.
     void say(const std::string &caption, const std::string &text) const;
+    // O_VERIFI for the signed-on user on the procedure (security name); a
+    // refusal is told on err as "procedure: No tiene derechos ...".
+    bool allowed(const std::string &procedure) const;
 };
 
 struct CommandInfo {
@@ -56,7 +67,14 @@ struct CommandInfo {
     std::function<int(CommandContext &)> run;
     // init creates the schema; every other command wants one in place.
     bool needsSchema = true;
+    // init runs before anyone can sign on; every other command signs on.
+    bool signsOn = true;
 };
+
+// The security names a command stands for ("generate-orders" ->
+// {"travo:WinGenOCP"}); null for a command that has no entry. An empty list
+// is a command that touches no module data (set-password checks ADMIN).
+const std::vector<std::string> *commandProcedures(const std::string &command);
 
 // Commands by name, in name order.
 class CommandRegistry {

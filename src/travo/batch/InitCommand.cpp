@@ -1,12 +1,19 @@
-// init [--demo] [--scale N]: creates the tables that are missing; loads the
-// demo company and/or the benchmark data set into an empty database.
+// init [--demo] [--scale N] [--admin NAME]: creates the tables and the
+// numbering counters that are missing; loads the demo company and/or the
+// benchmark data set into an empty database; in a database without users
+// registers the first
+// administrator (NAME, by default the operating-system user) with no
+// password, and the company, warehouse and site of the options.
 
 #include "travo/batch/Command.h"
+#include "travo/batch/Terminal.h"
 
 #include "host/demo/DemoData.h"
 #include "host/dictionary/Records.h"
+#include "host/security/SignOnStore.h"
 #include "host/session/Session.h"
 #include "host/sql/SqlLibrary.h"
+#include "platform/text/Text.h"
 
 #include <chrono>
 #include <sstream>
@@ -14,25 +21,11 @@
 namespace travo::batch {
 namespace {
 
-int run(CommandContext &ctx)
+// Demo and benchmark rows, when asked for; only into an empty database.
+int loadData(CommandContext &ctx, bool demo, std::optional<long long> scale)
 {
-    const bool demo = ctx.args.flag("--demo");
-    std::optional<long long> scale = ctx.args.number("--scale");
-    std::string error;
-    if (!ctx.args.finish(&error))
-        return ctx.usage(error);
-    if (scale && (*scale < 1 || *scale > 10000000))
-        return ctx.usage("--scale espera un número de cotizaciones entre 1 y 10000000");
-
     db::Connection &db = ctx.session.db();
-    if (!host::createSchema(db, &error) || !host::ensureCounters(db, &error)) {
-        ctx.say("Error", "no se pudieron crear las tablas: " + error);
-        return kFailed;
-    }
-    ctx.say("init", "tablas listas");
-    if (!demo && !scale)
-        return kOk;
-
+    std::string error;
     if (!host::demo::isEmpty(db, &error)) {
         ctx.say("init", error.empty() ? "la base de datos ya tiene datos; los datos de demostración solo se cargan "
                                         "en una base vacía"
@@ -65,10 +58,80 @@ int run(CommandContext &ctx)
     return kOk;
 }
 
-RegisterCommand reg({"init", "init [--demo] [--scale N]",
+// The first administrator and the sign-on's places, in a database that had
+// no users when init started.
+int registerFirstSignOn(CommandContext &ctx, const std::string &admin)
+{
+    host::Session &s = ctx.session;
+    host::SignOnStore store(s);
+    std::string error;
+    s.rec.ZUSR.clear();
+    s.rec.ZUSR.USUARIO = admin;
+    const bool known = s.Access.ZUSR.tryFetch(*host::ZUSRRecord::table().primaryKey());
+    if (!known && !store.registerAdministrator(admin, &error)) {
+        ctx.say("Error", "no se registró el administrador " + admin + ": " + error);
+        return kFailed;
+    }
+    const GlobalOptions &o = ctx.options;
+    if (!store.registerPlaces(o.company, o.company, o.warehouse, o.site, &error)) {
+        ctx.say("Error", "no se registraron la compañía, la bodega y la sede: " + error);
+        return kFailed;
+    }
+    if (!known)
+        ctx.say("init", "administrador " + admin + " registrado, sin clave (travo-batch set-password " + admin +
+                            " le da una)");
+    return kOk;
+}
+
+int run(CommandContext &ctx)
+{
+    const bool demo = ctx.args.flag("--demo");
+    std::optional<long long> scale = ctx.args.number("--scale");
+    std::optional<std::string> admin = ctx.args.value("--admin");
+    std::string error;
+    if (!ctx.args.finish(&error))
+        return ctx.usage(error);
+    if (scale && (*scale < 1 || *scale > 10000000))
+        return ctx.usage("--scale espera un número de cotizaciones entre 1 y 10000000");
+    const std::string adminName = text::clip(admin ? *admin : osUserName());
+    if (adminName.empty())
+        return ctx.usage("no se sabe el usuario del sistema: indique --admin NOMBRE");
+    if (adminName.size() > decltype(host::ZUSRRecord::USUARIO)::width)
+        return ctx.usage("--admin: el usuario tiene más de " +
+                         std::to_string(decltype(host::ZUSRRecord::USUARIO)::width) + " caracteres");
+
+    db::Connection &db = ctx.session.db();
+    if (!host::createSchema(db, &error) || !host::ensureCounters(db, &error)) {
+        ctx.say("Error", "no se pudieron crear las tablas: " + error);
+        return kFailed;
+    }
+    ctx.say("init", "tablas listas");
+    const int64_t users = host::SignOnStore(ctx.session).users();
+    if (users < 0) {
+        ctx.say("Error", "no se pudo leer ZUSR: " + ctx.session.Access.ZUSR.error().message);
+        return kFailed;
+    }
+
+    if (demo || scale)
+        if (int rc = loadData(ctx, demo, scale); rc != kOk)
+            return rc;
+
+    if (users > 0) {
+        if (admin) {
+            ctx.say("init", "la base de datos ya tiene usuarios: --admin no registra a " + adminName);
+            return kFailed;
+        }
+        return kOk;
+    }
+    return registerFirstSignOn(ctx, adminName);
+}
+
+RegisterCommand reg({"init", "init [--demo] [--scale N] [--admin NOMBRE]",
                      "Crea las tablas que falten; --demo carga la compañía de demostración y --scale N unas N "
-                     "cotizaciones de prueba (solo en una base de datos vacía)",
-                     run, false});
+                     "cotizaciones de prueba (solo en una base de datos vacía). En una base sin usuarios registra "
+                     "al administrador NOMBRE (por omisión el usuario del sistema) sin clave, y la compañía, la "
+                     "bodega y la sede de las opciones",
+                     run, false, false});
 
 } // namespace
 } // namespace travo::batch

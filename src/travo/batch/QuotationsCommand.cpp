@@ -4,7 +4,8 @@
 // With --status the list is what the status query shows for that status
 // selection: the quotation's status must pass the rule, and so must at
 // least one of its items' flags ("All" admits everything, "All1" codes
-// above "1", anything else that one code).
+// above "1", a code from "1" to "5" or blank that one code; anything else
+// is refused).
 
 #include "travo/batch/Command.h"
 
@@ -42,12 +43,22 @@ private:
     bool all1_ = false;
 };
 
+// All, All1, blank or one of the state codes "1" to "5".
+bool knownSelection(std::string_view s)
+{
+    const std::string u = text::upper(text::clipView(s));
+    return u == "ALL" || u == "ALL1" || u.empty() || (u.size() == 1 && u[0] >= '1' && u[0] <= '5');
+}
+
 int run(CommandContext &ctx)
 {
     std::optional<std::string> status = ctx.args.value("--status");
     std::string error;
     if (!ctx.args.finish(&error))
         return ctx.usage(error);
+    if (status && !knownSelection(*status))
+        return ctx.usage("estado desconocido: \"" + *status +
+                         "\" (use All, All1, un código de 1 a 5, o \"\" para las Generadas)");
 
     db::Connection &db = ctx.session.db();
     // One pass over the quotations joined with their item flags, in number

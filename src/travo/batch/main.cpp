@@ -1,11 +1,15 @@
 // travo-batch: the module's processes run headless on a database.
 
 #include "travo/batch/Command.h"
+#include "travo/batch/Terminal.h"
 
 #include "host/demo/DemoData.h"
+#include "host/security/SignOnCheck.h"
 #include "host/session/Session.h"
+#include "travo/criteria/CriteriaQueue.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -27,20 +31,29 @@ void printHelp(std::ostream &o)
 {
     o << "Uso: travo-batch --db URL [--user U] [--company C] [--warehouse W] [--site S] [--yes] COMANDO [args]\n"
          "\n"
-         "  --db URL        sqlite:RUTA (o una ruta .db/.sqlite) o una cadena de conexión de PostgreSQL\n"
-         "  --user U        usuario de la sesión (por omisión "
-      << host::demo::kUser << ")\n"
+         "  --db URL        sqlite:RUTA (o una ruta .db/.sqlite), o PostgreSQL: postgresql://... o\n"
+         "                  \"host=... dbname=...\" (la clave, mejor en PGPASSWORD o ~/.pgpass)\n"
+         "  --user U        usuario de la sesión (por omisión el del sistema, "
+      << osUserName() << ")\n"
       << "  --company C     compañía (por omisión " << host::demo::kCompany << ")\n"
       << "  --warehouse W   bodega (por omisión " << host::demo::kWarehouse << ")\n"
       << "  --site S        sede (por omisión " << host::demo::kSite << ")\n"
       << "  --yes           responde Sí (o Aceptar) a toda pregunta; si no, se toma el botón por omisión\n"
          "\n"
+         "La clave del usuario se toma de la variable TRAVO_PASSWORD o, sin ella, se pide en la terminal;\n"
+         "nunca de la línea de comandos. Un usuario sin clave no la necesita.\n"
          "Los mensajes salen por la salida de errores como \"título: texto\".\n"
-         "Código de salida: 0 hecho, 1 el proceso informó un fallo, 2 uso incorrecto o base de datos inutilizable.\n"
+         "Código de salida: 0 hecho, 1 el proceso informó un fallo o faltan derechos, 2 uso incorrecto,\n"
+         "ingreso rechazado o base de datos inutilizable.\n"
          "\n"
          "Comandos:\n";
     for (const CommandInfo &c : CommandRegistry::instance().all())
         o << "  " << c.synopsis << "\n      " << c.summary << "\n";
+    o << "\nCriterios de generate-orders (--criteria \"NOMBRE=DESDE..HASTA\", o \"NOMBRE=VALOR\"; fechas dd.mm.aaaa):\n ";
+    for (const travo::StandardCriterion &c : travo::standardCriteria())
+        o << " \"" << c.name << "\"";
+    o << "\n  por ejemplo: generate-orders --criteria \"Proveedor=800456123..800456123\" "
+         "--criteria \"Fecha de Cierre=01.01.2026..31.12.2026\"\n";
 }
 
 int usageError(const std::string &text)
@@ -49,10 +62,45 @@ int usageError(const std::string &text)
     return kUsage;
 }
 
+// Signs the session on: user, password, company, warehouse and site. The
+// exit code of a refusal, or -1 when signed on.
+int signOn(host::Session &session, const host::SignOn &given, GlobalOptions &opt)
+{
+    host::SignOnCheck check(session);
+    auto refused = [&](const host::SignOnVerdict &v, bool logged) {
+        std::cerr << "Ingreso: " << v.message << std::endl;
+        if (logged)
+            std::cerr << host::SignOnCheck::failedAttemptLine(given, v) << std::endl;
+        return v.kind == host::SignOnVerdict::PlaceRefused ? kFailed : kUsage;
+    };
+    host::SignOnVerdict v = check.user(given);
+    if (!v.ok())
+        return refused(v, v.kind == host::SignOnVerdict::UserRefused);
+    if (check.needsPassword()) {
+        if (const char *env = std::getenv("TRAVO_PASSWORD")) {
+            opt.password = env;
+        } else if (std::optional<std::string> typed = readSecret("Clave de " + given.user + ": ")) {
+            opt.password = *typed;
+        } else {
+            std::cerr << "Ingreso: el usuario " << given.user
+                      << " tiene clave: désela en la variable TRAVO_PASSWORD o ejecute en una terminal" << std::endl;
+            return kUsage;
+        }
+        v = check.password(opt.password);
+        if (!v.ok())
+            return refused(v, true);
+    }
+    v = check.places(given);
+    if (!v.ok())
+        return refused(v, false);
+    session.ZUL.APLICACION = host::demo::kApplication;
+    return -1;
+}
+
 int run(int argc, char **argv)
 {
     GlobalOptions opt;
-    opt.user = host::demo::kUser;
+    opt.user = osUserName();
     opt.company = host::demo::kCompany;
     opt.warehouse = host::demo::kWarehouse;
     opt.site = host::demo::kSite;
@@ -77,6 +125,8 @@ int run(int argc, char **argv)
             value = a.substr(eq + 1);
             inlineValue = true;
         }
+        if (name == "--password")
+            return usageError("la clave no se da en la línea de comandos: use la variable TRAVO_PASSWORD");
         std::string *target = name == "--db"          ? &opt.url
                               : name == "--user"      ? &opt.user
                               : name == "--company"   ? &opt.company
@@ -104,29 +154,34 @@ int run(int argc, char **argv)
         return usageError("comando desconocido: " + name);
     if (opt.url.empty())
         return usageError("falta --db URL");
-
-    std::string path = db::Connection::sqliteFile(opt.url);
-    if (!path.empty() && command->needsSchema && !std::filesystem::exists(path)) {
-        std::cerr << "travo-batch: no existe la base de datos " << path << std::endl;
-        return kUsage;
-    }
+    const std::string shown = db::Connection::shownUrl(opt.url);
+    if (db::Connection::urlKind(opt.url) == db::UrlKind::Invalid)
+        return usageError("\"" + shown + "\" no es una base de datos: use sqlite:ARCHIVO o postgresql://...");
+    const std::vector<std::string> *procedures = commandProcedures(name);
+    if (command->signsOn && !procedures)
+        return usageError("el comando " + name + " no dice qué procedimiento ejecuta: no se ejecuta");
 
     StderrFileErrors fileErrors;
-    host::SignOn signOn;
-    signOn.url = opt.url;
-    signOn.user = opt.user;
-    signOn.company = opt.company;
-    signOn.warehouse = opt.warehouse;
-    signOn.site = opt.site;
+    host::SignOn given;
+    given.url = opt.url;
+    given.user = opt.user;
+    given.company = opt.company;
+    given.warehouse = opt.warehouse;
+    given.site = opt.site;
+    given.create = !command->needsSchema;
+    // A file init makes is removed again when init fails (bad arguments too).
+    const std::string file = db::Connection::sqliteFile(opt.url);
+    std::error_code ec;
+    const bool made = given.create && !file.empty() && !std::filesystem::exists(file, ec);
     std::string error;
-    std::unique_ptr<host::Session> session = host::Session::open(signOn, &error, &fileErrors);
+    std::unique_ptr<host::Session> session = host::Session::open(given, &error, &fileErrors);
     if (!session) {
-        std::cerr << "travo-batch: no se puede abrir la base de datos " << opt.url << ": " << error << std::endl;
+        std::cerr << "travo-batch: no se puede abrir la base de datos " << shown << ": " << error << std::endl;
         return kUsage;
     }
     if (command->needsSchema && !session->db().tableExists("CTZ")) {
         std::cerr << "travo-batch: la base de datos no tiene las tablas; ejecute primero: travo-batch --db "
-                  << opt.url << " init" << std::endl;
+                  << shown << " init" << std::endl;
         return kUsage;
     }
 
@@ -134,8 +189,20 @@ int run(int argc, char **argv)
     Args args(std::move(rest));
     HeadlessSeams seams(std::cerr, opt.yes);
     CommandContext ctx{*session, args, std::cout, std::cerr, seams, opt};
+    if (command->signsOn) {
+        if (int refused = signOn(*session, given, opt); refused >= 0)
+            return refused;
+        for (const std::string &procedure : *procedures)
+            if (!ctx.allowed(procedure))
+                return kFailed;
+    }
     int rc = command->run(ctx);
     std::cout.flush();
+    if (made && rc != kOk) {
+        session.reset();
+        for (const char *tail : {"", "-wal", "-shm", "-journal"})
+            std::filesystem::remove(file + tail, ec);
+    }
     return rc;
 }
 

@@ -168,7 +168,9 @@ int Procedure::callProcedure(const std::string &name, uint8_t request)
 
 ui::LookupResult Procedure::lookup(const std::string &name, uint8_t request, const std::string &argument)
 {
-    session_.GlobalRequest = requestFor(request);
+    // Host lookups get the request as asked (4, select): the any-right flag
+    // limits the module's own forms, not choosing a catalogue row.
+    session_.GlobalRequest = request;
     session_.GlobalResponse = ui::RequestCancelled;
     const Module::HostLookup *host = module_.hostLookup(name);
     ui::LookupResult result = seams().lookup(name, [this, host, &argument] {

@@ -78,7 +78,7 @@ public:
     // Calls another procedure of the module in this session with
     // requestFor(request) in GlobalRequest; returns its GlobalResponse.
     int callProcedure(const std::string &name, uint8_t request);
-    // Calls a host lookup (module.hostLookup) with requestFor(request).
+    // Calls a host lookup (module.hostLookup) with the request as given.
     ui::LookupResult lookup(const std::string &name, uint8_t request = ui::Request::Select,
                             const std::string &argument = {});
 

@@ -5,6 +5,7 @@
 #include "host/app/Options.h"
 #include "host/app/SignOnDialog.h"
 #include "host/app/WorkQueue.h"
+#include "host/security/SignOnStore.h"
 
 #include "support/DbTest.h"
 
@@ -26,6 +27,11 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -58,7 +64,8 @@ TEST(AppOptions, refusesUnknownOptionsAndMissingValues)
 TEST(AppOptions, databaseUrls)
 {
     EXPECT_EQ(host::databaseUrl(""), "sqlite:" + host::defaultDatabasePath());
-    EXPECT_EQ(host::databaseUrl("/data/c.db"), "sqlite:/data/c.db");
+    EXPECT_EQ(host::databaseUrl("/data/c.db"), "/data/c.db");
+    EXPECT_EQ(host::sqlitePath("/data/c.db"), "/data/c.db");
     EXPECT_EQ(host::databaseUrl("host=db dbname=compras"), "host=db dbname=compras");
     EXPECT_EQ(host::databaseUrl("postgresql://u@h/c"), "postgresql://u@h/c");
     EXPECT_EQ(host::sqlitePath("sqlite:/data/c.db"), "/data/c.db");
@@ -330,19 +337,26 @@ TEST_P(PrepareDatabase, newDatabaseGetsTheDemoOnce)
     EXPECT_EQ(count(), quotations);
 }
 
-TEST_P(PrepareDatabase, sessionsCarryTheUsersGroupForControlRights)
+TEST_P(PrepareDatabase, sessionsCarryTheUsersGroupAndTheCompanysName)
 {
     std::string error;
     ASSERT_TRUE(host::prepareDatabase(db(), nullptr, &error)) << error;
     host::SignOn signOn;
     signOn.url = freshUrl();
-    for (auto [user, group] : {std::pair{"COMPRAS", "CMP"}, std::pair{"ADMIN", "ADM"}, std::pair{"NADIE", ""}}) {
+    signOn.company = "01";
+    signOn.warehouse = "02";
+    signOn.site = "01";
+    for (auto [user, group] : {std::pair{"COMPRAS", "CMP"}, std::pair{"ADMIN", "ADM"}}) {
         signOn.user = user;
         std::unique_ptr<host::Session> s = host::openSession(signOn, &error);
         ASSERT_TRUE(s) << error;
         EXPECT_EQ(s->ZUL.GRUPO.clipped(), group) << user;
         EXPECT_EQ(s->ZUL.USUARIO.clipped(), user);
+        EXPECT_EQ(s->GLO.EMPRESA.clipped(), "Distribuidora Andina de Suministros S.A.S.");
     }
+    signOn.user = "NADIE";
+    EXPECT_FALSE(host::openSession(signOn, &error));
+    EXPECT_EQ(error, "El usuario NADIE no está registrado");
 }
 
 TEST_P(PrepareDatabase, workQueueCountsEachStepOfTheDemo)
@@ -368,6 +382,102 @@ TEST_P(PrepareDatabase, workQueueCountsEachStepOfTheDemo)
     EXPECT_EQ(*host::WorkQueue::count(db(), "01", "99")[3], 0);
 }
 
+TEST_P(PrepareDatabase, signOnCheckRefusesWhatIsNotRegistered)
+{
+    std::string error;
+    ASSERT_TRUE(host::prepareDatabase(db(), nullptr, &error)) << error;
+    host::AppOptions o;
+    o.db = freshUrl();
+    o.user = "ADMIN";
+    o.company = "01";
+    o.warehouse = "02";
+    o.site = "01";
+    EXPECT_EQ(host::checkSignOn(o, std::string()), "");
+    EXPECT_EQ(host::checkSignOn(o, std::nullopt), "");
+
+    const struct {
+        std::string host::AppOptions::*field;
+        const char *value;
+        std::string message;
+    } cases[] = {
+        {&host::AppOptions::user, "NADIE", "El usuario NADIE no está registrado"},
+        {&host::AppOptions::company, "99", "No existe la compañía 99"},
+        {&host::AppOptions::warehouse, "07", "No existe la bodega 07 en la compañía 01"},
+        {&host::AppOptions::site, "S9", "No existe la sede S9 en la compañía 01"},
+        {&host::AppOptions::db, "mysql://h/c", "\"mysql://h/c\" no es una base de datos: use sqlite:ARCHIVO o postgresql://..."},
+    };
+    for (const auto &c : cases) {
+        host::AppOptions bad = o;
+        bad.*c.field = c.value;
+        EXPECT_EQ(host::checkSignOn(bad, std::string()), c.message) << c.value;
+    }
+
+    // A user with a password.
+    {
+        std::unique_ptr<host::Session> s = host::Session::open(host::signOnFrom(o), &error);
+        ASSERT_TRUE(s) << error;
+        ASSERT_TRUE(host::SignOnStore(*s).setPassword("COMPRAS", "Compras.2026", &error)) << error;
+    }
+    o.user = "COMPRAS";
+    EXPECT_EQ(host::checkSignOn(o, std::nullopt), "Indique la clave");
+    EXPECT_EQ(host::checkSignOn(o, std::string("compras.2026")), "Clave incorrecta para el usuario COMPRAS");
+    EXPECT_EQ(host::checkSignOn(o, std::string("Compras.2026")), "");
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(PrepareDatabase);
+
+TEST(SignOnCheck, databaseIsMadeOnlyForTheDemo)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("travo-host-signon-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    host::AppOptions o;
+    o.user = "ADMIN";
+    o.company = o.warehouse = o.site = "01";
+    o.db = "sqlite:" + (dir / "compras.db").string();
+    EXPECT_NE(host::checkSignOn(o, std::string()).find("no existe la base de datos"), std::string::npos);
+    o.db = "sqlite:" + (dir / "no" / "compras.db").string();
+    EXPECT_NE(host::checkSignOn(o, std::string()).find("no existe la carpeta"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "nothing made";
+    { std::ofstream(dir / "empty.db"); }
+    o.db = "sqlite:" + (dir / "empty.db").string();
+    o.demo = true;
+    EXPECT_NE(host::checkSignOn(o, std::string()).find("está vacío"), std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(dir / "empty.db"), 0u);
+    o.db = "sqlite:" + (dir / "compras.db").string();
+    EXPECT_EQ(host::checkSignOn(o, std::string()), "") << "--demo makes the demo database";
+    EXPECT_TRUE(std::filesystem::exists(dir / "compras.db"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SignOnDialog, staysOpenUntilTheCheckPasses)
+{
+    host::AppOptions given;
+    given.user = "ADMIN";
+    given.company = given.warehouse = given.site = "01";
+    std::vector<std::string> passwords;
+    host::SignOnDialog d(given, nullptr, [&](const host::AppOptions &o, const std::string &password) {
+        passwords.push_back(password);
+        return passwords.size() == 1 ? std::string("Clave incorrecta para el usuario ") + o.user : std::string();
+    });
+    d.show();
+    QLineEdit *password = d.field("?CLAVE");
+    ASSERT_NE(password, nullptr);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(d.focusWidget(), password) << "every other value is given";
+    QTest::keyClicks(password, "mala");
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.findChild<QLabel *>("?Message")->text(), QStringLiteral("Clave incorrecta para el usuario ADMIN"));
+    EXPECT_EQ(password->text(), "") << "a refused password is not kept";
+    d.adjustSize();
+    EXPECT_TRUE(d.grab().save("/tmp/travo-signon.png"));
+    QTest::keyClicks(password, "buena");
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(passwords, (std::vector<std::string>{"mala", "buena"}));
+}
 
 } // namespace

@@ -1,6 +1,7 @@
 // travo-batch award, run as a program on the test database.
 
 #include "AwardFixture.h"
+#include "support/SignOnRows.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -11,6 +12,14 @@ namespace {
 
 class AwardCommandTest : public AwardTest {
 protected:
+    void SetUp() override
+    {
+        AwardTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        testsupport::registerAdministrator(session(), "ADMIN");
+        testsupport::registerPlaces(session(), "01", {"01"}, {"01"});
+    }
     struct Result {
         int code;
         std::string out, err;
@@ -18,7 +27,7 @@ protected:
     Result batch(QStringList args)
     {
         QProcess p;
-        p.start(TRAVO_BATCH, QStringList{"--db", QString::fromStdString(freshUrl())} + args);
+        p.start(TRAVO_BATCH, QStringList{"--db", QString::fromStdString(freshUrl()), "--user", "ADMIN"} + args);
         p.waitForFinished(60000);
         return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -97,13 +98,92 @@ TEST_F(BatchCliTest, initDemoThenListAwardedQuotations)
     EXPECT_NE(r.err.find("init: "), std::string::npos) << r.err;
 }
 
+TEST_F(BatchCliTest, databasesAreNeverMadeUp)
+{
+    const fs::path folder = dir_ / "no-such-folder";
+    const struct {
+        std::string db, command, message;
+    } cases[] = {
+        {"mysql://ana:s3cr3t@h/compras", "quotations", "use sqlite:ARCHIVO o postgresql://..."},
+        {(dir_ / "compras").string(), "init", "use sqlite:ARCHIVO o postgresql://..."},
+        {"sqlite:" + (folder / "x.db").string(), "init", "no existe la carpeta"},
+        {"sqlite:" + (dir_ / "x.db").string(), "quotations", "no existe la base de datos"},
+        {"sqlite:" + (dir_ / "x.db").string(), "init --demo --bogus", "opción desconocida"},
+    };
+    for (const auto &c : cases) {
+        Result r = run("--db '" + c.db + "' " + c.command);
+        EXPECT_EQ(r.code, 2) << c.db << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.db << "\n" << r.err;
+        EXPECT_EQ(r.err.find("s3cr3t"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_FALSE(fs::exists(dir_ / "x.db"));
+    EXPECT_FALSE(fs::exists(dir_ / "compras"));
+
+    // A zero-byte file and a file that is no database stay as they are.
+    { std::ofstream(dir_ / "empty.db"); }
+    { std::ofstream(dir_ / "notes.db") << "no es una base de datos\n"; }
+    for (const char *name : {"empty.db", "notes.db"}) {
+        const auto size = fs::file_size(dir_ / name);
+        for (const char *command : {"init", "init --demo", "quotations"}) {
+            Result r = run("--db sqlite:" + (dir_ / name).string() + " " + command);
+            EXPECT_EQ(r.code, 2) << name << " " << command << "\n" << r.err;
+            EXPECT_EQ(fs::file_size(dir_ / name), size) << name;
+        }
+    }
+    // The password of a PostgreSQL URL never shows.
+    Result r = run("--db 'postgresql://ana:s3cr3t@127.0.0.1:1/compras?connect_timeout=2' quotations");
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_EQ(r.err.find("s3cr3t"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("postgresql://ana:***@127.0.0.1:1/compras"), std::string::npos) << r.err;
+    r = run("--db 'host=127.0.0.1 port=1 password=s3cr3t connect_timeout=2' quotations");
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_EQ(r.err.find("s3cr3t"), std::string::npos) << r.err;
+}
+
+TEST_F(BatchCliTest, readOnlyDatabaseListsAndRefusesChanges)
+{
+    ASSERT_EQ(run("--db " + url_ + " init --demo").code, 0);
+    const fs::path file = dir_ / "demo.db";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Result r = run("--db " + url_ + " --user ADMIN quotations --status 4");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("00000010\t800456123\t4\tAdjudicada"), std::string::npos) << r.out;
+    r = run("--db " + url_ + " --user ADMIN award 00000010 --withdraw");
+    EXPECT_NE(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("La base de datos es de solo lectura"), std::string::npos) << r.err;
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    r = run("--db " + url_ + " --user ADMIN quotations --status 4");
+    EXPECT_NE(r.out.find("00000010\t800456123\t4\tAdjudicada"), std::string::npos) << "nothing changed\n" << r.out;
+}
+
+TEST_F(BatchCliTest, unknownStatusCodesAreRefused)
+{
+    ASSERT_EQ(run("--db " + url_ + " init --demo").code, 0);
+    for (const char *status : {"ZZ", "6", "All2", "R"}) {
+        Result r = run("--db " + url_ + " quotations --status " + status);
+        EXPECT_EQ(r.code, 2) << status << "\n" << r.err;
+        EXPECT_NE(r.err.find("estado desconocido"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    for (const char *status : {"all", "ALL1", "3", "''"})
+        EXPECT_EQ(run("--db " + url_ + " quotations --status " + status).code, 0) << status;
+}
+
 TEST_F(BatchCliTest, helpListsTheCommands)
 {
     Result r = run("--help");
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("quotations [--status S]"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("init [--demo] [--scale N]"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("ADMIN"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("TRAVO_PASSWORD"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("set-password NOMBRE"), std::string::npos) << r.out;
+    // The criteria names generate-orders takes, with an example.
+    EXPECT_NE(r.out.find("\"NroCotizacion\" \"Via\" \"Fecha de Emision\" \"Comprador\" \"Fecha de Cierre\" "
+                         "\"Proveedor\""),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("generate-orders --criteria \"Proveedor="), std::string::npos) << r.out;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/date/Date.h"
 #include "platform/ui/ScriptedSeams.h"
 #include "support/DbTest.h"
+#include "support/SignOnRows.h"
 #include "travo/frame/Module.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ protected:
         session = std::make_unique<host::Session>(database->connect());
         session->GLO.CIAUSR = "01";
         session->GLO.BODEGA = "01";
+        testsupport::registerAdministrator(*session);
         module.setSeams(&seams);
     }
 

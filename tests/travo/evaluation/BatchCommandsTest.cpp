@@ -1,6 +1,7 @@
 // travo-batch status and evaluate, run as programs on the test database.
 
 #include "EvaluationFixture.h"
+#include "support/SignOnRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,14 @@ namespace {
 
 class BatchCommandsTest : public EvaluationTest {
 protected:
+    void SetUp() override
+    {
+        EvaluationTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        testsupport::registerAdministrator(session(), "ADMIN");
+        testsupport::registerPlaces(session(), "01", {"01"}, {"01"});
+    }
     struct Result {
         int code;
         std::string out, err;
@@ -26,7 +35,7 @@ protected:
         session_.reset();   // the program has the database to itself
         QProcess p;
         p.setWorkingDirectory(work.path());
-        p.start(TRAVO_BATCH, QStringList{"--db", QString::fromStdString(freshUrl())} + args);
+        p.start(TRAVO_BATCH, QStringList{"--db", QString::fromStdString(freshUrl()), "--user", "ADMIN"} + args);
         p.waitForFinished(60000);
         Result r{p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
         std::string error;

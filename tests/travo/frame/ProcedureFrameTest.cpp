@@ -209,6 +209,14 @@ TEST_F(ProcedureFrameTest, calledProceduresGetViewOnlyWithoutAnyRight)
         EXPECT_EQ(p.anyRight(), 0);
         EXPECT_EQ(p.callProcedure("FrmCTZC", ui::Request::Insert), ui::RequestCompleted);
         EXPECT_EQ(requestSeen, ui::Request::View);
+        // A host lookup is still opened to select a row (request 4).
+        uint8_t lookupRequest = 0;
+        seams.onLookup["BRWVIA"] = [&] {
+            lookupRequest = session.GlobalRequest;
+            return ui::LookupResult::Completed;
+        };
+        EXPECT_EQ(p.lookup("BRWVIA"), ui::LookupResult::Completed);
+        EXPECT_EQ(lookupRequest, ui::Request::Select);
         p.finish();
     }
     security.rights[0] = 1;

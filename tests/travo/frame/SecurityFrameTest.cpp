@@ -76,9 +76,13 @@ TEST_P(SecurityFrameTest, procedureCheckFollowsUsersGroupsAndAdministrators)
     host::DbSecurity s = security();
     host::SecurityGlobals &zul = session().ZUL;
 
-    // No user defined yet: no security set up, everything runs with every right.
-    EXPECT_TRUE(s.O_VERIFI("PEDRO", "COMPRAS", "travo:WinGenOCP"));
-    EXPECT_EQ(zul.A_ADI + zul.A_MOD + zul.A_BOR + zul.A_VERONLY, 4);
+    // No user registered: no one runs anything, and the library says so.
+    zul.A_ADI = 1;
+    EXPECT_FALSE(s.O_VERIFI("PEDRO", "COMPRAS", "travo:WinGenOCP"));
+    EXPECT_EQ(zul.A_ADI + zul.A_MOD + zul.A_BOR + zul.A_VERONLY, 0);
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text, "No tiene derechos para ejecutar este procedimiento");
+    EXPECT_EQ(seams.messages[0].caption, "travo:WinGenOCP");
 
     addUser("ADMIN", "ADM", 1);
     addUser("PEDRO", "COMP", 0);
@@ -168,8 +172,30 @@ TEST_P(SecurityFrameTest, helpDocumentComesFromTheHelpTable)
     EXPECT_EQ(seams.messages[1].caption, "Generación");
 }
 
+TEST_P(SecurityFrameTest, refusedWindowShowsTheHostsMessageOnly)
+{
+    addUser("ADMIN", "ADM", 1);
+    addUser("PEDRO", "COMP", 0);
+    addProcedureRight("travo:BrwCTZadj", "COMP", 1, 0, 0);
+    session().ZUL.USUARIO = "PEDRO";
+    {
+        SampleProcedure p(session(), *module);   // no right on its procedure
+        EXPECT_FALSE(p.open());
+        p.finish();
+    }
+    ASSERT_EQ(seams.messages.size(), 1u) << "the host's message, none of the module";
+    EXPECT_EQ(seams.messages[0].text, "No tiene derechos para ejecutar este procedimiento");
+
+    session().ZUL.USUARIO = "ADMIN";
+    SampleProcedure admin(session(), *module);
+    EXPECT_TRUE(admin.open());
+    admin.finish();
+    EXPECT_EQ(seams.messages.size(), 1u);
+}
+
 TEST_P(SecurityFrameTest, rightsSavedByTheEditorAreAppliedAtTheNextOpening)
 {
+    addUser("ADMIN", "ADM", 1);
     host::ControlQueue controls;
     for (const char *n : {"?loc:debug", "?Close", "?Button4", "?Button5"}) {
         host::ControlQueueRow r;
@@ -247,6 +273,7 @@ TEST_P(SecurityFrameTest, cancelledEditorStoresNothing)
 
 TEST_P(SecurityFrameTest, altF12OpensTheEditorOverTheWindowsControls)
 {
+    addUser("ADMIN", "ADM", 1);
     session().ZUL.GRUPO = "COMP";
     auto p = std::make_unique<SampleProcedure>(session(), *module);
     ASSERT_TRUE(p->open());

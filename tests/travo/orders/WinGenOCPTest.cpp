@@ -1,4 +1,5 @@
 #include "GenerationFixture.h"
+#include "support/SignOnRows.h"
 
 #include "host/demo/DemoData.h"
 #include "travo/criteria/CriteriaQueue.h"
@@ -30,6 +31,7 @@ protected:
         GenerationTest::SetUp();
         if (IsSkipped())
             return;
+        testsupport::registerAdministrator(*session);
         module.setSeams(&seams);
     }
     std::unique_ptr<WinGenOCP> openWindow()
@@ -294,7 +296,7 @@ TEST_P(WinGenOCPTest, screenshotOnTheDemoDatabase)
 {
     if (isPostgres())
         GTEST_SKIP() << "one screenshot is enough";
-    for (const char *t : {"GCSS", "GCSP", "VSV"})
+    for (const char *t : {"GCSS", "GCSP", "VSV", "ZUSR"})
         db().exec(std::string("DELETE FROM ") + t);
     std::string err;
     ASSERT_TRUE(host::demo::loadDemo(db(), &err)) << err;

@@ -1,6 +1,7 @@
 // travo-batch answer, run as a program on the test database.
 
 #include "ResponsesFixture.h"
+#include "support/SignOnRows.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -11,6 +12,14 @@ namespace {
 
 class AnswerCommandTest : public ResponsesTest {
 protected:
+    void SetUp() override
+    {
+        ResponsesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        testsupport::registerAdministrator(session(), "ADMIN");
+        testsupport::registerPlaces(session(), "01", {"01"}, {"01"});
+    }
     struct Result {
         int code;
         std::string out, err;
@@ -18,7 +27,7 @@ protected:
     Result batch(QStringList args)
     {
         QProcess p;
-        p.start(TRAVO_BATCH, QStringList{"--db", QString::fromStdString(freshUrl())} + args);
+        p.start(TRAVO_BATCH, QStringList{"--db", QString::fromStdString(freshUrl()), "--user", "ADMIN"} + args);
         p.waitForFinished(60000);
         return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
     }
@@ -126,16 +135,11 @@ TEST_P(AnswerCommandTest, aUserWithoutTheResponsesRightIsRefused)
 {
     addQuote("Q1", "00000001", "1", 0);
     addItem("Q1", "0001", "1");
-    host::ZUSRRecord &u = session().rec.ZUSR;
-    u.clear();
-    u.USUARIO = "ADMIN";
-    u.GRUPO = "CMP";
-    u.ADMIN = 0;
-    u.ACTIVO = 1;
-    ASSERT_TRUE(session().Access.ZUSR.insert());
+    ASSERT_TRUE(session().db().exec("UPDATE ZUSR SET ADMIN = 0, GRUPO = 'CMP' WHERE USUARIO = 'ADMIN'"));
     Result r = batch({"answer", "00000001", "--response-date", "01.12.2025"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("no tiene permiso"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("travo:BrwCTZrpt: No tiene derechos para ejecutar este procedimiento"), std::string::npos)
+        << r.err;
     EXPECT_EQ(quote("Q1").F_RESPUESTA, 0);
 }
 

@@ -230,7 +230,7 @@ TEST_P(ResponsesBrowseTest, anItemOfAQuotationWithoutResponseDateIsNotAnswered)
 // header with two cost lines, then three items; the list shows the states.
 TEST_P(ResponsesBrowseTest, aBuyerKeysInAWholeAnswerOnTheDemoDatabase)
 {
-    for (const char *t : {"GCSS", "GCSP", "VSV"})
+    for (const char *t : {"GCSS", "GCSP", "VSV", "ZUSR"})
         session().db().exec(std::string("DELETE FROM ") + t);
     std::string err;
     ASSERT_TRUE(host::demo::loadDemo(session().db(), &err)) << err;
@@ -338,7 +338,7 @@ TEST_P(ResponsesBrowseTest, aBuyerKeysInAWholeAnswerOnTheDemoDatabase)
 // code and by name.
 TEST_P(ResponsesBrowseTest, theFormsLookupsShowTheDemoCatalogues)
 {
-    for (const char *t : {"GCSS", "GCSP", "VSV"})
+    for (const char *t : {"GCSS", "GCSP", "VSV", "ZUSR"})
         session().db().exec(std::string("DELETE FROM ") + t);
     std::string err;
     ASSERT_TRUE(host::demo::loadDemo(session().db(), &err)) << err;

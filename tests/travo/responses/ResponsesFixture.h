@@ -6,6 +6,7 @@
 #include "host/session/Session.h"
 #include "platform/ui/ScriptedSeams.h"
 #include "support/SessionTest.h"
+#include "support/SignOnRows.h"
 
 #include <string>
 
@@ -20,6 +21,7 @@ protected:
             return;
         session().GLO.CIAUSR = "01";
         session().GLO.BODEGA = "01";
+        testsupport::registerAdministrator(session());
     }
 
     void addQuote(const std::string &cns, const std::string &nro, const std::string &status, int32_t answered = 80010,

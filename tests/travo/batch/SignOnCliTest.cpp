@@ -1,0 +1,245 @@
+// travo-batch as a door: sign-on, passwords and procedure rights, run as
+// a program on a database of each engine.
+
+#include "support/DbTest.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path &p)
+{
+    std::ifstream f(p);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string osUser()
+{
+    const passwd *pw = ::getpwuid(::geteuid());
+    return pw ? pw->pw_name : "";
+}
+
+class SignOnCliTest : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        dir_ = fs::temp_directory_path() / ("travo-signon-cli-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+        DbTest::TearDown();
+    }
+
+    // travo-batch --db <test database> args..., stdin from /dev/null; env
+    // names the variables set for the run (TRAVO_PASSWORD and
+    // TRAVO_NEW_PASSWORD are unset otherwise).
+    Result batch(std::vector<std::string> args, const std::map<std::string, std::string> &env = {})
+    {
+        args.insert(args.begin(), {TRAVO_BATCH_EXE, "--db", freshUrl()});
+        const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::unsetenv("TRAVO_PASSWORD");
+            ::unsetenv("TRAVO_NEW_PASSWORD");
+            for (const auto &[k, v] : env)
+                ::setenv(k.c_str(), v.c_str(), 1);
+            const int in = ::open("/dev/null", O_RDONLY);
+            const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(in, 0);
+            ::dup2(o, 1);
+            ::dup2(e, 2);
+            std::vector<char *> argv;
+            for (std::string &a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        Result r;
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = slurp(out);
+        r.err = slurp(err);
+        return r;
+    }
+    std::string one(const std::string &sql)
+    {
+        auto c = db().query(sql);
+        return c && c->next() ? c->text(0) : "<" + db().error().message + ">";
+    }
+    // Everything the commands may change, as one text.
+    std::string moduleData()
+    {
+        std::string all;
+        for (const char *sql : {"SELECT CNSCTZ, ITEM_CTZ, ADJUDICADO FROM CTZI ORDER BY CNSCTZ, ITEM_CTZ",
+                                "SELECT CNSCTZ, STATUS FROM CTZ ORDER BY CNSCTZ",
+                                "SELECT CNSOCP, NRO_OC FROM OCP ORDER BY CNSOCP",
+                                "SELECT COUNT(*) FROM OCPI", "SELECT COUNT(*) FROM OCPC"}) {
+            auto c = db().query(sql);
+            EXPECT_TRUE(c) << db().error().message;
+            while (c && c->next())
+                for (int i = 0; i < c->columnCount(); ++i)
+                    all += c->text(i) + (i + 1 < c->columnCount() ? "," : ";");
+        }
+        return all;
+    }
+    static bool has(const Result &r, const std::string &text) { return r.err.find(text) != std::string::npos; }
+
+    fs::path dir_;
+};
+
+TEST_P(SignOnCliTest, firstAdministratorPasswordsAndRefusedSignOns)
+{
+    const std::string me = osUser();
+    ASSERT_FALSE(me.empty());
+    Result r = batch({"quotations"});
+    EXPECT_EQ(r.code, 2) << "no tables yet\n" << r.err;
+
+    r = batch({"init"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(has(r, "administrador " + me + " registrado, sin clave")) << r.err;
+    EXPECT_EQ(one("SELECT ADMIN || '/' || ACTIVO || '/' || COALESCE(CLAVE, '') FROM ZUSR WHERE USUARIO = '" + me + "'"),
+              "1/1/");
+    r = batch({"quotations"});
+    EXPECT_EQ(r.code, 0) << "the first administrator signs on without password\n" << r.err;
+
+    // Unknown and inactive users: exit 2, the attempt logged.
+    ASSERT_TRUE(db().exec("INSERT INTO ZUSR (USUARIO, NOMBRE, GRUPO, CLAVE, ADMIN, ACTIVO) "
+                          "VALUES ('LUIS', 'Luis', 'CMP', '', 0, 0)"));
+    for (const auto &[user, message] : {std::pair{"PEDRO", "El usuario PEDRO no está registrado"},
+                                        std::pair{"LUIS", "El usuario LUIS está inactivo"}}) {
+        r = batch({"--user", user, "quotations"});
+        EXPECT_EQ(r.code, 2) << user << "\n" << r.err;
+        EXPECT_TRUE(has(r, "Ingreso: " + std::string(message))) << r.err;
+        EXPECT_TRUE(has(r, "ingreso rechazado: usuario \"" + std::string(user) + "\"")) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    // Places: exit 1.
+    for (const auto &[option, value, message] :
+         {std::tuple{"--company", "99", "No existe la compañía 99"},
+          std::tuple{"--warehouse", "07", "No existe la bodega 07 en la compañía 01"},
+          std::tuple{"--site", "S9", "No existe la sede S9 en la compañía 01"},
+          std::tuple{"--company", "012345678901234567890", "tiene más de 20 caracteres"},
+          std::tuple{"--warehouse", "0101", "tiene más de 2 caracteres"}}) {
+        r = batch({option, value, "quotations"});
+        EXPECT_EQ(r.code, 1) << option << " " << value << "\n" << r.err;
+        EXPECT_TRUE(has(r, message)) << r.err;
+    }
+
+    // A password: set by an administrator, stored as a hash, then asked for.
+    r = batch({"set-password", me}, {{"TRAVO_NEW_PASSWORD", "Secreto.1"}});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string stored = one("SELECT CLAVE FROM ZUSR WHERE USUARIO = '" + me + "'");
+    EXPECT_EQ(stored.rfind("$argon2id$", 0), 0u) << stored;
+    EXPECT_EQ(stored.find("Secreto.1"), std::string::npos);
+
+    r = batch({"quotations"});
+    EXPECT_EQ(r.code, 2) << "no terminal, no TRAVO_PASSWORD\n" << r.err;
+    EXPECT_TRUE(has(r, "TRAVO_PASSWORD")) << r.err;
+    r = batch({"quotations"}, {{"TRAVO_PASSWORD", "secreto.1"}});
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_TRUE(has(r, "Clave incorrecta para el usuario " + me)) << r.err;
+    EXPECT_TRUE(has(r, "ingreso rechazado")) << r.err;
+    EXPECT_FALSE(has(r, "secreto.1")) << "the typed password is never logged\n" << r.err;
+    r = batch({"quotations"}, {{"TRAVO_PASSWORD", "Secreto.1"}});
+    EXPECT_EQ(r.code, 0) << r.err;
+    r = batch({"--password", "Secreto.1", "quotations"});
+    EXPECT_EQ(r.code, 2) << "never on the command line\n" << r.err;
+
+    // Only administrators set passwords; init registers no second one.
+    ASSERT_TRUE(db().exec("INSERT INTO ZUSR (USUARIO, NOMBRE, GRUPO, CLAVE, ADMIN, ACTIVO) "
+                          "VALUES ('ANA', 'Ana', 'CMP', '', 0, 1)"));
+    r = batch({"--user", "ANA", "set-password", me}, {{"TRAVO_NEW_PASSWORD", "x"}});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(one("SELECT CLAVE FROM ZUSR WHERE USUARIO = '" + me + "'"), stored);
+    r = batch({"init", "--admin", "ANA2"});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(one("SELECT COUNT(*) FROM ZUSR WHERE USUARIO = 'ANA2'"), "0");
+}
+
+TEST_P(SignOnCliTest, everyCommandChecksTheRightsOfItsWindow)
+{
+    Result r = batch({"init", "--demo", "--admin", "JEFE"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    // VISTA may only look at quotations; NADA has no right at all.
+    ASSERT_TRUE(db().exec("INSERT INTO ZUSR (USUARIO, NOMBRE, GRUPO, CLAVE, ADMIN, ACTIVO) VALUES "
+                          "('VISTA', 'Vista', 'VIS', '', 0, 1), ('NADA', 'Nada', 'NAD', '', 0, 1)"));
+    ASSERT_TRUE(db().exec("INSERT INTO ZPRC (APLICACION, PROCESO, GRUPO, EJECUTAR, A_ADI, A_MOD, A_BOR, A_VERONLY) "
+                          "VALUES ('COMPRAS', 'travo:SlcCTZst', 'VIS', 1, 0, 0, 0, 1),"
+                          " ('COMPRAS', 'travo:BrwCTZadj', 'VIS', 1, 0, 0, 0, 1)"));
+    const std::string order = one("SELECT NRO_OC FROM OCP ORDER BY NRO_OC");
+    const std::string before = moduleData();
+
+    const struct {
+        std::vector<std::string> args;
+        std::string procedure;
+    } cases[] = {
+        {{"generate-orders"}, "travo:WinGenOCP"},
+        {{"award", "00000010", "--withdraw"}, "travo:WinCTZadj"},
+        {{"award", "00000011"}, "travo:WinCTZadj"},
+        {{"delete-order", order, "--yes"}, "Travo:SlcOCPrev"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = {"--user", "VISTA", "--yes"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        r = batch(args);
+        EXPECT_EQ(r.code, 1) << c.args[0] << "\n" << r.err;
+        EXPECT_TRUE(has(r, c.procedure + ": No tiene derechos para ejecutar este procedimiento")) << r.err;
+        EXPECT_EQ(r.out, "") << c.args[0];
+        EXPECT_EQ(moduleData(), before) << c.args[0] << ": nothing stored";
+    }
+    r = batch({"--user", "NADA", "quotations"});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_TRUE(has(r, "travo:SlcCTZst: No tiene derechos")) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    r = batch({"--user", "VISTA", "quotations", "--status", "4"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("00000010"), std::string::npos) << r.out;
+    // The buyers of the demo run every procedure; the trace names the
+    // company of the sign-on, as the window's does.
+    const fs::path trace = dir_ / "rru.txt";
+    r = batch({"--user", "COMPRAS", "generate-orders", "--trace", "--trace-file", trace.string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(moduleData(), before);
+    std::ifstream in(trace);
+    std::string first, second;
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_EQ(second, "        El Usuario COMPRAS De la Empresa Distribuidora Andina de Suministros S.A.S.");
+}
+
+TRAVO_INSTANTIATE_DB_TESTS(SignOnCliTest);
+
+} // namespace
