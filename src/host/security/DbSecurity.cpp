@@ -4,6 +4,12 @@
 #include "platform/text/Text.h"
 #include "platform/ui/Seams.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cctype>
+
 namespace host {
 
 namespace {
@@ -127,15 +133,52 @@ std::string DbSecurity::LEERSFC(std::string_view group, std::string_view field, 
     return std::string(25, ' ');
 }
 
+std::string helpDirectory()
+{
+    const QByteArray set = qgetenv("TRAVO_HELP_DIR");
+    if (!set.isEmpty())
+        return set.toStdString();
+    if (!QCoreApplication::instance())
+        return {};
+    return QDir(QCoreApplication::applicationDirPath()).filePath("help").toStdString();
+}
+
+std::optional<HelpFile> readHelpFile(const std::string &directory, std::string_view procedure)
+{
+    // "travo:SlcCTZasg" -> SlcCTZasg.md; a name of letters, digits and '_' only.
+    std::string name(procedure.substr(procedure.rfind(':') == std::string_view::npos ? 0 : procedure.rfind(':') + 1));
+    name = text::clip(name);
+    if (name.empty() || directory.empty())
+        return std::nullopt;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            return std::nullopt;
+    QFile f(QDir(QString::fromStdString(directory)).filePath(QString::fromStdString(name) + ".md"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    HelpFile h;
+    h.text = QString::fromUtf8(f.readAll()).toStdString();
+    const std::size_t end = h.text.find('\n');
+    const std::string first = h.text.substr(0, end);
+    h.title = first.rfind("# ", 0) == 0 ? text::clip(first.substr(2)) : name;
+    return h;
+}
+
 void DbSecurity::O_TRAERTF(std::string_view document, std::string_view, std::string_view module,
                            std::string_view procedure)
 {
+    // A document kept in the database comes first; then the one shipped
+    // with the program.
     ZHLPRecord &r = session_.rec.ZHLP;
     r.clear();
     r.DOCUMENTO = text::clip(document);
     if (session_.Access.ZHLP.tryFetch(*ZHLPRecord::table().primaryKey()) && !r.TEXTO.empty()) {
         std::string caption = r.TITULO.empty() ? std::string(procedure) : r.TITULO.clipped();
-        seams_.message(r.TEXTO.clipped(), caption, ui::Icon::Information, ui::Ok);
+        seams_.showHelp(caption, r.TEXTO.clipped());
+        return;
+    }
+    if (std::optional<HelpFile> h = readHelpFile(helpDirectory(), procedure)) {
+        seams_.showHelp(h->title, h->text);
         return;
     }
     seams_.message("No hay documento de ayuda para " + std::string(procedure), std::string(module),

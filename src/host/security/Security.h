@@ -9,6 +9,7 @@
 
 #include "host/session/Session.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,8 +69,20 @@ public:
 // este procedimiento" captioned with the procedure. A failing read refuses.
 // LEERSCC and LEERSFC take the row of the group, else the row with a blank
 // group (rights for every group). Missing rows answer blanks.
-// O_TRAERTF shows the ZHLP document's text (caption its title) in a
-// message, or says there is none.
+// O_TRAERTF shows the ZHLP document's text (caption its title) in the help
+// viewer; without one, the help file shipped for the procedure
+// (readHelpFile over helpDirectory()); without either, says there is none.
+// The help files shipped with the program: TRAVO_HELP_DIR when set, else
+// the folder "help" beside the program.
+std::string helpDirectory();
+struct HelpFile {
+    std::string title;   // the first line's "# " heading, else the procedure
+    std::string text;    // Markdown
+};
+// <directory>/<procedure>.md for a security name ("travo:SlcCTZasg" ->
+// SlcCTZasg.md); nullopt when there is none or the name is not a plain one.
+std::optional<HelpFile> readHelpFile(const std::string &directory, std::string_view procedure);
+
 class DbSecurity : public Security {
 public:
     DbSecurity(Session &session, ui::Seams &seams);

@@ -1,5 +1,7 @@
 #include "platform/ui/QtSeams.h"
 
+#include "platform/ui/HelpViewer.h"
+
 #include "platform/date/Date.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowManager.h"
@@ -32,6 +34,12 @@ Button QtSeams::message(const std::string &text, const std::string &caption, Ico
                         Button defaultButton)
 {
     return showMessage(parent(), text, caption, icon, buttons, defaultButton);
+}
+
+void QtSeams::showHelp(const std::string &title, const std::string &markdown)
+{
+    HelpViewer viewer(QString::fromStdString(title), QString::fromStdString(markdown), parent());
+    viewer.exec();
 }
 
 bool QtSeams::stop(const std::string &text)

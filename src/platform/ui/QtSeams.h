@@ -31,6 +31,7 @@ public:
     void callProcedure(const std::string &name, const std::function<void()> &run) override;
     LookupResult lookup(const std::string &name, const std::function<LookupResult()> &run) override;
     int32_t calendar(int32_t dayNumber) override;
+    void showHelp(const std::string &title, const std::string &markdown) override;
 
 private:
     QWidget *parent() const;

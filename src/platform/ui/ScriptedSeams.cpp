@@ -129,6 +129,12 @@ void ScriptedSeams::preview(const std::function<void()> &)
         onPreview();
 }
 
+void ScriptedSeams::showHelp(const std::string &title, const std::string &markdown)
+{
+    calls.push_back({"help", title});
+    helps.emplace_back(title, markdown);
+}
+
 void ScriptedSeams::clearRecord()
 {
     messages.clear();
@@ -140,6 +146,7 @@ void ScriptedSeams::clearRecord()
     devicesAsked.clear();
     exportsAsked.clear();
     previews = 0;
+    helps.clear();
 }
 
 } // namespace ui

@@ -33,7 +33,8 @@ public:
     };
     // Every call, in order: "message", "stop", "setClipboard", "clipboard",
     // "shellOpen", "procedure", "lookup", "calendar", "device", "export",
-    // "preview", with its argument.
+    // "preview", "help" (argument: the title; helps keeps the documents),
+    // with its argument.
     struct Call {
         std::string kind;
         std::string argument;
@@ -56,6 +57,7 @@ public:
     bool chooseDevice(DeviceChoice &choice, const std::function<bool(DeviceChoice &)> &dialog) override;
     bool chooseExport(ExportChoice &choice, const std::function<bool(ExportChoice &)> &dialog) override;
     void preview(const std::function<void()> &run) override;
+    void showHelp(const std::string &title, const std::string &markdown) override;
 
     // Script.
     std::deque<Button> answers;                 // for message()
@@ -68,6 +70,8 @@ public:
     // Device and export dialogs: the next answer, cancelled when none is queued.
     std::deque<DeviceChoice> deviceAnswers;
     std::deque<ExportChoice> exportAnswers;
+    // Help documents shown: title and text.
+    std::vector<std::pair<std::string, std::string>> helps;
     std::vector<DeviceChoice> devicesAsked;     // what each device dialog was opened with
     std::vector<ExportChoice> exportsAsked;
     // The preview: recorded, and this handler runs instead of the window (optional).

@@ -97,6 +97,12 @@ public:
     }
     // The print preview of a report; `run` shows it modally.
     virtual void preview(const std::function<void()> &run) { run(); }
+    // A help document (Markdown) in the program's help viewer; without a
+    // screen, as a message.
+    virtual void showHelp(const std::string &title, const std::string &markdown)
+    {
+        message(markdown, title, Icon::Information, Ok);
+    }
 };
 
 } // namespace ui

@@ -53,6 +53,7 @@ ui::Level Procedure::Init()
     windowOpened();
     applyControlSecurity(securedControls());
     alert(ui::Key::AltF11);
+    alert(ui::Key::F1);
     SetAlerts();
     ready();
     return ui::Level::Benign;
@@ -105,7 +106,7 @@ ui::Level Procedure::TakeWindowEvent(const ui::Event &e)
     ui::Level level = ui::WindowManager::TakeWindowEvent(e);
     if (e.kind != ui::EventKind::AlertKey)
         return level;
-    if (e.key == ui::Key::AltF11) {
+    if (e.key == ui::Key::AltF11 || e.key == ui::Key::F1) {
         showHelp();
         return ui::Level::Notify;
     }

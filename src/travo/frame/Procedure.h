@@ -11,7 +11,7 @@
 //   RequestCancelled; prepare() (false -> the window does not open);
 //   display() of the bound controls; openWindow(); Alt+F12 alerted;
 //   windowOpened(); control security over securedControls(); Alt+F11
-//   alerted and SetAlerts(); ready().
+//   and F1 alerted and SetAlerts(); ready().
 // Kill() closes the tables (closeTables()) when they were opened, puts the
 // error manager's procedure name back and leaves the response in
 // GlobalResponse.
@@ -29,8 +29,8 @@
 //   };
 //   TRAVO_REGISTER_PROCEDURE(BrwCTZadj)   // in namespace travo, in the .cpp
 //
-// Window events: Procedure::TakeWindowEvent handles Alt+F11 (help
-// document) and, when helpKeysOnly() is false, Alt+F12 (security
+// Window events: Procedure::TakeWindowEvent handles F1 and Alt+F11 (help
+// document, O_TRAERTF) and, when helpKeysOnly() is false, Alt+F12 (security
 // definition) after the base handling. Derived handlers call it first.
 
 #include "host/security/Security.h"

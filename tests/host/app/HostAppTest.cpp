@@ -7,6 +7,8 @@
 #include "host/app/WorkQueue.h"
 #include "host/security/SignOnStore.h"
 
+#include "host/security/Security.h"
+#include "platform/ui/HelpViewer.h"
 #include "support/DbTest.h"
 
 #include <QAction>
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +188,33 @@ TEST(MainWindow, menuGroupsTheExportsByStepAndTheQueueOpensTheStepsProcedure)
     QTemporaryDir shots;
     ASSERT_TRUE(shots.isValid());
     EXPECT_TRUE(shot.save(shots.filePath("MainWindow.png")));
+}
+
+TEST(Help, everyProcedureHasItsDocumentAndTheViewerClosesWithEsc)
+{
+    const std::string dir = host::helpDirectory();
+    ASSERT_FALSE(dir.empty());
+    for (const auto &p : host::exportedProcedures()) {
+        if (p.security.empty())
+            continue;   // no window of its own
+        std::optional<host::HelpFile> h = host::readHelpFile(dir, p.security);
+        ASSERT_TRUE(h) << p.procedure << " in " << dir;
+        EXPECT_FALSE(h->title.empty()) << p.procedure;
+        EXPECT_GT(h->text.size(), 200u) << p.procedure;   // says what the window is for and how to use it
+    }
+    EXPECT_EQ(host::readHelpFile(dir, "travo:SlcCTZasg")->title, "Consultar Asignación de Cotizaciones");
+    for (const char *name : {"travo:../SlcCTZasg", "travo:Nada", "", "travo:Slc/CTZasg"})
+        EXPECT_FALSE(host::readHelpFile(dir, name)) << name;
+
+    ui::HelpViewer viewer("Consultar", "# Consultar\n\nTexto de **ayuda**.");
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    EXPECT_EQ(viewer.windowTitle(), "Ayuda - Consultar");
+    EXPECT_TRUE(viewer.browser()->toPlainText().contains("Texto de ayuda."));
+    EXPECT_TRUE(viewer.browser()->isReadOnly());
+    QTest::keyClick(viewer.browser(), Qt::Key_Escape);
+    EXPECT_FALSE(viewer.isVisible());
+    EXPECT_EQ(viewer.result(), QDialog::Rejected);
 }
 
 TEST(SignOnDialog, asksForWhatIsMissing)

@@ -244,6 +244,26 @@ TEST_P(AssignmentQueryTest, windowFollowsTheSelectionSortsByTabAndHeaderAndClose
     EXPECT_EQ(w.finish(), ui::RequestCancelled);
 }
 
+TEST_P(AssignmentQueryTest, f1AndAltF11ShowTheWindowsHelpDocument)
+{
+    module.setSecurityFactory({});   // the host's security library: O_TRAERTF over the shipped help files
+    session().GlobalRequest = ui::Request::View;
+    SlcCTZasg w(session(), module);
+    ASSERT_TRUE(w.open());
+    w.window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window()));
+    QTest::keyClick(&w.window(), Qt::Key_F1);
+    QTest::keyClick(&w.window(), Qt::Key_F11, Qt::AltModifier);
+    QTest::mouseClick(w.control<QPushButton>("?HELP"), Qt::LeftButton);
+    ASSERT_EQ(seams.helps.size(), 3u);
+    for (const auto &[title, text] : seams.helps) {
+        EXPECT_EQ(title, "Consultar Asignación de Cotizaciones");
+        EXPECT_NE(text.find("Por Proveedor"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(seams.messages.empty());
+    w.finish();
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(AssignmentQueryTest);
 
 } // namespace
