@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -153,12 +156,28 @@ TEST_P(SecurityFrameTest, controlAndFieldRightsFallBackToEveryGroup)
     EXPECT_EQ(s.LEERSFC("", "?CTZC:IMPUTACION", "CTZI"), std::string(25, ' '));
 }
 
-TEST_P(SecurityFrameTest, helpDocumentComesFromTheHelpTable)
+TEST_P(SecurityFrameTest, helpDocumentComesFromTheHelpTableElseTheShippedFile)
 {
+    QTemporaryDir shipped;
+    ASSERT_TRUE(shipped.isValid());
+    qputenv("TRAVO_HELP_DIR", shipped.path().toUtf8());
+    struct Restore {
+        ~Restore() { qunsetenv("TRAVO_HELP_DIR"); }
+    } restore;
+
     host::DbSecurity s = security();
     s.O_TRAERTF("travo_WinGenOCP", "COMPRAS", "TRAVO", "travo:WinGenOCP");
     ASSERT_EQ(seams.messages.size(), 1u);
     EXPECT_NE(seams.messages[0].text.find("travo:WinGenOCP"), std::string::npos);
+
+    QFile file(QDir(shipped.path()).filePath("WinGenOCP.md"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# Generación de Órdenes\n\nGenera las órdenes.\n");
+    file.close();
+    s.O_TRAERTF("travo_WinGenOCP", "COMPRAS", "TRAVO", "travo:WinGenOCP");
+    ASSERT_EQ(seams.helps.size(), 1u);
+    EXPECT_EQ(seams.helps[0].first, "Generación de Órdenes");
+    EXPECT_EQ(seams.helps[0].second, "# Generación de Órdenes\n\nGenera las órdenes.\n");
 
     host::ZHLPRecord &h = session().rec.ZHLP;
     h.clear();
@@ -167,9 +186,10 @@ TEST_P(SecurityFrameTest, helpDocumentComesFromTheHelpTable)
     h.TEXTO = "Genera las órdenes de compra.";
     ASSERT_TRUE(session().Access.ZHLP.insert());
     s.O_TRAERTF("travo_WinGenOCP", "COMPRAS", "TRAVO", "travo:WinGenOCP");
-    ASSERT_EQ(seams.messages.size(), 2u);
-    EXPECT_EQ(seams.messages[1].text, "Genera las órdenes de compra.");
-    EXPECT_EQ(seams.messages[1].caption, "Generación");
+    ASSERT_EQ(seams.helps.size(), 2u);
+    EXPECT_EQ(seams.helps[1].second, "Genera las órdenes de compra.");
+    EXPECT_EQ(seams.helps[1].first, "Generación");
+    EXPECT_EQ(seams.messages.size(), 1u);
 }
 
 TEST_P(SecurityFrameTest, refusedWindowShowsTheHostsMessageOnly)
