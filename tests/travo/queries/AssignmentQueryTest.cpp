@@ -246,7 +246,18 @@ TEST_P(AssignmentQueryTest, windowFollowsTheSelectionSortsByTabAndHeaderAndClose
 
 TEST_P(AssignmentQueryTest, f1AndAltF11ShowTheWindowsHelpDocument)
 {
-    module.setSecurityFactory({});   // the host's security library: O_TRAERTF over the shipped help files
+    // Every right; the help document as the host's security library shows it (over the shipped files).
+    struct HelpSecurity : testsupport::OpenSecurity {
+        HelpSecurity(host::Session &s, ui::Seams &seams) : db(s, seams) {}
+        void O_TRAERTF(std::string_view d, std::string_view a, std::string_view m, std::string_view p) override
+        {
+            db.O_TRAERTF(d, a, m, p);
+        }
+        host::DbSecurity db;
+    };
+    module.setSecurityFactory([](host::Session &s, ui::Seams &seams) -> std::unique_ptr<host::Security> {
+        return std::make_unique<HelpSecurity>(s, seams);
+    });
     session().GlobalRequest = ui::Request::View;
     SlcCTZasg w(session(), module);
     ASSERT_TRUE(w.open());
