@@ -4,11 +4,11 @@
 // and the purchase-order lines generated from it, with their goods
 // receipt) and its cost lines. Each list starts with its column headers;
 // columns are separated by tabs and shown with the window's pictures.
-// Exit 0 when the quotation was found, 1 otherwise.
+// Under the rights of the window (the command table). Exit 0 when the
+// quotation was found, 1 otherwise.
 
 #include "travo/batch/Command.h"
 
-#include "host/security/Security.h"
 #include "host/session/Session.h"
 #include "platform/text/Text.h"
 #include "travo/queries/AssignmentLists.h"
@@ -17,7 +17,6 @@ namespace travo::batch {
 namespace {
 
 const char *const kCaption = "Consultar Asignación de Cotizaciones";
-const char *const kProcedure = "travo:SlcCTZasg";
 
 std::string headers(ui::Browse &b)
 {
@@ -56,15 +55,6 @@ int run(CommandContext &ctx)
     const std::string wanted = text::clip(numbers[0]);
 
     host::Session &s = ctx.session;
-    {
-        host::DbSecurity security(s, ctx.seams);
-        s.ZUL.PROCESO = kProcedure;
-        if (!security.O_VERIFI(s.ZUL.USUARIO.clipped(), s.ZUL.APLICACION.clipped(), kProcedure)) {
-            ctx.say(kProcedure, "El usuario " + s.ZUL.USUARIO.clipped() + " no tiene permiso para " + kProcedure);
-            return kFailed;
-        }
-    }
-
     AssignmentLists lists(s);
     lists.open(2);
     ui::Browse &quotes = lists.quotations();
