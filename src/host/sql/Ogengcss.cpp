@@ -22,26 +22,12 @@ std::string OGENGCSS(db::Connection &db, std::string_view prefix, std::string_vi
     // Moving the counter and reading it is one statement, so no two callers
     // can be handed the same number: the row stays locked by the first
     // until its transaction ends. Inside the caller's transaction a
-    // savepoint keeps a failure here from spoiling the caller's work. On
-    // PostgreSQL the savepoint and its release travel in the pipeline with
-    // the caller's queued writes (the savepoint goes out with the counter's
-    // statement, the release with whatever comes next), so a number costs
-    // one round trip instead of three.
-    const bool queued = db.engine() == db::Engine::Postgres;
-    bool savepoint = db.inTransaction();
-    bool savepointFailed = false;
-    if (savepoint && queued)
-        db.enqueue("SAVEPOINT ogengcss", {}, [&savepointFailed](const db::Error &) { savepointFailed = true; });
-    else if (savepoint)
-        savepoint = db.exec("SAVEPOINT ogengcss");
-    static const std::string kDraw =
+    // savepoint keeps a failure here from spoiling the caller's work.
+    bool savepoint = db.inTransaction() && db.exec("SAVEPOINT ogengcss");
+    std::unique_ptr<db::Cursor> c = db.query(
         "UPDATE GCSP SET ULTIMO = ULTIMO + 1 WHERE PREFIJO = ? AND SERIE = ?"
-        " AND (HASTA <= 0 OR ULTIMO < HASTA) AND ULTIMO < 2147483647 RETURNING ULTIMO, LONGITUD";
-    const std::vector<db::Value> params{key.PREFIJO.clipped(), key.SERIE.clipped()};
-    db::Statement *draw = db.prepareCached(kDraw);
-    std::unique_ptr<db::Cursor> c = draw ? draw->query(params) : db.query(kDraw, params);
-    // The queued savepoint's answer came in before the counter's.
-    savepoint = savepoint && !savepointFailed;
+        " AND (HASTA <= 0 OR ULTIMO < HASTA) AND ULTIMO < 2147483647 RETURNING ULTIMO, LONGITUD",
+        {key.PREFIJO.clipped(), key.SERIE.clipped()});
     std::string number;
     bool ok = false;
     if (c && c->next()) {
@@ -57,9 +43,7 @@ std::string OGENGCSS(db::Connection &db, std::string_view prefix, std::string_vi
     }
     ok = ok && c && !c->next() && !c->error();
     c.reset();
-    if (savepoint && ok && queued)
-        db.enqueue("RELEASE SAVEPOINT ogengcss", {}, nullptr);
-    else if (savepoint)
+    if (savepoint)
         db.exec(ok ? "RELEASE SAVEPOINT ogengcss" : "ROLLBACK TO SAVEPOINT ogengcss");
     return ok ? number : std::string();
 }
