@@ -3,6 +3,7 @@
 #include "common/Harness.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 namespace bench {
@@ -11,7 +12,9 @@ std::unique_ptr<Databases> openDatabases(const Options &o, const char *program)
 {
     const char *envPg = std::getenv("TRAVO_TEST_PG_URL");
     std::string error;
-    auto dbs = Databases::make(o.get("engine", "sqlite"), o.get("work", "/tmp/travo-bench"),
+    // Absolute, so that a program may change its current folder.
+    const std::string work = std::filesystem::absolute(o.get("work", "/tmp/travo-bench")).string();
+    auto dbs = Databases::make(o.get("engine", "sqlite"), work,
                                o.get("pg-url", envPg ? envPg : ""), &error);
     if (!dbs)
         std::cerr << program << ": " << error << "\n";

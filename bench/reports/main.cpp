@@ -82,8 +82,12 @@ int parent(const bench::Options &o)
     std::vector<long long> sizes;
     for (const std::string &s : o.list("sizes", "200,2000,20000"))
         sizes.push_back(std::atoll(s.c_str()));
-    const std::filesystem::path out = std::filesystem::path(o.get("work", "/tmp/travo-bench")) / "reports";
+    const std::filesystem::path out =
+        std::filesystem::absolute(std::filesystem::path(o.get("work", "/tmp/travo-bench")) / "reports");
     std::filesystem::create_directories(out);
+    // travo-batch keeps its print settings (TRAVO.INI) in the current
+    // folder: the runs go in the output folder, not wherever this started.
+    std::filesystem::current_path(std::filesystem::absolute(out));
 
     std::cout << "## Reports, " << dbs->engineName() << "\n\nMachine: " << bench::machineLine() << "\n\n";
     const std::string big = "big_q" + std::to_string(scale);
