@@ -12,7 +12,6 @@
 #include "travo/batch/CriteriaOptions.h"
 
 #include "host/demo/DemoData.h"
-#include "host/security/Security.h"
 #include "host/session/Session.h"
 #include "travo/frame/Module.h"
 #include "travo/printing/RequestLauncher.h"
@@ -69,16 +68,8 @@ int run(CommandContext &ctx)
         return ctx.usage("print-requests lleva --pdf FILE y/o --export FILE");
 
     host::Session &s = ctx.session;
-    // The rights of the print window and of the report it runs.
-    s.ZUL.APLICACION = host::demo::kApplication;
-    for (const char *procedure : {"travo:WinRptCTZfmto", "travo:rptCTZ"}) {
-        s.ZUL.PROCESO = procedure;
-        host::DbSecurity security(s, ctx.seams);
-        if (!security.O_VERIFI(s.ZUL.USUARIO.clipped(), s.ZUL.APLICACION.clipped(), procedure)) {
-            ctx.say(procedure, "El usuario " + s.ZUL.USUARIO.clipped() + " no tiene permiso para " + procedure);
-            return kFailed;
-        }
-    }
+    // The rights of the print window and of the report it runs are checked
+    // before the command runs (the command table).
 
     std::unique_ptr<QGuiApplication> app = guiApplication();
     if (s.GLO.EMPRESA.empty())
