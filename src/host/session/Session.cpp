@@ -19,10 +19,8 @@ std::unique_ptr<Session> Session::open(const SignOn &signOn, std::string *errorM
     return s;
 }
 
-// Access is built over the connection before db_ takes it over: the
-// connection object itself does not move.
 Session::Session(std::unique_ptr<db::Connection> db, file::ErrorSink *errors)
-    : Access(rec, *db, errors), db_(std::move(db))
+    : db_(std::move(db)), Access(rec, *db_, errors)
 {
     GLO.FECHA = date::today();
     GLO.HORA = date::clockNow();

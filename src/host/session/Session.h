@@ -96,6 +96,10 @@ struct SignOn {
 };
 
 class Session {
+    // First: the file managers below are built over the connection and are
+    // destroyed before it.
+    std::unique_ptr<db::Connection> db_;
+
 public:
     // Opens the database (Connection::open's rules; a missing SQLite file
     // only with signOn.create); null with a message when it cannot be
@@ -122,9 +126,6 @@ public:
     SecurityGlobals ZUL;
     uint8_t GlobalRequest = 0;
     uint8_t GlobalResponse = 0;
-
-private:
-    std::unique_ptr<db::Connection> db_;
 };
 
 } // namespace host

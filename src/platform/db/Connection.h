@@ -35,7 +35,10 @@ struct Error {
 // Rows of one result, read forward once.
 class Cursor {
 public:
+    Cursor() = default;
     virtual ~Cursor() = default;
+    Cursor(const Cursor &) = delete;
+    Cursor &operator=(const Cursor &) = delete;
     // Moves to the next row; false at the end or on an error (see error()).
     virtual bool next() = 0;
     virtual int columnCount() const = 0;
@@ -53,7 +56,10 @@ public:
 // A prepared statement, reusable with new parameters.
 class Statement {
 public:
+    Statement() = default;
     virtual ~Statement() = default;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
     // Runs a statement without rows; false on error.
     virtual bool exec(const std::vector<Value> &params) = 0;
     // Runs a query; null on error. The cursor must be released before the

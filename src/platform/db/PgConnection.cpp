@@ -101,6 +101,10 @@ struct Params {
 
 // Everything a connection shares with the statements it hands out.
 struct Session {
+    Session() = default;
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
     PGconn *conn = nullptr;
     Error error;
     int64_t changes = 0;

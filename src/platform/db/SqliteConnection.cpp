@@ -26,7 +26,10 @@ StmtPtr own(sqlite3_stmt *s)
 struct Core {
     sqlite3 *db = nullptr;
 
+    Core() = default;
     ~Core() { sqlite3_close_v2(db); }
+    Core(const Core &) = delete;
+    Core &operator=(const Core &) = delete;
 };
 
 int bindAll(sqlite3 *db, sqlite3_stmt *s, const std::vector<Value> &params, std::string *message)

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace file {
@@ -89,10 +87,8 @@ FieldRef Record::field(int col) const
 FieldRef Record::field(std::string_view name) const
 {
     int col = def().column(name);
-    if (col < 0) {
-        std::fprintf(stderr, "unknown field %.*s of %s\n", int(name.size()), name.data(), def().name.c_str());
-        std::abort();
-    }
+    if (col < 0)
+        throw std::logic_error("unknown field " + std::string(name) + " of " + def().name);
     return field(col);
 }
 

@@ -25,7 +25,7 @@ public:
     virtual const TableDef &def() const = 0;
 
     FieldRef field(int col) const;
-    FieldRef field(std::string_view name) const;   // aborts on an unknown name: a programming error
+    FieldRef field(std::string_view name) const;   // std::logic_error on an unknown name: a programming error
 
     // Value for SQL parameters: text, real, integer, DayNumber (NULL for day 0).
     db::Value get(int col) const;

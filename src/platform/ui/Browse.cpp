@@ -95,8 +95,8 @@ void BrowseModel::fetchMore(const QModelIndex &parent)
 
 // ---------------------------------------------------------------- set-up
 
-Browse::Browse(db::Connection &db, file::Record &buffer, QTableView *list, QObject *parent)
-    : QObject(parent), db_(db), buffer_(buffer), list_(list), query_(db, buffer.def())
+Browse::Browse(db::Connection &db, file::Record &buffer, QTableView *list)
+    : db_(db), buffer_(buffer), list_(list), query_(db, buffer.def())
 {
     for (std::size_t i = 0; i < buffer.def().columns.size(); ++i)
         refs_.push_back(buffer.field(int(i)));
@@ -129,7 +129,19 @@ Browse::Browse(db::Connection &db, file::Record &buffer, QTableView *list, QObje
     }
 }
 
-Browse::~Browse() = default;
+// A child outlives its parent as a child without a parent selection (it
+// lists nothing); a parent forgets a child that goes first.
+Browse::~Browse()
+{
+    if (parent_) {
+        auto &siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    for (Browse *child : children_) {
+        child->parent_ = nullptr;
+        disconnect(this, nullptr, child, nullptr);
+    }
+}
 
 // Record::set and Record::get, with the text fields reached directly: rows
 // go in and out of the buffer a column at a time.
@@ -341,6 +353,8 @@ void Browse::setFilterSql(std::string sql, std::vector<db::Value> params)
 
 void Browse::followParent(Browse &parent, std::vector<std::pair<std::string, std::string>> links)
 {
+    if (parent_)
+        throw std::logic_error("browse over " + table().name + " follows a parent already");
     parent_ = &parent;
     parent.children_.push_back(this);
     for (auto &[childColumn, parentColumn] : links) {
@@ -531,7 +545,7 @@ void Browse::SetLocatorFromSort()
 
 bool Browse::rangesReady()
 {
-    return !parent_ || parent_->hasSelection();
+    return parent_ ? parent_->hasSelection() : links_.empty();
 }
 
 void Browse::applyQuery()

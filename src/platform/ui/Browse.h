@@ -58,8 +58,14 @@ class Browse : public QObject {
     Q_OBJECT
 public:
     // `list` may be null: the browse then reads without showing (tests, batch).
-    Browse(db::Connection &db, file::Record &buffer, QTableView *list, QObject *parent = nullptr);
+    // A browse is owned by the window that makes it (a std::unique_ptr
+    // member, or a local), never by a QObject parent; it must go before its
+    // list widget and its record buffer. Destroyed, it leaves its parent and
+    // children browses: a child left without its parent lists nothing.
+    Browse(db::Connection &db, file::Record &buffer, QTableView *list);
     ~Browse() override;
+    Browse(const Browse &) = delete;
+    Browse &operator=(const Browse &) = delete;
 
     // --- set-up, before open() ---
     // A field computed per row: `get` is read after SetQueueRecord, `put`

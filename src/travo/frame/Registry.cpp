@@ -62,8 +62,27 @@ int runProcedure(std::string_view name, host::Session &session, Module &module)
     }
     if (module.initialised())
         session.setErrorSink(&module.errors());
-    std::unique_ptr<Procedure> procedure = (*factory)(session, module);
-    procedure->Run();
+    // No exception leaves a procedure: one raised while its window is built
+    // or run is shown here, the window is closed and its tables with it.
+    auto shown = [&](const std::exception &e) {
+        module.seams().message("Error interno en " + std::string(name) + ":|" + e.what(), "TRAVO", ui::Icon::Hand,
+                               ui::Ok);
+    };
+    std::unique_ptr<Procedure> procedure;
+    try {
+        procedure = (*factory)(session, module);
+        procedure->Run();
+    } catch (const std::exception &e) {
+        shown(e);
+        if (procedure) {
+            try {
+                procedure->finish();
+            } catch (const std::exception &again) {
+                shown(again);
+            }
+        }
+        session.GlobalResponse = ui::RequestCancelled;
+    }
     return session.GlobalResponse;
 }
 

@@ -52,7 +52,9 @@ private:
 // Runs a procedure by name in a session: the window runs modally and
 // session.GlobalResponse holds its response afterwards. A name not
 // registered shows "Procedimiento no disponible todavía" and leaves the
-// response cancelled. Returns the response.
+// response cancelled. An exception raised by the procedure (a programming
+// error) is shown as "Error interno en <name>:|<what>", its window and
+// tables are closed and the response is cancelled. Returns the response.
 int runProcedure(std::string_view name, host::Session &session, Module &module);
 
 } // namespace travo

@@ -220,7 +220,7 @@ void SlcOCPrev::setUpOrders(QTableView *view)
 {
     host::Session &s = session();
     host::Records &rec = s.rec;
-    auto b = std::make_unique<ui::Browse>(s.db(), rec.OCP, view, this);
+    auto b = std::make_unique<ui::Browse>(s.db(), rec.OCP, view);
     b->addField("PRO:RAZONSOCIAL", [&rec] { return textValue(rec.PRO.RAZONSOCIAL); },
                 [&rec](const db::Value &v) { rec.PRO.RAZONSOCIAL = asText(v); });
     b->addColumn(column("", "@s16", 23, "OCP:NRO_OC", "Orden de Compra"));
@@ -262,7 +262,7 @@ void SlcOCPrev::setUpOrders(QTableView *view)
 void SlcOCPrev::setUpItems(QTableView *view)
 {
     host::Session &s = session();
-    auto b = std::make_unique<ui::Browse>(s.db(), s.rec.OCPI, view, this);
+    auto b = std::make_unique<ui::Browse>(s.db(), s.rec.OCPI, view);
     b->addColumn(column("Item Oc", "@s4", 16, "OCPI:ITEM_OC"));
     b->addColumn(column("Articulo", "@s16", 64, "OCPI:ARTICULO"));
     b->addColumn(column("Ordenada", "@n12.2", 48, "OCPI:Q_OC", "Cantidades"));
@@ -282,7 +282,7 @@ void SlcOCPrev::setUpItems(QTableView *view)
 void SlcOCPrev::setUpCosts(QTableView *view)
 {
     host::Session &s = session();
-    auto b = std::make_unique<ui::Browse>(s.db(), s.rec.OCPC, view, this);
+    auto b = std::make_unique<ui::Browse>(s.db(), s.rec.OCPC, view);
     b->addColumn(column("Item C", "@s4", 19, "OCPC:ITEM_OCPC"));
     b->addColumn(column("Imputacion del Costo", "@s16", 64, "OCPC:IMPUTACION"));
     b->addColumn(column("Valor Costo", "@n-12.2", 51, "OCPC:COSTO"));
@@ -296,7 +296,7 @@ void SlcOCPrev::setUpReferences(QTableView *view)
 {
     host::Session &s = session();
     host::Records &rec = s.rec;
-    auto b = std::make_unique<ui::Browse>(s.db(), rec.CTZI, view, this);
+    auto b = std::make_unique<ui::Browse>(s.db(), rec.CTZI, view);
     b->addField("CTZ:NRO_CTZ", [&rec] { return textValue(rec.CTZ.NRO_CTZ); });
     b->addField("RQU:NRO_RQU", [&rec] { return textValue(rec.RQU.NRO_RQU); });
     b->addField("RQUI:ITEM_RQU", [&rec] { return textValue(rec.RQUI.ITEM_RQU); });
@@ -337,7 +337,7 @@ void SlcOCPrev::setUpReceipts(QTableView *view)
 {
     host::Session &s = session();
     host::Records &rec = s.rec;
-    auto b = std::make_unique<ui::Browse>(s.db(), rec.RMRI, view, this);
+    auto b = std::make_unique<ui::Browse>(s.db(), rec.RMRI, view);
     b->addField("RMR:NRO_OC", [&rec] { return textValue(rec.RMR.NRO_OC); });
     b->addField("RMR:F_RMR", [&rec] { return db::Value(db::DayNumber{rec.RMR.F_RMR}); });
     b->addColumn(column("Nro", "@s16", 64, "RMR:NRO_OC"));

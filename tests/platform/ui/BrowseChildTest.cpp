@@ -55,6 +55,31 @@ TEST_P(BrowseChildTest, aParentReloadRereadsTheChildAndKeepsItsRow)
     EXPECT_EQ(column(child, "T:ID"), (std::vector<std::string>{"I000", "I002", "I004"}));
 }
 
+TEST_P(BrowseChildTest, browsesLeaveEachOtherWhenDestroyed)
+{
+    for (const char *id : {"I000", "I001", "I002"})
+        add(id, "G0", "N");
+    TRecord childRec, grandRec;
+    auto parent = std::make_unique<ui::Browse>(db(), rec, nullptr);
+    parent->addSortOrder(*rec.def().key("TLLAVE0"));
+    {
+        ui::Browse gone(db(), grandRec, nullptr);
+        gone.addSortOrder(*grandRec.def().key("TLLAVE0"));
+        gone.followParent(*parent, {{"T:GRP", "T:GRP"}});
+        gone.open();
+    }
+    ui::Browse child(db(), childRec, nullptr);
+    child.addSortOrder(*childRec.def().key("TLLAVE0"));
+    child.followParent(*parent, {{"T:GRP", "T:GRP"}});
+    child.open();
+    parent->open();                 // reaches only the child still there
+    EXPECT_EQ(column(child, "T:ID").size(), 3u);
+
+    parent.reset();
+    child.reload();                 // no parent selection any more
+    EXPECT_EQ(child.rowCount(), 0);
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(BrowseChildTest);
 
 } // namespace

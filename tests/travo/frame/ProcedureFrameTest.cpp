@@ -262,10 +262,24 @@ protected:
     }
 };
 
+// A programming error while the window is built.
+class Broken : public SampleProcedure {
+public:
+    Broken(host::Session &s, travo::Module &m) : SampleProcedure(s, m, "travo:Broken") {}
+
+protected:
+    void buildWindow() override
+    {
+        SampleProcedure::buildWindow();
+        throw std::logic_error("unknown field NADA of CTZ");
+    }
+};
+
 } // namespace
 
 namespace travo {
 TRAVO_REGISTER_PROCEDURE(Registered)
+TRAVO_REGISTER_PROCEDURE(Broken)
 }
 
 namespace {
@@ -276,6 +290,18 @@ TEST_F(ProcedureFrameTest, registeredProcedureRunsModallyInTheCallersSession)
     EXPECT_EQ(travo::runProcedure("TRAVO:REGISTERED", session, module), ui::RequestCompleted);
     EXPECT_EQ(session.GlobalResponse, ui::RequestCompleted);
     EXPECT_EQ(session.ZUL.PROCESO, "travo:Registered");
+}
+
+TEST_F(ProcedureFrameTest, anExceptionWhileTheWindowIsBuiltIsShownAndClosesEverything)
+{
+    module.errors().setProcedureName("travo:Caller");
+    session.GlobalRequest = ui::Request::Change;
+    EXPECT_EQ(travo::runProcedure("travo:Broken", session, module), ui::RequestCancelled);
+    EXPECT_EQ(session.GlobalResponse, ui::RequestCancelled);
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text, "Error interno en travo:Broken:|unknown field NADA of CTZ");
+    EXPECT_EQ(seams.messages[0].icon, ui::Icon::Hand);
+    EXPECT_EQ(module.errors().procedureName(), "travo:Caller");   // the frame's tidy-up ran
 }
 
 } // namespace
