@@ -41,3 +41,68 @@ function(travo_add_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
 endfunction()
 include(GoogleTest)
+
+# travo_add_folders(dir ... [LATER dir ...])
+#   Adds the listed sub-folders in the order given (their dependency order);
+#   LATER folders are the caller's to add afterwards. A listed folder without
+#   a CMakeLists.txt, or a folder with one that is not listed, stops the
+#   configuration: no part is skipped silently. A new folder is one more name.
+function(travo_add_folders)
+  cmake_parse_arguments(ARG "" "" "LATER" ${ARGN})
+  file(GLOB lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  set(unlisted)
+  foreach(f ${lists})
+    get_filename_component(dir ${f} DIRECTORY)
+    list(APPEND unlisted ${dir})
+  endforeach()
+  foreach(dir ${ARG_UNPARSED_ARGUMENTS} ${ARG_LATER})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir}: listed, but it has no CMakeLists.txt")
+    endif()
+    list(REMOVE_ITEM unlisted ${dir})
+  endforeach()
+  if(unlisted)
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: add ${unlisted} to its travo_add_folders list")
+  endif()
+  foreach(dir ${ARG_UNPARSED_ARGUMENTS})
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()
+
+# travo_add_part(name SOURCES ... DEPENDS ...)
+#   One part of the module (src/travo/<name>): an object library travo_<name>
+#   whose objects, static registrations included, go into libtravo.so
+#   (travo_add_module).
+function(travo_add_part name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(travo_${name} OBJECT ${ARG_SOURCES})
+  target_include_directories(travo_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(travo_${name} PUBLIC ${ARG_DEPENDS})
+  target_compile_options(travo_${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  set_property(GLOBAL APPEND PROPERTY TRAVO_MODULE_PARTS travo_${name})
+endfunction()
+
+# travo_add_module(name SOURCES ...)
+#   The module's shared library: its entry points and every part made so far.
+function(travo_add_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  get_property(parts GLOBAL PROPERTY TRAVO_MODULE_PARTS)
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  # Linking an object library directly puts its objects into the library.
+  target_link_libraries(${name} PUBLIC ${parts})
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# travo_add_program(name SOURCES ... DEPENDS ... [OUTPUT_NAME file])
+#   An executable of the project (the host, the batch tool).
+function(travo_add_program name)
+  cmake_parse_arguments(ARG "" "OUTPUT_NAME" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(ARG_OUTPUT_NAME)
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME})
+  endif()
+endfunction()
