@@ -5,6 +5,7 @@
 #include "travo/award/AwardChange.h"
 #include "travo/data/SqlExec.h"
 #include "travo/data/StateCodes.h"
+#include "travo/frame/ListControls.h"
 #include "travo/frame/Module.h"
 
 #include <QDialog>
@@ -23,15 +24,6 @@
 namespace travo {
 
 namespace {
-
-QTableView *makeList(QWidget *parent)
-{
-    auto *v = new QTableView(parent);
-    v->setAlternatingRowColors(true);
-    v->setShowGrid(false);
-    v->horizontalHeader()->setStretchLastSection(false);
-    return v;
-}
 
 constexpr Qt::Alignment kDecimal = Qt::AlignRight | Qt::AlignVCenter;
 

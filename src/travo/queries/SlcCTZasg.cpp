@@ -1,5 +1,6 @@
 #include "travo/queries/SlcCTZasg.h"
 
+#include "travo/frame/ListControls.h"
 #include "travo/frame/Module.h"
 
 #include <QDialog>
@@ -16,24 +17,6 @@
 namespace travo {
 
 namespace {
-
-QTableView *makeList(QWidget *parent)
-{
-    auto *v = new QTableView(parent);
-    v->setAlternatingRowColors(true);
-    v->setShowGrid(false);
-    v->horizontalHeader()->setStretchLastSection(false);
-    return v;
-}
-
-QLineEdit *locatorEntry(QWidget *parent, int width, const QString &tip)
-{
-    auto *e = new QLineEdit(parent);
-    e->setMaxLength(width);
-    e->setToolTip(tip);
-    e->setMaximumWidth(e->fontMetrics().averageCharWidth() * (width + 2));
-    return e;
-}
 
 QLabel *displayLabel(QWidget *parent)
 {

@@ -1,5 +1,6 @@
 #include "travo/queries/SlcCTZst.h"
 
+#include "travo/frame/ListControls.h"
 #include "travo/frame/Module.h"
 
 #include <QDialog>
@@ -14,28 +15,6 @@
 #include <QVBoxLayout>
 
 namespace travo {
-
-namespace {
-
-QTableView *makeList(QWidget *parent)
-{
-    auto *v = new QTableView(parent);
-    v->setAlternatingRowColors(true);
-    v->setShowGrid(false);
-    v->horizontalHeader()->setStretchLastSection(false);
-    return v;
-}
-
-QLineEdit *locatorEntry(QWidget *parent, int width, const QString &tip)
-{
-    auto *e = new QLineEdit(parent);
-    e->setMaxLength(width);
-    e->setToolTip(tip);
-    e->setMaximumWidth(e->fontMetrics().averageCharWidth() * (width + 2));
-    return e;
-}
-
-} // namespace
 
 SlcCTZst::SlcCTZst(host::Session &s, Module &m) : Procedure(s, m, "travo:SlcCTZst") {}
 

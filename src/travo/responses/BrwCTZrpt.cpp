@@ -1,6 +1,7 @@
 #include "travo/responses/BrwCTZrpt.h"
 
 #include "travo/data/StateCodes.h"
+#include "travo/frame/ListControls.h"
 #include "travo/frame/Module.h"
 #include "travo/responses/CostActions.h"
 #include "travo/responses/ResponseRules.h"
@@ -19,15 +20,6 @@
 namespace travo {
 
 namespace {
-
-QTableView *makeList(QWidget *parent)
-{
-    auto *v = new QTableView(parent);
-    v->setAlternatingRowColors(true);
-    v->setShowGrid(false);
-    v->horizontalHeader()->setStretchLastSection(false);
-    return v;
-}
 
 constexpr Qt::Alignment kNumber = Qt::AlignRight | Qt::AlignVCenter;
 const char *const kFollowing[] = {"?Button4", "?Insert", "?Change", "?Delete"};
