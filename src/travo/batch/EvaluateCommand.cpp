@@ -6,6 +6,7 @@
 // Exit 0 when quotations were evaluated, 1 otherwise.
 
 #include "travo/batch/Command.h"
+#include "travo/batch/ReportOptions.h"
 
 #include "travo/batch/CriteriaOptions.h"
 
@@ -15,34 +16,11 @@
 #include "travo/evaluation/EvaluationPrint.h"
 #include "travo/frame/Module.h"
 
-#include <QGuiApplication>
 
-#include <cstdlib>
 #include <memory>
 
 namespace travo::batch {
 namespace {
-
-// Pages are drawn with fonts: a GUI application, on the offscreen platform
-// when there is no display.
-std::unique_ptr<QGuiApplication> guiApplication()
-{
-    if (QCoreApplication::instance())
-        return nullptr;
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "travo-batch";
-    static char *argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
-std::string exportBase(std::string file)
-{
-    if (file.size() > 4 && file.compare(file.size() - 4, 4, ".syt") == 0)
-        file.resize(file.size() - 4);
-    return file;
-}
 
 int run(CommandContext &ctx)
 {
@@ -61,7 +39,7 @@ int run(CommandContext &ctx)
     if ((pdf && pdf->empty()) || (exportFile && exportFile->empty()))
         return ctx.usage("--pdf y --export llevan el nombre de un archivo");
 
-    std::unique_ptr<QGuiApplication> app = guiApplication();
+    std::unique_ptr<QGuiApplication> app = reportApplication();
     host::Session &s = ctx.session;
     // The page header names the company, as the host's sign-on does.
     if (s.GLO.EMPRESA.empty())

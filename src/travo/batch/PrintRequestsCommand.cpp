@@ -8,6 +8,7 @@
 // printed, 1 otherwise.
 
 #include "travo/batch/Command.h"
+#include "travo/batch/ReportOptions.h"
 
 #include "travo/batch/CriteriaOptions.h"
 
@@ -18,34 +19,11 @@
 #include "travo/printing/RequestPrint.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 
-#include <cstdlib>
 #include <memory>
 
 namespace travo::batch {
 namespace {
-
-// Pages are drawn with fonts: a GUI application, on the offscreen platform
-// when there is no display.
-std::unique_ptr<QGuiApplication> guiApplication()
-{
-    if (QCoreApplication::instance())
-        return nullptr;
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "travo-batch";
-    static char *argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
-std::string exportBase(std::string file)
-{
-    if (file.size() > 4 && file.compare(file.size() - 4, 4, ".syt") == 0)
-        file.resize(file.size() - 4);
-    return file;
-}
 
 int run(CommandContext &ctx)
 {
@@ -71,7 +49,7 @@ int run(CommandContext &ctx)
     // The rights of the print window and of the report it runs are checked
     // before the command runs (the command table).
 
-    std::unique_ptr<QGuiApplication> app = guiApplication();
+    std::unique_ptr<QGuiApplication> app = reportApplication();
     if (s.GLO.EMPRESA.empty())
         s.GLO.EMPRESA = ctx.options.company == host::demo::kCompany ? host::demo::kCompanyName : ctx.options.company;
     if (!criteria)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QGuiApplication>
+
+#include <memory>
+#include <string>
+
+namespace travo::batch {
+
+// Pages are drawn with fonts: the report commands need a GUI application,
+// on the offscreen platform when there is no display. Null when one exists.
+std::unique_ptr<QGuiApplication> reportApplication();
+
+// The text export's base name: the file given without its ".syt".
+std::string exportBase(std::string file);
+
+} // namespace travo::batch
