@@ -168,6 +168,11 @@ void Browse::addField(std::string name, std::function<db::Value()> get, std::fun
     fields_.push_back({std::move(name), std::move(get), std::move(put)});
 }
 
+void Browse::addField(std::string name, ui::Field field)
+{
+    addField(std::move(name), [field] { return field.get(); }, [field](const db::Value &v) { field.set(v); });
+}
+
 Browse::Source Browse::resolve(std::string_view field) const
 {
     Source s;

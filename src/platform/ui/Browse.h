@@ -22,6 +22,7 @@
 #include "platform/file/Record.h"
 #include "platform/ui/BrowseOrder.h"
 #include "platform/ui/BrowseQuery.h"
+#include "platform/ui/Field.h"
 #include "platform/ui/Locator.h"
 
 #include <QObject>
@@ -72,6 +73,9 @@ public:
     // (optional) receives the value when its row is selected.
     void addField(std::string name, std::function<db::Value()> get,
                   std::function<void(const db::Value &)> put = {});
+    // A field of another buffer (a lookup's target), shown per row and put
+    // back into that buffer when its row is selected.
+    void addField(std::string name, ui::Field field);
     // A row of another table for every listed row, as a keyed read into
     // `target` would leave it: before SetQueueRecord, `target` holds the
     // row whose `key` (one unique column, not a date) equals the listed

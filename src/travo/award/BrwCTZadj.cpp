@@ -201,11 +201,7 @@ void BrwCTZadj::setUpLists()
                           std::make_unique<ui::EntryLocator>("CTZ:NRO_CTZ", control<QLineEdit>("?CTZ:NRO_CTZ")));
     quotes_->addRange("CTZ:COMPANIA", [&s] { return db::Value(s.GLO.CIAUSR.clipped()); });
     quotes_->addRange("CTZ:BODEGA", [&s] { return db::Value(s.GLO.BODEGA.clipped()); });
-    quotes_->addField(
-        "PRO:RAZONSOCIAL", [&rec] { return db::Value(rec.PRO.RAZONSOCIAL.str()); },
-        [&rec](const db::Value &v) {
-            rec.PRO.RAZONSOCIAL = std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string();
-        });
+    quotes_->addField("PRO:RAZONSOCIAL", ui::Field::of(rec.PRO, "RAZONSOCIAL"));
     // The supplier of each row, as a keyed read by PROLLAVE leaves PRO.
     quotes_->addLookup(rec.PRO, *rec.PRO.def().key("PROLLAVE"), "CTZ:IDTERCERO", {"PRO:RAZONSOCIAL"});
     quotes_->addColumn({"Cotizacion", "", 64, "@s16", "CTZ:NRO_CTZ"});

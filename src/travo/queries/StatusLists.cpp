@@ -46,11 +46,7 @@ StatusLists::StatusLists(host::Session &session, StatusSelection selection, cons
     quotes_->addRange("CTZ:COMPANIA", [this] { return db::Value(s_.GLO.CIAUSR.clipped()); });
     quotes_->addRange("CTZ:BODEGA", [this] { return db::Value(s_.GLO.BODEGA.clipped()); });
     quotes_->addLookup(rec.PRO, *rec.PRO.def().key("PROLLAVE"), "CTZ:IDTERCERO", {"PRO:RAZONSOCIAL"});
-    quotes_->addField(
-        "PRO:RAZONSOCIAL", [&rec] { return db::Value(rec.PRO.RAZONSOCIAL.str()); },
-        [&rec](const db::Value &v) {
-            rec.PRO.RAZONSOCIAL = std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string();
-        });
+    quotes_->addField("PRO:RAZONSOCIAL", ui::Field::of(rec.PRO, "RAZONSOCIAL"));
     quotes_->addField("LOC:STATUS", [this] { return db::Value(LOC_STATUS_); });
     quotes_->setQueueRecord = [this] { LOC_STATUS_ = std::string(quotationStatusText(s_.rec.CTZ.STATUS.str())); };
     quotes_->addColumn({"Cotizacion", "", 57, "@s16", "CTZ:NRO_CTZ"});

@@ -127,11 +127,7 @@ void BrwCTZrpt::setUpLists()
     quotes_->addRange("CTZ:COMPANIA", [&s] { return db::Value(s.GLO.CIAUSR.clipped()); });
     quotes_->addRange("CTZ:BODEGA", [&s] { return db::Value(s.GLO.BODEGA.clipped()); });
     quotes_->setFilterSql(ResponseRules::quotationFilterSql());
-    quotes_->addField(
-        "PRO:RAZONSOCIAL", [&rec] { return db::Value(rec.PRO.RAZONSOCIAL.str()); },
-        [&rec](const db::Value &v) {
-            rec.PRO.RAZONSOCIAL = std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string();
-        });
+    quotes_->addField("PRO:RAZONSOCIAL", ui::Field::of(rec.PRO, "RAZONSOCIAL"));
     quotes_->addLookup(rec.PRO, *rec.PRO.def().key("PROLLAVE"), "CTZ:IDTERCERO", {"PRO:RAZONSOCIAL"});
     quotes_->addColumn({"Cotizacion", "", 61, "@s16", "CTZ:NRO_CTZ"});
     quotes_->addColumn({"Proveedor", "", 51, "@s20", "CTZ:IDTERCERO"});
