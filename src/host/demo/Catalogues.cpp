@@ -21,6 +21,13 @@ const char *const kProcedures[] = {
 
 } // namespace
 
+void dropInitDefaults(db::Connection &db)
+{
+    db.exec("DELETE FROM GCSP WHERE PREFIJO IN ('CTZ', 'OCP', 'RQU', 'RMR')");
+    db.exec("DELETE FROM GCSS WHERE PREFIJO IN ('CTZ', 'OCP', 'RQU', 'RMR')");
+    db.exec("DELETE FROM VSV WHERE UPPER(IDVARIABLE) IN ('RPT:LOGO', 'TRAVO:REDONDEO', 'TRAVO:WINGENOCPDEBUG')");
+}
+
 void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseCount)
 {
     MNDRecord m;

@@ -451,9 +451,7 @@ bool loadDemo(db::Connection &db, std::string *error)
             *error = db.error().message;
         return false;
     }
-    // The counters a fresh init made give way to the demo's own.
-    db.exec("DELETE FROM GCSP WHERE PREFIJO IN ('CTZ', 'OCP', 'RQU', 'RMR')");
-    db.exec("DELETE FROM GCSS WHERE PREFIJO IN ('CTZ', 'OCP', 'RQU', 'RMR')");
+    dropInitDefaults(db);
     RowWriter w(db);
     const char *const warehouses[] = {kWarehouse, kSecondWarehouse};
     writeCatalogues(w, warehouses, 2);

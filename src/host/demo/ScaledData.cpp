@@ -95,9 +95,7 @@ bool loadScaled(db::Connection &db, const ScaleOptions &options, bool withCatalo
     const char *company = kCompany;
     const char *wh = kWarehouse;
     if (withCatalogues) {
-        // The counters a fresh init made give way to the data set's own.
-        db.exec("DELETE FROM GCSP WHERE PREFIJO IN ('CTZ', 'OCP', 'RQU', 'RMR')");
-        db.exec("DELETE FROM GCSS WHERE PREFIJO IN ('CTZ', 'OCP', 'RQU', 'RMR')");
+        dropInitDefaults(db);
         const char *const warehouses[] = {kWarehouse};
         writeCatalogues(w, warehouses, 1);
     }

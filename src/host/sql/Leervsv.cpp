@@ -79,6 +79,11 @@ std::string LEERVSV(db::Connection &db, std::string_view name, uint8_t flag, std
     return dflt;
 }
 
+void ensureSystemVariables(db::Connection &db)
+{
+    LEERVSV(db, "Rpt:Logo", 1, "Logo de los reportes", "Alfanumerica", "");
+}
+
 std::string LEERVSV(Session &session, std::string_view name, uint8_t flag, std::string_view description,
                     std::string_view type, std::string_view defaultValue, std::string_view relation,
                     std::string_view argument)

@@ -75,6 +75,11 @@ bool defineConsecutive(db::Connection &db, std::string_view prefix, std::string_
 // database failure.
 bool ensureCounters(db::Connection &db, std::string *error = nullptr);
 
+// The system variables a fresh database needs before anything reads them:
+// "Rpt:Logo" (no logo), whose rows the reports take one pass each for. The
+// others are created with their defaults by their first LEERVSV.
+void ensureSystemVariables(db::Connection &db);
+
 // Called after a filter text is built. This host keeps no pending paste
 // buffer for its drivers, so there is nothing to do; answers 0.
 int32_t ODRIVERPEGAR(std::string_view text);

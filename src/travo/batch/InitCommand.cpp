@@ -115,6 +115,7 @@ int run(CommandContext &ctx)
     if (demo || scale)
         if (int rc = loadData(ctx, demo, scale); rc != kOk)
             return rc;
+    host::ensureSystemVariables(db);
 
     if (users > 0) {
         if (admin) {

@@ -1,5 +1,6 @@
 // travo-batch print-requests, run as a program on a demo database.
 
+#include "support/BatchRunner.h"
 #include "support/SessionTest.h"
 
 #include <QFile>
@@ -9,6 +10,20 @@
 #include <QTemporaryDir>
 
 namespace {
+
+// A database made by init alone prints through the module's report too: with
+// nothing to print it says so, writes no PDF and exits 1.
+TEST(RequestBatchFreshInit, aDatabaseMadeByInitSaysWhenThereIsNothingToPrint)
+{
+    testsupport::BatchRunner batch(TRAVO_BATCH, "travo-print-fresh");
+    testsupport::BatchResult r = batch.onDb("init");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string pdf = (batch.dir() / "r.pdf").string();
+    r = batch.onDb("print-requests --pdf " + pdf);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("No hay Registros disponibles para Imprimir"), std::string::npos) << r.err;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+}
 
 class RequestBatchTest : public testsupport::SessionTest {
 protected:
