@@ -2,6 +2,10 @@
 
 #include "host/demo/DemoData.h"
 #include "host/dictionary/Records.h"
+#include "platform/text/Text.h"
+
+#include <algorithm>
+#include <set>
 
 #include <string>
 #include <tuple>
@@ -21,13 +25,6 @@ const char *const kProcedures[] = {
 
 } // namespace
 
-void dropInitDefaults(db::Connection &db)
-{
-    db.exec("DELETE FROM GCSP WHERE PREFIJO IN ('CTZ', 'OCP', 'RQU', 'RMR')");
-    db.exec("DELETE FROM GCSS WHERE PREFIJO IN ('CTZ', 'OCP', 'RQU', 'RMR')");
-    db.exec("DELETE FROM VSV WHERE UPPER(IDVARIABLE) IN ('RPT:LOGO', 'TRAVO:REDONDEO', 'TRAVO:WINGENOCPDEBUG')");
-}
-
 void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseCount)
 {
     MNDRecord m;
@@ -38,7 +35,7 @@ void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseC
         m.MONEDA = code;
         m.DESCRIPCION = name;
         m.SIMBOLO = symbol;
-        w.write(m);
+        w.writeMissing(m);
     }
 
     VIARecord v;
@@ -48,7 +45,7 @@ void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseC
         v.clear();
         v.VIA = code;
         v.DESCRIPCION = name;
-        w.write(v);
+        w.writeMissing(v);
     }
 
     FPFRecord f;
@@ -60,7 +57,7 @@ void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseC
         f.DESCRIPCION = name;
         f.TIPO = "P";
         f.DIAS = days;
-        w.write(f);
+        w.writeMissing(f);
     }
 
     PLTRecord p;
@@ -70,7 +67,7 @@ void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseC
         p.PLANTILLA = code;
         p.TIPO = "Documento";
         p.DESCRIPCION = name;
-        w.write(p);
+        w.writeMissing(p);
     }
 
     TRFRecord t;
@@ -81,7 +78,7 @@ void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseC
         t.ARANCEL = code;
         t.DESCRIPCION = name;
         t.PORCENTAJE = pct;
-        w.write(t);
+        w.writeMissing(t);
     }
 
     static const std::pair<const char *, const char *> units[] = {
@@ -106,7 +103,7 @@ void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseC
             u.BODEGA = warehouses[i];
             u.UNIDAD = code;
             u.DESCRIPCION = name;
-            w.write(u);
+            w.writeMissing(u);
         }
         UNCRecord c;
         for (auto [from, to, factor] : conversions) {
@@ -116,7 +113,7 @@ void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseC
             c.UNIDAD_DE = from;
             c.UNIDAD_A = to;
             c.FACTOR = factor;
-            w.write(c);
+            w.writeMissing(c);
         }
     }
 
@@ -134,22 +131,35 @@ void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseC
         ip.IMPUTACION = code;
         ip.DESCRIPCION = name;
         ip.DBCR = dbcr;
-        w.write(ip);
+        w.writeMissing(ip);
     }
 
     VCORecord vc;
     vc.COMPANIA = kCompany;
     vc.FORMATO_CTZ = "COTSTD";
     vc.FORMATO_OCP = "OCPSTD";
-    w.write(vc);
+    w.writeMissing(vc);
 
+    // System variables go by name: the ones there already (init's
+    // "Rpt:Logo", those a first read created) are kept, the others take
+    // numbers after the highest there.
+    std::set<std::string> variables;
+    int32_t cns = 0;
+    w.flush();
+    if (std::unique_ptr<db::Cursor> c = w.connection().query("SELECT IDVARIABLE, CNSVSV FROM VSV")) {
+        while (c->next()) {
+            variables.insert(text::upper(text::clip(c->text(0))));
+            cns = std::max(cns, int32_t(c->integer(1)));
+        }
+    }
     VSVRecord s;
-    int cns = 0;
     for (auto [chg, name, desc, type, value] : {
              std::tuple{uint8_t(1), "Rpt:Logo", "Logo de los reportes", "Alfanumerica", "logo_distribuidora.png"},
              std::tuple{uint8_t(1), "TRAVO:REDONDEO", "Redondear los valores de la Cotización (1|0)", "Alfanumerica", "1"},
              std::tuple{uint8_t(0), "travo:WinGenOCPDebug", "Ver Generacion de Ordenes de Compra", "Numerica", "0"},
          }) {
+        if (!variables.insert(text::upper(name)).second)
+            continue;
         s.clear();
         s.CHG = chg;
         s.IDVARIABLE = name;
@@ -167,7 +177,7 @@ void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseC
         g.clear();
         g.PREFIJO = prefix;
         g.DESCRIPCION = name;
-        w.write(g);
+        w.writeMissing(g);
     }
 
     ZGRPRecord gr;
@@ -175,26 +185,26 @@ void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseC
         gr.clear();
         gr.GRUPO = code;
         gr.DESCRIPCION = name;
-        w.write(gr);
+        w.writeMissing(gr);
     }
     // The sign-on places: the company, its warehouses and its site.
     ZCIARecord cia;
     cia.COMPANIA = kCompany;
     cia.NOMBRE = kCompanyName;
-    w.write(cia);
+    w.writeMissing(cia);
     ZBODRecord bod;
     for (int i = 0; i < warehouseCount; ++i) {
         bod.clear();
         bod.COMPANIA = kCompany;
         bod.BODEGA = warehouses[i];
         bod.NOMBRE = std::string(i == 0 ? "Bodega principal " : "Bodega ") + warehouses[i];
-        w.write(bod);
+        w.writeMissing(bod);
     }
     ZSEDRecord sed;
     sed.COMPANIA = kCompany;
     sed.IDSEDE = kSite;
     sed.NOMBRE = "Sede principal";
-    w.write(sed);
+    w.writeMissing(sed);
 
     ZUSRRecord u;
     u.USUARIO = kUser;
@@ -202,14 +212,14 @@ void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseC
     u.GRUPO = "ADM";
     u.ADMIN = 1;
     u.ACTIVO = 1;
-    w.write(u);
+    w.writeMissing(u);
     u.clear();
     u.USUARIO = "COMPRAS";
     u.NOMBRE = "Ana María Restrepo";
     u.GRUPO = "CMP";
     u.ADMIN = 0;
     u.ACTIVO = 1;
-    w.write(u);
+    w.writeMissing(u);
     // The buyers' group runs every procedure of the module.
     ZPRCRecord pr;
     for (const char *proc : kProcedures) {
@@ -222,7 +232,7 @@ void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseC
         pr.A_MOD = 1;
         pr.A_BOR = 1;
         pr.A_VERONLY = 0;
-        w.write(pr);
+        w.writeMissing(pr);
     }
 }
 
@@ -238,7 +248,10 @@ void writeCounters(RowWriter &w, long long lastQuotation, long long lastOrder, l
         c.ULTIMO = int32_t(last);
         c.HASTA = 0;
         c.LONGITUD = 8;
-        w.write(c);
+        // A counter there already (init's) is kept and moved past the data set's numbers.
+        if (!w.writeMissing(c))
+            w.send("UPDATE GCSP SET ULTIMO = ? WHERE PREFIJO = ? AND SERIE = '1' AND ULTIMO < ?",
+                   {int64_t(last), std::string(prefix), int64_t(last)});
     }
 }
 

@@ -7,14 +7,13 @@ namespace host::demo {
 
 // Currencies, vias, payment forms, print templates, units and conversions
 // (for each warehouse given), imputations, purchasing parameters, system
-// variables, numbering series and the security users and groups.
+// variables, numbering series and the security users and groups. Rows there
+// already (a plain init's administrator and group, company, warehouse and
+// site, numbering series, "Rpt:Logo") are kept; the rest is added.
 void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseCount);
 
-// What a plain init made before the data set is loaded (the numbering
-// counters, the report variables) gives way to the data set's own rows.
-void dropInitDefaults(db::Connection &db);
-
-// Numbering counters: next numbers after the ones the data set used.
+// Numbering counters: next numbers after the ones the data set used; a
+// counter there already is kept and only moved forward to them.
 void writeCounters(RowWriter &w, long long lastQuotation, long long lastOrder, long long lastRequisition,
                    long long lastReceipt);
 

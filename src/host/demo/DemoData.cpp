@@ -451,7 +451,6 @@ bool loadDemo(db::Connection &db, std::string *error)
             *error = db.error().message;
         return false;
     }
-    dropInitDefaults(db);
     RowWriter w(db);
     const char *const warehouses[] = {kWarehouse, kSecondWarehouse};
     writeCatalogues(w, warehouses, 2);

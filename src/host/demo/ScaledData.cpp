@@ -95,7 +95,6 @@ bool loadScaled(db::Connection &db, const ScaleOptions &options, bool withCatalo
     const char *company = kCompany;
     const char *wh = kWarehouse;
     if (withCatalogues) {
-        dropInitDefaults(db);
         const char *const warehouses[] = {kWarehouse};
         writeCatalogues(w, warehouses, 1);
     }
@@ -304,14 +303,9 @@ bool loadScaled(db::Connection &db, const ScaleOptions &options, bool withCatalo
             break;
     }
 
-    if (withCatalogues)
-        writeCounters(w, quotation - 1, 0, requisition - 1, 0);
+    writeCounters(w, quotation - 1, 0, requisition - 1, 0);
     if (!w.flush())
         return fail(w.error());
-    if (!withCatalogues) {
-        db.exec("UPDATE GCSP SET ULTIMO = ? WHERE PREFIJO = 'CTZ' AND ULTIMO < ?", {quotation - 1, quotation - 1});
-        db.exec("UPDATE GCSP SET ULTIMO = ? WHERE PREFIJO = 'RQU' AND ULTIMO < ?", {requisition - 1, requisition - 1});
-    }
     say("Confirmando " + std::to_string(w.rows()) + " filas");
     if (!tx.commit())
         return fail(db.error().message);

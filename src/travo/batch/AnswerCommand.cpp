@@ -10,8 +10,6 @@
 
 #include "travo/batch/Command.h"
 
-#include "host/demo/DemoData.h"
-#include "host/security/Security.h"
 #include "host/session/Session.h"
 #include "platform/date/Date.h"
 #include "platform/text/Picture.h"
@@ -273,12 +271,9 @@ int run(CommandContext &ctx)
     if (!cost && (amount || dbcr))
         return ctx.usage("--amount y --dbcr van con --cost");
 
+    // The command table checked kProcedure before this ran (O_VERIFI):
+    // ZUL holds its rights.
     host::Session &s = ctx.session;
-    s.ZUL.APLICACION = host::demo::kApplication;
-    s.ZUL.PROCESO = kProcedure;
-    host::DbSecurity security(s, ctx.seams);
-    if (!security.O_VERIFI(s.ZUL.USUARIO.clipped(), s.ZUL.APLICACION.clipped(), kProcedure))
-        return refuse(ctx, "El usuario " + s.ZUL.USUARIO.clipped() + " no tiene permiso para " + kProcedure);
     const int rights = s.ZUL.A_ADI + s.ZUL.A_MOD + s.ZUL.A_BOR + s.ZUL.A_VERONLY;
     // The forms open for view only without any right, and store nothing then;
     // a cost line is an insert, the rest a change.

@@ -1,7 +1,8 @@
 // init [--demo] [--scale N] [--admin NAME]: creates the tables and the
 // numbering counters that are missing; loads the demo company and/or the
-// benchmark data set into an empty database; in a database without users
-// registers the first
+// benchmark data set into a database without purchasing data (keeping what
+// an earlier plain init made: its administrator, places, counters and
+// variables); in a database without users registers the first
 // administrator (NAME, by default the operating-system user) with no
 // password, and the company, warehouse and site of the options.
 

@@ -4,6 +4,8 @@
 #include "host/sql/SqlLibrary.h"
 #include "support/SchemaTest.h"
 
+#include <cstdio>
+#include <functional>
 #include <set>
 
 namespace {
@@ -124,6 +126,52 @@ TEST_P(DemoDataTest, scaledDataGoesOnAfterTheDemo)
     EXPECT_EQ(count("SELECT COUNT(DISTINCT NRO_CTZ) FROM CTZ WHERE BODEGA = '01'"),
               count("SELECT COUNT(*) FROM CTZ WHERE BODEGA = '01'"));
     EXPECT_EQ(host::OGENGCSS(db(), "CTZ"), "00000074");
+}
+
+TEST_P(DemoDataTest, loadsKeepWhatAPlainInitMade)
+{
+    const struct {
+        const char *name;
+        std::function<bool(db::Connection &, std::string *)> load;
+        long long quotations;
+    } loaders[] = {
+        {"demo", [](db::Connection &db, std::string *e) { return host::demo::loadDemo(db, e); }, 23},
+        {"scaled",
+         [](db::Connection &db, std::string *e) {
+             host::demo::ScaleOptions options;
+             options.quotations = 40;
+             return host::demo::loadScaled(db, options, true, e);
+         },
+         40},
+    };
+    for (const auto &l : loaders) {
+        SCOPED_TRACE(l.name);
+        for (const file::TableDef *t : host::allTables())
+            ASSERT_TRUE(db().exec("DELETE FROM " + t->name)) << t->name << ": " << db().error().message;
+        // What init leaves: counters, the logo variable, the first administrator and the sign-on's places.
+        std::string error;
+        ASSERT_TRUE(host::ensureCounters(db(), &error)) << error;
+        host::ensureSystemVariables(db());
+        ASSERT_TRUE(db().exec("INSERT INTO ZGRP (GRUPO, DESCRIPCION) VALUES ('ADM', 'Administradores')"));
+        ASSERT_TRUE(db().exec("INSERT INTO ZUSR (USUARIO, NOMBRE, GRUPO, CLAVE, ADMIN, ACTIVO)"
+                              " VALUES ('JEFE', 'Administrador', 'ADM', 'x', 1, 1)"));
+        ASSERT_TRUE(db().exec("INSERT INTO ZCIA (COMPANIA, NOMBRE) VALUES ('01', '01')"));
+        ASSERT_TRUE(db().exec("INSERT INTO ZBOD (COMPANIA, BODEGA, NOMBRE) VALUES ('01', '01', 'Bodega 01')"));
+        ASSERT_TRUE(db().exec("INSERT INTO ZSED (COMPANIA, IDSEDE, NOMBRE) VALUES ('01', '01', 'Sede 01')"));
+
+        ASSERT_TRUE(l.load(db(), &error)) << error;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM CTZ"), l.quotations);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ZUSR WHERE USUARIO = 'JEFE' AND CLAVE = 'x'"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ZUSR WHERE USUARIO = 'ADMIN'"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM ZGRP"), 2);
+        EXPECT_EQ(column("SELECT NOMBRE FROM ZCIA"), (std::set<std::string>{"01"}));
+        EXPECT_EQ(column("SELECT DATO FROM VSV WHERE IDVARIABLE = 'Rpt:Logo'"), (std::set<std::string>{""}));
+        EXPECT_EQ(count("SELECT COUNT(DISTINCT CNSVSV) FROM VSV"), 3);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM GCSP"), 4);
+        char next[16];
+        std::snprintf(next, sizeof next, "%08lld", l.quotations + 1);
+        EXPECT_EQ(host::OGENGCSS(db(), "CTZ"), next);
+    }
 }
 
 TRAVO_INSTANTIATE_DB_TESTS(DemoDataTest);

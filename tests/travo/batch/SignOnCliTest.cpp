@@ -240,6 +240,50 @@ TEST_P(SignOnCliTest, everyCommandChecksTheRightsOfItsWindow)
     EXPECT_EQ(second, "        El Usuario COMPRAS De la Empresa Distribuidora Andina de Suministros S.A.S.");
 }
 
+TEST_P(SignOnCliTest, initDemoAfterInitKeepsWhatInitMade)
+{
+    const std::string me = osUser();
+    ASSERT_FALSE(me.empty());
+    Result r = batch({"init"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = batch({"set-password", me}, {{"TRAVO_NEW_PASSWORD", "Secreto.1"}});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string stored = one("SELECT CLAVE FROM ZUSR WHERE USUARIO = '" + me + "'");
+
+    r = batch({"init", "--demo"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(has(r, "init: datos de demostración cargados")) << r.err;
+    // init's administrator, group, places, counters and logo variable stay as they were.
+    EXPECT_EQ(one("SELECT GRUPO || '/' || ADMIN || '/' || ACTIVO || '/' || CLAVE FROM ZUSR WHERE USUARIO = '" + me +
+                  "'"),
+              "ADM/1/1/" + stored);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM ZGRP WHERE GRUPO = 'ADM'"), "1");
+    EXPECT_EQ(one("SELECT COUNT(*) || '/' || MAX(DATO) FROM VSV WHERE UPPER(IDVARIABLE) = 'RPT:LOGO'"), "1/");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM VSV"), one("SELECT COUNT(DISTINCT UPPER(IDVARIABLE)) FROM VSV"));
+    // The demo's own rows are added: its users, groups, second warehouse, variables.
+    EXPECT_EQ(one("SELECT COUNT(*) FROM ZUSR WHERE USUARIO IN ('ADMIN', 'COMPRAS')"), "2");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM ZGRP"), "2");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM ZBOD WHERE COMPANIA = '01'"), "2");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM VSV WHERE UPPER(IDVARIABLE) = 'TRAVO:REDONDEO'"), "1");
+    // The counters follow the demo's numbers, one row each.
+    EXPECT_EQ(one("SELECT COUNT(*) FROM GCSP"), "4");
+    EXPECT_EQ(one("SELECT ULTIMO FROM GCSP WHERE PREFIJO = 'CTZ'"), "23");
+    EXPECT_EQ(one("SELECT ULTIMO FROM GCSP WHERE PREFIJO = 'OCP'"), "4");
+
+    // init's administrator signs on as before and sees the demo.
+    r = batch({"quotations", "--status", "4"}, {{"TRAVO_PASSWORD", "Secreto.1"}});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("00000010"), std::string::npos) << r.out;
+    // The demo's buyers order the awarded items under new order numbers.
+    r = batch({"--user", "COMPRAS", "generate-orders"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_GT(std::stoi(one("SELECT COUNT(*) FROM OCP")), 7);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM OCP"), one("SELECT COUNT(DISTINCT NRO_OC) FROM OCP"));
+
+    r = batch({"init", "--demo"});
+    EXPECT_EQ(r.code, 1) << "only once\n" << r.err;
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(SignOnCliTest);
 
 } // namespace

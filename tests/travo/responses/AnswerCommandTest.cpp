@@ -143,6 +143,40 @@ TEST_P(AnswerCommandTest, aUserWithoutTheResponsesRightIsRefused)
     EXPECT_EQ(quote("Q1").F_RESPUESTA, 0);
 }
 
+TEST_P(AnswerCommandTest, theAddAndChangeRightsOfTheResponsesWindowDecide)
+{
+    addCatalogues();
+    addQuote("Q1", "00000001", "1");
+    addItem("Q1", "0001", "1");
+    ASSERT_TRUE(session().db().exec("UPDATE ZUSR SET ADMIN = 0, GRUPO = 'CMP' WHERE USUARIO = 'ADMIN'"));
+    const struct {
+        const char *name;
+        int add, change;
+        bool header, cost;
+    } cases[] = {
+        {"view only", 0, 0, false, false},
+        {"add only", 1, 0, false, true},
+        {"change only", 0, 1, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(session().db().exec("DELETE FROM ZPRC"));
+        ASSERT_TRUE(session().db().exec(
+            "INSERT INTO ZPRC (APLICACION, PROCESO, GRUPO, EJECUTAR, A_ADI, A_MOD, A_BOR, A_VERONLY) "
+            "VALUES ('COMPRAS', 'travo:BrwCTZrpt', 'CMP', 1, ?, ?, 0, 1)",
+            {int64_t(c.add), int64_t(c.change)}));
+        Result r = batch({"answer", "00000001", "--response-date", "01.12.2025"});
+        EXPECT_EQ(r.code, c.header ? 0 : 1) << r.err;
+        if (!c.header)
+            EXPECT_EQ(r.err, "Respuestas a Cotizaciones: El usuario ADMIN no tiene permiso para modificar en "
+                             "travo:BrwCTZrpt\n");
+        const int before = costLines();
+        r = batch({"answer", "00000001", "--cost", "FLETE", "--amount", "100"});
+        EXPECT_EQ(r.code, c.cost ? 0 : 1) << r.err;
+        EXPECT_EQ(costLines(), before + (c.cost ? 1 : 0));
+    }
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(AnswerCommandTest);
 
 } // namespace
