@@ -176,6 +176,10 @@ void OutputServices::O_ENVIARMAIL(const std::string &company, const std::string 
                     ui::Icon::Exclamation);
     mail_.outboxFile = file.toStdString();
 
+    if (!settings.error.empty())
+        return tell("No se envió el correo: " + settings.error + ".|El mensaje quedó en la bandeja de salida:|" +
+                        mail_.outboxFile,
+                    ui::Icon::Exclamation);
     if (settings.server.empty())
         return tell("No hay servidor de correo configurado.|El mensaje quedó en la bandeja de salida:|" +
                         mail_.outboxFile,

@@ -54,9 +54,7 @@ bool SmtpClient::send(const MailSettings &settings, const std::string &from, con
     CURL *curl = curl_easy_init();
     if (!curl)
         return fail("no se pudo iniciar el envío de correo");
-    std::string url = settings.server;
-    if (url.find("://") == std::string::npos)
-        url = "smtp://" + url;
+    const std::string url = settings.serverUrl();
     char errbuf[CURL_ERROR_SIZE] = {0};
     curl_slist *rcpt = nullptr;
     for (const auto &t : to)
@@ -66,7 +64,9 @@ bool SmtpClient::send(const MailSettings &settings, const std::string &from, con
 
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    // A login never travels in the clear: with one, TLS is a must.
+    const bool login = !settings.user.empty() || settings.loginInServer();
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(login ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     if (settings.insecureTls) {
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
@@ -87,11 +87,7 @@ bool SmtpClient::send(const MailSettings &settings, const std::string &from, con
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
 
     // What the user is shown of the server: never a login written into the URL.
-    std::string shown = url;
-    auto scheme = shown.find("://");
-    auto at = shown.find('@', scheme + 3);
-    if (at != std::string::npos && shown.find('/', scheme + 3) > at)
-        shown.erase(scheme + 3, at - scheme - 2);
+    const std::string shown = settings.shownServer();
 
     CURLcode rc = curl_easy_perform(curl);
     long reply = 0;
@@ -105,6 +101,10 @@ bool SmtpClient::send(const MailSettings &settings, const std::string &from, con
         why.replace(p, settings.password.size(), "***");
     if (rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_OPERATION_TIMEDOUT)
         return fail("el servidor de correo " + shown + " no responde (" + why + ")");
+    if (rc == CURLE_USE_SSL_FAILED)
+        return fail("el servidor de correo " + shown +
+                    " no ofrece una conexión cifrada (STARTTLS) y la clave no se envía sin cifrar; use un servidor "
+                    "con TLS o smtps://");
     if (rc == CURLE_LOGIN_DENIED)
         return fail("el servidor de correo rechazó el usuario o la clave");
     if (reply >= 400)

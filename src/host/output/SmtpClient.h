@@ -1,7 +1,9 @@
 #pragma once
 // Sends a MIME message to an SMTP server with libcurl: STARTTLS whenever
-// the server offers it, login when a user is set. Nothing of the session
-// (and never the password) is written anywhere.
+// the server offers it, login when a user is set. With a login (a user in
+// the settings or in the URL) TLS is required: a server that offers none is
+// refused before the password is sent. Nothing of the session (and never
+// the password) is written anywhere.
 
 #include "host/output/MailSettings.h"
 

@@ -1,10 +1,14 @@
 #include "host/output/MailMessage.h"
+#include "host/output/MailSettings.h"
 #include "host/output/OutputFixture.h"
 #include "platform/report/Report.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
+
+#include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -48,6 +52,7 @@ public:
     int port() const { return port_; }
     QString url() const { return QString("smtp://127.0.0.1:%1").arg(port_); }
     QStringList messages() const { return QDir(folder_).entryList({"*.eml"}, QDir::Files, QDir::Name); }
+    bool loginTried() const { return QFileInfo::exists(folder_ + "/auth-attempts"); }
     QString folder() const { return folder_; }
 
 private:
@@ -68,6 +73,7 @@ class Handler:
                        'auth': bool(session.authenticated)}, f)
         return '250 OK'
 def check(server, session, envelope, mechanism, auth_data):
+    open(os.path.join(out, 'auth-attempts'), 'a').write('tls=%s\n' % (session.ssl is not None))
     ok = isinstance(auth_data, LoginPassword) and auth_data.login == user.encode() and auth_data.password == password.encode()
     return AuthResult(success=ok, handled=False)
 params = {}
@@ -76,7 +82,8 @@ if cert:
     ctx.load_cert_chain(cert, key)
     params.update(tls_context=ctx, require_starttls=True)
 if user:
-    params.update(authenticator=check, auth_required=True)
+    # Without a certificate the server takes a login in the clear, as a careless one would.
+    params.update(authenticator=check, auth_required=True, auth_require_tls=bool(cert))
 c = Controller(Handler(), hostname='127.0.0.1', port=port, **params)
 c.start()
 print('READY', flush=True)
@@ -90,10 +97,29 @@ c.stop()
     QString output_;
 };
 
+// TRAVO_SMTP_PASSWORD for the scope, unset again after it.
+class PasswordVariable {
+public:
+    explicit PasswordVariable(const char *value) { ::setenv(host::output::MailSettings::kPasswordVariable, value, 1); }
+    ~PasswordVariable() { ::unsetenv(host::output::MailSettings::kPasswordVariable); }
+};
+
 class MailTest : public outputtest::OutputFixture {
 protected:
+    // A password file with the given permissions.
+    QString passwordFile(const QString &name, const char *text, QFile::Permissions permissions)
+    {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        EXPECT_TRUE(f.setPermissions(permissions));
+        return f.fileName();
+    }
+
     void SetUp() override
     {
+        ::unsetenv(host::output::MailSettings::kPasswordVariable);
         OutputFixture::SetUp();
         // Two pages of a report and their list, as the report output leaves them.
         report::Layout l;
@@ -187,15 +213,17 @@ TEST_F(MailTest, startTlsAndLoginWhenTheServerAsksForThem)
     ini.update("Correo", "Usuario", "compras");
     ini.update("Correo", "TlsInseguro", "1");
 
-    // A wrong password is refused: the message stays in the outbox.
-    ini.update("Correo", "Clave", "otra");
+    // A wrong password (from the password file) is refused: the message stays in the outbox.
+    ini.update("Correo", "ArchivoClave",
+               passwordFile("correo.clave", "otra\n", QFile::ReadOwner | QFile::WriteOwner).toStdString());
     send();
     EXPECT_FALSE(services->lastMail().sent);
     EXPECT_EQ(outbox().size(), 1);
     EXPECT_EQ(smtp.messages().size(), 0);
     EXPECT_NE(services->lastMail().message.find("El mensaje quedó en la bandeja de salida:"), std::string::npos);
 
-    ini.update("Correo", "Clave", "s3creto");
+    // The environment's password goes before the file's.
+    PasswordVariable password("s3creto");
     send();
     EXPECT_TRUE(services->lastMail().sent) << services->lastMail().message;
     ASSERT_EQ(smtp.messages().size(), 1);
@@ -212,7 +240,8 @@ TEST_F(MailTest, serverDownKeepsTheMessageAndSaysWhere)
     std::string port = python("import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); print(s.getsockname()[1])");
     port.pop_back();
     ini.update("Correo", "Servidor", "smtp://127.0.0.1:" + port);
-    ini.update("Correo", "Clave", "s3creto");
+    ini.update("Correo", "Usuario", "compras");
+    PasswordVariable password("s3creto");
     send();
     const auto &mail = services->lastMail();
     EXPECT_FALSE(mail.sent);
@@ -237,6 +266,90 @@ TEST_F(MailTest, aLoginWrittenIntoTheServerUrlIsNotShown)
     EXPECT_EQ(seams.messages[0].text.find("s3creto"), std::string::npos) << seams.messages[0].text;
     EXPECT_NE(seams.messages[0].text.find("smtp://127.0.0.1:" + port), std::string::npos) << seams.messages[0].text;
     EXPECT_EQ(outbox().size(), 1);
+}
+
+TEST_F(MailTest, aLoginIsNeverSentOverAConnectionWithoutTls)
+{
+    LocalSmtp smtp(path("servidor"), {{}, {}, "compras", "s3creto"});
+    ASSERT_TRUE(smtp.ready()) << smtp.output();
+    ini.update("Correo", "Servidor", smtp.url().toStdString());
+    ini.update("Correo", "Usuario", "compras");
+    PasswordVariable password("s3creto");
+    send();
+    const auto &mail = services->lastMail();
+    EXPECT_FALSE(mail.sent);
+    EXPECT_EQ(mail.message, "No se pudo enviar el correo: el servidor de correo " + smtp.url().toStdString() +
+                                " no ofrece una conexión cifrada (STARTTLS) y la clave no se envía sin cifrar; use "
+                                "un servidor con TLS o smtps://.|El mensaje quedó en la bandeja de salida:|" +
+                                mail.outboxFile);
+    EXPECT_FALSE(smtp.loginTried()) << "the server never saw the login";
+    EXPECT_EQ(smtp.messages().size(), 0);
+    EXPECT_EQ(outbox().size(), 1);
+}
+
+TEST_F(MailTest, thePasswordComesFromTheEnvironmentOrAFileOnlyItsOwnerReads)
+{
+    using host::output::MailSettings;
+    const std::string where = "póngala en la variable de entorno TRAVO_SMTP_PASSWORD o en un archivo que solo su "
+                              "dueño pueda leer (chmod 600), nombrado en [Correo] ArchivoClave";
+    const std::string shared =
+        passwordFile("compartida.clave", "s3creto\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup)
+            .toStdString();
+    const std::string own = passwordFile("propia.clave", "s3creto\r\nresto", QFile::ReadOwner).toStdString();
+    const std::string empty = passwordFile("vacia.clave", "\n", QFile::ReadOwner).toStdString();
+    const struct {
+        const char *name;
+        std::vector<std::pair<const char *, std::string>> correo;
+        const char *variable;
+        std::string password, error;
+    } cases[] = {
+        {"variable", {{"Usuario", "compras"}}, "s3creto", "s3creto", ""},
+        {"own file", {{"Usuario", "compras"}, {"ArchivoClave", own}}, nullptr, "s3creto", ""},
+        {"variable before file", {{"Usuario", "compras"}, {"ArchivoClave", shared}}, "otra", "otra", ""},
+        {"no login, no password", {}, nullptr, "", ""},
+        {"login without password", {{"Usuario", "compras"}}, nullptr, "",
+         "falta la clave del usuario de correo compras: " + where},
+        {"file others read", {{"Usuario", "compras"}, {"ArchivoClave", shared}}, nullptr, "",
+         "otros usuarios pueden leer el archivo de la clave de correo " + shared +
+             ": déjelo solo para su dueño (chmod 600 " + shared + ")"},
+        {"missing file", {{"Usuario", "compras"}, {"ArchivoClave", path("no.clave").toStdString()}}, nullptr, "",
+         "no se puede leer el archivo de la clave de correo " + path("no.clave").toStdString() +
+             " (No such file or directory)"},
+        {"empty file", {{"Usuario", "compras"}, {"ArchivoClave", empty}}, nullptr, "",
+         "el archivo de la clave de correo " + empty + " está vacío"},
+        {"password in the INI", {{"Usuario", "compras"}, {"Clave", "s3creto"}}, "s3creto", "",
+         "el archivo " + ini.path() + " guarda la clave del correo sin cifrar ([Correo] Clave): bórrela de ahí y " +
+             where},
+        {"password in the URL", {{"Servidor", "smtp://compras:s3creto@mail.test:587"}}, nullptr, "",
+         "la dirección del servidor de correo smtp://mail.test:587 lleva la clave ([Correo] Servidor): quítela de "
+         "ahí y " + where},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *key : {"Usuario", "Clave", "ArchivoClave", "Servidor"})
+            ini.update("Correo", key, "");
+        for (const auto &[key, value] : c.correo)
+            ini.update("Correo", key, value);
+        std::optional<PasswordVariable> variable;
+        if (c.variable)
+            variable.emplace(c.variable);
+        const MailSettings settings = MailSettings::read(&ini);
+        EXPECT_EQ(settings.error, c.error);
+        EXPECT_EQ(settings.password, c.password);
+    }
+
+    // Refused settings keep the message in the outbox and say why.
+    ini.update("Correo", "Clave", "s3creto");
+    send();
+    EXPECT_FALSE(services->lastMail().sent);
+    ASSERT_EQ(outbox().size(), 1);
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text.rfind("No se envió el correo: el archivo " + ini.path() +
+                                               " guarda la clave del correo sin cifrar",
+                                           0),
+              0u)
+        << seams.messages[0].text;
+    EXPECT_EQ(seams.messages[0].text.find("s3creto"), std::string::npos);
 }
 
 TEST(MailMessage, headersCannotBeInjectedAndTextIsEncoded)
