@@ -1,0 +1,537 @@
+// One quotation of the demo walked along its whole road through the module's
+// windows, offscreen, on each engine, as a buyer does it: the requests
+// printed (first printing, with a criterion, to a PDF), the supplier's
+// answer keyed in (header, a cost line, the items), the evaluation report,
+// the award by item and then global, the orders generated, one order
+// reviewed and deleted, the orders generated again. The status and the
+// assignment queries are opened and read after every step.
+//
+// The database is made as a newcomer makes it (travo-batch init --demo) and
+// the session signs on as the host does. The windows the buyer opens from
+// the menu are opened here; the windows they call run as the module calls
+// them (modally, through the procedure registry) and are driven from inside
+// their own event loop once they show. Only message boxes, the device
+// dialog and the shell answer from the script.
+
+#include "support/BatchRunner.h"
+#include "support/DbTest.h"
+
+#include "host/app/HostApp.h"
+#include "host/session/Session.h"
+#include "platform/ui/Browse.h"
+#include "platform/ui/ScriptedSeams.h"
+#include "platform/text/Text.h"
+#include "platform/ui/WindowManager.h"
+#include "travo/award/BrwCTZadj.h"
+#include "travo/evaluation/WinRptCTZev.h"
+#include "travo/frame/Module.h"
+#include "travo/orders/SlcOCPrev.h"
+#include "travo/orders/WinGenOCP.h"
+#include "travo/printing/WinRptCTZfmto.h"
+#include "travo/queries/SlcCTZasg.h"
+#include "travo/queries/SlcCTZst.h"
+#include "travo/responses/BrwCTZrpt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// ------------------------------------------------------------ a user's hands
+
+QWidget *named(QWidget *top, const QString &name)
+{
+    for (QWidget *w : top->findChildren<QWidget *>())
+        if (w->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return w;
+    return nullptr;
+}
+
+template <class W>
+W *named(QWidget *top, const QString &name)
+{
+    return qobject_cast<W *>(named(top, name));
+}
+
+// What a control shows.
+QString shown(QWidget &top, const char *name)
+{
+    QWidget *w = named(&top, name);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return l->text();
+    ADD_FAILURE() << "no entry or label " << name;
+    return {};
+}
+
+// Types into an entry and leaves it with Tab, as a user does.
+void type(QWidget &top, const char *name, const QString &text)
+{
+    auto *e = named<QLineEdit>(&top, name);
+    ASSERT_TRUE(e) << name;
+    ASSERT_TRUE(e->isEnabled() && e->isVisible()) << name;
+    top.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&top)) << name;
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Tab);
+}
+
+void press(QWidget &top, const char *name)
+{
+    auto *b = named<QAbstractButton>(&top, name);
+    ASSERT_TRUE(b) << name;
+    ASSERT_TRUE(b->isEnabled() && b->isVisible()) << name;
+    if (qobject_cast<QCheckBox *>(b))
+        QTest::keyClick(b, Qt::Key_Space);   // a check box toggles with the space bar
+    else
+        QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// The row clicked in a list.
+void clickRow(ui::Browse &list, int row)
+{
+    QTableView *view = list.list();
+    ASSERT_TRUE(view);
+    ASSERT_LT(row, list.rowCount());
+    const QModelIndex index = view->model()->index(row, 0);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    ASSERT_EQ(list.selectedRow(), row);
+}
+
+std::string text(const db::Value &v)
+{
+    return std::holds_alternative<std::string>(v) ? text::clip(std::get<std::string>(v)) : std::string("?");
+}
+
+// The row of a list whose field holds the value; -1 when none.
+int rowOf(ui::Browse &list, const char *field, const std::string &value)
+{
+    for (int r = 0; r < list.rowCount(); ++r)
+        if (text(list.value(r, field)) == value)
+            return r;
+    return -1;
+}
+
+// ------------------------------------------------------------ the road
+
+class WindowRoadTest : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        testsupport::BatchResult made = batch_.run("--db '" + freshUrl() + "' init --demo --admin ADMIN");
+        ASSERT_EQ(made.code, 0) << made.out << made.err;
+        host::SignOn signOn;
+        signOn.url = freshUrl();
+        signOn.user = "ADMIN";
+        signOn.company = "01";
+        signOn.warehouse = "01";
+        signOn.site = "01";
+        std::string error;
+        session_ = host::openSession(signOn, &error);
+        ASSERT_TRUE(session_) << error;
+        module_ = std::make_unique<travo::Module>((batch_.dir() / "TRAVO.INI").string());
+        module_->setSeams(&seams_);
+        seams_.runUnscripted = true;   // procedures called from windows run for real
+        // A called window that nothing drives fails the test instead of hanging it.
+        watchdog_.setInterval(500);
+        QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal != stuck_) {
+                stuck_ = modal;
+                stuckTicks_ = 0;
+                return;
+            }
+            if (++stuckTicks_ == 20) {
+                ADD_FAILURE() << "\"" << modal->windowTitle().toStdString() << "\" stayed open with nothing driving it";
+                if (auto *d = qobject_cast<QDialog *>(modal))
+                    d->done(QDialog::Rejected);
+            }
+        });
+        watchdog_.start();
+    }
+    void TearDown() override
+    {
+        watchdog_.stop();
+        module_.reset();
+        session_.reset();
+        DbTest::TearDown();
+    }
+
+    host::Session &session() { return *session_; }
+    travo::Module &module() { return *module_; }
+    std::string path(const char *name) const { return (batch_.dir() / name).string(); }
+
+    // Drives the next window that opens holding the control `marker` (a
+    // window another one calls, in its modal loop). Set before the action
+    // that opens it; settle() after that action tells whether it came.
+    void whenOpens(const char *marker, std::function<void(QWidget &)> drive)
+    {
+        auto p = std::make_shared<Pending>();
+        p->marker = marker;
+        p->drive = std::move(drive);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                p->before.insert(w);
+        pending_.push_back(p);
+        QTimer::singleShot(0, [this, p] { poll(p); });
+    }
+    void settle()
+    {
+        for (auto &p : pending_) {
+            EXPECT_TRUE(p->done) << "no window with " << p->marker.toStdString() << " opened";
+            p->done = true;
+        }
+        pending_.clear();
+    }
+
+    // A top window of the menu, opened as the host opens it.
+    template <class W>
+    std::unique_ptr<W> openMenu()
+    {
+        session().GlobalRequest = 0;
+        auto w = std::make_unique<W>(session(), module());
+        if (!w->open()) {
+            ADD_FAILURE() << "the window did not open: "
+                          << (seams_.messages.empty() ? std::string() : seams_.messages.back().text);
+            return nullptr;
+        }
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w->window()));
+        return w;
+    }
+    // Leaves a top window with Esc.
+    template <class W>
+    void leave(W &w)
+    {
+        QTest::keyClick(&w.window(), Qt::Key_Escape);
+        EXPECT_FALSE(w.isOpen());
+        w.finish();
+    }
+
+    // Where the quotation stands in the status query (every state shown):
+    // the state in words, "(no listada)" when it is not listed.
+    std::string statusShown(const std::string &nro)
+    {
+        const std::string keep = module().STATUS.str();
+        module().STATUS = "All";
+        std::string shown = "(no listada)";
+        if (auto w = openMenu<travo::SlcCTZst>()) {
+            type(w->window(), "?CTZ:NRO_CTZ", QString::fromStdString(nro));
+            if (text(w->quotations().selectedValue("CTZ:NRO_CTZ")) == nro)
+                shown = text(w->quotations().selectedValue("LOC:STATUS"));
+            leave(*w);
+        }
+        module().STATUS = keep;
+        return shown;
+    }
+
+    struct Assignment {
+        std::string state;                  // the quotation's state in words
+        std::vector<std::string> flags;     // award flag of each item, in item order
+        std::vector<std::string> orders;    // order number of each item's order line ("" none)
+        int costLines = 0;
+    };
+    // What the assignment query shows of the quotation.
+    Assignment assignment(const std::string &nro)
+    {
+        Assignment a;
+        auto w = openMenu<travo::SlcCTZasg>();
+        if (!w)
+            return a;
+        type(w->window(), "?CTZ:NRO_CTZ", QString::fromStdString(nro));
+        EXPECT_EQ(text(w->quotations().selectedValue("CTZ:NRO_CTZ")), nro);
+        a.state = text(w->quotations().selectedValue("LOC:STATUS"));
+        a.costLines = w->costs().rowCount();
+        ui::Browse &items = w->items();
+        for (int r = 0; r < items.rowCount(); ++r) {
+            clickRow(items, r);
+            a.flags.push_back(text(items.value(r, "CTZI:ADJUDICADO")));
+            ui::Browse &lines = w->orderLines();
+            EXPECT_LE(lines.rowCount(), 1) << "one order line per item";
+            a.orders.push_back(lines.rowCount() > 0 ? text(lines.value(0, "OCP:NRO_OC")) : std::string());
+        }
+        leave(*w);
+        return a;
+    }
+
+    // winclaCTZ, once it shows: the quotation-number row given the range
+    // nro..nro in its form, then "Aceptar".
+    void criteriaForOneQuotation(const std::string &nro)
+    {
+        whenOpens("?LIST1", [this, nro](QWidget &list) {
+            auto *rows = named<QTableWidget>(&list, "?LIST1");
+            ASSERT_TRUE(rows);
+            rows->setFocus();
+            QTest::keyClick(rows, Qt::Key_Home, Qt::ControlModifier);
+            ASSERT_EQ(rows->item(rows->currentRow(), 1)->text(), "NroCotizacion");
+            whenOpens("?QCL:DESDE", [nro](QWidget &form) {
+                type(form, "?QCL:CNS", "1");
+                type(form, "?QCL:DESDE", QString::fromStdString(nro));
+                EXPECT_EQ(shown(form, "?QCL:HASTA").toStdString(), nro);
+                press(form, "?BUTTON2");
+            });
+            press(list, "?BUTTON2");
+            ASSERT_EQ(rows->item(rows->currentRow(), 0)->text(), "1");
+            press(list, "?BUTTON3");
+        });
+    }
+
+    testsupport::BatchRunner batch_{TRAVO_BATCH_EXE, "travo-window-road"};
+    std::unique_ptr<host::Session> session_;
+    std::unique_ptr<travo::Module> module_;
+    ui::ScriptedSeams seams_;
+
+private:
+    struct Pending {
+        QString marker;
+        std::function<void(QWidget &)> drive;
+        std::set<QWidget *> before;
+        bool done = false;
+        int tries = 0;
+    };
+    void poll(const std::shared_ptr<Pending> &p)
+    {
+        if (p->done)
+            return;
+        QWidget *top = ui::WindowManager::activeWindow();
+        if (top && !p->before.count(top) && named(top, p->marker)) {
+            p->done = true;
+            QPointer<QWidget> alive(top);
+            QTest::qWaitForWindowExposed(top);
+            p->drive(*top);
+            if (alive && alive->isVisible()) {
+                ADD_FAILURE() << "the window with " << p->marker.toStdString() << " was left open";
+                QTest::keyClick(alive, Qt::Key_Escape);
+            }
+            return;
+        }
+        if (++p->tries > 2000) {   // about ten seconds
+            p->done = true;
+            ADD_FAILURE() << "no window with " << p->marker.toStdString() << " opened";
+            return;
+        }
+        QTimer::singleShot(5, [this, p] { poll(p); });
+    }
+    std::vector<std::shared_ptr<Pending>> pending_;
+    QTimer watchdog_;
+    QPointer<QWidget> stuck_;
+    int stuckTicks_ = 0;
+};
+
+TEST_P(WindowRoadTest, aQuotationFromPrintedToOrderedAndBackThroughTheWindows)
+{
+    const std::string q = "00000001";
+    EXPECT_EQ(statusShown(q), "Generada");
+    {
+        const Assignment a = assignment(q);
+        EXPECT_EQ(a.flags, (Strings{"", "", "", ""}));
+        EXPECT_EQ(a.orders, (Strings{"", "", "", ""}));
+    }
+
+    // 1. Printing: first printing with the module's own layout, of this
+    // quotation only, to a PDF.
+    {
+        auto w = openMenu<travo::WinRptCTZfmto>();
+        ASSERT_TRUE(w);
+        if (w->LOC.RPRFORMATO)   // the demo's default format: the standard request instead
+            press(w->window(), "?LOC:RPRFORMATO");
+        ASSERT_EQ(w->LOC.RPRFORMATO, 0);
+        criteriaForOneQuotation(q);
+        press(w->window(), "?LOC:CRITERIOS");
+        settle();
+        ASSERT_EQ(w->LOC.CRITERIOS, 1);
+        seams_.deviceAnswers.push_back({"Disco", path("solicitud.pdf"), "", 1});
+        press(w->window(), "?BUTTON4");
+        EXPECT_EQ(w->lastLaunch().marked, 1);
+        EXPECT_TRUE(w->isOpen()) << "the launcher stays open for the next print";
+        leave(*w);
+    }
+    EXPECT_GT(QFile(QString::fromStdString(path("solicitud.pdf"))).size(), 0);
+    EXPECT_EQ(statusShown(q), "Impresa");
+    EXPECT_EQ(assignment(q).flags, (Strings{"1", "1", "1", "1"}));
+
+    // 2. The supplier's answer: the header with a cost line, then two of
+    // the four items (the other two not offered).
+    {
+        auto w = openMenu<travo::BrwCTZrpt>();
+        ASSERT_TRUE(w);
+        type(w->window(), "?CTZ:NRO_CTZ", QString::fromStdString(q));
+        ASSERT_EQ(text(w->quotations()->selectedValue("CTZ:NRO_CTZ")), q);
+        EXPECT_FALSE(named(&w->window(), "?Button4")->isEnabled()) << "items wait for the header's answer";
+
+        whenOpens("?CTZ:F_RESPUESTA", [this](QWidget &form) {
+            type(form, "?CTZ:F_RESPUESTA", "20.11.2025");
+            type(form, "?CTZ:VIA", "TER");
+            type(form, "?CTZ:COMPRADOR", "JC");
+            type(form, "?CTZ:FORMAPAGO", "CR30");
+            named<QTabWidget>(&form, "?CurrentTab")->setCurrentIndex(1);
+            whenOpens("?CTZC:COSTO", [](QWidget &cost) {
+                EXPECT_EQ(shown(cost, "?CTZC:ITEM_CTZC"), "0001");
+                type(cost, "?CTZC:IMPUTACION", "FLETE-NACIONAL");
+                type(cost, "?CTZC:COSTO", "5000");
+                press(cost, "?OK");
+            });
+            press(form, "?Insert");
+            settle();
+            press(form, "?OK");
+        });
+        press(w->window(), "?Button5");
+        settle();
+        EXPECT_TRUE(seams_.messages.empty()) << seams_.messages.front().text;
+        ASSERT_TRUE(named(&w->window(), "?Button4")->isEnabled());
+
+        struct Offer {
+            const char *item, *qty, *price, *days;
+        };
+        for (const Offer &o : {Offer{"0001", "40", "12000", "8"}, Offer{"0002", "20", "15000", "3"}}) {
+            SCOPED_TRACE(o.item);
+            const int row = rowOf(*w->items(), "CTZI:ITEM_CTZ", o.item);
+            ASSERT_GE(row, 0);
+            clickRow(*w->items(), row);
+            whenOpens("?CTZI:Q_OFRECIDA", [o](QWidget &form) {
+                type(form, "?CTZI:Q_OFRECIDA", o.qty);
+                type(form, "?CTZI:UND_OFR", shown(form, "?CTZI:UNDCIAL").trimmed());
+                type(form, "?CTZI:PCIO_UNT_OFR", o.price);
+                type(form, "?CTZI:MONEDA_OFR", "COP");
+                type(form, "?CTZI:DIAS_ENTR", o.days);
+                press(form, "?OK");
+            });
+            press(w->window(), "?Button4");
+            settle();
+            EXPECT_TRUE(seams_.messages.empty()) << seams_.messages.front().text;
+        }
+        leave(*w);
+    }
+    EXPECT_EQ(statusShown(q), "Respuesta");
+    {
+        const Assignment a = assignment(q);
+        EXPECT_EQ(a.flags, (Strings{"2", "2", "1", "1"}));
+        EXPECT_EQ(a.costLines, 1);
+    }
+
+    // 3. Evaluation of this quotation, the report to a PDF.
+    {
+        auto w = openMenu<travo::WinRptCTZev>();
+        ASSERT_TRUE(w);
+        type(w->window(), "?GLO:NRO_D", QString::fromStdString(q));
+        type(w->window(), "?GLO:NRO_H", QString::fromStdString(q));
+        seams_.deviceAnswers.push_back({"Disco", path("evaluacion.pdf"), "", 1});
+        press(w->window(), "?BUTTON4");
+        EXPECT_FALSE(w->isOpen()) << "the launcher closes after the report";
+        w->finish();
+    }
+    EXPECT_GT(QFile(QString::fromStdString(path("evaluacion.pdf"))).size(), 0);
+    EXPECT_EQ(statusShown(q), "Evaluada");
+    EXPECT_EQ(assignment(q).flags, (Strings{"3", "3", "1", "1"}));
+
+    // 4. Award: the first item alone, then the whole quotation.
+    {
+        auto w = openMenu<travo::BrwCTZadj>();
+        ASSERT_TRUE(w);
+        type(w->window(), "?CTZ:NRO_CTZ", QString::fromStdString(q));
+        ASSERT_EQ(text(w->quotations()->selectedValue("CTZ:NRO_CTZ")), q);
+        clickRow(*w->items(), rowOf(*w->items(), "CTZI:ITEM_CTZ", "0001"));
+        whenOpens("?LOC:TIPADJ", [](QWidget &confirm) { press(confirm, "?BUTTON2"); });
+        press(w->window(), "?BUTTON4");
+        settle();
+        EXPECT_EQ(text(w->items()->value(rowOf(*w->items(), "CTZI:ITEM_CTZ", "0001"), "CTZI:ADJUDICADO")), "4");
+        EXPECT_EQ(text(w->items()->value(rowOf(*w->items(), "CTZI:ITEM_CTZ", "0002"), "CTZI:ADJUDICADO")), "3");
+        EXPECT_EQ(text(w->quotations()->selectedValue("CTZ:STATUS")), "4");
+
+        whenOpens("?LOC:TIPADJ", [](QWidget &confirm) { press(confirm, "?BUTTON2"); });
+        press(w->window(), "?BUTTON5");
+        settle();
+        leave(*w);
+    }
+    EXPECT_EQ(statusShown(q), "Adjudicada");
+    EXPECT_EQ(assignment(q).flags, (Strings{"4", "4", "1", "1"}));
+
+    // 5. The orders of this quotation generated.
+    auto generate = [&] {
+        auto w = openMenu<travo::WinGenOCP>();
+        ASSERT_TRUE(w);
+        w->setTracePath(path("generacion.txt"));
+        criteriaForOneQuotation(q);
+        press(w->window(), "?LOC:CRITERIOS");
+        settle();
+        seams_.clearRecord();
+        press(w->window(), "?Button4");
+        EXPECT_FALSE(w->isOpen());
+        w->finish();
+        ASSERT_TRUE(w->result());
+        EXPECT_TRUE(w->result()->committed());
+        ASSERT_FALSE(seams_.messages.empty());
+        EXPECT_EQ(seams_.messages.back().text,
+                  "Ordenes de Compra Generadas |1 orden de compra, 2 items, 1 línea de costo");
+    };
+    generate();
+    EXPECT_EQ(statusShown(q), "Con Orden");
+    const Assignment ordered = assignment(q);
+    EXPECT_EQ(ordered.flags, (Strings{"5", "5", "1", "1"}));
+    ASSERT_EQ(ordered.orders.size(), 4u);
+    ASSERT_FALSE(ordered.orders[0].empty());
+    EXPECT_EQ(ordered.orders[0], ordered.orders[1]) << "one supplier, one order";
+    EXPECT_EQ(ordered.orders[2], "") << "an item not offered is not ordered";
+
+    // 6. Review: the order found and deleted; its items go back to awarded.
+    {
+        auto w = openMenu<travo::SlcOCPrev>();
+        ASSERT_TRUE(w);
+        ui::Browse &orders = w->list(travo::SlcOCPrev::Orders);
+        const int row = rowOf(orders, "OCP:NRO_OC", ordered.orders[0]);
+        ASSERT_GE(row, 0) << "the new order is listed for review";
+        clickRow(orders, row);
+        EXPECT_EQ(w->list(travo::SlcOCPrev::Items).rowCount(), 2);
+        seams_.clearRecord();
+        seams_.answers = {ui::Ok};
+        press(w->window(), "?Button4");
+        ASSERT_TRUE(w->lastDeletion());
+        EXPECT_TRUE(w->lastDeletion()->deleted()) << w->lastDeletion()->error;
+        EXPECT_EQ(rowOf(orders, "OCP:NRO_OC", ordered.orders[0]), -1);
+        leave(*w);
+    }
+    EXPECT_EQ(statusShown(q), "Adjudicada");
+    {
+        const Assignment a = assignment(q);
+        EXPECT_EQ(a.flags, (Strings{"4", "4", "1", "1"}));
+        EXPECT_EQ(a.orders, (Strings{"", "", "", ""}));
+    }
+
+    // 7. Generated again: a new order.
+    generate();
+    EXPECT_EQ(statusShown(q), "Con Orden");
+    const Assignment again = assignment(q);
+    EXPECT_EQ(again.flags, (Strings{"5", "5", "1", "1"}));
+    ASSERT_EQ(again.orders.size(), 4u);
+    EXPECT_FALSE(again.orders[0].empty());
+    EXPECT_NE(again.orders[0], ordered.orders[0]);
+    EXPECT_EQ(again.orders[0], again.orders[1]);
+}
+
+TRAVO_INSTANTIATE_DB_TESTS(WindowRoadTest);
+
+} // namespace
