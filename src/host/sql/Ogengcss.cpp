@@ -11,6 +11,18 @@ constexpr std::size_t kNumberWidth = 16;
 
 } // namespace
 
+std::string consecutiveText(int64_t value, int64_t width)
+{
+    std::string number = std::to_string(value);
+    if (width > int64_t(kNumberWidth))
+        width = kNumberWidth;
+    if (width > 0 && number.size() < std::size_t(width))
+        number.insert(0, std::size_t(width) - number.size(), '0');
+    if (number.size() > kNumberWidth)
+        number.clear();
+    return number;
+}
+
 std::string OGENGCSS(db::Connection &db, std::string_view prefix, std::string_view kind, std::string_view)
 {
     GCSPRecord key;
@@ -31,14 +43,7 @@ std::string OGENGCSS(db::Connection &db, std::string_view prefix, std::string_vi
     std::string number;
     bool ok = false;
     if (c && c->next()) {
-        number = std::to_string(c->integer(0));
-        int64_t width = c->integer(1);
-        if (width > int64_t(kNumberWidth))
-            width = kNumberWidth;
-        if (width > 0 && number.size() < std::size_t(width))
-            number.insert(0, std::size_t(width) - number.size(), '0');
-        if (number.size() > kNumberWidth)
-            number.clear();
+        number = consecutiveText(c->integer(0), c->integer(1));
         ok = true;
     }
     ok = ok && c && !c->next() && !c->error();

@@ -61,6 +61,9 @@ std::string OGENGCSS(db::Connection &db, std::string_view prefix, std::string_vi
                      std::string_view qualifier = {});
 std::string OGENGCSS(Session &session, std::string_view prefix, std::string_view kind = "1",
                      std::string_view qualifier = {});
+// A counter value as OGENGCSS answers it: zero-filled to `width` digits
+// (at most 16; 0 = as it comes), blank when longer than 16 characters.
+std::string consecutiveText(int64_t value, int64_t width);
 
 // Defines (or redefines) the numbering of a prefix: the next number given
 // is last + 1, written with `width` digits (zero-filled; 0 = as it comes).

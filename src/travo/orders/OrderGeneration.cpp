@@ -2,6 +2,7 @@
 
 #include "travo/orders/SelectionReader.h"
 
+#include "host/sql/ConsecutiveBlock.h"
 #include "host/sql/SqlLibrary.h"
 #include "platform/date/Date.h"
 #include "platform/text/Picture.h"
@@ -12,7 +13,9 @@
 #include "travo/data/StateCodes.h"
 #include "travo/data/TraceFile.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
@@ -117,6 +120,11 @@ struct OrderGeneration::Run {
     std::unordered_set<std::string> numbersTaken;      // order numbers of this run
     std::unordered_set<std::string> keysTaken;         // order keys of this run
     std::unique_ptr<db::Statement> numberLookup, keyLookup;
+    std::unique_ptr<host::ConsecutiveBlock> numbers;
+    // Keys of stored orders under a key prefix of this run, read once per
+    // prefix: no other writer can add one while the run holds OCP.
+    std::unordered_map<std::string, std::optional<std::unordered_set<std::string>>> storedKeys;
+    bool costReadsFailed = false;   // a chunked cost-line read was refused: one read per quotation
     std::unordered_map<std::size_t, std::unordered_set<std::string>> costLinesOfOrder;
     int ocpiFailures = 0;
 
@@ -219,12 +227,17 @@ struct OrderGeneration::Run {
             traceFailure(sqlErrorLine(label, e, statement));
     }
 
+    // Whether the next order's number has to be read from the database.
+    bool numberNeedsDraw() const { return !numbers || numbers->willDraw(); }
+
     // Numbering of a new order.
     void drawNumber()
     {
         ++orderCounter;
         s.GLO.PREFIJOCNS = "OCP";
-        orderNumber = text::left(host::OGENGCSS(s, s.GLO.PREFIJOCNS.clipped(), "1", ""), 16);
+        if (!numbers)
+            numbers = std::make_unique<host::ConsecutiveBlock>(db, s.GLO.PREFIJOCNS.clipped(), "1");
+        orderNumber = text::left(numbers->next(), 16);
         if (text::clip(orderNumber).empty()) {
             seams.message("Revise Consecutivos para Prefijo " + s.GLO.PREFIJOCNS.clipped(), " Revise GCSP",
                           ui::Icon::Information);
@@ -233,12 +246,14 @@ struct OrderGeneration::Run {
         numbersTaken.insert(text::clip(orderNumber));
         const int32_t today = clock.today();
         const date::Ymd ymd = date::toYmd(today).value_or(date::Ymd{});
-        const std::string stem = s.GLO.CIAUSR.clipped() + s.GLO.IDSEDE.clipped() + s.GLO.BODEGA.clipped() +
-                                 digits(ymd.year) + twoDigits(ymd.month) + twoDigits(ymd.day) + digits(clock.now());
+        const std::string day = s.GLO.CIAUSR.clipped() + s.GLO.IDSEDE.clipped() + s.GLO.BODEGA.clipped() +
+                                digits(ymd.year) + twoDigits(ymd.month) + twoDigits(ymd.day);
+        const std::string stem = day + digits(clock.now());
+        const std::string prefix = text::left(day, 40);
         orderKey = text::left(stem + digits(orderCounter), 40);
         // A run in the same clock value as an earlier one would make the
         // same keys: the counter part moves on to a free one.
-        for (int64_t n = orderCounter; keysTaken.count(orderKey) || stored(keyLookup, "CNSOCP", orderKey);)
+        for (int64_t n = orderCounter; keysTaken.count(orderKey) || keyStored(prefix, orderKey);)
             orderKey = text::left(stem + digits(++n), 40);
         keysTaken.insert(orderKey);
     }
@@ -259,6 +274,33 @@ struct OrderGeneration::Run {
             number = text::left(digits(++n), 16);
         }
         return number;   // the insert then fails and the run is rolled back
+    }
+
+    // Whether an order with that key is stored; the keys under the prefix
+    // are read in one statement the first time (when the prefix can bound
+    // a range: it ends in a plain character), else the key is looked up.
+    bool keyStored(const std::string &prefix, const std::string &key)
+    {
+        auto it = storedKeys.find(prefix);
+        if (it == storedKeys.end()) {
+            std::optional<std::unordered_set<std::string>> keys;
+            const unsigned char last = prefix.empty() ? 0 : static_cast<unsigned char>(prefix.back());
+            if (last >= 0x20 && last < 0x7e) {
+                std::string upper = prefix;
+                upper.back() = char(last + 1);
+                if (auto c = db.query("SELECT CNSOCP FROM OCP WHERE CNSOCP >= ? AND CNSOCP < ?", {prefix, upper})) {
+                    keys.emplace();
+                    while (c->next())
+                        keys->insert(c->text(0));
+                    if (c->error())
+                        keys.reset();
+                }
+            }
+            it = storedKeys.emplace(prefix, std::move(keys)).first;
+        }
+        if (!it->second)
+            return stored(keyLookup, "CNSOCP", key);
+        return it->second->count(key) > 0;
     }
 
     // Whether an order with that value of the column is stored.
@@ -343,10 +385,11 @@ struct OrderGeneration::Run {
         auto found = orderByKey.find(group);
         std::size_t oi;
         if (found == orderByKey.end()) {
-            // The queued items are answered here (numbering reads the
-            // database anyway); after a failure on PostgreSQL every further
+            // Before numbering reads the database the queued items are
+            // answered; after a failure on PostgreSQL every further
             // statement would be refused, so the scan stops.
-            sync();
+            if (numberNeedsDraw())
+                sync();
             if (aborted())
                 return false;
             drawNumber();
@@ -483,23 +526,90 @@ struct OrderGeneration::Run {
             trace.add("ERROR AL INSERTAR ITEM ORDEN DE COMPRA (OCPI)");
     }
 
+    // Quotations whose cost lines are read in one statement.
+    static constexpr std::size_t kCostChunk = 500;
+
     void updateQuotations()
     {
         std::size_t done = 0;
-        for (const Quotation &q : quotations) {
+        std::unordered_map<std::string, std::vector<CostRow>> lines;
+        for (std::size_t b = 0; b < quotations.size(); b += kCostChunk) {
             if (aborted())
                 return;
-            step(60 + int(30 * done++ / quotations.size()));
-            const std::string &cnsctz = q.cnsctz;
-            send(ctzUpdate, {std::string(travo::status::ConOrden), cnsctz},
-                 [this, cnsctz](const db::Error &e) {
-                     traceFailure(sqlErrorLine("ERROR EN SENTENCIA SQL CTZ ", e, ctzUpdateText(cnsctz)));
-                 });
-            // The next quotation's cost-line read answers this one's queued
-            // writes first, so their failures are traced before it.
-            copyCostLines(q);
+            const std::size_t e = std::min(b + kCostChunk, quotations.size());
+            const bool read = readCostLines(b, e, lines);
+            for (std::size_t i = b; i < e; ++i) {
+                if (aborted())
+                    return;
+                step(60 + int(30 * done++ / quotations.size()));
+                const Quotation &q = quotations[i];
+                const std::string &cnsctz = q.cnsctz;
+                send(ctzUpdate, {std::string(travo::status::ConOrden), cnsctz},
+                     [this, cnsctz](const db::Error &e) {
+                         traceFailure(sqlErrorLine("ERROR EN SENTENCIA SQL CTZ ", e, ctzUpdateText(cnsctz)));
+                     });
+                if (read) {
+                    auto found = lines.find(cnsctz);
+                    if (found != lines.end())
+                        for (const CostRow &row : found->second)
+                            storeCostLine(q, row);
+                } else {
+                    // The next quotation's cost-line read answers this one's
+                    // queued writes first, so their failures are traced before it.
+                    copyCostLines(q);
+                }
+            }
         }
         sync();
+    }
+
+    // One CTZC row as read: the column texts, nullopt for NULL.
+    using CostRow = std::vector<std::optional<std::string>>;
+
+    // The cost lines of quotations [b, e) in one statement, by quotation
+    // key, each quotation's lines in line order (what its own read by key
+    // returns). False when the statement was refused or its rows could not
+    // all be read: the quotations are then read one by one, as the run
+    // describes them, so that the failure is traced with its statement.
+    // On PostgreSQL a savepoint keeps such a refusal from spoiling the run.
+    bool readCostLines(std::size_t b, std::size_t e, std::unordered_map<std::string, std::vector<CostRow>> &out)
+    {
+        out.clear();
+        if (costReadsFailed)
+            return false;
+        std::string sql = " SELECT * FROM CTZC WHERE CTZC.CNSCTZ IN (";
+        std::vector<db::Value> keys;
+        for (std::size_t i = b; i < e; ++i) {
+            sql += i == b ? "?" : ", ?";
+            keys.push_back(quotations[i].cnsctz);
+        }
+        sql += ") ORDER BY CTZC.CNSCTZ, CTZC.ITEM_CTZC";
+        const bool savepoint = engine == db::Engine::Postgres;
+        if (savepoint && !db.exec("SAVEPOINT ctzc_lines")) {
+            costReadsFailed = true;
+            return false;
+        }
+        bool ok = false;
+        if (db::Statement *st = db.prepareCached(sql)) {
+            if (auto cur = st->query(keys)) {
+                const int n = std::min<int>(int(s.rec.CTZC.def().columns.size()), cur->columnCount());
+                while (cur->next()) {
+                    CostRow row(static_cast<std::size_t>(n));
+                    for (int col = 0; col < n; ++col)
+                        if (!cur->isNull(col))
+                            row[std::size_t(col)] = cur->text(col);
+                    out[cur->text(0)].push_back(std::move(row));
+                }
+                ok = !cur->error();
+            }
+        }
+        if (savepoint)
+            db.exec(ok ? "RELEASE SAVEPOINT ctzc_lines" : "ROLLBACK TO SAVEPOINT ctzc_lines");
+        if (!ok) {
+            out.clear();
+            costReadsFailed = true;
+        }
+        return ok;
     }
 
     void copyCostLines(const Quotation &q)
@@ -510,30 +620,40 @@ struct OrderGeneration::Run {
             traceSqlError("ERROR EN SENTENCIA SQL CTZC", ctzcSelect.stmt->error(), ctzcSelectText(q.cnsctz));
             return;
         }
-        auto &ctzc = s.rec.CTZC;
-        auto &ocpc = s.rec.OCPC;
-        const int n = std::min<int>(int(ctzc.def().columns.size()), cur->columnCount());
-        const std::string &orderKeyOfQuotation = orders[q.order].rec.CNSOCP.str();
+        const int n = std::min<int>(int(s.rec.CTZC.def().columns.size()), cur->columnCount());
+        CostRow row(static_cast<std::size_t>(n));
         while (cur->next()) {
-            ctzc.clear();
             for (int col = 0; col < n; ++col)
-                if (!cur->isNull(col))
-                    ctzc.setText(col, cur->text(col));
-            ocpc.clear();
-            ocpc.set(0, orderKeyOfQuotation);
-            const int copy = std::min<int>(int(ocpc.def().columns.size()), n);
-            for (int col = 1; col < copy; ++col)
-                ocpc.set(col, ctzc.get(col));
-            ocpc.ITEM_OCPC = costLineNumber(q.order, q.cnsctz, ctzc.ITEM_CTZC.clipped());
-            ++result.costLines;
-            send(ocpcInsert, rowValues(ocpc), [this](const db::Error &e) {
-                traceFailure("ERROR AL INSERTAR (OCPC) " + text::clip(e.message));
-            });
+                row[std::size_t(col)] = cur->isNull(col) ? std::nullopt : std::optional<std::string>(cur->text(col));
+            storeCostLine(q, row);
         }
         if (cur->error()) {
             sync();
             traceSqlError("ERROR EN SENTENCIA SQL CTZC", cur->error(), ctzcSelectText(q.cnsctz));
         }
+    }
+
+    // One cost line of the quotation into OCPC, under the order that took
+    // the quotation's items.
+    void storeCostLine(const Quotation &q, const CostRow &row)
+    {
+        auto &ctzc = s.rec.CTZC;
+        auto &ocpc = s.rec.OCPC;
+        const int n = int(row.size());
+        ctzc.clear();
+        for (int col = 0; col < n; ++col)
+            if (row[std::size_t(col)])
+                ctzc.setText(col, *row[std::size_t(col)]);
+        ocpc.clear();
+        ocpc.set(0, orders[q.order].rec.CNSOCP.str());
+        const int copy = std::min<int>(int(ocpc.def().columns.size()), n);
+        for (int col = 1; col < copy; ++col)
+            ocpc.set(col, ctzc.get(col));
+        ocpc.ITEM_OCPC = costLineNumber(q.order, q.cnsctz, ctzc.ITEM_CTZC.clipped());
+        ++result.costLines;
+        send(ocpcInsert, rowValues(ocpc), [this](const db::Error &e) {
+            traceFailure("ERROR AL INSERTAR (OCPC) " + text::clip(e.message));
+        });
     }
 
     void updateItems()
@@ -609,6 +729,10 @@ OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options
         r.updateQuotations();
         r.updateItems();
         r.sync();
+        // Numbers drawn in the last block and not used go back before the
+        // commit (a rolled-back run gives them all back).
+        if (!r.error && r.numbers)
+            r.numbers->settle();
     }
     r.step(100);
     res.orders = int(r.orders.size());

@@ -1,5 +1,7 @@
 #include "host/sql/SqlLibrary.h"
 
+#include "host/sql/ConsecutiveBlock.h"
+
 #include "host/dictionary/Records.h"
 #include "platform/date/Date.h"
 #include "support/SchemaTest.h"
@@ -203,6 +205,102 @@ TEST_P(SqlLibraryTest, ogengcssRefusedInsideTransactionLeavesTheRunUsable)
         EXPECT_TRUE(tx.commit()) << db().error().message;
     }
     EXPECT_EQ(one("SELECT STATUS || NRO_CTZ FROM CTZ WHERE CNSCTZ = 'Q1'"), "52");
+    EXPECT_EQ(one("SELECT ULTIMO FROM GCSP WHERE PREFIJO = 'OCP'"), "9");
+}
+
+// A run's numbers drawn a block at a time are the numbers single draws give,
+// and the counter ends where single draws leave it: at the last number
+// handed out, or where it was when the run rolls back.
+TEST_P(SqlLibraryTest, consecutiveBlockHandsOutWhatSingleDrawsWould)
+{
+    struct Case {
+        const char *name;
+        int64_t last, limit, width;
+        int wanted;
+        bool commit;
+    } cases[] = {
+        {"one number", 100, 0, 8, 1, true},
+        {"past the first blocks", 100, 0, 8, 30, true},
+        {"rolled back", 100, 0, 8, 30, false},
+        {"limit before a block", 10, 14, 0, 7, true},    // 11..14, then blank
+        {"limit at the first block", 0, 8, 3, 9, true},  // 001..008, then blank
+        {"limit after a block", 0, 20, 0, 25, true},     // a block of 8, then 9..20 one by one, then blank
+        {"near the largest integer", 2147483640, 0, 0, 9, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(host::defineConsecutive(db(), "OCP", "Órdenes de compra", c.last, int(c.width)));
+        ASSERT_TRUE(db().exec("UPDATE GCSP SET HASTA = ?", {c.limit}));
+        // What single draws answer, rolled back.
+        std::vector<std::string> single;
+        {
+            db::Transaction tx(db(), 1000, {"OCP"});
+            for (int i = 0; i < c.wanted; ++i)
+                single.push_back(host::OGENGCSS(db(), "OCP"));
+        }
+        const std::string before = one("SELECT ULTIMO FROM GCSP WHERE PREFIJO = 'OCP'");
+        std::vector<std::string> block;
+        std::string after;
+        {
+            db::Transaction tx(db(), 1000, {"OCP"});
+            host::ConsecutiveBlock numbers(db(), "OCP");
+            for (int i = 0; i < c.wanted; ++i)
+                block.push_back(numbers.next());
+            EXPECT_TRUE(numbers.settle());
+            if (c.commit) {
+                ASSERT_TRUE(tx.commit()) << db().error().message;
+            }
+        }
+        EXPECT_EQ(block, single);
+        std::string lastGiven = before;
+        for (const std::string &n : single)
+            if (!n.empty())
+                lastGiven = std::to_string(std::stoll(n));
+        EXPECT_EQ(one("SELECT ULTIMO FROM GCSP WHERE PREFIJO = 'OCP'"), c.commit ? lastGiven : before);
+    }
+    // Many numbers take few statements.
+    ASSERT_TRUE(host::defineConsecutive(db(), "OCP", "Órdenes de compra", 0, 0));
+    db::Transaction tx(db(), 1000, {"OCP"});
+    host::ConsecutiveBlock numbers(db(), "OCP");
+    for (int i = 1; i <= 5000; ++i)
+        ASSERT_EQ(numbers.next(), std::to_string(i));
+    EXPECT_LT(numbers.statements(), 15);
+}
+
+// A refused counter: blank, as OGENGCSS answers, the transaction still
+// usable, and once the counter takes draws again the numbers go on from
+// where it stood.
+TEST_P(SqlLibraryTest, consecutiveBlockRefusedAnswersBlankAndKeepsTheRun)
+{
+    ASSERT_TRUE(host::defineConsecutive(db(), "OCP", "Órdenes de compra", 7, 0));
+    const bool pg = db().engine() == db::Engine::Postgres;
+    if (pg) {
+        ASSERT_TRUE(db().exec("CREATE OR REPLACE FUNCTION gcsp_refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                              "$$BEGIN RAISE EXCEPTION 'numeracion cerrada'; END$$"));
+        ASSERT_TRUE(db().exec("CREATE TRIGGER gcsp_refuse BEFORE UPDATE ON GCSP FOR EACH ROW EXECUTE FUNCTION "
+                              "gcsp_refuse()"));
+    } else {
+        ASSERT_TRUE(db().exec("CREATE TRIGGER gcsp_refuse BEFORE UPDATE ON GCSP BEGIN "
+                              "SELECT RAISE(ABORT, 'numeracion cerrada'); END"));
+    }
+    ASSERT_TRUE(db().exec("INSERT INTO CTZ (CNSCTZ, NRO_CTZ, STATUS) VALUES ('Q1', '1', '4')"));
+    {
+        db::Transaction tx(db(), 1000, {"OCP", "CTZ"});
+        std::vector<std::string> failures;
+        auto failed = [&failures](const db::Error &e) { failures.push_back(e.message); };
+        host::ConsecutiveBlock numbers(db(), "OCP");
+        db().enqueue("UPDATE CTZ SET STATUS = ? WHERE CNSCTZ = ?", {std::string("5"), std::string("Q1")}, failed);
+        EXPECT_EQ(numbers.next(), "");
+        EXPECT_EQ(numbers.next(), "");
+        ASSERT_TRUE(db().exec("DROP TRIGGER gcsp_refuse" + std::string(pg ? " ON GCSP" : "")));
+        EXPECT_EQ(numbers.next(), "8");
+        EXPECT_EQ(numbers.next(), "9");
+        EXPECT_TRUE(numbers.settle());
+        EXPECT_TRUE(db().flush());
+        EXPECT_TRUE(failures.empty());
+        EXPECT_TRUE(tx.commit()) << db().error().message;
+    }
+    EXPECT_EQ(one("SELECT STATUS FROM CTZ WHERE CNSCTZ = 'Q1'"), "5");
     EXPECT_EQ(one("SELECT ULTIMO FROM GCSP WHERE PREFIJO = 'OCP'"), "9");
 }
 

@@ -723,6 +723,54 @@ TEST_P(OrderGenerationTest, numbersAreStoredWhateverTheUsersLocale)
     EXPECT_DOUBLE_EQ(num("SELECT PORC_DSCTO FROM OCP"), 2.75);
 }
 
+// Enough orders for several blocks of numbers and enough quotations for
+// several cost-line reads: the numbers follow on from the counter with none
+// left over, and every quotation's cost line reaches the order of its items.
+TEST_P(OrderGenerationTest, manyOrdersTakeConsecutiveNumbersAndEveryCostLine)
+{
+    constexpr int kQuotations = 1030, kSuppliers = 40;
+    for (int q = 1; q <= kQuotations; ++q) {
+        const std::string cnsctz = "Q" + std::to_string(q);
+        addQuote({cnsctz, "P" + std::to_string(q % kSuppliers)}, {{"0001"}});
+        char line[8];
+        std::snprintf(line, sizeof line, "%04d", q);
+        addCost(cnsctz, line, "IMP-" + cnsctz, q);
+    }
+    OrderGenerationResult r = generate();
+    ASSERT_EQ(r.outcome, Outcome::Committed) << r.message;
+    EXPECT_EQ(r.orders, kSuppliers);
+    EXPECT_EQ(r.costLines, kQuotations);
+    std::vector<std::vector<std::string>> expected;
+    for (int n = 101; n <= 100 + kSuppliers; ++n)
+        expected.push_back({"00000" + std::to_string(n)});
+    EXPECT_EQ(rows("SELECT NRO_OC FROM OCP ORDER BY NRO_OC"), expected);
+    EXPECT_EQ(value("SELECT ULTIMO FROM GCSP WHERE PREFIJO = 'OCP'"), std::to_string(100 + kSuppliers));
+    EXPECT_EQ(count("OCPC"), kQuotations);
+    EXPECT_EQ(count("OCPC, OCPI WHERE OCPC.CNSOCP = OCPI.CNSOCP AND OCPC.IMPUTACION = 'IMP-' || OCPI.CNSCTZ"),
+              kQuotations);
+    EXPECT_EQ(count("CTZ WHERE STATUS = '5'"), kQuotations);
+    EXPECT_EQ(std::filesystem::file_size(tracePath), 0u) << "nothing traced";
+}
+
+// The counter's limit reached in the middle of a run: the orders past it
+// are told one by one and numbered from the date and time, as when there is
+// no numbering at all.
+TEST_P(OrderGenerationTest, numberingLimitReachedMidRunIsToldPerOrder)
+{
+    ASSERT_TRUE(db().exec("UPDATE GCSP SET HASTA = 105"));
+    for (int q = 1; q <= 8; ++q)
+        addQuote({"Q" + std::to_string(q), "P" + std::to_string(q)}, {{"0001"}});
+    OrderGenerationResult r = generate();
+    ASSERT_EQ(r.outcome, Outcome::Committed) << r.message;
+    int told = 0;
+    for (const auto &m : seams.messages)
+        told += m.text == "Revise Consecutivos para Prefijo OCP";
+    EXPECT_EQ(told, 3);
+    EXPECT_EQ(count("OCP WHERE NRO_OC >= '00000101' AND NRO_OC <= '00000105'"), 5);
+    EXPECT_EQ(count("(SELECT NRO_OC FROM OCP GROUP BY NRO_OC) x"), 8);
+    EXPECT_EQ(value("SELECT ULTIMO FROM GCSP WHERE PREFIJO = 'OCP'"), "105");
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(OrderGenerationTest);
 
 } // namespace
