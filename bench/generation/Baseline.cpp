@@ -421,7 +421,7 @@ BaselineResult runBaseline(db::Connection &db, const BaselineInput &in)
             item[iDIVISION] = t(77);
             item[iSUBDIVISION] = t(78);
             order.total += rows->real(35);
-            if (in.floor)
+            if (pgFloor)
                 floorItems.push_back(item);
             else
                 ocpiInsert.write(item, failed, error);
@@ -505,7 +505,7 @@ BaselineResult runBaseline(db::Connection &db, const BaselineInput &in)
             imp.resize(29);
         ++res.costLines;
     };
-    if (in.floor) {
+    if (pgFloor) {
         const std::string sql =
             "SELECT CTZC.* FROM CTZC WHERE CTZC.CNSCTZ IN (SELECT DISTINCT CTZ.CNSCTZ FROM CTZ,CTZI,RQUI WHERE "
             "CTZ.CNSCTZ = CTZI.CNSCTZ AND CTZI.CNSRQU = RQUI.CNSRQU AND CTZI.ITEM_RQU = RQUI.ITEM_RQU AND "
@@ -550,19 +550,11 @@ BaselineResult runBaseline(db::Connection &db, const BaselineInput &in)
         res.ok = true;
         return res;
     }
-    if (in.floor) {
-        for (const auto &row : floorItems)
-            ocpiInsert.write(row, failed, error);
-        for (const auto &row : floorCosts)
-            ocpcInsert.write(row, failed, error);
-        for (const auto &u : floorCtz)
-            ctzUpdate.write({u[0], u[1]}, failed, error);
-        for (const auto &u : floorCtzi)
-            ctziUpdate.write({u[0], u[1], u[2]}, failed, error);
-    }
+    // On SQLite the floor writes as the baseline does (every row once, by a
+    // prepared statement, the items while the selection is read) and reads
+    // the cost lines by key, the cheapest read there; it differs from the
+    // baseline only in drawing the numbers in one statement.
     for (const Quotation &q : quotations) {
-        if (in.floor)
-            break;
         ctzUpdate.write({std::string("5"), q.cnsctz}, failed, error);
         auto c = costs->query({q.cnsctz});
         if (!c) {
@@ -577,8 +569,7 @@ BaselineResult runBaseline(db::Connection &db, const BaselineInput &in)
         }
     }
     for (const auto &[qi, item] : items)
-        if (!in.floor)
-            ctziUpdate.write({std::string("5"), quotations[qi].cnsctz, item}, failed, error);
+        ctziUpdate.write({std::string("5"), quotations[qi].cnsctz, item}, failed, error);
     if (!db.flush())
         failed = true;
 

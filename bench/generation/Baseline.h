@@ -16,9 +16,12 @@ struct BaselineInput {
     // Extra selection conditions, as the run appends them (" AND ...").
     std::string conditions;
     // The floor: the same rows stored with the least work the engine needs
-    // (selection and cost lines read once, the order numbers drawn in one
-    // statement, rows inserted by COPY on PostgreSQL and updates pipelined
-    // over one libpq connection of its own; prepared statements on SQLite).
+    // (the selection read once, the order numbers drawn in one statement;
+    // on PostgreSQL the cost lines read once, rows inserted by COPY and
+    // updates pipelined over one libpq connection of its own; on SQLite
+    // every row written once by a prepared statement, the items as the
+    // selection is read, the cost lines read by key, held in memory no more
+    // than the baseline holds).
     bool floor = false;
     std::string url;   // the floor's own PostgreSQL connection
 };

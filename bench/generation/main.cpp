@@ -330,11 +330,12 @@ int parent(const bench::Options &o)
         std::cout << "- " << n << "\n";
     std::cout << "- N counts awarded items that become order lines (rows of OCPI the run stores); "
                  "items/s is N over the time\n"
-              << "- floor: the same rows stored with the least work the engine needs: the selection and the cost "
-                 "lines read once, the order numbers drawn in one statement, "
-              << (pg ? "OCP/OCPI/OCPC by COPY and the CTZ/CTZI updates as pipelined prepared statements over one "
-                       "libpq connection, one transaction"
-                     : "prepared inserts and updates in one transaction")
+              << "- floor: the same rows stored with the least work the engine needs: the selection read once, "
+                 "the order numbers drawn in one statement, "
+              << (pg ? "the cost lines read once, OCP/OCPI/OCPC by COPY and the CTZ/CTZI updates as pipelined "
+                       "prepared statements over one libpq connection, one transaction"
+                     : "every row written once by a prepared statement in one transaction, the items as the "
+                       "selection is read, the cost lines read by key per quotation (the cheapest read on SQLite)")
               << "\n- same-statements baseline: the run's own reads and writes (a number drawn and the cost lines "
                  "read per order/quotation) as plain prepared statements, no trace or record buffers\n"
               << "- same orders: digest of every order's contents (lines and cost lines sorted, line numbers "
