@@ -31,6 +31,7 @@ EvaluationPrintResult EvaluationPrint::run()
 
     EvaluationReport evaluation(s_, m_.seams(), m_.STATUS.str());
     evaluation.setExportSink([&out](const std::string &line) { out.writeLine(line); });
+    evaluation.setExportFieldsSink([&out](const std::vector<std::string> &fields) { out.addExportRow(fields); });
     evaluation.setProgress([&out](long done, long total) { return out.progress().step(done, total); });
     // Where the next band goes: an article whose rows go on over a page
     // break gets its header again at the top of the new page.
@@ -55,16 +56,9 @@ EvaluationPrintResult EvaluationPrint::run()
         r.print(name, values);
         inArticle = true;
     });
-    for (const std::vector<std::string> &row : evaluation.exportRows())
-        out.addExportRow(row);
     for (const host::output::QHLRow &h : out.exportHeaders())
         result.exportColumns.push_back(text::clip(h.NOMBRE.str()));
-    for (const host::output::QDATRow &row : out.exportRows()) {
-        std::vector<std::string> cells;
-        for (std::size_t c = 0; c < out.exportHeaders().size(); ++c)
-            cells.push_back(row.C[c].str());
-        result.exportRows.push_back(std::move(cells));
-    }
+    result.exportRows = out.exportRowCount();
 
     using Outcome = EvaluationResult::Outcome;
     switch (result.evaluation.outcome) {

@@ -25,10 +25,10 @@ struct EvaluationPrintResult {
     bool started = false;        // the device was chosen
     int pages = 0;
     std::string pdfFile;         // written besides the chosen output, when asked
-    // What the preview's "Exportacion" hands on: the column headings and the
-    // rows, as the report output holds them.
+    // What the preview's "Exportacion" hands on: the column headings and
+    // the number of rows the report output holds.
     std::vector<std::string> exportColumns;
-    std::vector<std::vector<std::string>> exportRows;
+    long exportRows = 0;
 };
 
 class EvaluationPrint {

@@ -23,11 +23,6 @@ bool sameText(std::string_view a, std::string_view b) { return text::clipView(a)
 
 } // namespace
 
-int EvaluationRow::usedColumns() const
-{
-    return int(std::count_if(quotation.begin(), quotation.end(), [](int q) { return q >= 0; }));
-}
-
 EvaluationReport::EvaluationReport(host::Session &session, ui::Seams &seams, std::string statusSelector)
     : s_(session), seams_(seams), selection_(statusSelector)
 {
@@ -257,28 +252,24 @@ void EvaluationReport::fillLastPurchases(EvaluationRow &row, const host::CTZIRec
     }
 }
 
+// Only the article's open row can hold an offer of the current quotation:
+// a row is closed while a later quotation is placed, and the quotations are
+// placed in turn.
 void EvaluationReport::place(const host::CTZIRecord &item, const host::CTZRecord &header, int quotation)
 {
-    EvaluationRow *open = nullptr;
-    for (EvaluationRow &row : table_) {
-        if (!sameText(row.ARTICULO, item.ARTICULO))
-            continue;
+    if (EvaluationRow *open = table_.openRow(item.ARTICULO.str())) {
         // A second item of one quotation for the article takes its column.
         for (int c = 0; c < 4; ++c)
-            if (row.quotation[c] == quotation) {
-                fill(row, c, item, header, quotation);
+            if (open->quotation[c] == quotation) {
+                fill(*open, c, item, header, quotation);
                 return;
             }
-        if (row.LIMITE != 1)
-            open = &row;
-    }
-    if (open) {
         const int used = open->usedColumns();
         if (used < 4) {
             fill(*open, used, item, header, quotation);
             return;
         }
-        open->LIMITE = 1;
+        table_.closeRow(item.ARTICULO.str());
     }
     EvaluationRow row;
     row.ARTICULO = item.ARTICULO;
@@ -286,7 +277,7 @@ void EvaluationReport::place(const host::CTZIRecord &item, const host::CTZRecord
     row.LIMITE = 0;
     fill(row, 0, item, header, quotation);
     fillLastPurchases(row, item, header);
-    table_.push_back(std::move(row));
+    table_.add(std::move(row));
 }
 
 void EvaluationReport::buildTable()
@@ -308,18 +299,6 @@ void EvaluationReport::buildTable()
     }
 }
 
-std::vector<const EvaluationRow *> EvaluationReport::printOrder() const
-{
-    std::vector<const EvaluationRow *> rows;
-    rows.reserve(table_.size());
-    for (const EvaluationRow &r : table_)
-        rows.push_back(&r);
-    std::stable_sort(rows.begin(), rows.end(), [](const EvaluationRow *a, const EvaluationRow *b) {
-        return text::clipView(a->ARTICULO.str()) < text::clipView(b->ARTICULO.str());
-    });
-    return rows;
-}
-
 bool EvaluationReport::printsLastPurchase(const EvaluationRow &row, int k)
 {
     return !row.PROV_ULTC[std::size_t(k - 1)].empty();
@@ -332,35 +311,38 @@ bool EvaluationReport::printsOffer(const EvaluationRow &row, int k)
 
 void EvaluationReport::print(const BandSink &sink)
 {
-    exportRows_.clear();
-    const EvaluationRow *previous = nullptr;
-    const std::vector<const EvaluationRow *> rows = printOrder();
+    std::string previous;
+    bool first = true;
+    const long total = table_.size();
     long done = 0;
-    for (const EvaluationRow *row : rows) {
-        if (!keepGoing(++done, long(rows.size())))
-            return;
-        if (!previous || !sameText(previous->ARTICULO, row->ARTICULO))
-            sink({EvaluationBand::Article, 0, *row});
-        previous = row;
+    table_.forEach([&](const EvaluationRow &row) {
+        if (!keepGoing(++done, total))
+            return false;
+        if (first || !sameText(previous, row.ARTICULO))
+            sink({EvaluationBand::Article, 0, row});
+        first = false;
+        previous = row.ARTICULO.str();
         for (int k = 1; k <= 4; ++k) {
-            if (printsLastPurchase(*row, k))
-                sink({EvaluationBand::LastPurchase, k, *row});
-            if (!printsOffer(*row, k))
+            if (printsLastPurchase(row, k))
+                sink({EvaluationBand::LastPurchase, k, row});
+            if (!printsOffer(row, k))
                 continue;
-            sink({EvaluationBand::Offer, k, *row});
+            sink({EvaluationBand::Offer, k, row});
             // One export line for each offer the row prints.
-            if (row->IDTERCERO[std::size_t(k - 1)].empty())
+            if (row.IDTERCERO[std::size_t(k - 1)].empty() || (!exportSink_ && !exportFields_))
                 continue;
-            std::vector<std::string> fields = exportFields(*row, k);
+            const std::vector<std::string> fields = exportFields(row, k);
             if (exportSink_) {
                 std::string line;
                 for (std::size_t f = 0; f < fields.size(); ++f)
                     line += (f ? "|" : "") + fields[f];
                 exportSink_(line);
             }
-            exportRows_.push_back(std::move(fields));
+            if (exportFields_)
+                exportFields_(fields);
         }
-    }
+        return true;
+    });
 }
 
 bool EvaluationReport::updateStatuses(EvaluationResult *result)

@@ -21,49 +21,14 @@
 #include "host/session/Session.h"
 #include "platform/text/CString.h"
 #include "platform/ui/Seams.h"
+#include "travo/evaluation/EvaluationTable.h"
 #include "travo/queries/StatusSelection.h"
 
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace travo {
-
-// A row of the article table TBL. Index c of each array is column c + 1.
-struct EvaluationRow {
-    text::CString<17> ARTICULO;
-    text::CString<251> DESCRIPCION;
-    uint8_t LIMITE = 0;
-    // Last purchases.
-    std::array<text::CString<21>, 4> PROV_ULTC;
-    std::array<double, 4> PCIO_ULTC{};
-    std::array<int32_t, 4> FECHA_ULTC{};
-    std::array<text::CString<17>, 4> NRO_OCULTC;
-    // Offers.
-    std::array<text::CString<21>, 4> IDTERCERO;
-    std::array<text::CString<201>, 4> RAZONSOCIAL;
-    std::array<double, 4> Q_OFR{};
-    std::array<double, 4> PCIO_OFR{};
-    std::array<double, 4> TOTAL{};
-    std::array<text::CString<4>, 4> MONEDA_OFR;
-    std::array<text::CString<5>, 4> UNDCIAL;
-    std::array<text::FString<12>, 4> D_UNDCIAL;
-    std::array<int32_t, 4> DIAS_ENTR{};
-    std::array<text::CString<17>, 4> PAGO;
-    std::array<text::CString<31>, 4> DESCPAGO;
-    std::array<text::CString<17>, 4> NRO_CTZ;
-    std::array<text::CString<5>, 4> ITEM_CTZ;
-    std::array<int32_t, 4> DIAS_DSCTO{};
-    std::array<double, 4> PORC_DSCTO{};
-    std::array<double, 4> TOTALFINAL{};
-    // The taken quotation (index in quotations()) whose offer fills each
-    // column; -1 while the column is free.
-    std::array<int, 4> quotation{-1, -1, -1, -1};
-
-    int usedColumns() const;
-};
 
 // A quotation taken in the first pass (QTBC; QTTC holds the same keys).
 struct TakenQuotation {
@@ -106,6 +71,10 @@ public:
     // The text export file's lines ("Archivo"): set to receive them.
     using LineSink = std::function<void(const std::string &line)>;
     void setExportSink(LineSink sink) { exportSink_ = std::move(sink); }
+    // The fields of each export line as print() writes it (the preview's
+    // export data): set to receive them.
+    using FieldsSink = std::function<void(const std::vector<std::string> &fields)>;
+    void setExportFieldsSink(FieldsSink sink) { exportFields_ = std::move(sink); }
 
     // Asked as the run goes (quotations read, then rows printed); answering
     // false stops it: nothing more is printed and no status changes.
@@ -122,10 +91,9 @@ public:
 
     // Second pass.
     void buildTable();
-    const std::vector<EvaluationRow> &table() const { return table_; }
-    // The rows in print order (by article; an article's rows in the order
-    // they were opened).
-    std::vector<const EvaluationRow *> printOrder() const;
+    // The rows in print order: by article, an article's rows in the order
+    // they were opened.
+    const EvaluationTable &table() const { return table_; }
     // Hands out the bands in print order and writes the export lines.
     using BandSink = std::function<void(const EvaluationBand &band)>;
     void print(const BandSink &sink);
@@ -142,7 +110,6 @@ public:
     static const std::string &exportHeaderLine();
     static std::vector<std::string> exportHeadings();
     static std::vector<std::string> exportFields(const EvaluationRow &row, int column);
-    const std::vector<std::vector<std::string>> &exportRows() const { return exportRows_; }
 
     // The statements, as they are sent.
     std::string itemsStatement(std::string_view cnsctz) const;
@@ -166,11 +133,11 @@ private:
     ui::Seams &seams_;
     StatusSelection selection_;
     LineSink exportSink_;
+    FieldsSink exportFields_;
     ProgressCheck progress_;
     bool cancelled_ = false;
     std::vector<TakenQuotation> taken_;
-    std::vector<EvaluationRow> table_;
-    std::vector<std::vector<std::string>> exportRows_;
+    EvaluationTable table_;
 };
 
 namespace rptctzev {

@@ -196,14 +196,26 @@ void ReportOutput::setExportColumns(const std::vector<std::string> &headings)
 
 void ReportOutput::addExportRow(const std::vector<std::string> &fields)
 {
-    host::output::QDATRow row;
-    for (std::size_t i = 0; i < fields.size() && i < row.C.size(); ++i)
-        row.C[i] = fields[i];
-    qdat_.push_back(std::move(row));
+    qdat_.append(report::Spool::pack(fields));
     // The widest value of each column, for the export's column widths.
     for (std::size_t i = 0; i < fields.size() && i < qhl_.size(); ++i)
         qhl_[i].LONGITUD = int16_t(std::max<std::size_t>(std::size_t(qhl_[i].LONGITUD),
                                                           std::min<std::size_t>(fields[i].size(), 255)));
+}
+
+std::vector<host::output::QDATRow> ReportOutput::exportRows() const
+{
+    std::vector<host::output::QDATRow> rows;
+    rows.reserve(std::size_t(qdat_.size()));
+    qdat_.forEach([&rows](std::string_view record) {
+        const std::vector<std::string> fields = report::Spool::unpack(record);
+        host::output::QDATRow row;
+        for (std::size_t i = 0; i < fields.size() && i < row.C.size(); ++i)
+            row.C[i] = fields[i];
+        rows.push_back(std::move(row));
+        return true;
+    });
+    return rows;
 }
 
 std::string ReportOutput::pageListFile() const { return session_.ZUL.TMPFILE.clipped() + ".wsy"; }
@@ -334,7 +346,7 @@ void ReportOutput::exportData()
         if (c == ':')
             c = '_';
     target_ = QDir::current().filePath(QString::fromStdString(name)).toStdString();
-    host_.WINEXPEXCEL(qhl_, qdat_, params_, 0, profile_.exportTitle, target_, 0, 1);
+    host_.WINEXPEXCEL(qhl_, exportRows(), params_, 0, profile_.exportTitle, target_, 0, 1);
 }
 
 } // namespace travo

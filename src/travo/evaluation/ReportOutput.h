@@ -28,6 +28,7 @@
 #include "platform/report/PageFile.h"
 #include "platform/report/Progress.h"
 #include "platform/report/Report.h"
+#include "platform/report/Spool.h"
 
 #include <QSaveFile>
 
@@ -74,11 +75,14 @@ public:
     static std::string joinFields(const std::vector<std::string> &fields);
 
     // The data "Exportacion" hands on: the export columns (headings) and
-    // one row per line of the report's text export layout.
+    // one row per line of the report's text export layout. The rows wait
+    // in a spool on disk, not in memory, until the export asks for them.
     void setExportColumns(const std::vector<std::string> &headings);
     void addExportRow(const std::vector<std::string> &fields);
     const std::vector<host::output::QHLRow> &exportHeaders() const { return qhl_; }
-    const std::vector<host::output::QDATRow> &exportRows() const { return qdat_; }
+    long exportRowCount() const { return qdat_.size(); }
+    // The rows as the export gets them.
+    std::vector<host::output::QDATRow> exportRows() const;
 
     // Progress and cancel of the run: the progress window when there is a
     // screen, otherwise one that never cancels. A test may set its own.
@@ -123,7 +127,7 @@ private:
     std::unique_ptr<report::Progress> ownProgress_;
     report::Progress *progress_;
     std::vector<host::output::QHLRow> qhl_;
-    std::vector<host::output::QDATRow> qdat_;
+    report::Spool qdat_;
     std::vector<std::string> params_;
     std::string target_;
     std::vector<std::string> copies_;

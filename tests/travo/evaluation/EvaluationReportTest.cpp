@@ -22,11 +22,12 @@ protected:
         EvaluationReport report(session(), seams, reportStatus);
         if (lines)
             report.setExportSink([lines](const std::string &l) { lines->push_back(l); });
+        exportRows.clear();
+        report.setExportFieldsSink([this](const std::vector<std::string> &f) { exportRows.push_back(f); });
         EvaluationResult r = report.run([&](const EvaluationBand &b) {
             if (bands)
                 bands->push_back(bandText(b));
         });
-        exportRows = report.exportRows();
         return r;
     }
     // The table as built, before printing.
@@ -35,10 +36,7 @@ protected:
         EvaluationReport report(session(), seams, reportStatus);
         EXPECT_TRUE(report.collect());
         report.buildTable();
-        std::vector<EvaluationRow> rows;
-        for (const EvaluationRow *r : report.printOrder())
-            rows.push_back(*r);
-        return rows;
+        return report.table().rows();
     }
     static std::string columns(const EvaluationRow &r)
     {
@@ -453,9 +451,15 @@ TEST_P(EvaluationReportTest, manyQuotationsAreAllTakenInOrder)
         ASSERT_EQ(report.quotations()[std::size_t(q - 1)].NRO_CTZ.str(), nro);
     }
     report.buildTable();
-    ASSERT_EQ(report.table().size(), 102u);
-    EXPECT_EQ(report.table()[101].NRO_CTZ[0].str(), "00000405");
-    EXPECT_EQ(report.table()[100].LIMITE, 1);
+    // One article: 101 closed rows of four quotations, then the open one.
+    const std::vector<EvaluationRow> rows = report.table().rows();
+    ASSERT_EQ(rows.size(), 102u);
+    EXPECT_EQ(report.table().size(), 102);
+    EXPECT_EQ(rows[0].NRO_CTZ[0].str(), "00000001");
+    EXPECT_EQ(rows[100].NRO_CTZ[3].str(), "00000404");
+    EXPECT_EQ(rows[100].LIMITE, 1);
+    EXPECT_EQ(rows[101].NRO_CTZ[0].str(), "00000405");
+    EXPECT_EQ(rows[101].LIMITE, 0);
 }
 
 TEST_P(EvaluationReportTest, statementsAreSentAsWritten)
