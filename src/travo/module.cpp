@@ -18,6 +18,9 @@
 // The procedures and their titles are listed once, in travo/frame/Exports.h.
 // Before calling procedures the host hands over the seams its windows use:
 //   void TRAVO_SETSEAMS(ui::Seams *seams)         null = the module's own dialogs
+// Before the picture of a procedure (--screenshots), the host may ask the
+// module to put into the session what the procedure's caller would hand it:
+//   void TRAVO_PREPARE_PICTURE(const char *exportName, host::Session *session)
 // A procedure runs in the session it is given (the host's session of the
 // menu entry); its window is modal and the response is left in
 // session->GlobalResponse.
@@ -28,6 +31,7 @@
 #include "travo/frame/Exports.h"
 #include "travo/frame/Module.h"
 #include "travo/frame/Registry.h"
+#include "travo/Pictures.h"
 
 #include <cstring>
 
@@ -71,6 +75,14 @@ __attribute__((visibility("default"))) void TRAVO_SETSEAMS(ui::Seams *seams)
     __attribute__((visibility("default"))) void TRAVO_##EXPORT(host::Session *session) { run(#NAME, session); }
 TRAVO_EXPORTS(TRAVO_ENTRY)
 #undef TRAVO_ENTRY
+
+__attribute__((visibility("default"))) void TRAVO_PREPARE_PICTURE(const char *exportName, host::Session *session)
+{
+    if (!exportName || !session)
+        return;
+    if (const travo::Export *e = travo::findExport(exportName))
+        travo::preparePicture(e->procedure, *session, theModule());
+}
 
 __attribute__((visibility("default"))) void COT810()
 {

@@ -150,4 +150,11 @@ bool ModuleLoader::run(std::string_view exportName, host::Session &session) cons
     return true;
 }
 
+void ModuleLoader::preparePicture(std::string_view exportName, host::Session &session) const
+{
+    using PrepareFn = void (*)(const char *, host::Session *);
+    if (auto f = reinterpret_cast<PrepareFn>(symbol("TRAVO_PREPARE_PICTURE")))
+        f(std::string(exportName).c_str(), &session);
+}
+
 } // namespace host

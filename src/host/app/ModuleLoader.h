@@ -55,6 +55,10 @@ public:
     // Runs a procedure export in the session (COT810 takes no session).
     // False when the module has no such entry.
     bool run(std::string_view exportName, host::Session &session) const;
+    // Before a picture of the procedure (--screenshots): the module puts
+    // into the session what the procedure's caller would hand it
+    // (TRAVO_PREPARE_PICTURE); nothing when the module has no such entry.
+    void preparePicture(std::string_view exportName, host::Session &session) const;
 
 private:
     QFunctionPointer symbol(const char *name) const;

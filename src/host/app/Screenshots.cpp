@@ -1,7 +1,14 @@
 #include "host/app/Screenshots.h"
 
 #include "host/app/Exports.h"
+#include "host/app/MainWindow.h"
 #include "host/app/Options.h"
+#include "host/app/WorkQueue.h"
+#include "host/calendar/CalendarDialog.h"
+#include "host/lookups/Lookups.h"
+#include "platform/date/Date.h"
+#include "platform/ui/HelpViewer.h"
+#include "platform/ui/Request.h"
 #include "platform/db/Connection.h"
 #include "host/session/Session.h"
 #include "platform/ui/MessageBox.h"
@@ -16,6 +23,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 namespace host {
@@ -85,6 +93,20 @@ public:
     {
         timer_.stop();
         return count_;
+    }
+    // A window shown without a modal loop of its own, grabbed once its
+    // layout and lists have settled.
+    void grabShown(const std::string &name, QWidget &w)
+    {
+        procedure_ = QString::fromStdString(name);
+        count_ = 0;
+        w.show();
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QThread::msleep(5);
+        }
+        save(&w);
+        w.close();
     }
 
 private:
@@ -158,6 +180,58 @@ private:
     std::vector<QPointer<QWidget>> grabbed_;
 };
 
+// The host's own windows a buyer meets: the home window (the work queue),
+// the help viewer, the catalogue lookups and the calendar.
+void hostWindows(Grabber &grabber, ModuleLoader &module, const std::function<std::unique_ptr<Session>()> &openSession,
+                 std::ostream &log, ScreenshotRun &run)
+{
+    std::unique_ptr<Session> session = openSession();
+    if (!session) {
+        log << "ventanas del programa: sin sesion\n";
+        return;
+    }
+    {
+        MainWindow::Home home;
+        Session &s = *session;
+        home.counts = [&s] { return WorkQueue::count(s.db(), s.GLO.CIAUSR.clipped(), s.GLO.BODEGA.clipped()); };
+        (void)module;
+        MainWindow window([](const ExportedProcedure &) {},
+                          QString::fromStdString("Usuario " + s.ZUL.USUARIO.clipped() + " - Compañía " +
+                                                 s.GLO.CIAUSR.clipped() + " - Bodega " + s.GLO.BODEGA.clipped()),
+                          home);
+        window.resize(900, 600);
+        grabber.grabShown("MainWindow", window);
+    }
+    {
+        // The help of the responses browse, as F1 shows it there.
+        QFile doc(QDir(QCoreApplication::applicationDirPath()).filePath("help/BrwCTZrpt.md"));
+        if (doc.open(QIODevice::ReadOnly)) {
+            ui::HelpViewer viewer(QString::fromUtf8("Respuestas a Cotizaciones"), QString::fromUtf8(doc.readAll()));
+            grabber.grabShown("HelpViewer", viewer);
+        } else {
+            log << "HelpViewer: no se encontro " << doc.fileName().toStdString() << "\n";
+        }
+    }
+    for (const auto &[name, lookup] : hostLookups()) {
+        std::string argument;
+        if (name == "SLCFPF")
+            argument = "P";   // payment forms of purchases
+        session->GLO.STRING = "Comprador";
+        session->GLO.TIPOPLT = "Documento";
+        session->GlobalRequest = ui::Request::Select;
+        grabber.start(name);
+        lookup(*session, argument);
+        if (grabber.stop() == 0) {
+            log << name << ": no abrio ventana\n";
+            run.withoutWindow.push_back(name);
+        }
+    }
+    grabber.start("CalendarDialog");
+    CalendarDialog calendar(date::today());
+    calendar.exec();
+    grabber.stop();
+}
+
 } // namespace
 
 QString offscreenPlatform(const QString &configFile)
@@ -217,6 +291,7 @@ ScreenshotRun takeScreenshots(ModuleLoader &module, const std::function<std::uni
             continue;
         }
         seams.procedure = p.procedure;
+        module.preparePicture(p.exportName, *session);
         grabber.start(p.procedure);
         module.run(p.exportName, *session);
         if (grabber.stop() == 0) {
@@ -224,6 +299,7 @@ ScreenshotRun takeScreenshots(ModuleLoader &module, const std::function<std::uni
             run.withoutWindow.push_back(p.procedure);
         }
     }
+    hostWindows(grabber, module, openSession, log, run);
     module.setSeams(nullptr);
     return run;
 }

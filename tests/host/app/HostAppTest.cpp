@@ -333,12 +333,20 @@ TEST(Program, screenshotsOfEveryWindowWithoutADisplay)
     ASSERT_EQ(p.exitCode(), 0) << out << p.readAllStandardError().toStdString();
     EXPECT_NE(out.find("pantalla 1366x768"), std::string::npos) << out;
 
-    for (const char *name : {"BrwCTZadj", "WinGenOCP", "SlcOCPrev", "winclaCTZ", "WinCTZadj"}) {
+    // Every procedure of the module (the called ones opened on a row of the
+    // demo, as their callers open them), then the program's own windows.
+    const char *const windows[] = {"SlcCTZasg", "WinCTZadj", "BrwCTZadj", "SlcCTZst", "WinRptCTZev", "RptCTZev",
+                                   "FrmQCLCTZ", "winclaCTZ", "WinGenOCP", "WinRptCTZfmto", "rptCTZ", "SlcOCPrev",
+                                   "FrmCTZIrpt", "BrwCTZrpt", "FrmCTZrpt", "FrmCTZC", "MainWindow", "HelpViewer",
+                                   "BRWVIA", "SLCFUNCATG", "SLCPROCATG", "BRWUNI", "BRWMND", "SLCFPF", "SLCIPFCT",
+                                   "BRWPLT", "CalendarDialog"};
+    for (const char *name : windows) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(QImage(dir.filePath(QString("shots/") + name + ".png")).isNull()) << out;
     }
+    EXPECT_EQ(out.find("no abrio ventana"), std::string::npos) << out;
     const QStringList pictures = QDir(dir.filePath("shots")).entryList({"*.png"});
-    EXPECT_GE(pictures.size(), 5);
+    EXPECT_GE(pictures.size(), int(std::size(windows)));
     for (const QString &file : pictures) {
         SCOPED_TRACE(file.toStdString());
         const QImage img(dir.filePath("shots/" + file));
