@@ -1,5 +1,6 @@
 #include "travo/orders/OrderGeneration.h"
 
+#include "travo/orders/InsertBatch.h"
 #include "travo/orders/SelectionReader.h"
 
 #include "host/sql/ConsecutiveBlock.h"
@@ -140,6 +141,10 @@ struct OrderGeneration::Run {
     };
     std::string failedPrepare;
     Prepared ocpInsert, ocpiInsert, ocpcInsert, ctzUpdate, ctziUpdate, ctzcSelect;
+    // On PostgreSQL's pipeline the orders and their items go many rows a
+    // statement: nothing else that can fail is queued among them (cost
+    // lines are, among the quotation updates, so they go one by one).
+    std::unique_ptr<InsertBatch> ocpBatch, ocpiBatch;
 
     Run(host::Session &s, ui::Seams &seams, TraceFile &trace, const GenerationClock &clock,
         const OrderGenerationOptions &opt)
@@ -166,7 +171,14 @@ struct OrderGeneration::Run {
     bool aborted() const { return error && engine == db::Engine::Postgres; }
 
     // Pending queued writes answered: their failures are traced/counted now.
-    void sync() { db.flush(); }
+    void sync()
+    {
+        if (ocpiBatch)
+            ocpiBatch->flush();
+        if (ocpBatch)
+            ocpBatch->flush();
+        db.flush();
+    }
 
     bool prepareAll()
     {
@@ -186,18 +198,43 @@ struct OrderGeneration::Run {
                 return false;
             }
         }
+        if (pipelined && engine == db::Engine::Postgres) {
+            ocpiBatch = std::make_unique<InsertBatch>(db, s.rec.OCPI.def(), guarded(itemFailed()));
+            ocpBatch = std::make_unique<InsertBatch>(db, s.rec.OCP.def(), guarded(orderFailed()));
+        }
         return true;
+    }
+
+    // A write's failure handler: the run fails, and a failure that only
+    // follows an earlier one is not the statement's own.
+    db::Connection::ErrorHandler guarded(std::function<void(const db::Error &)> onError)
+    {
+        return [this, onError = std::move(onError)](const db::Error &e) {
+            error = true;
+            if (!followsEarlierFailure(e))
+                onError(e);
+        };
+    }
+    std::function<void(const db::Error &)> itemFailed()
+    {
+        return [this](const db::Error &e) {
+            ++ocpiFailures;
+            noteCause("ERROR AL INSERTAR ITEM ORDEN DE COMPRA (OCPI) " + text::clip(e.message));
+        };
+    }
+    std::function<void(const db::Error &)> orderFailed()
+    {
+        return [this](const db::Error &e) {
+            noteCause("ERROR AL INSERTAR ORDEN DE COMPRA (OCP) " + text::clip(e.message));
+            trace.add("ERROR AL INSERTAR ORDEN DE COMPRA (OCP)");
+        };
     }
 
     // One write, prepared or queued; onError runs (in sending order) for a
     // failure that is this statement's own.
     void send(Prepared &p, std::vector<db::Value> params, std::function<void(const db::Error &)> onError)
     {
-        auto handler = [this, onError = std::move(onError)](const db::Error &e) {
-            error = true;
-            if (!followsEarlierFailure(e))
-                onError(e);
-        };
+        auto handler = guarded(std::move(onError));
         if (pipelined) {
             db.enqueue(p.sql, params, std::move(handler));
             return;
@@ -449,10 +486,10 @@ struct OrderGeneration::Run {
         if (opt.trace)
             traceItem(r, key);
         ++result.items;
-        send(ocpiInsert, rowValues(i), [this](const db::Error &e) {
-            ++ocpiFailures;
-            noteCause("ERROR AL INSERTAR ITEM ORDEN DE COMPRA (OCPI) " + text::clip(e.message));
-        });
+        if (ocpiBatch)
+            ocpiBatch->add(rowValues(i));
+        else
+            send(ocpiInsert, rowValues(i), itemFailed());
 
         const std::string cnsctz = c(P_CNSCTZ);
         auto q = quotationByKey.find(cnsctz);
@@ -514,11 +551,10 @@ struct OrderGeneration::Run {
         if (!aborted()) {
             for (Order &o : orders) {
                 o.rec.QT_OC = o.total;
-                send(ocpInsert, rowValues(o.rec),
-                     [this](const db::Error &e) {
-                         noteCause("ERROR AL INSERTAR ORDEN DE COMPRA (OCP) " + text::clip(e.message));
-                         trace.add("ERROR AL INSERTAR ORDEN DE COMPRA (OCP)");
-                     });
+                if (ocpBatch)
+                    ocpBatch->add(rowValues(o.rec));
+                else
+                    send(ocpInsert, rowValues(o.rec), orderFailed());
             }
             sync();
         }

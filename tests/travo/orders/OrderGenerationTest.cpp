@@ -771,6 +771,34 @@ TEST_P(OrderGenerationTest, numberingLimitReachedMidRunIsToldPerOrder)
     EXPECT_EQ(value("SELECT ULTIMO FROM GCSP WHERE PREFIJO = 'OCP'"), "105");
 }
 
+// One item refused among hundreds of one order (its line number taken): one
+// trace line, the driver's text in the cause, nothing stored; the same
+// whether the items go one a statement or many.
+TEST_P(OrderGenerationTest, anItemRefusedAmongManyIsTracedOnce)
+{
+    for (int q = 1; q <= 50; ++q)
+        addQuote({"Q" + std::to_string(q)}, {{"0001"}, {"0002"}, {"0003"}, {"0004"}, {"0005"}});
+    const std::string orderKey = "C1S10120261218" "4500001" "1";   // what the fixed clock gives
+    ASSERT_TRUE(db().exec("INSERT INTO OCPI (CNSOCP, ITEM_OC) VALUES ('" + orderKey + "', '150')"));
+    for (auto writes : {OrderGenerationOptions::Writes::Direct, OrderGenerationOptions::Writes::Auto}) {
+        SCOPED_TRACE(writes == OrderGenerationOptions::Writes::Direct ? "direct" : "auto");
+        OrderGenerationOptions opt;
+        opt.writes = writes;
+        OrderGenerationResult r = generate(opt);
+        EXPECT_EQ(r.outcome, Outcome::RolledBack);
+        EXPECT_EQ(count("OCP"), 0);
+        EXPECT_EQ(count("OCPI"), 1);
+        EXPECT_EQ(count("CTZI WHERE ADJUDICADO = '4'"), 250);
+        const std::string label = "ERROR AL INSERTAR ITEM ORDEN DE COMPRA (OCPI)";
+        EXPECT_EQ(r.cause.rfind(label + " ", 0), 0u) << r.cause;
+        EXPECT_GT(r.cause.size(), label.size() + 1) << "the driver's text";
+        auto lines = traceLines();
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[2], label);
+        EXPECT_EQ(value("SELECT ULTIMO FROM GCSP WHERE PREFIJO = 'OCP'"), "100") << "numbers given back";
+    }
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(OrderGenerationTest);
 
 } // namespace
