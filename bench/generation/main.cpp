@@ -27,6 +27,7 @@
 #include "travo/data/TraceFile.h"
 #include "travo/orders/OrderGeneration.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -259,7 +260,7 @@ int parent(const bench::Options &o)
                             bench::fmtCount(awarded) + " awarded items selected)");
         Case c;
         c.label = bench::fmtCount(awarded) + " items (" + bench::fmtCount(q) + " quotations)";
-        if (!measure(*dbs, tmpl, {}, n >= 100000 ? std::min(repeat, 2) : repeat, c))
+        if (!measure(*dbs, tmpl, {}, repeat, c))
             return 1;
         cases.push_back(std::move(c));
         if (!keep)
@@ -288,11 +289,19 @@ int parent(const bench::Options &o)
                             f + ".." + t + " (" + bench::fmtCount(awarded) + " items)");
         Case c;
         c.label = bench::fmtCount(awarded) + " items of " + bench::fmtCount(bigScale) + " quotations (criteria)";
-        if (!measure(*dbs, big, narrow, std::min(repeat, 2), c))
+        if (!measure(*dbs, big, narrow, repeat, c))
             return 1;
         cases.push_back(std::move(c));
     }
 
+    // The median, with the fastest and the slowest run when there were several.
+    auto timed = [](const std::vector<double> &runs) {
+        std::string out = bench::fmtSeconds(bench::median(runs));
+        if (runs.size() > 1)
+            out += " (" + bench::fmtSeconds(*std::min_element(runs.begin(), runs.end())) + "-" +
+                   bench::fmtSeconds(*std::max_element(runs.begin(), runs.end())) + ")";
+        return out;
+    };
     auto perSecond = [](long long items, double seconds) {
         return seconds > 0 ? bench::fmtCount((long long)std::llround(double(items) / seconds)) + "/s" : "-";
     };
@@ -307,12 +316,12 @@ int parent(const bench::Options &o)
         const double r = bench::median(c.real), b = bench::median(c.base), f = bench::median(c.floor);
         std::vector<std::string> row = {c.label,
                                         bench::fmtCount(c.orders),
-                                        bench::fmtSeconds(r),
+                                        timed(c.real),
                                         perSecond(c.items, r),
-                                        bench::fmtSeconds(f),
+                                        timed(c.floor),
                                         perSecond(c.items, f),
                                         bench::fmtRatio(r / f),
-                                        bench::fmtSeconds(b),
+                                        timed(c.base),
                                         perSecond(c.items, b),
                                         bench::fmtRatio(r / b),
                                         bench::fmtMiB(c.realRss) + " / " + bench::fmtMiB(c.floorRss) + " / " +
@@ -341,8 +350,9 @@ int parent(const bench::Options &o)
               << "- same orders: digest of every order's contents (lines and cost lines sorted, line numbers "
                  "checked to be 1..n), the set of order numbers and the counts moved to \"5\"; equal for the run, "
                  "the floor and the baseline\n";
-    std::cout << "- times are medians of " << repeat << " runs (2 at 100,000 items and for the narrowed run); "
-              << "peak RSS is the largest ru_maxrss of the run's own process\n";
+    std::cout << "- times are medians of " << repeat << " runs" << (repeat > 1 ? " (fastest-slowest in brackets)" : "")
+              << ", the real run, the floor and the baseline in turn; vs floor and vs baseline are ratios of the "
+                 "medians; peak RSS is the largest ru_maxrss of the run's own process\n";
     if (pg)
         std::cout << "- the real run pipelines its writes (Writes::Auto); \"unpipelined run\" is the same run with "
                      "Writes::Direct, one round trip per statement (its ratio to the baseline in brackets)\n";
