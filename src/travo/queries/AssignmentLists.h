@@ -10,9 +10,9 @@
 
 #include "host/session/Session.h"
 #include "platform/ui/Browse.h"
+#include "travo/queries/QuotationLists.h"
 
 #include <memory>
-#include <string>
 
 class QLineEdit;
 class QTableView;
@@ -34,22 +34,22 @@ public:
     explicit AssignmentLists(host::Session &session);
     ~AssignmentLists();
 
-    ui::Browse &quotations() { return *quotes_; }
-    ui::Browse &items() { return *items_; }
+    ui::Browse &quotations() { return lists_.quotations(); }
+    ui::Browse &items() { return lists_.items(); }
     ui::Browse &orderLines() { return *lines_; }
-    ui::Browse &costs() { return *costs_; }
+    ui::Browse &costs() { return lists_.costs(); }
 
     // Order 1 by supplier (CTZLLAVE4), 2 by number (CTZLLAVE).
     void open(int order = 2);
 
 private:
     // The first receipt item of the order line in the OCPI buffer and its
-    // header, into the RMRI and RMR buffers (cleared when there is none).
+    // header, into the RMR and RMRI buffers (cleared when there is none).
     void readReceipt();
 
     host::Session &s_;
-    std::unique_ptr<ui::Browse> quotes_, items_, lines_, costs_;
-    std::string LOC_STATUS_;
+    QuotationLists lists_;
+    std::unique_ptr<ui::Browse> lines_;
 };
 
 } // namespace travo

@@ -5,47 +5,31 @@
 // and the selected item's purchase-order lines with the first goods
 // receipt of each. Read-only.
 
-#include "travo/frame/HeaderSortClass.h"
-#include "travo/frame/Procedure.h"
 #include "travo/queries/AssignmentLists.h"
+#include "travo/queries/QuotationQuery.h"
 
 #include <memory>
 
-class QTabWidget;
-
 namespace travo {
 
-class SlcCTZasg : public Procedure {
+class SlcCTZasg : public QuotationQuery {
 public:
     SlcCTZasg(host::Session &s, Module &m);
     ~SlcCTZasg() override;
 
     AssignmentLists &lists() { return *lists_; }
-    ui::Browse &quotations() { return lists_->quotations(); }
-    ui::Browse &items() { return lists_->items(); }
+    ui::Browse &quotations() override { return lists_->quotations(); }
+    ui::Browse &items() override { return lists_->items(); }
     ui::Browse &orderLines() { return lists_->orderLines(); }
-    ui::Browse &costs() { return lists_->costs(); }
+    ui::Browse &costs() override { return lists_->costs(); }
 
 protected:
     void buildWindow() override;
-    bool prepare() override;
+    void openLists(int order) override { lists_->open(order); }
     void ready() override;
-    void closeTables() override;
-    std::vector<std::string> securedControls() const override
-    {
-        return {"?Select:2", "?Close", "?Help", "?CTZ:NRO_CTZ", "?CTZ:IDTERCERO"};
-    }
-    ui::Level TakeAccepted(const ui::Event &e) override;
 
 private:
-    void killSorters();
-
-    QTabWidget *tabs_ = nullptr;
     std::unique_ptr<AssignmentLists> lists_;
-    HeaderSortClass sortQuotes_;
-    HeaderSortClass sortItems_;
-    HeaderSortClass sortLines_;
-    HeaderSortClass sortCosts_;
 };
 
 } // namespace travo

@@ -5,46 +5,29 @@
 // opened with the select request it is a lookup: "&Seleccionar" leaves the
 // chosen quotation in the CTZ buffer with the response completed.
 
-#include "travo/frame/HeaderSortClass.h"
-#include "travo/frame/Procedure.h"
+#include "travo/queries/QuotationQuery.h"
 #include "travo/queries/StatusLists.h"
 
 #include <memory>
 
-class QTabWidget;
-class QTableView;
-
 namespace travo {
 
-class SlcCTZst : public Procedure {
+class SlcCTZst : public QuotationQuery {
 public:
     SlcCTZst(host::Session &s, Module &m);
     ~SlcCTZst() override;
 
     StatusLists &lists() { return *lists_; }
-    ui::Browse &quotations() { return lists_->quotations(); }
-    ui::Browse &items() { return lists_->items(); }
-    ui::Browse &costs() { return lists_->costs(); }
+    ui::Browse &quotations() override { return lists_->quotations(); }
+    ui::Browse &items() override { return lists_->items(); }
+    ui::Browse &costs() override { return lists_->costs(); }
 
 protected:
     void buildWindow() override;
-    bool prepare() override;
-    void ready() override;
-    void closeTables() override;
-    std::vector<std::string> securedControls() const override
-    {
-        return {"?Select:2", "?Close", "?Help", "?CTZ:NRO_CTZ", "?CTZ:IDTERCERO"};
-    }
-    ui::Level TakeAccepted(const ui::Event &e) override;
+    void openLists(int order) override { lists_->open(order); }
 
 private:
-    void tabChanged();
-
-    QTabWidget *tabs_ = nullptr;
     std::unique_ptr<StatusLists> lists_;
-    HeaderSortClass sortQuotes_;
-    HeaderSortClass sortItems_;
-    HeaderSortClass sortCosts_;
 };
 
 } // namespace travo

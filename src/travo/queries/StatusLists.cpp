@@ -1,7 +1,6 @@
 #include "travo/queries/StatusLists.h"
 
 #include "platform/text/Text.h"
-#include "travo/data/StateCodes.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -33,58 +32,42 @@ StatusLists::StatusLists(host::Session &session, StatusSelection selection)
 }
 
 StatusLists::StatusLists(host::Session &session, StatusSelection selection, const Views &views)
-    : s_(session), selection_(std::move(selection))
+    : s_(session), selection_(std::move(selection)),
+      lists_(session, {views.quotations, views.items, views.costs, views.supplier, views.number})
 {
-    host::Records &rec = s_.rec;
-    db::Connection &db = s_.db();
-
-    quotes_ = std::make_unique<ui::Browse>(db, rec.CTZ, views.quotations);
-    quotes_->addSortOrder(*rec.CTZ.def().key("CTZLLAVE4"),
-                          std::make_unique<ui::EntryLocator>("CTZ:IDTERCERO", views.supplier));
-    quotes_->addSortOrder(*rec.CTZ.def().key("CTZLLAVE"),
-                          std::make_unique<ui::EntryLocator>("CTZ:NRO_CTZ", views.number));
-    quotes_->addRange("CTZ:COMPANIA", [this] { return db::Value(s_.GLO.CIAUSR.clipped()); });
-    quotes_->addRange("CTZ:BODEGA", [this] { return db::Value(s_.GLO.BODEGA.clipped()); });
-    quotes_->addLookup(rec.PRO, *rec.PRO.def().key("PROLLAVE"), "CTZ:IDTERCERO", {"PRO:RAZONSOCIAL"});
-    quotes_->addField("PRO:RAZONSOCIAL", ui::Field::of(rec.PRO, "RAZONSOCIAL"));
-    quotes_->addField("LOC:STATUS", [this] { return db::Value(LOC_STATUS_); });
-    quotes_->setQueueRecord = [this] { LOC_STATUS_ = std::string(quotationStatusText(s_.rec.CTZ.STATUS.str())); };
-    quotes_->addColumn({"Cotizacion", "", 57, "@s16", "CTZ:NRO_CTZ"});
-    quotes_->addColumn({"Proveedor", "", 62, "@s20", "CTZ:IDTERCERO"});
-    quotes_->addColumn({"Emision", "Fecha", 40, "@d6.", "CTZ:F_EMISION"});
-    quotes_->addColumn({"Respuesta", "Fecha", 59, "@d6.", "CTZ:F_RESPUESTA"});
-    quotes_->addColumn({"Via", "", 17, "@s3", "CTZ:VIA"});
+    ui::Browse &quotes = lists_.quotations();
+    quotes.addColumn({"Cotizacion", "", 57, "@s16", "CTZ:NRO_CTZ"});
+    quotes.addColumn({"Proveedor", "", 62, "@s20", "CTZ:IDTERCERO"});
+    quotes.addColumn({"Emision", "Fecha", 40, "@d6.", "CTZ:F_EMISION"});
+    quotes.addColumn({"Respuesta", "Fecha", 59, "@d6.", "CTZ:F_RESPUESTA"});
+    quotes.addColumn({"Via", "", 17, "@s3", "CTZ:VIA"});
     ui::BrowseColumn code{"", "Estado", 10, "@s1", "CTZ:STATUS"};
     code.resizable = false;
-    quotes_->addColumn(code);
-    quotes_->addColumn({"", "Estado", 48, "@s12", "LOC:STATUS"});
+    quotes.addColumn(code);
+    quotes.addColumn({"", "Estado", 48, "@s12", "LOC:STATUS"});
 
-    items_ = std::make_unique<ui::Browse>(db, rec.CTZI, views.items);
-    items_->addSortOrder(*rec.CTZI.def().key("CTZILLAVE"), std::make_unique<ui::StepLocator>("CTZI:ITEM_CTZ"));
-    items_->followParent(*quotes_, {{"CTZI:CNSCTZ", "CTZ:CNSCTZ"}});
+    ui::Browse &items = lists_.items();
     if (!selection_.all())
-        items_->validateRecord = [this] {
+        items.validateRecord = [this] {
             return itemListed(s_.rec.CTZI, selection_) ? ui::RecordAction::Ok : ui::RecordAction::Filtered;
         };
-    items_->addColumn({"Item C", "", 16, "@s4", "CTZI:ITEM_CTZ"});
-    items_->addColumn({"Articulo", "", 64, "@s16", "CTZI:ARTICULO"});
-    items_->addColumn({"A Cotizar", "Cantidades", 52, "@n12.2", "CTZI:Q_COTIZ", kNumber});
-    items_->addColumn({"Ofrecida", "Cantidades", 53, "@n12.2", "CTZI:Q_OFRECIDA", kNumber});
-    items_->addColumn({"Recibida", "Cantidades", 48, "@n12.2", "CTZI:Q_RECIBIDA", kNumber});
-    items_->addColumn({"Ofrecidas", "Unidades", 20, "@s4", "CTZI:UND_OFR"});
-    items_->addColumn({"Cial", "Unidades", 16, "@s4", "CTZI:UNDCIAL"});
-    items_->addColumn({"Precio", "", 53, "@n13.2", "CTZI:PCIO_UNT_OFR", kNumber});
-    items_->addColumn({"Moneda", "", 21, "@s3", "CTZI:MONEDA_OFR"});
-    items_->addColumn({"Dias Entr", "", 16, "@n4", "CTZI:DIAS_ENTR", kNumber});
-    items_->addColumn({"Adjudicado", "", 4, "@s1", "CTZI:ADJUDICADO"});
+    items.addColumn({"Item C", "", 16, "@s4", "CTZI:ITEM_CTZ"});
+    items.addColumn({"Articulo", "", 64, "@s16", "CTZI:ARTICULO"});
+    items.addColumn({"A Cotizar", "Cantidades", 52, "@n12.2", "CTZI:Q_COTIZ", kNumber});
+    items.addColumn({"Ofrecida", "Cantidades", 53, "@n12.2", "CTZI:Q_OFRECIDA", kNumber});
+    items.addColumn({"Recibida", "Cantidades", 48, "@n12.2", "CTZI:Q_RECIBIDA", kNumber});
+    items.addColumn({"Ofrecidas", "Unidades", 20, "@s4", "CTZI:UND_OFR"});
+    items.addColumn({"Cial", "Unidades", 16, "@s4", "CTZI:UNDCIAL"});
+    items.addColumn({"Precio", "", 53, "@n13.2", "CTZI:PCIO_UNT_OFR", kNumber});
+    items.addColumn({"Moneda", "", 21, "@s3", "CTZI:MONEDA_OFR"});
+    items.addColumn({"Dias Entr", "", 16, "@n4", "CTZI:DIAS_ENTR", kNumber});
+    items.addColumn({"Adjudicado", "", 4, "@s1", "CTZI:ADJUDICADO"});
 
-    costs_ = std::make_unique<ui::Browse>(db, rec.CTZC, views.costs);
-    costs_->addSortOrder(*rec.CTZC.def().key("CTZCLLAVE"), std::make_unique<ui::StepLocator>("CTZC:ITEM_CTZC"));
-    costs_->followParent(*quotes_, {{"CTZC:CNSCTZ", "CTZ:CNSCTZ"}});
-    costs_->addColumn({"Item C", "", 16, "@s4", "CTZC:ITEM_CTZC"});
-    costs_->addColumn({"Imputacion del Costo", "", 53, "@s16", "CTZC:IMPUTACION"});
-    costs_->addColumn({"Valor Costo", "", 48, "@n-12.2", "CTZC:COSTO", kNumber});
-    costs_->addColumn({"Naturaleza", "", 8, "@s2", "CTZC:DBCR"});
+    ui::Browse &costs = lists_.costs();
+    costs.addColumn({"Item C", "", 16, "@s4", "CTZC:ITEM_CTZC"});
+    costs.addColumn({"Imputacion del Costo", "", 53, "@s16", "CTZC:IMPUTACION"});
+    costs.addColumn({"Valor Costo", "", 48, "@n-12.2", "CTZC:COSTO", kNumber});
+    costs.addColumn({"Naturaleza", "", 8, "@s2", "CTZC:DBCR"});
 }
 
 StatusLists::~StatusLists() = default;
@@ -138,14 +121,12 @@ std::string StatusLists::quotationFilterSql(const StatusSelection &selection, st
 
 void StatusLists::open(int order)
 {
-    s_.rec.CTZ.COMPANIA = s_.GLO.CIAUSR;
-    s_.rec.CTZ.BODEGA = s_.GLO.BODEGA;
     std::vector<db::Value> params;
     std::string sql;
     if (filterInQuery_)
         sql = quotationFilterSql(selection_, params);
     else
-        quotes_->validateRecord = [this] {
+        quotations().validateRecord = [this] {
             return quotationListed(s_, selection_) ? ui::RecordAction::Ok : ui::RecordAction::Filtered;
         };
     if (!extraSql_.empty()) {
@@ -153,11 +134,8 @@ void StatusLists::open(int order)
         params.insert(params.end(), extraParams_.begin(), extraParams_.end());
     }
     if (!sql.empty())
-        quotes_->setFilterSql(sql, params);
-    quotes_->setSort(order);
-    costs_->open();
-    items_->open();
-    quotes_->open();
+        quotations().setFilterSql(sql, params);
+    lists_.open(order);
 }
 
 } // namespace travo

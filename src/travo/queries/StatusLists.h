@@ -14,6 +14,7 @@
 
 #include "host/session/Session.h"
 #include "platform/ui/Browse.h"
+#include "travo/queries/QuotationLists.h"
 #include "travo/queries/StatusSelection.h"
 
 #include <memory>
@@ -39,9 +40,9 @@ public:
     StatusLists(host::Session &session, StatusSelection selection);
     ~StatusLists();
 
-    ui::Browse &quotations() { return *quotes_; }
-    ui::Browse &items() { return *items_; }
-    ui::Browse &costs() { return *costs_; }
+    ui::Browse &quotations() { return lists_.quotations(); }
+    ui::Browse &items() { return lists_.items(); }
+    ui::Browse &costs() { return lists_.costs(); }
     const StatusSelection &selection() const { return selection_; }
 
     // Before open(): the quotation rule in the query (default) or row by row.
@@ -52,7 +53,7 @@ public:
     void open(int order = 2);
 
     // LOC:STATUS of the row being listed.
-    const std::string &stateText() const { return LOC_STATUS_; }
+    const std::string &stateText() const { return lists_.stateText(); }
 
     // The row check on the quotation in the CTZ buffer.
     static bool quotationListed(host::Session &session, const StatusSelection &selection);
@@ -63,11 +64,10 @@ public:
 private:
     host::Session &s_;
     StatusSelection selection_;
-    std::unique_ptr<ui::Browse> quotes_, items_, costs_;
+    QuotationLists lists_;
     std::string extraSql_;
     std::vector<db::Value> extraParams_;
     bool filterInQuery_ = true;
-    std::string LOC_STATUS_;
 };
 
 } // namespace travo
