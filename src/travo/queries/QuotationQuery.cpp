@@ -29,6 +29,24 @@ QLabel *QuotationQuery::displayLabel(QWidget *parent)
     return l;
 }
 
+QVBoxLayout *QuotationQuery::addSheet(QBoxLayout *into, int stretch, const char *sheet, const char *page,
+                                      const char *title)
+{
+    auto *tabs = add(new QTabWidget(&window()), sheet);
+    auto *widget = add(new QWidget, page);
+    auto *box = new QVBoxLayout(widget);
+    tabs->addTab(widget, title);
+    into->addWidget(tabs, stretch);
+    return box;
+}
+
+void QuotationQuery::addItemDescription(QVBoxLayout *box)
+{
+    auto *description = add(displayLabel(box->parentWidget()), "?CTZI:DESCRIPCION");
+    bind(description, ui::fieldOf(session().rec.CTZI.DESCRIPCION), "@s60");
+    box->addWidget(description);
+}
+
 QuotationQuery::Top QuotationQuery::buildTop(QVBoxLayout *outer, const TopTexts &texts)
 {
     QDialog &w = window();

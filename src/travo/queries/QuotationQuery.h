@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -55,6 +56,10 @@ protected:
     void buildButtons(QVBoxLayout *outer);
     // A framed label that shows a field.
     QLabel *displayLabel(QWidget *parent);
+    // A sheet of one page in `into`; the page's layout, for its controls.
+    QVBoxLayout *addSheet(QBoxLayout *into, int stretch, const char *sheet, const char *page, const char *title);
+    // The selected item's description (?CTZI:DESCRIPCION) at the end of `box`.
+    void addItemDescription(QVBoxLayout *box);
     // Once the lists exist: the select button, the name and description
     // shown as the selections move, the tabs' order.
     void connectLists();

@@ -5,8 +5,6 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -22,7 +20,6 @@ SlcCTZasg::~SlcCTZasg()
 void SlcCTZasg::buildWindow()
 {
     QDialog &w = window();
-    host::Records &rec = session().rec;
     w.setWindowTitle(QString::fromUtf8("Consultar Asignación de Cotizaciones"));
     auto *outer = new QVBoxLayout(&w);
     const Top top = buildTop(outer, {"Nro &Cotizacion :", "&Proveedor :", "?TAB3", "@s60"});
@@ -30,26 +27,15 @@ void SlcCTZasg::buildWindow()
     // The selected quotation's items and, under them, the order lines of
     // the selected item; its cost lines beside.
     auto *lower = new QHBoxLayout;
-    auto *itemSheet = add(new QTabWidget(&w), "?SHEET2");
-    auto *itemPage = add(new QWidget, "?TAB2");
-    auto *itemBox = new QVBoxLayout(itemPage);
-    auto *itemList = add(makeList(itemPage), "?LIST");
+    QVBoxLayout *itemBox = addSheet(lower, 5, "?SHEET2", "?TAB2", "Item");
+    auto *itemList = add(makeList(itemBox->parentWidget()), "?LIST");
     itemBox->addWidget(itemList, 2);
-    auto *description = add(displayLabel(itemPage), "?CTZI:DESCRIPCION");
-    bind(description, ui::fieldOf(rec.CTZI.DESCRIPCION), "@s60");
-    itemBox->addWidget(description);
-    auto *lineList = add(makeList(itemPage), "?LIST:2");
+    addItemDescription(itemBox);
+    auto *lineList = add(makeList(itemBox->parentWidget()), "?LIST:2");
     itemBox->addWidget(lineList, 2);
-    itemSheet->addTab(itemPage, "Item");
-    lower->addWidget(itemSheet, 5);
-
-    auto *costSheet = add(new QTabWidget(&w), "?SHEET3");
-    auto *costPage = add(new QWidget, "?TAB4");
-    auto *costBox = new QVBoxLayout(costPage);
-    auto *costList = add(makeList(costPage), "?LIST:3");
+    QVBoxLayout *costBox = addSheet(lower, 2, "?SHEET3", "?TAB4", "Costos");
+    auto *costList = add(makeList(costBox->parentWidget()), "?LIST:3");
     costBox->addWidget(costList, 1);
-    costSheet->addTab(costPage, "Costos");
-    lower->addWidget(costSheet, 2);
     outer->addLayout(lower, 4);
 
     buildButtons(outer);

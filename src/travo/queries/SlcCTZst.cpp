@@ -5,8 +5,6 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -22,31 +20,19 @@ SlcCTZst::~SlcCTZst()
 void SlcCTZst::buildWindow()
 {
     QDialog &w = window();
-    host::Records &rec = session().rec;
     w.setWindowTitle("Cotizaciones");
     auto *outer = new QVBoxLayout(&w);
     const Top top = buildTop(outer, {"Nro. :", "Proveedor :", "?TAB2", "@s30"});
 
     // Items and costs of the selected quotation.
     auto *lower = new QHBoxLayout;
-    auto *itemSheet = add(new QTabWidget(&w), "?SHEET3");
-    auto *itemsPage = add(new QWidget, "?TAB4");
-    auto *itemsBox = new QVBoxLayout(itemsPage);
-    auto *itemList = add(makeList(itemsPage), "?LIST:2");
+    QVBoxLayout *itemsBox = addSheet(lower, 3, "?SHEET3", "?TAB4", "Items");
+    auto *itemList = add(makeList(itemsBox->parentWidget()), "?LIST:2");
     itemsBox->addWidget(itemList, 1);
-    auto *description = add(displayLabel(itemsPage), "?CTZI:DESCRIPCION");
-    bind(description, ui::fieldOf(rec.CTZI.DESCRIPCION), "@s60");
-    itemsBox->addWidget(description);
-    itemSheet->addTab(itemsPage, "Items");
-    lower->addWidget(itemSheet, 3);
-
-    auto *costSheet = add(new QTabWidget(&w), "?SHEET2");
-    auto *costsPage = add(new QWidget, "?TAB3");
-    auto *costsBox = new QVBoxLayout(costsPage);
-    auto *costList = add(makeList(costsPage), "?LIST");
+    addItemDescription(itemsBox);
+    QVBoxLayout *costsBox = addSheet(lower, 2, "?SHEET2", "?TAB3", "Costos");
+    auto *costList = add(makeList(costsBox->parentWidget()), "?LIST");
     costsBox->addWidget(costList, 1);
-    costSheet->addTab(costsPage, "Costos");
-    lower->addWidget(costSheet, 2);
     outer->addLayout(lower, 2);
 
     buildButtons(outer);

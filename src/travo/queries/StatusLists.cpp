@@ -33,7 +33,7 @@ StatusLists::StatusLists(host::Session &session, StatusSelection selection)
 
 StatusLists::StatusLists(host::Session &session, StatusSelection selection, const Views &views)
     : s_(session), selection_(std::move(selection)),
-      lists_(session, {views.quotations, views.items, views.costs, views.supplier, views.number})
+      lists_(session, views)
 {
     ui::Browse &quotes = lists_.quotations();
     quotes.addColumn({"Cotizacion", "", 57, "@s16", "CTZ:NRO_CTZ"});

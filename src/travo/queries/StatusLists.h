@@ -28,13 +28,7 @@ namespace travo {
 
 class StatusLists {
 public:
-    struct Views {
-        QTableView *quotations = nullptr;
-        QTableView *items = nullptr;
-        QTableView *costs = nullptr;
-        QLineEdit *supplier = nullptr;   // locator of order 1
-        QLineEdit *number = nullptr;     // locator of order 2
-    };
+    using Views = QuotationLists::Views;
     StatusLists(host::Session &session, StatusSelection selection, const Views &views);
     // Without a screen (the batch tool, tests).
     StatusLists(host::Session &session, StatusSelection selection);
