@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace travo {
@@ -24,14 +23,8 @@ void FrmCTZC::buildWindow()
     host::Records &rec = session().rec;
     w.setWindowTitle("Respuesta a Costos de Cotizacion");
     auto *outer = new QVBoxLayout(&w);
-    auto *tabs = add(new QTabWidget(&w), "?CurrentTab");
-    auto *general = add(new QWidget, "?Tab:1");
-    tabs->addTab(general, "General");
-    auto *form = new QFormLayout(general);
-
-    addDisplay(form, "Cotizacion :", "?CTZ:NRO_CTZ", ui::fieldOf(rec.CTZ.NRO_CTZ), "@s16");
-    addDisplay(form, "Proveedor :", "?CTZ:IDTERCERO", ui::fieldOf(rec.CTZ.IDTERCERO), "@s20");
-    addDisplay(form, "", "?PRO:RAZONSOCIAL", ui::fieldOf(rec.PRO.RAZONSOCIAL), "@s60");
+    auto *form = new QFormLayout(addFirstPage(outer, "General"));
+    addQuotationHeader(form);
 
     QLineEdit *item = addEntry(form, "Item ", "?CTZC:ITEM_CTZC", ui::fieldOf(rec.CTZC.ITEM_CTZC), "@s4",
                                "CONSECUTIVO DEL COSTO");
@@ -56,15 +49,7 @@ void FrmCTZC::buildWindow()
     cost->setStatusTip("Costo 1");
     cost->setMaximumWidth(cost->fontMetrics().averageCharWidth() * 16);
     addDisplay(form, "", "?LOC:DSCIPT", ui::fieldOf(DSCIPT), "@s60");
-    outer->addWidget(tabs);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    addButton(buttons, "Aceptar", "?OK");
-    addButton(buttons, "Cancelar", "?Cancel");
-    addButton(buttons, "Ayuda", "?Help");
-    outer->addLayout(buttons);
-    addStatusBar(outer);
+    addFormButtons(outer, true);
     w.resize(520, 300);
 }
 

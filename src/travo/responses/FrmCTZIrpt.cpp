@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace travo {
@@ -22,19 +21,13 @@ FrmCTZIrpt::FrmCTZIrpt(host::Session &s, Module &m)
 void FrmCTZIrpt::buildWindow()
 {
     QDialog &w = window();
-    host::Records &rec = session().rec;
-    host::CTZIRecord &i = rec.CTZI;
+    host::CTZIRecord &i = session().rec.CTZI;
     w.setWindowTitle("Respuesta de Items de Cotizacion");
     auto *outer = new QVBoxLayout(&w);
-    auto *tabs = add(new QTabWidget(&w), "?CurrentTab");
-    auto *general = add(new QWidget, "?Tab:1");
-    tabs->addTab(general, "General");
-    auto *box = new QVBoxLayout(general);
+    auto *box = new QVBoxLayout(addFirstPage(outer, "General"));
 
     auto *head = new QFormLayout;
-    addDisplay(head, "Cotizacion :", "?CTZ:NRO_CTZ", ui::fieldOf(rec.CTZ.NRO_CTZ), "@s16");
-    addDisplay(head, "Proveedor :", "?CTZ:IDTERCERO", ui::fieldOf(rec.CTZ.IDTERCERO), "@s20");
-    addDisplay(head, "", "?PRO:RAZONSOCIAL", ui::fieldOf(rec.PRO.RAZONSOCIAL), "@s60");
+    addQuotationHeader(head);
     addDisplay(head, "Item :", "?CTZI:ITEM_CTZ", ui::fieldOf(i.ITEM_CTZ), "@s4");
     addDisplay(head, "Articulo :", "?CTZI:ARTICULO", ui::fieldOf(i.ARTICULO), "@s16");
     addDisplay(head, "", "?CTZI:DESCRIPCION", ui::fieldOf(i.DESCRIPCION), "@s60");
@@ -82,15 +75,7 @@ void FrmCTZIrpt::buildWindow()
     entry("Kg Netos :", "?CTZI:KG_NETOS", ui::fieldOf(i.KG_NETOS), "@n8.0", "Kilogramos", 8);
     offer->setColumnStretch(3, 1);
     box->addLayout(offer);
-    outer->addWidget(tabs);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    addButton(buttons, "Aceptar", "?OK");
-    addButton(buttons, "Cancelar", "?Cancel");
-    addButton(buttons, "Ayuda", "?Help");
-    outer->addLayout(buttons);
-    addStatusBar(outer);
+    addFormButtons(outer, true);
     w.resize(560, 460);
 }
 

@@ -8,10 +8,14 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace travo {
 
@@ -47,6 +51,35 @@ QString ResponseForm::defaultStatus() const
 QString ResponseForm::statusText() const
 {
     return statusBar_ ? statusBar_->currentMessage() : QString();
+}
+
+QWidget *ResponseForm::addFirstPage(QVBoxLayout *outer, const QString &title)
+{
+    auto *tabs = add(new QTabWidget(&window()), "?CurrentTab");
+    auto *page = add(new QWidget, "?Tab:1");
+    tabs->addTab(page, title);
+    outer->addWidget(tabs);
+    return page;
+}
+
+void ResponseForm::addQuotationHeader(QFormLayout *form)
+{
+    host::Records &rec = session().rec;
+    addDisplay(form, "Cotizacion :", "?CTZ:NRO_CTZ", ui::fieldOf(rec.CTZ.NRO_CTZ), "@s16");
+    addDisplay(form, "Proveedor :", "?CTZ:IDTERCERO", ui::fieldOf(rec.CTZ.IDTERCERO), "@s20");
+    addDisplay(form, "", "?PRO:RAZONSOCIAL", ui::fieldOf(rec.PRO.RAZONSOCIAL), "@s60");
+}
+
+void ResponseForm::addFormButtons(QVBoxLayout *outer, bool help)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    addButton(buttons, "Aceptar", "?OK");
+    addButton(buttons, "Cancelar", "?Cancel");
+    if (help)
+        addButton(buttons, "Ayuda", "?Help");
+    outer->addLayout(buttons);
+    addStatusBar(outer);
 }
 
 void ResponseForm::addStatusBar(QBoxLayout *layout)

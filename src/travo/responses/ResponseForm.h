@@ -25,7 +25,10 @@
 #include <string>
 #include <vector>
 
+class QFormLayout;
 class QStatusBar;
+class QVBoxLayout;
+class QWidget;
 
 namespace travo {
 
@@ -77,6 +80,14 @@ protected:
 
     // Adds the status bar at the bottom of the layout.
     void addStatusBar(class QBoxLayout *layout);
+    // The form's tabs ("?CurrentTab") in `outer` with their first page
+    // ("?Tab:1", titled `title`); the page, for its controls.
+    QWidget *addFirstPage(QVBoxLayout *outer, const QString &title);
+    // The quotation the row belongs to: number, supplier and its name.
+    void addQuotationHeader(QFormLayout *form);
+    // "Aceptar", "Cancelar" (and "Ayuda" when asked) on the right, then the
+    // status bar.
+    void addFormButtons(QVBoxLayout *outer, bool help);
     // The field's accept handling: true when the code stands (blank and not
     // required, found, or chosen in the lookup); false with the focus back
     // on the field when the lookup was left without a choice.
