@@ -14,7 +14,7 @@ constexpr Qt::Alignment kNumber = Qt::AlignRight | Qt::AlignVCenter;
 AssignmentLists::AssignmentLists(host::Session &session) : AssignmentLists(session, Views{}) {}
 
 AssignmentLists::AssignmentLists(host::Session &session, const Views &views)
-    : s_(session), lists_(session, {views.quotations, views.items, views.costs, views.supplier, views.number})
+    : s_(session), lists_(session, views)
 {
     host::Records &rec = s_.rec;
 

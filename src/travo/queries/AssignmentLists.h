@@ -21,13 +21,9 @@ namespace travo {
 
 class AssignmentLists {
 public:
-    struct Views {
-        QTableView *quotations = nullptr;
-        QTableView *items = nullptr;
+    // The shared lists' views and the order lines'.
+    struct Views : QuotationLists::Views {
         QTableView *orderLines = nullptr;
-        QTableView *costs = nullptr;
-        QLineEdit *supplier = nullptr;   // locator of order 1
-        QLineEdit *number = nullptr;     // locator of order 2
     };
     AssignmentLists(host::Session &session, const Views &views);
     // Without a screen (the batch tool, tests).

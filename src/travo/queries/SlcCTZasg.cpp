@@ -41,7 +41,7 @@ void SlcCTZasg::buildWindow()
     buildButtons(outer);
     w.resize(1240, 720);
 
-    AssignmentLists::Views views{top.quotations, itemList, lineList, costList, top.supplier, top.number};
+    AssignmentLists::Views views{{top.quotations, itemList, costList, top.supplier, top.number}, lineList};
     lists_ = std::make_unique<AssignmentLists>(session(), views);
     connectLists();
 }
