@@ -4,7 +4,8 @@
 // answer keyed in (header, a cost line, the items), the evaluation report,
 // the award by item and then global, the orders generated, one order
 // reviewed and deleted, the orders generated again. The status and the
-// assignment queries are opened and read after every step.
+// assignment queries are opened and read after every step, and the home
+// window's work queue counts the quotation one step further on.
 //
 // The database is made as a newcomer makes it (travo-batch init --demo) and
 // the session signs on as the host does. The windows the buyer opens from
@@ -17,6 +18,7 @@
 #include "support/DbTest.h"
 
 #include "host/app/HostApp.h"
+#include "host/app/WorkQueue.h"
 #include "host/session/Session.h"
 #include "platform/ui/Browse.h"
 #include "platform/ui/ScriptedSeams.h"
@@ -36,7 +38,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QFile>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -49,6 +51,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace {
@@ -132,6 +135,16 @@ int rowOf(ui::Browse &list, const char *field, const std::string &value)
         if (text(list.value(r, field)) == value)
             return r;
     return -1;
+}
+
+// The text of a PDF, as pdftotext reads it.
+std::string pdfText(const std::string &path)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", QString::fromStdString(path), "-"});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return "(pdftotext failed on " + path + ")";
+    return p.readAllStandardOutput().toStdString();
 }
 
 // ------------------------------------------------------------ the road
@@ -278,6 +291,25 @@ protected:
         return a;
     }
 
+    // The home window's work queue: quotations to print, answer, evaluate,
+    // award, order, and orders to review.
+    std::vector<long long> queue()
+    {
+        std::vector<long long> out;
+        for (const std::optional<long long> &n :
+             host::WorkQueue::count(session().db(), session().GLO.CIAUSR.clipped(), session().GLO.BODEGA.clipped()))
+            out.push_back(n.value_or(-1));
+        return out;
+    }
+    // The quotation moved on from one step of the queue to the next.
+    void movedOn(const std::vector<long long> &before, std::size_t from, std::size_t to)
+    {
+        std::vector<long long> expected = before;
+        --expected.at(from);
+        ++expected.at(to);
+        EXPECT_EQ(queue(), expected) << "from step " << from << " to step " << to;
+    }
+
     // winclaCTZ, once it shows: the quotation-number row given the range
     // nro..nro in its form, then "Aceptar".
     void criteriaForOneQuotation(const std::string &nro)
@@ -345,6 +377,8 @@ private:
 TEST_P(WindowRoadTest, aQuotationFromPrintedToOrderedAndBackThroughTheWindows)
 {
     const std::string q = "00000001";
+    std::vector<long long> waiting = queue();
+    ASSERT_EQ(waiting.size(), 6u);
     EXPECT_EQ(statusShown(q), "Generada");
     {
         const Assignment a = assignment(q);
@@ -370,7 +404,11 @@ TEST_P(WindowRoadTest, aQuotationFromPrintedToOrderedAndBackThroughTheWindows)
         EXPECT_TRUE(w->isOpen()) << "the launcher stays open for the next print";
         leave(*w);
     }
-    EXPECT_GT(QFile(QString::fromStdString(path("solicitud.pdf"))).size(), 0);
+    const std::string request = pdfText(path("solicitud.pdf"));
+    EXPECT_NE(request.find(q), std::string::npos) << request;
+    EXPECT_EQ(request.find("00000002"), std::string::npos) << "only the chosen quotation is printed";
+    movedOn(waiting, 0, 1);
+    waiting = queue();
     EXPECT_EQ(statusShown(q), "Impresa");
     EXPECT_EQ(assignment(q).flags, (Strings{"1", "1", "1", "1"}));
 
@@ -426,6 +464,8 @@ TEST_P(WindowRoadTest, aQuotationFromPrintedToOrderedAndBackThroughTheWindows)
         }
         leave(*w);
     }
+    movedOn(waiting, 1, 2);
+    waiting = queue();
     EXPECT_EQ(statusShown(q), "Respuesta");
     {
         const Assignment a = assignment(q);
@@ -444,7 +484,10 @@ TEST_P(WindowRoadTest, aQuotationFromPrintedToOrderedAndBackThroughTheWindows)
         EXPECT_FALSE(w->isOpen()) << "the launcher closes after the report";
         w->finish();
     }
-    EXPECT_GT(QFile(QString::fromStdString(path("evaluacion.pdf"))).size(), 0);
+    const std::string evaluation = pdfText(path("evaluacion.pdf"));
+    EXPECT_NE(evaluation.find(q), std::string::npos) << evaluation;
+    movedOn(waiting, 2, 3);
+    waiting = queue();
     EXPECT_EQ(statusShown(q), "Evaluada");
     EXPECT_EQ(assignment(q).flags, (Strings{"3", "3", "1", "1"}));
 
@@ -467,6 +510,8 @@ TEST_P(WindowRoadTest, aQuotationFromPrintedToOrderedAndBackThroughTheWindows)
         settle();
         leave(*w);
     }
+    movedOn(waiting, 3, 4);
+    waiting = queue();
     EXPECT_EQ(statusShown(q), "Adjudicada");
     EXPECT_EQ(assignment(q).flags, (Strings{"4", "4", "1", "1"}));
 
@@ -489,6 +534,8 @@ TEST_P(WindowRoadTest, aQuotationFromPrintedToOrderedAndBackThroughTheWindows)
                   "Ordenes de Compra Generadas |1 orden de compra, 2 items, 1 línea de costo");
     };
     generate();
+    movedOn(waiting, 4, 5);   // one order more to review
+    waiting = queue();
     EXPECT_EQ(statusShown(q), "Con Orden");
     const Assignment ordered = assignment(q);
     EXPECT_EQ(ordered.flags, (Strings{"5", "5", "1", "1"}));
@@ -514,6 +561,8 @@ TEST_P(WindowRoadTest, aQuotationFromPrintedToOrderedAndBackThroughTheWindows)
         EXPECT_EQ(rowOf(orders, "OCP:NRO_OC", ordered.orders[0]), -1);
         leave(*w);
     }
+    movedOn(waiting, 5, 4);
+    waiting = queue();
     EXPECT_EQ(statusShown(q), "Adjudicada");
     {
         const Assignment a = assignment(q);
@@ -523,6 +572,7 @@ TEST_P(WindowRoadTest, aQuotationFromPrintedToOrderedAndBackThroughTheWindows)
 
     // 7. Generated again: a new order.
     generate();
+    movedOn(waiting, 4, 5);
     EXPECT_EQ(statusShown(q), "Con Orden");
     const Assignment again = assignment(q);
     EXPECT_EQ(again.flags, (Strings{"5", "5", "1", "1"}));
