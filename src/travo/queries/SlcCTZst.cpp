@@ -26,17 +26,18 @@ void SlcCTZst::buildWindow()
 
     // Items and costs of the selected quotation.
     auto *lower = new QHBoxLayout;
-    QVBoxLayout *itemsBox = addSheet(lower, 3, "?SHEET3", "?TAB4", "Items");
+    // The items need twice the costs' width.
+    QVBoxLayout *itemsBox = addSheet(lower, 2, "?SHEET3", "?TAB4", "Items");
     auto *itemList = add(makeList(itemsBox->parentWidget()), "?LIST:2");
     itemsBox->addWidget(itemList, 1);
     addItemDescription(itemsBox);
-    QVBoxLayout *costsBox = addSheet(lower, 2, "?SHEET2", "?TAB3", "Costos");
+    QVBoxLayout *costsBox = addSheet(lower, 1, "?SHEET2", "?TAB3", "Costos");
     auto *costList = add(makeList(costsBox->parentWidget()), "?LIST");
     costsBox->addWidget(costList, 1);
     outer->addLayout(lower, 2);
 
     buildButtons(outer);
-    w.resize(1160, 660);
+    w.resize(1240, 660);
 
     StatusLists::Views views{top.quotations, itemList, costList, top.supplier, top.number};
     lists_ = std::make_unique<StatusLists>(session(), StatusSelection(module().STATUS.str()), views);
