@@ -1,5 +1,7 @@
 #include "travo/evaluation/EvaluationLayout.h"
 
+#include "travo/frame/ReportStyle.h"
+
 namespace travo::evaluation {
 
 namespace {
@@ -8,16 +10,14 @@ using report::Align;
 using report::Band;
 using report::Control;
 using report::Font;
+using reportstyle::Column;
+using reportstyle::kGrey;
+using reportstyle::kShade;
+using reportstyle::styled;
 
-constexpr const char *kFace = "DejaVu Sans Condensed";
-constexpr uint32_t kGrey = 0x555555;
-constexpr uint32_t kShade = 0xE8EEF4;
 constexpr int kLine = 146;   // detail line, mils
 
-// Columns of the offer band: left edge and width in mils from the body's left.
-struct Column {
-    int x, width;
-};
+// Columns of the offer band.
 constexpr Column kSupplier{0, 720};
 constexpr Column kName{740, 1700};
 constexpr Column kQuantity{2460, 700};
@@ -36,15 +36,6 @@ constexpr Column kDeliveryDays{9100, 300};
 constexpr Column kFinal{9420, 800};
 constexpr int kWidth = 10400;
 
-Control &styled(Control &c, int size, int style = 0, uint32_t color = 0)
-{
-    c.font.face = kFace;
-    c.font.size = size;
-    c.font.style = style;
-    c.font.color = color;
-    return c;
-}
-
 Control &field(Band &b, Column col, int y, const char *name, const char *picture, Align align = Align::Left,
                int size = 7, int style = 0, uint32_t color = 0)
 {
@@ -60,17 +51,19 @@ void pageHeader(report::Layout &l)
 {
     Band &h = l.pageHeader;
     h.height = 1070;
-    h.image(0, 0, 900, 520, "").name = "?LOGO";
-    styled(h.field(1000, 0, 4200, 170, "GLO:EMPRESA", "@s40"), 10, Font::Bold);
-    styled(h.text(1000, 190, 3000, 140, "Sistema - Telvaris"), 7, 0, kGrey);
-    styled(h.text(1000, 330, 3000, 140, "Ref - Travo:RptCTZev"), 7, 0, kGrey);
-    styled(h.field(1000, 470, 1400, 140, "GLO:USUARIO", "@s12"), 7, 0, kGrey);
-    styled(h.text(2900, 230, 4600, 300, "Evaluación de Cotizaciones", Align::Center), 15, Font::Bold);
-    styled(h.pageNumber(8400, 0, 2000, 150, "@pPagina <<<#p", Align::Right), 8);
-    styled(h.text(8400, 190, 1250, 150, "Fecha :", Align::Right), 8);
-    styled(h.field(9700, 190, 700, 150, "GLO:FECHA", "@d6.", Align::Right), 8);
-    styled(h.text(8400, 350, 1250, 150, "Hora :", Align::Right), 8);
-    styled(h.field(9700, 350, 700, 150, "GLO:HORA", "@t4.", Align::Right), 8);
+    reportstyle::pageHeader(h, {.width = kWidth,
+                                .companyHeight = 170,
+                                .textTop = 190,
+                                .textWidth = 3000,
+                                .title = {2900, 230, 4600, 300},
+                                .titleSize = 15,
+                                .rightWidth = 2000,
+                                .labelWidth = 1250,
+                                .rightHeight = 150,
+                                .timeTop = 350,
+                                .reference = "Ref - Travo:RptCTZev",
+                                .titleText = "Evaluación de Cotizaciones",
+                                .pagePicture = "@pPagina <<<#p"});
 
     // Column headings, in two lines, over the offer band's columns.
     const int top = 720, bottom = 860;

@@ -1,7 +1,6 @@
 #include "travo/evaluation/EvaluationPrint.h"
 
 #include "platform/report/Layout.h"
-#include "platform/report/PdfOutput.h"
 #include "platform/text/Text.h"
 #include "platform/report/Report.h"
 #include "travo/evaluation/EvaluationLayout.h"
@@ -10,22 +9,15 @@
 
 namespace travo {
 
-EvaluationPrint::EvaluationPrint(host::Session &session, Module &module) : s_(session), m_(module) {}
+EvaluationPrint::EvaluationPrint(host::Session &session, Module &module) : ReportRun(session, module) {}
 
 EvaluationPrintResult EvaluationPrint::run()
 {
     EvaluationPrintResult result;
     m_.STATUS = m_.STATUS_SAVED;
     ReportOutput out(s_, m_, ReportOutput::evaluation());
-    if (progress_)
-        out.setProgress(progress_);
-    if (!out.start())
-        return result;
-    result.started = true;
-    if (started_)
-        started_(out.progressCancel());
     report::Report r(evaluation::layout());
-    if (!out.open(r))
+    if (!open(out, r, result))
         return result;
     out.setExportColumns(EvaluationReport::exportHeadings());
 
@@ -74,24 +66,7 @@ EvaluationPrintResult EvaluationPrint::run()
     case Outcome::NotUpdated:
         break;
     }
-    if (!r.end()) {
-        out.finish(r, false);
-        m_.seams().message(r.error(), "Atencion", ui::Icon::Exclamation);
-        return result;
-    }
-    result.pages = r.pageCount();
-    if (!alsoPdf_.empty() && result.pages > 0) {
-        const report::Layout &l = r.layout();
-        std::string error;
-        if (report::PdfOutput::write(r.pageFiles(), {l.pageWidth(), l.pageHeight()}, alsoPdf_, &error, nullptr,
-                                     "travo:RptCTZev"))
-            result.pdfFile = alsoPdf_;
-        else
-            m_.seams().message(error, "Atencion", ui::Icon::Exclamation);
-    }
-    out.finish(r, true);
-    if (!out.pdfFile().empty())
-        result.pdfFile = out.pdfFile();
+    complete(out, r, result);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "travo/printing/RequestLayout.h"
 
+#include "travo/frame/ReportStyle.h"
+
 namespace travo::printing {
 
 namespace {
@@ -8,16 +10,14 @@ using report::Align;
 using report::Band;
 using report::Control;
 using report::Font;
+using reportstyle::Column;
+using reportstyle::kGrey;
+using reportstyle::kShade;
+using reportstyle::styled;
 
-constexpr const char *kFace = "DejaVu Sans Condensed";
-constexpr uint32_t kGrey = 0x555555;
-constexpr uint32_t kShade = 0xE8EEF4;
 constexpr int kWidth = 7917;
 constexpr int kLine = 160;   // a text line, mils
 
-struct Column {
-    int x, width;
-};
 constexpr Column kItem{0, 330};
 constexpr Column kArticle{350, 900};
 constexpr Column kDescription{1270, 2000};
@@ -29,15 +29,6 @@ constexpr Column kCurrency{5320, 380};
 constexpr Column kDays{5710, 490};
 constexpr Column kPrice{6220, 800};
 constexpr Column kTotal{7040, 877};
-
-Control &styled(Control &c, int size, int style = 0, uint32_t color = 0)
-{
-    c.font.face = kFace;
-    c.font.size = size;
-    c.font.style = style;
-    c.font.color = color;
-    return c;
-}
 
 Control &label(Band &b, int x, int y, int w, const char *text, Align align = Align::Left)
 {
@@ -63,17 +54,19 @@ void pageHeader(report::Layout &l)
 {
     Band &h = l.pageHeader;
     h.height = 700;
-    h.image(0, 0, 900, 520, "").name = "?LOGO";
-    styled(h.field(1000, 0, 4200, 180, "GLO:EMPRESA", "@s40"), 10, Font::Bold);
-    styled(h.text(1000, 200, 2400, 140, "Sistema - Telvaris"), 7, 0, kGrey);
-    styled(h.text(1000, 340, 2400, 140, "Ref - Travo:RptCTZ"), 7, 0, kGrey);
-    styled(h.field(1000, 480, 1400, 140, "GLO:USUARIO", "@s12"), 7, 0, kGrey);
-    styled(h.text(2300, 220, 3300, 300, "Solicitud de Cotizaciones", Align::Center), 14, Font::Bold);
-    styled(h.pageNumber(5900, 0, 2017, 160, "@pPagina : <<<#p", Align::Right), 8);
-    styled(h.text(5900, 200, 1300, 160, "Fecha :", Align::Right), 8);
-    styled(h.field(7217, 200, 700, 160, "GLO:FECHA", "@d6.", Align::Right), 8);
-    styled(h.text(5900, 380, 1300, 160, "Hora :", Align::Right), 8);
-    styled(h.field(7217, 380, 700, 160, "GLO:HORA", "@t4.", Align::Right), 8);
+    reportstyle::pageHeader(h, {.width = kWidth,
+                                .companyHeight = 180,
+                                .textTop = 200,
+                                .textWidth = 2400,
+                                .title = {2300, 220, 3300, 300},
+                                .titleSize = 14,
+                                .rightWidth = 2017,
+                                .labelWidth = 1300,
+                                .rightHeight = 160,
+                                .timeTop = 380,
+                                .reference = "Ref - Travo:RptCTZ",
+                                .titleText = "Solicitud de Cotizaciones",
+                                .pagePicture = "@pPagina : <<<#p"});
     h.line(0, 660, kWidth, 660, 8);
 }
 

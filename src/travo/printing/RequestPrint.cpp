@@ -1,6 +1,5 @@
 #include "travo/printing/RequestPrint.h"
 
-#include "platform/report/PdfOutput.h"
 #include "platform/report/Report.h"
 #include "travo/evaluation/ReportOutput.h"
 #include "travo/frame/Module.h"
@@ -8,7 +7,7 @@
 
 namespace travo {
 
-RequestPrint::RequestPrint(host::Session &session, Module &module) : s_(session), m_(module) {}
+RequestPrint::RequestPrint(host::Session &session, Module &module) : ReportRun(session, module) {}
 
 RequestPrintResult RequestPrint::run()
 {
@@ -18,15 +17,8 @@ RequestPrintResult RequestPrint::run()
     // dialog (request 2) does not cancel this one.
     s_.GlobalRequest = 0;
     ReportOutput out(s_, m_, ReportOutput::request());
-    if (progress_)
-        out.setProgress(progress_);
-    if (!out.start())
-        return result;
-    result.started = true;
-    if (started_)
-        started_(out.progressCancel());
     report::Report r(printing::requestLayout(s_.GLO.SALTORPMTO != 0));
-    if (!out.open(r))
+    if (!open(out, r, result))
         return result;
     // The export columns are left empty; one empty data row per pass.
     out.setExportColumns({});
@@ -51,31 +43,15 @@ RequestPrintResult RequestPrint::run()
             r.cancel();   // nothing printed; the text export file stays as created
         return result;
     }
-    if (!r.end()) {
+    if (!complete(out, r, result)) {
         s_.GLO.QTX.clear();
-        out.finish(r, false);
-        m_.seams().message(r.error(), "Atencion", ui::Icon::Exclamation);
         return result;
     }
-    result.pages = r.pageCount();
-    if (!alsoPdf_.empty() && result.pages > 0) {
-        const report::Layout &l = r.layout();
-        std::string error;
-        if (report::PdfOutput::write(r.pageFiles(), {l.pageWidth(), l.pageHeight()}, alsoPdf_, &error, nullptr,
-                                     "travo:rptCTZ"))
-            result.pdfFile = alsoPdf_;
-        else
-            m_.seams().message(error, "Atencion", ui::Icon::Exclamation);
-    }
-    out.finish(r, true);
     if (out.progress().cancelled()) {
         // Cancelled while the output was written: no output, nothing marked.
         s_.GLO.QTX.clear();
         result.request.outcome = Outcome::Cancelled;
-        return result;
     }
-    if (!out.pdfFile().empty())
-        result.pdfFile = out.pdfFile();
     return result;
 }
 

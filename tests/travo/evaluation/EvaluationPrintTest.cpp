@@ -54,6 +54,21 @@ private:
     bool cancelled_ = false;
 };
 
+// Cancels at the first step once the output file is being written.
+class CancelWhileWriting : public report::Progress {
+public:
+    bool step(long, long) override { return !(cancelled_ = cancelled_ || writing_); }
+    void setText(const std::string &text, const std::string &) override
+    {
+        writing_ = writing_ || text.rfind("Escribiendo", 0) == 0;
+    }
+    bool cancelled() const override { return cancelled_; }
+
+private:
+    bool writing_ = false;
+    bool cancelled_ = false;
+};
+
 class EvaluationPrintTest : public EvaluationTest {
 protected:
     void SetUp() override
@@ -186,6 +201,22 @@ TEST_P(EvaluationPrintTest, cancelledRunLeavesNoFileAndNoStatusChange)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path("cancelado.pdf"))));
     EXPECT_EQ(status("C1"), "2");
     EXPECT_EQ(status("C2"), "2");
+}
+
+// The statuses change before the output is written; a cancel while the PDF
+// is written leaves no file, and the run names none.
+TEST_P(EvaluationPrintTest, cancelWhileThePdfIsWrittenNamesNoFile)
+{
+    device("Disco", path("a-medias.pdf"));
+    CancelWhileWriting cancel;
+    EvaluationPrint print(session(), module);
+    print.setProgress(&cancel);
+    EvaluationPrintResult r = print.run();
+    EXPECT_EQ(r.evaluation.outcome, EvaluationResult::Outcome::Evaluated);
+    EXPECT_TRUE(cancel.cancelled());
+    EXPECT_EQ(r.pdfFile, "");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("a-medias.pdf"))));
+    EXPECT_EQ(status("C1"), "3");
 }
 
 TEST_P(EvaluationPrintTest, nothingToEvaluateLeavesAnEmptyTextFile)

@@ -1,0 +1,68 @@
+#pragma once
+// ReportRun: what a run of either report (EvaluationPrint, RequestPrint)
+// does around its own work, for the window and the batch tool alike: the
+// report output (ReportOutput) with the run's progress, the device choice,
+// the started hook with the progress window's cancel button, the report's
+// opening; at the end the last page, the PDF asked for besides the chosen
+// output, and the output itself.
+//
+//   class EvaluationPrint : public ReportRun { ... };
+//   ReportOutput out(s_, m_, ReportOutput::evaluation());
+//   report::Report r(layout);
+//   if (!open(out, r, result)) return result;      // cancelled or failed
+//   ... the report's bands ...
+//   complete(out, r, result);                      // pages, PDF, output
+
+#include "host/session/Session.h"
+#include "platform/report/Progress.h"
+#include "platform/report/Report.h"
+
+#include <functional>
+#include <string>
+
+class QPushButton;
+
+namespace travo {
+
+class Module;
+class ReportOutput;
+
+struct ReportRunResult {
+    bool started = false;        // the device was chosen
+    int pages = 0;
+    std::string pdfFile;         // the PDF written (chosen output or besides it)
+};
+
+class ReportRun {
+public:
+    // A PDF of the pages besides the chosen output (the batch tool's
+    // --pdf with --export).
+    void alsoPdf(std::string path) { alsoPdf_ = std::move(path); }
+    // The run's progress and cancel (the progress window unless set; not owned).
+    void setProgress(report::Progress *progress) { progress_ = progress; }
+    // Called once the device is chosen and the progress window exists, with
+    // its cancel button (null without a screen): the report's control rights.
+    void onStarted(std::function<void(QPushButton *cancel)> hook) { started_ = std::move(hook); }
+
+protected:
+    ReportRun(host::Session &session, Module &module);
+    ~ReportRun() = default;
+
+    // The device choice and the report's opening. False when the run ends
+    // here without output: the dialog was cancelled (result.started stays
+    // false) or the report could not begin.
+    bool open(ReportOutput &out, report::Report &report, ReportRunResult &result);
+    // The last page, the PDF besides, the output. False (output dropped,
+    // the user told) when the last page could not be written.
+    bool complete(ReportOutput &out, report::Report &report, ReportRunResult &result);
+
+    host::Session &s_;
+    Module &m_;
+
+private:
+    std::string alsoPdf_;
+    report::Progress *progress_ = nullptr;
+    std::function<void(QPushButton *)> started_;
+};
+
+} // namespace travo
