@@ -473,12 +473,20 @@ TEST_P(WindowRoadTest, aQuotationFromPrintedToOrderedAndBackThroughTheWindows)
         EXPECT_EQ(a.costLines, 1);
     }
 
-    // 3. Evaluation of this quotation, the report to a PDF.
+    // 3. Evaluation of this quotation, picked in the lookup, the report to a PDF.
     {
         auto w = openMenu<travo::WinRptCTZev>();
         ASSERT_TRUE(w);
-        type(w->window(), "?GLO:NRO_D", QString::fromStdString(q));
-        type(w->window(), "?GLO:NRO_H", QString::fromStdString(q));
+        // "..." of Desde: the status query as a lookup of the answered
+        // quotations; the one found by its number is chosen for both bounds.
+        whenOpens("?SELECT:2", [q](QWidget &lookup) {
+            type(lookup, "?CTZ:NRO_CTZ", QString::fromStdString(q));
+            press(lookup, "?SELECT:2");
+        });
+        press(w->window(), "?CALLLOOKUP:2");
+        settle();
+        EXPECT_EQ(shown(w->window(), "?GLO:NRO_D").toStdString(), q);
+        EXPECT_EQ(shown(w->window(), "?GLO:NRO_H").toStdString(), q);
         seams_.deviceAnswers.push_back({"Disco", path("evaluacion.pdf"), "", 1});
         press(w->window(), "?BUTTON4");
         EXPECT_FALSE(w->isOpen()) << "the launcher closes after the report";
