@@ -290,8 +290,14 @@ struct OrderGeneration::Run {
         orderKey = text::left(stem + digits(orderCounter), 40);
         // A run in the same clock value as an earlier one would make the
         // same keys: the counter part moves on to a free one.
-        for (int64_t n = orderCounter; keysTaken.count(orderKey) || keyStored(prefix, orderKey);)
-            orderKey = text::left(stem + digits(++n), 40);
+        // Codes that fill the 40 characters leave no counter part: the
+        // same key stays, and its insert fails and rolls the run back.
+        for (int64_t n = orderCounter; keysTaken.count(orderKey) || keyStored(prefix, orderKey);) {
+            std::string next = text::left(stem + digits(++n), 40);
+            if (next == orderKey)
+                break;
+            orderKey = std::move(next);
+        }
         keysTaken.insert(orderKey);
     }
 

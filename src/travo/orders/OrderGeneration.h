@@ -13,8 +13,11 @@
 // Rows are streamed: order items are written as the selection is read, so
 // memory grows with the orders (and a few bytes per item), not with the
 // result. Writes go through prepared statements, on PostgreSQL queued in
-// pipeline mode; both ways send the same statements in the same order and
-// trace the same lines.
+// pipeline mode (orders and items a hundred rows a statement); both ways
+// write the same rows in the same order and trace the same lines. The run
+// waits for the database only where it reads: order numbers come a block
+// at a time (host::ConsecutiveBlock), the stored order keys of the day are
+// read once, the cost lines of 500 quotations in one statement.
 
 #include "host/session/Session.h"
 #include "platform/ui/Seams.h"

@@ -799,6 +799,47 @@ TEST_P(OrderGenerationTest, anItemRefusedAmongManyIsTracedOnce)
     }
 }
 
+// Company and site codes that fill the whole key (20 + 20 characters): the
+// first order is stored under those 40 characters; an order that would
+// take the same key (a second order, a later run) is refused and the run
+// rolled back and told, instead of looking for a free key for ever. The
+// key ends in a character that cannot bound a range of keys: the stored
+// keys are looked up one by one.
+TEST_P(OrderGenerationTest, codesFillingTheKeyStoreOneOrderAndRefuseASecond)
+{
+    const std::string company = "C1234567890123456789", site = "S123456789012345678~";
+    session->GLO.CIAUSR = company;
+    session->GLO.IDSEDE = site;
+    auto add = [&](const std::string &cnsctz, const std::string &supplier) {
+        addQuote({cnsctz, supplier}, {{"0001"}});
+        ASSERT_TRUE(db().exec("UPDATE CTZ SET COMPANIA = ? WHERE CNSCTZ = ?", {company, cnsctz}));
+    };
+    add("Q1", "P1");
+    OrderGenerationResult r = generate();
+    ASSERT_EQ(r.outcome, Outcome::Committed) << r.message;
+    EXPECT_EQ(value("SELECT CNSOCP FROM OCP"), company + site);
+
+    // A later run in the same clock value, and a run of two orders: their
+    // first line takes the key of a line already there.
+    add("Q2", "P2");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "later run" : "two orders");
+        if (run == 1) {
+            db().exec("DELETE FROM OCP");
+            db().exec("DELETE FROM OCPI");
+            db().exec("UPDATE CTZ SET STATUS = '4'");
+            db().exec("UPDATE CTZI SET ADJUDICADO = '4'");
+        }
+        r = generate();
+        EXPECT_EQ(r.outcome, Outcome::RolledBack);
+        EXPECT_EQ(r.orders, run == 0 ? 1 : 2);
+        EXPECT_EQ(r.cause.rfind("ERROR AL INSERTAR ITEM ORDEN DE COMPRA (OCPI) ", 0), 0u) << r.cause;
+        EXPECT_EQ(count("OCP"), run == 0 ? 1 : 0);
+        auto lines = traceLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "ERROR AL INSERTAR ITEM ORDEN DE COMPRA (OCPI)"), lines.end());
+    }
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(OrderGenerationTest);
 
 } // namespace
