@@ -1,45 +1,42 @@
 #include "platform/ui/WindowManager.h"
 
 #include "platform/ui/FocusRing.h"
-#include "platform/text/Text.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QHeaderView>
-#include <QScreen>
-#include <QScrollBar>
-#include <QTableView>
-#include <QBoxLayout>
-#include <QCheckBox>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTabWidget>
 
 #include <algorithm>
 
 namespace ui {
 
-namespace {
-
 // The dialog hands Esc and the title-bar close to its window manager, so
-// that every way of closing runs the same close().
-class Dialog : public QDialog {
+// that every way of closing runs the same close(); destroyed by its parent,
+// it ends the window first.
+class WindowManager::Dialog : public QDialog {
 public:
-    Dialog(WindowManager &wm, QWidget *parent) : QDialog(parent), wm_(wm) {}
+    Dialog(WindowManager &wm, QWidget *parent) : QDialog(parent), wm_(&wm) {}
+    ~Dialog() override
+    {
+        if (wm_)
+            wm_->dialogDestroyed();
+    }
+    // The window manager deletes its dialog itself.
+    void release() { wm_ = nullptr; }
+    WindowManager *manager() const { return wm_; }
+
     void reject() override
     {
-        if (wm_.isOpen())
-            wm_.pressEscape();
+        if (wm_ && wm_->isOpen())
+            wm_->pressEscape();
         else
             QDialog::reject();
     }
@@ -47,9 +44,9 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override
     {
-        if (wm_.isOpen()) {
+        if (wm_ && wm_->isOpen()) {
             e->ignore();
-            wm_.pressEscape();
+            wm_->pressEscape();
         } else {
             QDialog::closeEvent(e);
         }
@@ -61,63 +58,18 @@ protected:
         const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
         if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             e->accept();
-            if (wm_.isOpen())
-                wm_.pressEnter();
+            if (wm_ && wm_->isOpen())
+                wm_->pressEnter();
             return;
         }
         QDialog::keyPressEvent(e);
     }
 
 private:
-    WindowManager &wm_;
+    WindowManager *wm_;
 };
 
-bool sameName(const QString &a, std::string_view b)
-{
-    return a.compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
-}
-
-QTabWidget *tabOf(QWidget *page, int *index)
-{
-    auto *stack = qobject_cast<QStackedWidget *>(page->parentWidget());
-    if (!stack)
-        return nullptr;
-    auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget());
-    if (!tabs)
-        return nullptr;
-    int i = tabs->indexOf(page);
-    if (i < 0)
-        return nullptr;
-    *index = i;
-    return tabs;
-}
-
-// A tab page is shown and enabled through its tab, any other control directly.
-bool showControl(QWidget *w, bool shown)
-{
-    if (!w)
-        return false;
-    int i;
-    if (QTabWidget *tabs = tabOf(w, &i))
-        tabs->setTabVisible(i, shown);
-    else if (shown)
-        w->show();
-    else
-        w->hide();
-    return true;
-}
-
-bool enableControl(QWidget *w, bool enabled)
-{
-    if (!w)
-        return false;
-    int i;
-    if (QTabWidget *tabs = tabOf(w, &i))
-        tabs->setTabEnabled(i, enabled);
-    else
-        w->setEnabled(enabled);
-    return true;
-}
+namespace {
 
 bool usable(const QWidget *w)
 {
@@ -152,11 +104,12 @@ std::string Event::name() const
 
 bool Event::is(std::string_view controlName) const
 {
-    return control && sameName(control->objectName(), controlName);
+    return control && ControlRegistry::sameName(control->objectName(), controlName);
 }
 
 WindowManager::WindowManager(Seams &seams, QWidget *parent)
-    : seams_(seams), dialog_(new Dialog(*this, parent))
+    : seams_(seams), dialog_(new Dialog(*this, parent)), controls_(dialog_),
+      builder_(*dialog_, binding_, [this](QWidget *control, std::string_view name) { registerControl(control, name); })
 {
     FocusRing::install();
     dialog_->installEventFilter(this);
@@ -165,26 +118,30 @@ WindowManager::WindowManager(Seams &seams, QWidget *parent)
 
 WindowManager::~WindowManager()
 {
-    QPointer<QDialog> d(dialog_);
-    forget(d);
-    if (d) {
-        d->removeEventFilter(this);
-        for (QWidget *w : d->findChildren<QWidget *>())
-            w->removeEventFilter(this);
-        disconnect(d, nullptr, this, nullptr);
-        delete d;
-    }
+    if (!dialog_)
+        return;
+    forget(dialog_);
+    dialog_->release();
+    dialog_->removeEventFilter(this);
+    for (QWidget *w : dialog_->findChildren<QWidget *>())
+        w->removeEventFilter(this);
+    disconnect(dialog_, nullptr, this, nullptr);
+    delete dialog_;
+}
+
+QDialog &WindowManager::window()
+{
+    return *dialog_;
 }
 
 Level WindowManager::Init()
 {
-    initialised_ = true;
     return Level::Benign;
 }
 
 Level WindowManager::Kill()
 {
-    if (dialog_->isVisible())
+    if (dialog_ && dialog_->isVisible())
         dialog_->hide();
     return Level::Benign;
 }
@@ -221,62 +178,71 @@ Level WindowManager::TakeFieldEvent(const Event &)
     return Level::Benign;
 }
 
+// A catch-all below is no swallowing: what it catches is kept and rethrown
+// where the window was started, once Qt's event loop is out of the way.
+
 int WindowManager::Run()
 {
-    if (started_)
+    if (!life_.start(true))
         return response_;
-    started_ = true;
-    modal_ = true;
-    Level l = Init();
-    initialised_ = true;
-    if (l == Level::Benign && opened_ && !closed_)
-        dialog_->exec();
-    if (!killed_) {
-        killed_ = true;
-        Kill();
-        afterKill();
+    try {
+        if (Init() != Level::Benign) {
+            close();   // shown or not, the window ends with the response it has
+        } else if (life_.state() == WindowState::Open) {
+            dialog_->exec();
+            // A loop ended from outside (the application ending) leaves
+            // the window open.
+            close(RequestCancelled);
+        }
+    } catch (...) {
+        fail(std::current_exception());
     }
+    kill();
+    rethrowFailure();
     return response_;
 }
 
 bool WindowManager::open()
 {
-    if (started_)
+    if (!life_.start(false))
         return isOpen();
-    started_ = true;
-    modal_ = false;
-    Level l = Init();
-    initialised_ = true;
-    if (l != Level::Benign || !opened_ || closed_) {
-        if (!killed_) {
-            killed_ = true;
-            Kill();
-            afterKill();
-        }
-        return false;
+    Level l = Level::Fatal;
+    try {
+        l = Init();
+    } catch (...) {
+        fail(std::current_exception());
     }
-    return true;
+    if (l == Level::Benign && isOpen())
+        return true;
+    close();
+    kill();
+    rethrowFailure();
+    return false;
 }
 
 int WindowManager::finish()
 {
     if (isOpen())
         close();
-    if (!killed_) {
-        killed_ = true;
-        Kill();
-        afterKill();
-    }
+    kill();
+    rethrowFailure();
     return response_;
+}
+
+void WindowManager::kill()
+{
+    if (!life_.kill())
+        return;
+    Kill();
+    afterKill();
 }
 
 void WindowManager::openWindow()
 {
-    if (opened_)
+    if (!dialog_ || !life_.show())
         return;
     for (QWidget *w : dialog_->findChildren<QWidget *>()) {
-        if (!w->objectName().isEmpty() && w->objectName().startsWith(QLatin1Char('?'))
-            && std::find(named_.begin(), named_.end(), w) == named_.end())
+        if (!w->objectName().isEmpty() && w->objectName().startsWith(QLatin1Char('?')) && !controls_.contains(w))
             registerControl(w, w->objectName().toStdString());
         w->installEventFilter(this);
     }
@@ -288,10 +254,9 @@ void WindowManager::openWindow()
     if (QAbstractButton *b = defaultControl())
         if (auto *pb = qobject_cast<QPushButton *>(b))
             pb->setDefault(true);   // drawn as the default button
-    opened_ = true;
     forget(dialog_);
     openWindows().push_back(dialog_);
-    if (modal_)
+    if (life_.modal())
         dialog_->setWindowModality(Qt::ApplicationModal);
     dialog_->show();
     fitToLists();
@@ -300,55 +265,95 @@ void WindowManager::openWindow()
 
 void WindowManager::close(int response)
 {
-    if (closing_ || closed_)
+    switch (life_.state()) {
+    case WindowState::Idle:
+        response_ = response;
         return;
-    response_ = response;
-    if (!opened_) {
-        closed_ = true;
+    case WindowState::Starting:
+        response_ = response;
+        life_.closeUnshown();
+        return;
+    case WindowState::Open:
+        break;
+    default:   // closing, closed or killed already
         return;
     }
-    closing_ = true;
+    response_ = response;
+    life_.beginClose();
     dispatch({EventKind::CloseWindow});
-    dialog_->done(response_);
-    closing_ = false;
-    if (!closed_)
-        onClosed();
+    if (dialog_)
+        dialog_->done(response_);
+    // done() on a window already hidden finishes nothing.
+    onClosed();
 }
 
 void WindowManager::onClosed()
 {
-    if (closed_ || !opened_)
+    if (!life_.finished())
         return;
-    closed_ = true;
     forget(dialog_);
-    if (!modal_ && !killed_) {
-        killed_ = true;
-        Kill();
-        afterKill();
+    if (!life_.modal())
+        kill();
+}
+
+void WindowManager::dialogDestroyed()
+{
+    if (isOpen())
+        close(RequestCancelled);
+    kill();
+    forget(dialog_);
+    controls_.forgetWindow();
+    dialog_ = nullptr;
+}
+
+void WindowManager::dispatch(const Event &e)
+{
+    try {
+        post(e);
+    } catch (...) {
+        fail(std::current_exception());
     }
 }
 
-// Widens the window until its lists show every column without scrolling
-// sideways, as far as the screen allows.
+void WindowManager::fail(std::exception_ptr failure)
+{
+    life_.fail(std::move(failure));
+    close(RequestCancelled);
+}
+
+void WindowManager::rethrowFailure()
+{
+    if (std::exception_ptr failure = life_.takeFailure())
+        std::rethrow_exception(failure);
+}
+
+bool WindowManager::takeFailure(QObject *receiver, std::exception_ptr failure)
+{
+    WindowManager *owner = nullptr;
+    for (QObject *o = receiver; o && !owner; o = o->parent()) {
+        if (auto *d = dynamic_cast<Dialog *>(o))
+            owner = d->manager();
+        else if (auto *wm = dynamic_cast<WindowManager *>(o))
+            owner = wm;
+    }
+    if (!owner || !owner->isOpen()) {
+        owner = nullptr;
+        auto &v = openWindows();
+        for (auto it = v.rbegin(); it != v.rend() && !owner; ++it)
+            if (auto *d = dynamic_cast<Dialog *>(it->data()))
+                if (d->manager() && d->manager()->isOpen())
+                    owner = d->manager();
+    }
+    if (!owner)
+        return false;
+    owner->fail(std::move(failure));
+    return true;
+}
+
 void WindowManager::fitToLists()
 {
-    if (dialog_->layout())
-        dialog_->layout()->activate();
-    int extra = 0;
-    for (auto *view : dialog_->findChildren<QTableView *>()) {
-        if (!view->isVisible() || !view->horizontalHeader())
-            continue;
-        const int need = view->horizontalHeader()->length() + 2 * view->frameWidth() +
-                         (view->verticalScrollBar()->isVisible() ? view->verticalScrollBar()->width() : 0);
-        extra = std::max(extra, need - view->width());
-    }
-    if (extra <= 0)
-        return;
-    int width = dialog_->width() + extra;
-    if (QScreen *screen = dialog_->screen())
-        width = std::min(width, screen->availableGeometry().width() - 16);
-    if (width > dialog_->width())
-        dialog_->resize(width, dialog_->height());
+    if (dialog_)
+        FormBuilder::fitToLists(*dialog_);
 }
 
 void WindowManager::setDefaultControl(std::string_view name)
@@ -356,7 +361,7 @@ void WindowManager::setDefaultControl(std::string_view name)
     if (auto *pb = qobject_cast<QPushButton *>(defaultControl()))
         pb->setDefault(false);
     defaultName_ = name;
-    if (opened_)
+    if (life_.state() >= WindowState::Open)
         if (auto *pb = qobject_cast<QPushButton *>(defaultControl()))
             pb->setDefault(true);
 }
@@ -365,7 +370,7 @@ QAbstractButton *WindowManager::defaultControl() const
 {
     if (!defaultName_.empty())
         return qobject_cast<QAbstractButton *>(control(defaultName_));
-    for (QWidget *w : named_)
+    for (QWidget *w : controls_.controls())
         if (auto *pb = qobject_cast<QPushButton *>(w))
             if (plainText(pb->text()).compare(QLatin1String("Aceptar"), Qt::CaseInsensitive) == 0)
                 return pb;
@@ -374,7 +379,7 @@ QAbstractButton *WindowManager::defaultControl() const
 
 void WindowManager::pressEnter()
 {
-    QWidget *focus = dialog_->focusWidget();
+    QWidget *focus = dialog_ ? dialog_->focusWidget() : nullptr;
     if (auto *pb = qobject_cast<QPushButton *>(focus); usable(pb)) {
         pb->click();
         return;
@@ -422,11 +427,6 @@ Level WindowManager::post(EventKind kind, std::string_view controlName)
     return post(e);
 }
 
-void WindowManager::dispatch(const Event &e)
-{
-    post(e);
-}
-
 void WindowManager::alert(int keyCode)
 {
     alerts_.insert(keyCode);
@@ -441,7 +441,7 @@ bool WindowManager::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         auto *w = qobject_cast<QWidget *>(watched);
-        if (w && (w == dialog_ || w->window() == dialog_) && isOpen()) {
+        if (w && dialog_ && (w == dialog_ || w->window() == dialog_) && isOpen()) {
             int code = Key::fromEvent(*static_cast<QKeyEvent *>(event));
             if (code && isAlerted(code)) {
                 if (event->type() == QEvent::ShortcutOverride) {
@@ -461,18 +461,14 @@ bool WindowManager::eventFilter(QObject *watched, QEvent *event)
 
 void WindowManager::registerControl(QWidget *control, std::string_view name)
 {
-    if (!control)
+    if (!controls_.add(control, name))
         return;
-    control->setObjectName(QString::fromUtf8(name.data(), qsizetype(name.size())));
-    if (std::find(named_.begin(), named_.end(), control) != named_.end())
-        return;
-    named_.push_back(control);
     connect(control, &QObject::destroyed, this, [this, control] {
-        named_.erase(std::remove(named_.begin(), named_.end(), control), named_.end());
+        controls_.remove(control);
         binding_.unbind(control);
     });
     connectSignals(control);
-    if (opened_)
+    if (life_.state() >= WindowState::Open)
         control->installEventFilter(this);
 }
 
@@ -512,129 +508,6 @@ void WindowManager::connectSignals(QWidget *control)
     }
 }
 
-QWidget *WindowManager::control(std::string_view name) const
-{
-    for (QWidget *w : named_)
-        if (sameName(w->objectName(), name))
-            return w;
-    for (QWidget *w : dialog_->findChildren<QWidget *>())
-        if (sameName(w->objectName(), name))
-            return w;
-    return nullptr;
-}
-
-std::vector<QWidget *> WindowManager::controls() const
-{
-    return named_;
-}
-
-bool WindowManager::hide(std::string_view name) { return showControl(control(name), false); }
-
-bool WindowManager::unhide(std::string_view name) { return showControl(control(name), true); }
-
-bool WindowManager::disable(std::string_view name) { return enableControl(control(name), false); }
-
-bool WindowManager::enable(std::string_view name) { return enableControl(control(name), true); }
-
-bool WindowManager::select(std::string_view name)
-{
-    QWidget *w = control(name);
-    if (!w)
-        return false;
-    int i;
-    if (QTabWidget *tabs = tabOf(w, &i)) {
-        tabs->setCurrentIndex(i);
-        return true;
-    }
-    w->setFocus(Qt::OtherFocusReason);
-    if (auto *le = qobject_cast<QLineEdit *>(w))
-        le->selectAll();
-    return true;
-}
-
-bool WindowManager::isHidden(std::string_view name) const
-{
-    QWidget *w = control(name);
-    if (!w)
-        return false;
-    int i;
-    if (QTabWidget *tabs = tabOf(w, &i))
-        return !tabs->isTabVisible(i);
-    return w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden);
-}
-
-bool WindowManager::isDisabled(std::string_view name) const
-{
-    QWidget *w = control(name);
-    if (!w)
-        return false;
-    int i;
-    if (QTabWidget *tabs = tabOf(w, &i))
-        return !tabs->isTabEnabled(i);
-    return !w->isEnabledTo(dialog_);
-}
-
-bool WindowManager::setText(std::string_view name, const QString &t)
-{
-    QWidget *w = control(name);
-    if (!w)
-        return false;
-    int i;
-    if (QTabWidget *tabs = tabOf(w, &i))
-        tabs->setTabText(i, t);
-    else if (auto *b = qobject_cast<QAbstractButton *>(w))
-        b->setText(t);
-    else if (auto *l = qobject_cast<QLabel *>(w))
-        l->setText(t);
-    else if (auto *le = qobject_cast<QLineEdit *>(w))
-        le->setText(t);
-    else if (auto *g = qobject_cast<QGroupBox *>(w))
-        g->setTitle(t);
-    else if (auto *pe = qobject_cast<QPlainTextEdit *>(w))
-        pe->setPlainText(t);
-    else
-        return false;
-    return true;
-}
-
-QString WindowManager::text(std::string_view name) const
-{
-    QWidget *w = control(name);
-    if (!w)
-        return {};
-    int i;
-    if (QTabWidget *tabs = tabOf(w, &i))
-        return tabs->tabText(i);
-    if (auto *b = qobject_cast<QAbstractButton *>(w))
-        return b->text();
-    if (auto *l = qobject_cast<QLabel *>(w))
-        return l->text();
-    if (auto *le = qobject_cast<QLineEdit *>(w))
-        return le->text();
-    if (auto *g = qobject_cast<QGroupBox *>(w))
-        return g->title();
-    if (auto *pe = qobject_cast<QPlainTextEdit *>(w))
-        return pe->toPlainText();
-    if (auto *cb = qobject_cast<QComboBox *>(w))
-        return cb->currentText();
-    return {};
-}
-
-bool WindowManager::setRequired(std::string_view name, bool required)
-{
-    QWidget *w = control(name);
-    if (!w)
-        return false;
-    w->setProperty("required", required);
-    return true;
-}
-
-bool WindowManager::isRequired(std::string_view name) const
-{
-    QWidget *w = control(name);
-    return w && w->property("required").toBool();
-}
-
 QWidget *WindowManager::requiredMissing() const
 {
     return binding_.requiredMissing(dialog_);
@@ -669,89 +542,14 @@ bool WindowManager::refused(const BindingFailure &failure)
 {
     if (!failure)
         return false;
-    seams_.message(failure.message, dialog_->windowTitle().toStdString(), Icon::Exclamation);
+    seams_.message(failure.message, dialog_ ? dialog_->windowTitle().toStdString() : std::string(),
+                   Icon::Exclamation);
     if (QWidget *w = failure.control) {
         w->setFocus(Qt::OtherFocusReason);
         if (auto *le = qobject_cast<QLineEdit *>(w))
             le->selectAll();
     }
     return true;
-}
-
-QLineEdit *WindowManager::makeEntry(const QString &prompt, std::string_view name, Field field,
-                                    std::string picture, const QString &tip, QLabel *&label)
-{
-    label = new QLabel(prompt, dialog_);
-    registerControl(label, std::string(name) + ":PROMPT");
-    auto *entry = new QLineEdit(dialog_);
-    registerControl(entry, name);
-    entry->setToolTip(tip);
-    label->setBuddy(entry);
-    bind(entry, field, std::move(picture));
-    return entry;
-}
-
-QLineEdit *WindowManager::addEntry(QFormLayout *form, const QString &prompt, std::string_view name,
-                                   Field field, std::string picture, const QString &tip)
-{
-    QLabel *label;
-    QLineEdit *entry = makeEntry(prompt, name, field, std::move(picture), tip, label);
-    if (form)
-        form->addRow(label, entry);
-    return entry;
-}
-
-QLineEdit *WindowManager::addEntry(QGridLayout *grid, int row, int column, const QString &prompt,
-                                   std::string_view name, Field field, std::string picture,
-                                   const QString &tip)
-{
-    QLabel *label;
-    QLineEdit *entry = makeEntry(prompt, name, field, std::move(picture), tip, label);
-    if (grid) {
-        grid->addWidget(label, row, column);
-        grid->addWidget(entry, row, column + 1);
-    }
-    return entry;
-}
-
-QLabel *WindowManager::addDisplay(QFormLayout *form, const QString &prompt, std::string_view name,
-                                  Field field, std::string picture)
-{
-    auto *value = new QLabel(dialog_);
-    registerControl(value, name);
-    bind(value, field, std::move(picture));
-    if (form) {
-        if (prompt.isEmpty()) {
-            form->addRow(value);
-        } else {
-            auto *label = new QLabel(prompt, dialog_);
-            registerControl(label, std::string(name) + ":PROMPT");
-            form->addRow(label, value);
-        }
-    }
-    return value;
-}
-
-QCheckBox *WindowManager::addCheck(QBoxLayout *box, const QString &t, std::string_view name, uint8_t &value,
-                                   const QString &tip)
-{
-    auto *check = new QCheckBox(t, dialog_);
-    registerControl(check, name);
-    check->setToolTip(tip);
-    bind(check, fieldOf(value), {});
-    if (box)
-        box->addWidget(check);
-    return check;
-}
-
-QPushButton *WindowManager::addButton(QBoxLayout *box, const QString &t, std::string_view name, const QString &tip)
-{
-    auto *button = new QPushButton(t, dialog_);
-    registerControl(button, name);
-    button->setToolTip(tip);
-    if (box)
-        box->addWidget(button);
-    return button;
 }
 
 } // namespace ui

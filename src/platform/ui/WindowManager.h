@@ -1,9 +1,13 @@
 #pragma once
 // WindowManager: the base of every window procedure. It owns a QDialog
-// built in code, finds controls by name, turns Qt signals into the events
-// of the procedure (Accepted, alert keys, open/close) and runs the window.
+// built in code, turns Qt signals into the events of the procedure
+// (Accepted, alert keys, open/close) and runs the window. The named
+// controls live in a ControlRegistry, the bound ones in a FormBinding, and
+// the usual controls are made by a FormBuilder; the window hands each out
+// under the names procedures use.
 //
-// Life of a window:
+// Life of a window (WindowLifecycle: Idle, Starting, Open, Closing, Closed,
+// Killed):
 //   Run()   = Init(); if the window was opened, a modal loop until it
 //             closes; Kill(); returns response().
 //   open()  = Init() only, the window shown without a modal loop (tests
@@ -15,6 +19,20 @@
 // controls, then openWindow(). A window that is never opened (Init returns
 // other than Benign, or openWindow() not called) is not shown; Kill() still
 // runs.
+// Every way of closing goes through close(): Esc and the title-bar close
+// (the cancel control's handling, else close(RequestCancelled)), buttons and
+// procedures, a Fatal level, a failed handler, a modal loop ended from
+// outside (the application ending) and the parent window destroying the
+// dialog (both close cancelled). Kill() and afterKill() then run exactly
+// once, on the one kill path.
+//
+// Failures: an exception raised by an event handler (TakeEvent and what it
+// calls, from a button, an entry, a list, a key or a timer going through
+// the window) never crosses Qt's event loop. The window keeps it, closes
+// cancelled (the unwinding has rolled back the handler's transactions) and
+// rethrows it once the window is killed: Run() when its loop is over,
+// open() when Init failed, finish() for a window run without a loop. A
+// second failure on the way out waits for the next finish().
 //
 // Controls carry their names as objectName ("?CTZ:NRO_CTZ", "?Button4");
 // every lookup by name is case-insensitive ("?loc:debug" finds
@@ -32,10 +50,13 @@
 
 #include "platform/file/TableDef.h"
 #include "platform/text/CString.h"
+#include "platform/ui/ControlRegistry.h"
 #include "platform/ui/FormBinding.h"
+#include "platform/ui/FormBuilder.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Request.h"
 #include "platform/ui/Seams.h"
+#include "platform/ui/WindowLifecycle.h"
 
 // The helpers hand out these controls; callers use them directly.
 #include <QCheckBox>
@@ -47,6 +68,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <set>
 #include <string>
@@ -93,7 +115,9 @@ public:
     WindowManager(const WindowManager &) = delete;
     WindowManager &operator=(const WindowManager &) = delete;
 
-    QDialog &window() { return *dialog_; }
+    // The window's dialog. Not to be used once a parent destroying it has
+    // ended the window.
+    QDialog &window();
     Seams &seams() { return seams_; }
 
     // --- lifecycle (override in procedures; call the base) ---
@@ -113,52 +137,66 @@ public:
     bool open();
     int finish();
 
-    // Shows the window (modal under Run) and sends OpenWindow.
+    // Shows the window (modal under Run) and sends OpenWindow. A window
+    // closed before it was shown stays closed.
     void openWindow();
-    bool isOpen() const { return opened_ && !closed_; }
-    bool initialised() const { return initialised_; }
+    bool isOpen() const { return life_.isOpen(); }
+    bool initialised() const { return life_.started(); }
+    WindowState state() const { return life_.state(); }
     // Ends the window with a response (the CloseWindow event runs first).
+    // Before Run/open it only sets the response; once closing or closed it
+    // does nothing.
     void close(int response);
     void close() { close(response_); }
     int response() const { return response_; }
     void setResponse(int r) { response_ = r; }
 
-    // Sends an event through TakeEvent as if it had happened.
+    // Sends an event through TakeEvent as if it had happened; an exception
+    // of the handler reaches the caller.
     Level post(const Event &e);
     Level post(EventKind kind, std::string_view controlName = {});
+
+    // A handler's exception that reached Qt by another way than the
+    // window's own events (a slot the procedure connected itself): the
+    // window of `receiver` (or else the top window open) keeps it as its
+    // failure and closes. False when no window is open to take it.
+    static bool takeFailure(QObject *receiver, std::exception_ptr failure);
+    // A failure kept and not rethrown yet.
+    bool failed() const { return life_.failed(); }
 
     // --- alert keys ---
     void alert(int keyCode);
     void unalert(int keyCode);
     bool isAlerted(int keyCode) const { return alerts_.count(keyCode) != 0; }
 
-    // --- controls by name ---
+    // --- controls by name (ControlRegistry) ---
     // Gives the control its name and routes its signals to TakeEvent.
     // Controls created with an objectName in the dialog are registered by
     // openWindow() if not before.
     template <class W>
     W *add(W *control, std::string_view name) { registerControl(control, name); return control; }
     void registerControl(QWidget *control, std::string_view name);
-    QWidget *control(std::string_view name) const;
+    QWidget *control(std::string_view name) const { return controls_.find(name); }
     template <class W>
     W *control(std::string_view name) const { return qobject_cast<W *>(control(name)); }
     // All named controls, in creation order.
-    std::vector<QWidget *> controls() const;
+    std::vector<QWidget *> controls() const { return controls_.controls(); }
+    ControlRegistry &registry() { return controls_; }
 
-    bool hide(std::string_view name);       // a tab page is hidden as a tab
-    bool unhide(std::string_view name);
-    bool disable(std::string_view name);
-    bool enable(std::string_view name);
-    bool select(std::string_view name);     // focus; a tab page becomes the current tab
-    bool isHidden(std::string_view name) const;
-    bool isDisabled(std::string_view name) const;
+    bool hide(std::string_view name) { return controls_.show(name, false); }   // a tab page is hidden as a tab
+    bool unhide(std::string_view name) { return controls_.show(name, true); }
+    bool disable(std::string_view name) { return controls_.enable(name, false); }
+    bool enable(std::string_view name) { return controls_.enable(name, true); }
+    bool select(std::string_view name) { return controls_.select(name); }   // focus; a tab page becomes the current tab
+    bool isHidden(std::string_view name) const { return controls_.isHidden(name); }
+    bool isDisabled(std::string_view name) const { return controls_.isDisabled(name); }
     // Text of a button, label, check box or entry.
-    bool setText(std::string_view name, const QString &text);
-    QString text(std::string_view name) const;
+    bool setText(std::string_view name, const QString &text) { return controls_.setText(name, text); }
+    QString text(std::string_view name) const { return controls_.text(name); }
     // Required entries are refused empty by completeForm-style checks
     // (requiredMissing()); the flag is kept as the "required" property.
-    bool setRequired(std::string_view name, bool required);
-    bool isRequired(std::string_view name) const;
+    bool setRequired(std::string_view name, bool required) { return controls_.setRequired(name, required); }
+    bool isRequired(std::string_view name) const { return controls_.isRequired(name); }
     // The first required, enabled, visible bound control whose text is empty.
     QWidget *requiredMissing() const;
 
@@ -196,48 +234,68 @@ public:
     bool update(std::string_view name);
     FormBinding &binding() { return binding_; }
 
-    // Layout helpers: each makes the control, names it, binds it and adds a
-    // prompt label named name + ":PROMPT" ("?CTZC:COSTO:PROMPT").
+    // Layout helpers (FormBuilder): each makes the control, names it, binds
+    // it and adds a prompt label named name + ":PROMPT" ("?CTZC:COSTO:PROMPT").
     QLineEdit *addEntry(QFormLayout *form, const QString &prompt, std::string_view name, Field field,
-                        std::string picture, const QString &tip = {});
+                        std::string picture, const QString &tip = {})
+    {
+        return builder_.addEntry(form, prompt, name, field, std::move(picture), tip);
+    }
     QLineEdit *addEntry(QGridLayout *grid, int row, int column, const QString &prompt, std::string_view name,
-                        Field field, std::string picture, const QString &tip = {});
+                        Field field, std::string picture, const QString &tip = {})
+    {
+        return builder_.addEntry(grid, row, column, prompt, name, field, std::move(picture), tip);
+    }
     // Read-only display of a field (a QLabel).
     QLabel *addDisplay(QFormLayout *form, const QString &prompt, std::string_view name, Field field,
-                       std::string picture);
+                       std::string picture)
+    {
+        return builder_.addDisplay(form, prompt, name, field, std::move(picture));
+    }
     QCheckBox *addCheck(QBoxLayout *box, const QString &text, std::string_view name, uint8_t &value,
-                        const QString &tip = {});
-    QPushButton *addButton(QBoxLayout *box, const QString &text, std::string_view name, const QString &tip = {});
+                        const QString &tip = {})
+    {
+        return builder_.addCheck(box, text, name, value, tip);
+    }
+    QPushButton *addButton(QBoxLayout *box, const QString &text, std::string_view name, const QString &tip = {})
+    {
+        return builder_.addButton(box, text, name, tip);
+    }
 
 protected:
     // Called once Kill has run (and the response is final).
     virtual void afterKill() {}
 
 private:
+    class Dialog;
+
     bool eventFilter(QObject *watched, QEvent *event) override;
     void connectSignals(QWidget *control);
+    // The dialog has finished (closed by close() or from outside).
     void onClosed();
+    // The one kill path: Kill() and afterKill(), once.
+    void kill();
+    // Sends an event that came from Qt: a handler's exception becomes the
+    // window's failure instead of crossing the event loop.
+    void dispatch(const Event &e);
+    // Keeps a failure and closes the window cancelled.
+    void fail(std::exception_ptr failure);
+    void rethrowFailure();
+    // The parent destroys the dialog: the window ends here.
+    void dialogDestroyed();
     // Shows a refused text and puts the focus back on its control.
     bool refused(const BindingFailure &failure);
-    QLineEdit *makeEntry(const QString &prompt, std::string_view name, Field field, std::string picture,
-                         const QString &tip, QLabel *&label);
-    void dispatch(const Event &e);
 
     Seams &seams_;
-    QDialog *dialog_;
-    std::vector<QWidget *> named_;
+    Dialog *dialog_;
+    WindowLifecycle life_;
+    ControlRegistry controls_;
     FormBinding binding_;
+    FormBuilder builder_;
     std::set<int> alerts_;
     std::string cancelName_;
     std::string defaultName_;
     int response_ = RequestCancelled;
-    bool modal_ = false;
-    bool started_ = false;      // a window runs once
-    bool initialised_ = false;
-    bool opened_ = false;
-    bool closed_ = false;
-    bool killed_ = false;
-    bool closing_ = false;
 };
 
 } // namespace ui

@@ -63,26 +63,35 @@ int runProcedure(std::string_view name, host::Session &session, Module &module)
     if (module.initialised())
         session.setErrorSink(&module.errors());
     // No exception leaves a procedure: one raised while its window is built
-    // or run is shown here, the window is closed and its tables with it.
+    // or by an event handler while it runs is shown here, once the window
+    // has closed through its kill path (its tables closed, the handler's
+    // transaction rolled back by the unwinding).
     auto shown = [&](const std::exception &e) {
         module.seams().message("Error interno en " + std::string(name) + ":|" + e.what(), "TRAVO", ui::Icon::Hand,
                                ui::Ok);
     };
     std::unique_ptr<Procedure> procedure;
+    bool failed = false;
     try {
         procedure = (*factory)(session, module);
         procedure->Run();
     } catch (const std::exception &e) {
         shown(e);
-        if (procedure) {
-            try {
-                procedure->finish();
-            } catch (const std::exception &again) {
-                shown(again);
-            }
-        }
-        session.GlobalResponse = ui::RequestCancelled;
+        failed = true;
     }
+    // A handler that failed again while the window closed left its failure
+    // behind: finish() rethrows each in turn.
+    while (procedure) {
+        try {
+            procedure->finish();
+            break;
+        } catch (const std::exception &again) {
+            shown(again);
+            failed = true;
+        }
+    }
+    if (failed)
+        session.GlobalResponse = ui::RequestCancelled;
     return session.GlobalResponse;
 }
 

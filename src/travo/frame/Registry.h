@@ -53,8 +53,9 @@ private:
 // session.GlobalResponse holds its response afterwards. A name not
 // registered shows "Procedimiento no disponible todavía" and leaves the
 // response cancelled. An exception raised by the procedure (a programming
-// error) is shown as "Error interno en <name>:|<what>", its window and
-// tables are closed and the response is cancelled. Returns the response.
+// error), while its window is built or by an event handler while it runs,
+// is shown as "Error interno en <name>:|<what>", its window and tables are
+// closed and the response is cancelled. Returns the response.
 int runProcedure(std::string_view name, host::Session &session, Module &module);
 
 } // namespace travo
