@@ -1,6 +1,6 @@
-// The main of the widget tests: GoogleTest inside a QApplication.
+// The main of the widget tests: GoogleTest inside the programs' application.
 
-#include <QApplication>
+#include "platform/ui/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ int main(int argc, char **argv)
     // environment, so offscreen is the default here too.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

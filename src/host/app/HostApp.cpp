@@ -11,6 +11,7 @@
 #include "host/security/Security.h"
 #include "host/security/SignOnCheck.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ErrorManager.h"
 #include "platform/ui/FocusRing.h"
 #include "platform/ui/Ini.h"
@@ -206,7 +207,7 @@ int runHostApp(int argc, char **argv)
         return 2;
     }
 
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);   // a window takes what its handlers throw
     QApplication::setApplicationName("travo");
     QApplication::setOrganizationName("travo");
     ui::FocusRing::install();   // the sign-on dialog and the menu show the focus too

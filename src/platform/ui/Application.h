@@ -1,0 +1,21 @@
+#pragma once
+// Application: the QApplication of the programs that show windows.
+//
+// An exception raised while an event is delivered (a slot a procedure
+// connected itself, a timer) must not cross Qt's event loop. The window the
+// receiver belongs to, or else the top window open, takes it as its failure:
+// it closes cancelled and the exception is rethrown where the window was
+// run (WindowManager). With no window open the exception goes on to the
+// caller as it came.
+
+#include <QApplication>
+
+namespace ui {
+
+class Application : public QApplication {
+public:
+    Application(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+} // namespace ui
