@@ -1,7 +1,9 @@
 // bench-generation: purchase-order generation of N awarded items through
 // the real run (OrderGeneration, what WinGenOCP's "Aceptar" and
-// `travo-batch generate-orders` call) against a plain baseline doing the
-// same reads and writes with prepared statements in one transaction.
+// `travo-batch generate-orders` call) against two references: the floor,
+// the least work the engine needs to store the same rows (Baseline.h), and
+// a plain baseline doing the run's own reads and writes with prepared
+// statements in one transaction.
 //
 //   bench-generation --engine sqlite|postgres [--work DIR] [--pg-url URL]
 //                    [--sizes 1000,10000,100000] [--repeat 3] [--keep]
@@ -10,8 +12,8 @@
 // Data: `travo-batch init --scale Q`, Q chosen so that about N items are
 // awarded. Every measured run starts from a fresh copy of that database and
 // runs in a child process of its own (time of the run alone, peak memory of
-// the process). The real run's and the baseline's stored orders are
-// compared by a digest of their contents.
+// the process), the three in turn. The stored orders of the real run, the
+// floor and the baseline are compared by a digest of their contents.
 //
 // With --big-scale, the memory check: a run narrowed by criteria to about
 // 1,000 items of a database of that many quotations, whose peak memory is
