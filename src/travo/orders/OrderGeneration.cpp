@@ -414,7 +414,12 @@ struct OrderGeneration::Run {
     // Step 4 for one selected row; false when the scan has to stop.
     bool takeRow(const SelectionReader &r)
     {
-        auto c = [&](int p) { return text::clip(r.text(p)); };
+        // The column text without trailing blanks, cut in place.
+        auto c = [&](int p) {
+            std::string t = r.text(p);
+            t.erase(t.find_last_not_of(' ') + 1);
+            return t;
+        };
         const std::string company = c(P_COMPANIA), warehouse = c(P_BODEGA), supplier = c(P_IDTERCERO),
                           buyer = c(P_COMPRADOR), via = c(P_VIA), reqType = c(P_TIPO_REQ);
         const std::string key =
