@@ -250,6 +250,12 @@ bool FileManager::next()
             m.rows.clear();
     }
     if (m.pos >= m.rows.size()) {
+        // A statement's rows are let go once walked: a long result is not
+        // kept for the rest of the run.
+        if (m.mode == Impl::Mode::Rows && m.pos > 0) {
+            std::vector<ValueRow>().swap(m.rows);
+            m.pos = 0;
+        }
         error_ = {};
         return false;
     }

@@ -154,23 +154,20 @@ bool RequestReport::pass(const BandSink &sink, RequestResult &result)
         return true;
     }
 
-    // The headers are taken whole first: each one's items, requisitions
-    // and cost lines are read with statements of their own.
-    std::vector<host::CTZRecord> headers;
+    // The table's file manager holds the statement's rows: each header is
+    // printed as it is read (its items, requisitions and cost lines go
+    // through other tables), none is copied aside.
     if (!sendOrStopWithClipboard(seams_, s_.Access.CTZ, quotationsStatement())) {
         result.outcome = RequestResult::Outcome::Failed;
         return false;
     }
-    while (s_.Access.CTZ.next())
-        headers.push_back(s_.rec.CTZ);
     long done = 0;
     const int before = result.quotations;
-    for (const host::CTZRecord &h : headers) {
-        if (progress_ && !progress_(done++, long(headers.size()))) {
+    while (s_.Access.CTZ.next()) {
+        if (progress_ && !progress_(done++, total)) {
             result.outcome = RequestResult::Outcome::Cancelled;
             return false;
         }
-        s_.rec.CTZ = h;
         if (!printQuotation(sink, rounding, result))
             return false;
     }
