@@ -190,7 +190,7 @@ std::string View::anchorCondition(const ViewOrder &parts, const ValueRow &row, b
         return partExpr(p) + op + param(p);
     };
 
-    std::string out = "(" + beyond(parts[0], true) + " AND (";
+    std::string out = leadingBound_ ? "(" + beyond(parts[0], true) + " AND (" : std::string("(");
     for (std::size_t i = 0; i < parts.size(); ++i) {
         std::string term;
         for (std::size_t j = 0; j < i; ++j)
@@ -204,7 +204,7 @@ std::string View::anchorCondition(const ViewOrder &parts, const ValueRow &row, b
             term += (j ? " AND " : "") + eq(parts[j]);
         out += " OR (" + term + ")";
     }
-    return out + "))";
+    return out + (leadingBound_ ? "))" : ")");
 }
 
 bool View::read(Direction dir, Anchor anchor, const ValueRow *anchorRow, int limit, std::vector<ValueRow> &out,
@@ -273,49 +273,65 @@ bool View::read(Direction dir, Anchor anchor, const ValueRow *anchorRow, int lim
     return true;
 }
 
-bool View::page(Direction dir, Anchor anchor, const ValueRow *anchorRow, int want, Page &out, int prefix)
+bool View::walk(Direction dir, Anchor anchor, const ValueRow *anchorRow, int want, int batch, const Visit &visit,
+                ValueRow &last, bool &exhausted, int prefix)
 {
-    out.exhausted = false;
+    exhausted = false;
+    last.clear();
     want = std::max(want, 1);
-    ValueRow from;
+    const int limit = std::max(batch, 1);
     bool firstBatch = true;
-    std::size_t taken = 0;
-    while (taken < std::size_t(want)) {
-        std::vector<ValueRow> batch;
-        const int limit = want;
-        bool ok = firstBatch ? read(dir, anchor, anchorRow, limit, batch, prefix)
-                             : read(dir, Anchor::After, &from, limit, batch);
+    int taken = 0;
+    std::vector<ValueRow> rows;
+    while (taken < want) {
+        rows.clear();
+        bool ok = firstBatch ? read(dir, anchor, anchorRow, limit, rows, prefix)
+                             : read(dir, Anchor::After, &last, limit, rows);
         if (!ok) {
-            out.exhausted = true;
+            exhausted = true;
             return false;
         }
         firstBatch = false;
         std::size_t used = 0;
         bool stop = false;
-        for (ValueRow &r : batch) {
+        ValueRow cursor;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
             ++used;
-            RowAction a = hook_ ? hook_(r) : RowAction::Take;
+            // Kept before the visit, which may move the row out.
+            if (i + 1 == rows.size() || taken + 1 >= want)
+                cursor = rows[i];
+            RowAction a = visit(rows, i);
             if (a == RowAction::Stop) {
+                if (cursor.empty())
+                    cursor = rows[i];
                 stop = true;
                 break;
             }
             if (a == RowAction::Skip)
                 continue;
-            out.rows.push_back(r);
-            if (++taken >= std::size_t(want))
+            if (++taken >= want)
                 break;
         }
-        if (used > 0) {
-            from = std::move(batch[used - 1]);
-            out.last = from;
-        }
-        if (stop || int(batch.size()) < limit) {
+        if (used > 0)
+            last = std::move(cursor);
+        if (stop || int(rows.size()) < limit) {
             // Every row of a short batch was looked at: nothing further that way.
-            out.exhausted = stop || used == batch.size();
+            exhausted = stop || used == rows.size();
             break;
         }
     }
     return true;
+}
+
+bool View::page(Direction dir, Anchor anchor, const ValueRow *anchorRow, int want, Page &out, int prefix)
+{
+    auto visit = [&](std::vector<ValueRow> &batch, std::size_t i) {
+        RowAction a = hook_ ? hook_(batch[i]) : RowAction::Take;
+        if (a == RowAction::Take)
+            out.rows.push_back(batch[i]);
+        return a;
+    };
+    return walk(dir, anchor, anchorRow, want, want, visit, out.last, out.exhausted, prefix);
 }
 
 bool View::first(int want, Page &out)

@@ -39,9 +39,11 @@
 //                         at-or-after), want, and a prefix of the order parts
 //                         the anchor compares (a locator compares only the
 //                         parts up to its column; a walk from a partial key)
-//   read                  one statement without the hook (for a client that
-//                         needs the raw batch, e.g. to look up other tables
-//                         for a whole page)
+//   walk                  page() with the client's own visit of each row and
+//                         the batch it came in (a browse looks up other
+//                         tables for a whole batch, and keeps the rows it
+//                         takes without copying them)
+//   read                  one statement without the hook
 //   readByKey             a row again, every column, by its unique key
 // Statements go through the connection's statement cache; every cursor is
 // read to its end before a call returns.
@@ -50,11 +52,11 @@
 // text, REAL double, LONG/SHORT/BYTE int64, DATE DayNumber or NULL);
 // toRecord()/fromRecord() move a ValueRow into / out of a record buffer.
 //
-// Browse needs map onto it as: sort order per tab -> setOrder(orderOf(key));
-// ReplaceSort -> setOrder(parsed order text, upper parts allowed); ranges and
-// parent links -> setRanges; setFilterSql -> setFilter; ValidateRecord ->
-// row hook (or read() for the batch and the hooks in the client); locators
-// and steps -> locate / page(AtOrAfter, prefix); page size -> want.
+// A browse's row list (ui::BrowseRows) reads through it: sort order per tab
+// -> setOrder(orderOf(key)); ReplaceSort -> setOrder(parsed order text, upper
+// parts allowed); ranges and parent links -> setRanges; setFilterSql ->
+// setFilter; ValidateRecord and SetQueueRecord -> walk's visit; locators and
+// steps -> walk(AtOrAfter, prefix); page size -> the batch.
 
 #include "platform/db/Connection.h"
 #include "platform/file/Record.h"
@@ -121,6 +123,12 @@ public:
         return engine == db::Engine::Sqlite ? "+" + term : term;
     }
 
+    // Whether a keyset condition over parts that run different ways (or
+    // can be NULL) starts with a plain bound on the first part, the index
+    // range the walks and lookups use: (p0 >= v0 AND (...)). On by default;
+    // lists leave it out, their statements being written without it.
+    void setLeadingBound(bool on) { leadingBound_ = on; }
+
     enum class RowAction { Take, Skip, Stop };
     using RowHook = std::function<RowAction(const ValueRow &row)>;
     void setRowHook(RowHook hook) { hook_ = std::move(hook); }
@@ -149,6 +157,14 @@ public:
     // through the hook, until `want` are taken or none are left. `prefix`
     // limits the anchor comparison to the first n order parts (-1: all).
     bool page(Direction dir, Anchor anchor, const ValueRow *anchorRow, int want, Page &out, int prefix = -1);
+    // page() for a client that handles each row itself: `visit` sees every
+    // row read, in the direction of travel, with the batch (one statement's
+    // rows) it came in, and may move the row out when it takes it. Each
+    // statement asks for `batch` rows; reading stops once `want` rows are
+    // taken. `last` is the last row read (empty if none).
+    using Visit = std::function<RowAction(std::vector<ValueRow> &batch, std::size_t index)>;
+    bool walk(Direction dir, Anchor anchor, const ValueRow *anchorRow, int want, int batch, const Visit &visit,
+              ValueRow &last, bool &exhausted, int prefix = -1);
     // One statement of up to `limit` rows, without the hook.
     bool read(Direction dir, Anchor anchor, const ValueRow *anchorRow, int limit, std::vector<ValueRow> &out,
               int prefix = -1);
@@ -194,6 +210,7 @@ private:
     std::string columnList_;
     std::vector<int> cursorColumn_;   // cursor column per table column, -1 unread; empty = all
     RowHook hook_;
+    bool leadingBound_ = true;
     db::Error error_;
     std::string lastSql_;
 };

@@ -30,77 +30,17 @@ std::string upperAscii(std::string s)
     return s;
 }
 
-QString display(const db::Value &v, const std::string &picture)
-{
-    std::string out;
-    if (auto *s = std::get_if<std::string>(&v))
-        out = picture.empty() ? *s : text::format(*s, picture);
-    else if (auto *d = std::get_if<double>(&v))
-        out = picture.empty() ? text::numberText(*d) : text::format(*d, picture);
-    else if (auto *i = std::get_if<int64_t>(&v))
-        out = picture.empty() ? std::to_string(*i) : text::format(double(*i), picture);
-    else if (auto *dn = std::get_if<db::DayNumber>(&v))
-        out = picture.empty() ? date::formatDmy(dn->days) : text::format(double(dn->days), picture);
-    return QString::fromStdString(out).trimmed();
-}
-
 } // namespace
-
-// ---------------------------------------------------------------- model
-
-BrowseModel::BrowseModel(Browse &browse, QObject *parent) : QAbstractTableModel(parent), b_(browse) {}
-
-int BrowseModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(b_.rows_.size());
-}
-
-int BrowseModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(b_.columns_.size());
-}
-
-QVariant BrowseModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= int(b_.rows_.size()))
-        return {};
-    if (role == Qt::DisplayRole)
-        return b_.cellText(index.row(), index.column());
-    if (role == Qt::TextAlignmentRole)
-        return int(b_.columns_.at(index.column()).align);
-    return {};
-}
-
-QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= int(b_.columns_.size()))
-        return {};
-    if (role == Qt::DisplayRole)
-        return b_.headerTexts_.at(section);
-    if (role == Qt::TextAlignmentRole)   // over its column's values
-        return int((b_.columns_.at(section).align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
-    return {};
-}
-
-bool BrowseModel::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && b_.opened_ && !b_.atEnd_ && !b_.loading_;
-}
-
-void BrowseModel::fetchMore(const QModelIndex &parent)
-{
-    if (!parent.isValid())
-        b_.fetchForward();
-}
 
 // ---------------------------------------------------------------- set-up
 
 Browse::Browse(db::Connection &db, file::Record &buffer, QTableView *list)
-    : db_(db), buffer_(buffer), list_(list), query_(db, buffer.def())
+    : db_(db), buffer_(buffer), rows_(db, buffer, *this), list_(list)
 {
-    for (std::size_t i = 0; i < buffer.def().columns.size(); ++i)
-        refs_.push_back(buffer.field(int(i)));
-    model_ = new BrowseModel(*this, this);
+    rows_.failed = [this] { emit readFailed(); };
+    model_ = new BrowseModel(rows_, this);
+    model_->canFetch = [this] { return opened_ && !atEnd_ && !loading_; };
+    model_->fetch = [this] { fetchForward(); };
     if (list_) {
         header_ = new BrowseHeader(list_);
         list_->setHorizontalHeader(header_);
@@ -143,46 +83,14 @@ Browse::~Browse()
     }
 }
 
-// Record::set and Record::get, with the text fields reached directly: rows
-// go in and out of the buffer a column at a time.
-void Browse::setColumn(int col, const db::Value &v)
-{
-    const file::FieldRef &f = refs_[col];
-    const std::string *s = std::get_if<std::string>(&v);
-    if (s && f.text)
-        f.text->assignCut(text::clipView(*s), std::size_t(f.width));
-    else
-        buffer_.set(col, v);
-}
-
-db::Value Browse::getColumn(int col) const
-{
-    const file::FieldRef &f = refs_[col];
-    if (f.text)
-        return f.text->clipped();
-    return buffer_.get(col);
-}
-
 void Browse::addField(std::string name, std::function<db::Value()> get, std::function<void(const db::Value &)> put)
 {
-    fields_.push_back({std::move(name), std::move(get), std::move(put)});
+    rows_.addField(std::move(name), std::move(get), std::move(put));
 }
 
 void Browse::addField(std::string name, ui::Field field)
 {
     addField(std::move(name), [field] { return field.get(); }, [field](const db::Value &v) { field.set(v); });
-}
-
-Browse::Source Browse::resolve(std::string_view field) const
-{
-    Source s;
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-        if (text::sameName(fields_[i].name, field)) {
-            s.extra = int(i);
-            return s;
-        }
-    s.column = table().column(field);
-    return s;
 }
 
 // The format's width in dialog units (a quarter of the average character),
@@ -217,11 +125,12 @@ void Browse::growColumns()
 {
     if (!list_)
         return;
+    const std::vector<BrowseColumn> &cols = rows_.columns();
     const QFontMetrics fm = list_->fontMetrics();
     const int margin = 2 * list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 8;
-    for (int c = 0; c < int(columns_.size()); ++c) {
+    for (int c = 0; c < int(cols.size()); ++c) {
         int need = 0;
-        for (int r = 0; r < int(rows_.size()); ++r)
+        for (int r = 0; r < rows_.count(); ++r)
             need = std::max(need, fm.horizontalAdvance(cellText(r, c)));
         if (need + margin > header_->sectionSize(c))
             header_->resizeSection(c, need + margin);
@@ -229,15 +138,15 @@ void Browse::growColumns()
     // A group header over its columns is not cut either: the last column of
     // the group takes what is missing.
     const QFontMetrics hm = header_->fontMetrics();
-    for (int c = 0; c < int(columns_.size());) {
+    for (int c = 0; c < int(cols.size());) {
         int end = c + 1;
-        while (end < int(columns_.size()) && columns_[end].group == columns_[c].group)
+        while (end < int(cols.size()) && cols[end].group == cols[c].group)
             ++end;
-        if (!columns_[c].group.empty()) {
+        if (!cols[c].group.empty()) {
             int span = 0;
             for (int k = c; k < end; ++k)
                 span += header_->sectionSize(k);
-            const int need = hm.horizontalAdvance(QString::fromStdString(columns_[c].group)) + margin;
+            const int need = hm.horizontalAdvance(QString::fromStdString(cols[c].group)) + margin;
             if (need > span)
                 header_->resizeSection(end - 1, header_->sectionSize(end - 1) + need - span);
         }
@@ -245,75 +154,26 @@ void Browse::growColumns()
     }
 }
 
-// Any strict order over values, for finding keys.
-bool Browse::ValueLess::operator()(const db::Value &a, const db::Value &b) const
-{
-    if (a.index() != b.index())
-        return a.index() < b.index();
-    if (auto *s = std::get_if<std::string>(&a))
-        return *s < std::get<std::string>(b);
-    if (auto *i = std::get_if<int64_t>(&a))
-        return *i < std::get<int64_t>(b);
-    if (auto *d = std::get_if<double>(&a))
-        return *d < std::get<double>(b);
-    if (auto *dn = std::get_if<db::DayNumber>(&a))
-        return dn->days < std::get<db::DayNumber>(b).days;
-    return false;
-}
-
 void Browse::addLookup(file::Record &target, const file::KeyDef &key, std::string from,
                        std::vector<std::string> columns)
 {
-    const file::TableDef &t = target.def();
-    Lookup l;
-    l.target = &target;
-    l.from = table().column(from);
-    if (l.from < 0)
-        throw std::logic_error("browse over " + table().name + ": unknown lookup field " + from);
-    if (!key.unique || key.parts.size() != 1 || t.columns.at(key.parts[0].column).type == file::Type::Date)
-        throw std::logic_error("browse over " + table().name + ": lookup key " + key.name +
-                               " is not one unique column");
-    l.key = key.parts[0].column;
-    std::vector<bool> read(t.columns.size(), columns.empty());
-    read[l.key] = true;
-    for (const std::string &name : columns) {
-        int c = t.column(name);
-        if (c < 0)
-            throw std::logic_error("browse over " + table().name + ": unknown lookup column " + name);
-        read[c] = true;
-    }
-    l.sql = "SELECT ";
-    for (std::size_t i = 0; i < t.columns.size(); ++i)
-        if (read[i]) {
-            l.sql += (l.columns.empty() ? "" : ", ") + t.columns[i].name;
-            l.columns.push_back(int(i));
-        }
-    l.sql += " FROM " + t.name + " WHERE " + t.columns[l.key].name + " IN (";
-    lookups_.push_back(std::move(l));
+    rows_.addLookup(target, key, std::move(from), std::move(columns));
 }
 
 void Browse::addColumn(BrowseColumn column)
 {
-    Source s = resolve(column.field);
-    if (s.column < 0 && s.extra < 0)
-        throw std::logic_error("browse over " + table().name + ": unknown field " + column.field);
-    if (!column.align) {
-        const auto kind = text::Picture::parse(column.picture).kind;
-        column.align = (kind == text::Picture::Kind::Number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-    }
-    columns_.push_back(column);
-    sources_.push_back(s);
-    headerTexts_.push_back(QString::fromStdString(column.header));
-    if (!list_)
+    if (!list_) {
+        model_->addHeader(QString::fromStdString(rows_.addColumn(std::move(column)).header));
         return;
-    model_->beginResetModel();
-    model_->endResetModel();
+    }
+    model_->resetRows([&] { model_->addHeader(QString::fromStdString(rows_.addColumn(std::move(column)).header)); });
+    const std::vector<BrowseColumn> &cols = rows_.columns();
     std::vector<QString> groups;
-    for (const BrowseColumn &c : columns_)
+    for (const BrowseColumn &c : cols)
         groups.push_back(QString::fromStdString(c.group));
     header_->setGroups(groups);
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-        const BrowseColumn &c = columns_[i];
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        const BrowseColumn &c = cols[i];
         header_->setSectionResizeMode(int(i), c.resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
         header_->resizeSection(int(i), initialWidth(c));
     }
@@ -347,13 +207,12 @@ void Browse::addRange(std::string column, std::function<db::Value()> value)
     int c = table().column(column);
     if (c < 0)
         throw std::logic_error("browse over " + table().name + ": unknown range column " + column);
-    ranges_.emplace_back(c, std::move(value));
+    rows_.addRange(c, std::move(value));
 }
 
 void Browse::setFilterSql(std::string sql, std::vector<db::Value> params)
 {
-    filterSql_ = std::move(sql);
-    filterParams_ = std::move(params);
+    rows_.setFilterSql(std::move(sql), std::move(params));
 }
 
 void Browse::followParent(Browse &parent, std::vector<std::pair<std::string, std::string>> links)
@@ -374,7 +233,7 @@ void Browse::followParent(Browse &parent, std::vector<std::pair<std::string, std
 
 void Browse::setPageSize(int rows)
 {
-    pageSize_ = std::max(2, rows);
+    rows_.setPageSize(rows);
 }
 
 void Browse::setReadColumns(std::vector<std::string> fields)
@@ -385,7 +244,7 @@ void Browse::setReadColumns(std::vector<std::string> fields)
             throw std::logic_error("browse over " + table().name + ": unknown read column " + f);
         readColumns_.push_back(c);
     }
-    project_ = query_.uniqueKey() != nullptr;
+    project_ = rows_.uniqueKey() != nullptr;
 }
 
 void Browse::setNeededColumns(std::vector<std::string> fields)
@@ -403,24 +262,17 @@ std::vector<bool> Browse::readMask() const
     };
     for (int c : readColumns_)
         mark(c);
-    for (const Source &s : sources_)
-        mark(s.column);
-    for (const file::KeyPart &p : query_.uniqueKey()->parts)
-        mark(p.column);
+    rows_.markNeeded(read);
     for (const Order &o : orders_)
         for (const SortPart &p : o.key)
             mark(p.column);
     for (const SortPart &p : currentOrder())
         mark(p.column);
-    for (const auto &r : ranges_)
-        mark(r.first);
     for (auto [childColumn, parentColumn] : links_)
         mark(childColumn);
     for (const Browse *child : children_)
         for (auto [childColumn, parentColumn] : child->links_)
             mark(parentColumn);
-    for (const Lookup &l : lookups_)
-        mark(l.from);
     if (const Locator *loc = currentLocator())
         mark(loc->column());
     return read;
@@ -436,17 +288,6 @@ void Browse::setSelectButton(QAbstractButton *button, std::function<void()> onSe
             if (onSelect_)
                 onSelect_();
         });
-}
-
-RecordAction Browse::ValidateRecord()
-{
-    return validateRecord ? validateRecord() : RecordAction::Ok;
-}
-
-void Browse::SetQueueRecord()
-{
-    if (setQueueRecord)
-        setQueueRecord();
 }
 
 // ---------------------------------------------------------------- orders
@@ -555,247 +396,32 @@ bool Browse::rangesReady()
 
 void Browse::applyQuery()
 {
-    std::vector<BrowseQuery::Range> ranges;
-    for (auto &[column, value] : ranges_)
-        ranges.push_back({column, value()});
+    std::vector<file::View::Range> links;
     if (parent_)
         for (auto [childColumn, parentColumn] : links_)
-            ranges.push_back({childColumn, parent_->rows_.empty() || parent_->selected_ < 0
-                                               ? db::Value(db::Null{})
-                                               : parent_->rows_[parent_->selected_].values.at(parentColumn)});
-    query_.setRanges(std::move(ranges));
-    query_.setFilter(filterSql_, filterParams_);
-    query_.setOrder(currentOrder());
+            links.push_back({childColumn, parent_->rows_.empty() || parent_->selected_ < 0
+                                              ? db::Value(db::Null{})
+                                              : parent_->rows_.at(parent_->selected_).values.at(parentColumn)});
     std::vector<bool> read;
-    if (project_) {
+    if (project_)
         read = readMask();
-        query_.setColumns(read);
-    }
-    reading_ = !query_.allColumns();
-    readNow_.clear();
-    if (reading_) {
-        for (std::size_t i = 0; i < read.size(); ++i)
-            if (read[i])
-                readNow_.push_back(int(i));
-    }
+    rows_.apply(currentOrder(), links, project_ ? &read : nullptr);
     orderDirty_ = false;
-}
-
-Browse::Row Browse::makeRow()
-{
-    Row row;
-    row.values.reserve(table().columns.size());
-    for (std::size_t i = 0; i < table().columns.size(); ++i)
-        row.values.push_back(getColumn(int(i)));
-    for (const Field &f : fields_)
-        row.extras.push_back(f.get ? f.get() : db::Value());
-    return row;
-}
-
-// A row read with part of the columns: the others stay cleared, as read.
-Browse::Row Browse::makePartialRow(RowValues page)
-{
-    Row row;
-    row.values = std::move(page);
-    for (int c : readNow_)
-        row.values[c] = getColumn(c);
-    for (const Field &f : fields_)
-        row.extras.push_back(f.get ? f.get() : db::Value());
-    row.partial = true;
-    return row;
-}
-
-// The key values of rows batch[from..], as a keyed read would bind them,
-// then one statement per lookup for all of them.
-bool Browse::readLookups(const std::vector<RowValues> &batch, std::size_t from)
-{
-    for (Lookup &l : lookups_)
-        l.found.clear();
-    for (Lookup &l : lookups_) {
-        // The key goes through both buffers, as in `target.key = buffer.from`.
-        std::vector<db::Value> keys;
-        for (std::size_t r = from; r < batch.size(); ++r) {
-            buffer_.set(l.from, batch[r].at(l.from));
-            l.target->set(l.key, buffer_.get(l.from));
-            keys.push_back(l.target->get(l.key));
-        }
-        std::sort(keys.begin(), keys.end(), ValueLess{});
-        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-        buffer_.set(l.from, batch[from].at(l.from));
-        l.target->clear();
-        if (keys.empty())
-            continue;
-        std::string sql = l.sql;
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            sql += i ? ", ?" : "?";
-        sql += ")";
-        const file::TableDef &t = l.target->def();
-        std::unique_ptr<db::Cursor> c = query_.run(sql, keys, lookupError_);
-        if (!c)
-            return false;
-        while (c->next()) {
-            RowValues row;
-            row.reserve(l.columns.size());
-            for (std::size_t i = 0; i < l.columns.size(); ++i) {
-                int col = int(i);
-                if (c->isNull(col)) {
-                    row.emplace_back(db::Null{});
-                    continue;
-                }
-                switch (t.columns[l.columns[i]].type) {
-                case file::Type::Real: row.emplace_back(c->real(col)); break;
-                case file::Type::Long:
-                case file::Type::Short:
-                case file::Type::Byte: row.emplace_back(c->integer(col)); break;
-                default: row.emplace_back(c->text(col)); break;
-                }
-            }
-            for (std::size_t i = 0; i < l.columns.size(); ++i)
-                if (l.columns[i] == l.key)
-                    l.target->set(l.key, row[i]);
-            l.found.emplace(l.target->get(l.key), std::move(row));
-        }
-        l.target->clear();
-        if (c->error()) {
-            lookupError_ = c->error();
-            l.found.clear();
-            return false;
-        }
-    }
-    return true;
-}
-
-void Browse::putLookups()
-{
-    for (Lookup &l : lookups_) {
-        l.target->clear();
-        l.target->set(l.key, buffer_.get(l.from));
-        auto it = l.found.find(l.target->get(l.key));
-        // The found row's columns include the key, held as just set.
-        if (it == l.found.end())
-            l.target->clear();
-        else
-            for (std::size_t i = 0; i < it->second.size(); ++i)
-                l.target->set(l.columns[i], it->second[i]);
-    }
-}
-
-bool Browse::readAccepted(BrowseQuery::Direction dir, BrowseQuery::Anchor anchor, const RowValues *from, int want,
-                          std::vector<Row> &out, bool &exhausted, int prefix)
-{
-    exhausted = false;
-    loading_ = true;
-    lookupError_ = {};
-    RowValues cursor;
-    bool firstBatch = true;
-    bool ok = true;
-    while (int(out.size()) < want) {
-        std::vector<RowValues> batch;
-        int limit = std::max(pageSize_, want - int(out.size()));
-        bool read = firstBatch ? query_.read(dir, anchor, from, limit, batch, prefix)
-                               : query_.read(dir, BrowseQuery::Anchor::After, &cursor, limit, batch);
-        if (!read) {
-            ok = false;
-            exhausted = true;
-            emit readFailed();
-            break;
-        }
-        firstBatch = false;
-        std::size_t used = 0;
-        bool stop = false;
-        bool looked = lookups_.empty();
-        for (const RowValues &r : batch) {
-            ++used;
-            for (std::size_t i = 0; i < r.size(); ++i)
-                setColumn(int(i), r[i]);
-            RecordAction a = ValidateRecord();
-            if (a == RecordAction::OutOfRange) {
-                stop = true;
-                break;
-            }
-            if (a == RecordAction::Filtered)
-                continue;
-            // Looked up from the first listed row on, so that the other
-            // tables' buffers change only where a per-row read would.
-            if (!looked) {
-                looked = true;
-                if (!readLookups(batch, used - 1))
-                    emit readFailed();
-            }
-            if (!lookups_.empty())
-                putLookups();
-            SetQueueRecord();
-            out.push_back(reading_ ? makePartialRow(r) : makeRow());
-            if (int(out.size()) >= want)
-                break;
-        }
-        if (used > 0)
-            cursor = std::move(batch[used - 1]);
-        if (stop || int(batch.size()) < limit) {
-            // Every row of a short batch was looked at: nothing further that way.
-            exhausted = stop || used == batch.size();
-            break;
-        }
-    }
-    if (!cursor.empty()) {
-        if (dir == BrowseQuery::Direction::Forward)
-            tailCursor_ = std::move(cursor);
-        else
-            headCursor_ = std::move(cursor);
-    }
-    loading_ = false;
-    return ok;
-}
-
-void Browse::putRow(const Row &row)
-{
-    for (std::size_t i = 0; i < row.values.size(); ++i)
-        setColumn(int(i), row.values[i]);
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-        if (fields_[i].put)
-            fields_[i].put(row.extras[i]);
-}
-
-// The selected row's other columns, by its unique key. When the row has
-// changed since its page was read, the list shows it as it is now; when it is
-// gone, it stays as read.
-bool Browse::completeRow(int row)
-{
-    Row &r = rows_[row];
-    RowValues full;
-    db::Error error;
-    bool found = query_.readFull(r.values, full, error);
-    if (!found && error) {
-        lookupError_ = error;
-        return false;
-    }
-    r.partial = false;
-    if (!found)
-        return true;
-    bool shownSame = std::all_of(sources_.begin(), sources_.end(), [&](const Source &s) {
-        return s.column < 0 || full.at(s.column) == r.values.at(s.column);
-    });
-    r.values = std::move(full);
-    if (shownSame)
-        return true;
-    r.display.clear();
-    emit model_->dataChanged(model_->index(row, 0), model_->index(row, std::max(0, int(columns_.size()) - 1)));
-    return true;
 }
 
 void Browse::restoreBuffer()
 {
-    if (selected_ >= 0 && selected_ < int(rows_.size())) {
-        if (rows_[selected_].partial && !completeRow(selected_))
-            emit readFailed();
-        putRow(rows_[selected_]);
+    if (selected_ >= 0 && selected_ < rows_.count()) {
+        bool changed = false;
+        if (rows_.at(selected_).partial) {
+            if (!rows_.completeRow(selected_, changed))
+                emit readFailed();
+            else if (changed)
+                model_->rowChanged(selected_);
+        }
+        rows_.putRow(selected_);
     } else {
-        buffer_.clear();
-        for (auto &[column, value] : ranges_)
-            buffer_.set(column, value());
-        for (const Field &f : fields_)
-            if (f.put)
-                f.put(db::Value());
+        rows_.putNone();
     }
     for (Browse *child : children_)
         child->restoreBuffer();
@@ -806,25 +432,24 @@ void Browse::updateBuffer()
     restoreBuffer();
 }
 
-void Browse::setRows(std::vector<Row> rows, bool atStart, bool atEnd, int select)
+void Browse::setRows(BrowseRows::Loaded loaded)
 {
     loading_ = true;
-    model_->beginResetModel();
-    rows_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-    atStart_ = atStart;
-    atEnd_ = atEnd;
-    selected_ = -1;
-    model_->endResetModel();
+    model_->resetRows([&] {
+        rows_.assign(std::move(loaded.rows));
+        atStart_ = loaded.atStart;
+        atEnd_ = loaded.atEnd;
+        selected_ = -1;
+    });
     loading_ = false;
-    this->select(rows_.empty() ? -1 : std::clamp(select, 0, int(rows_.size()) - 1));
+    this->select(rows_.empty() ? -1 : std::clamp(loaded.select, 0, rows_.count() - 1));
     emit reloaded();
 }
 
 void Browse::loadEmpty()
 {
-    tailCursor_.clear();
-    headCursor_.clear();
-    setRows({}, true, true, -1);
+    rows_.forgetCursors();
+    setRows({});
 }
 
 void Browse::open(bool atBuffer)
@@ -841,24 +466,6 @@ void Browse::open(bool atBuffer)
     first();
 }
 
-// The page at the start or at the end of the list, in list order; paging
-// goes on from its far side.
-void Browse::readEndPage(bool fromStart, std::vector<Row> &rows, bool &exhausted)
-{
-    headCursor_.clear();
-    tailCursor_.clear();
-    readAccepted(fromStart ? BrowseQuery::Direction::Forward : BrowseQuery::Direction::Backward,
-                 BrowseQuery::Anchor::None, nullptr, pageSize_, rows, exhausted);
-    if (!fromStart)
-        std::reverse(rows.begin(), rows.end());
-    if (rows.empty())
-        return;
-    if (fromStart)
-        headCursor_ = rows.front().values;
-    else
-        tailCursor_ = rows.back().values;
-}
-
 void Browse::loadEnd(bool fromStart)
 {
     if (!opened_)
@@ -866,11 +473,10 @@ void Browse::loadEnd(bool fromStart)
     if (!rangesReady())
         return loadEmpty();
     applyQuery();
-    std::vector<Row> rows;
-    bool exhausted = false;
-    readEndPage(fromStart, rows, exhausted);
-    int select = fromStart ? 0 : int(rows.size()) - 1;
-    setRows(std::move(rows), fromStart || exhausted, !fromStart || exhausted, select);
+    loading_ = true;
+    BrowseRows::Loaded loaded = rows_.readEnd(fromStart);
+    loading_ = false;
+    setRows(std::move(loaded));
 }
 
 void Browse::first()
@@ -883,31 +489,18 @@ void Browse::last()
     loadEnd(false);
 }
 
-// A page from the anchor on (the anchor's own position included when
-// `inclusive`) and half a page before it; the first row from the anchor on
-// is selected. Nothing from the anchor on: the last page.
+// Nothing from the anchor on: the last page.
 void Browse::loadAround(const RowValues &anchor, bool inclusive, int prefix)
 {
-    std::vector<Row> fwd, back;
-    bool fwdEnd = false, backEnd = false;
-    headCursor_.clear();
-    tailCursor_.clear();
-    readAccepted(BrowseQuery::Direction::Forward,
-                 inclusive ? BrowseQuery::Anchor::AtOrAfter : BrowseQuery::Anchor::After, &anchor, pageSize_, fwd,
-                 fwdEnd, prefix);
-    if (fwd.empty()) {
+    BrowseRows::Loaded loaded;
+    loading_ = true;
+    const bool found = rows_.readAround(anchor, inclusive, prefix, loaded);
+    loading_ = false;
+    if (!found) {
         last();
         return;
     }
-    RowValues from = fwd.front().values;
-    readAccepted(BrowseQuery::Direction::Backward, BrowseQuery::Anchor::After, &from, std::max(1, pageSize_ / 2),
-                 back, backEnd);
-    if (back.empty())
-        headCursor_ = from;
-    std::reverse(back.begin(), back.end());
-    int sel = int(back.size());
-    back.insert(back.end(), std::make_move_iterator(fwd.begin()), std::make_move_iterator(fwd.end()));
-    setRows(std::move(back), backEnd, fwdEnd, sel);
+    setRows(std::move(loaded));
 }
 
 void Browse::reload()
@@ -920,48 +513,44 @@ void Browse::reload()
         first();
         return;
     }
-    RowValues anchor = rows_[selected_].values;
+    RowValues anchor = rows_.at(selected_).values;
     applyQuery();
     loadAround(anchor, true, -1);
 }
 
 bool Browse::fetchForward()
 {
-    if (!opened_ || atEnd_ || loading_ || tailCursor_.empty())
+    if (!opened_ || atEnd_ || loading_ || !rows_.hasTail())
         return false;
-    std::vector<Row> fwd;
     bool exhausted = false;
-    RowValues from = tailCursor_;
-    readAccepted(BrowseQuery::Direction::Forward, BrowseQuery::Anchor::After, &from, pageSize_, fwd, exhausted);
+    loading_ = true;
+    std::vector<BrowseRows::Row> fwd = rows_.readForward(exhausted);
+    loading_ = false;
     atEnd_ = exhausted;
-    if (!fwd.empty()) {
-        int n = int(rows_.size());
-        model_->beginInsertRows({}, n, n + int(fwd.size()) - 1);
-        for (Row &r : fwd)
-            rows_.push_back(std::move(r));
-        model_->endInsertRows();
+    const bool more = !fwd.empty();
+    if (more) {
+        const int n = rows_.count(), k = int(fwd.size());
+        model_->addRows(n, k, [&] { rows_.append(std::move(fwd)); });
     }
     restoreBuffer();
-    return !fwd.empty();
+    return more;
 }
 
 bool Browse::fetchBackward()
 {
-    if (!opened_ || atStart_ || loading_ || headCursor_.empty())
+    if (!opened_ || atStart_ || loading_ || !rows_.hasHead())
         return false;
-    std::vector<Row> back;
     bool exhausted = false;
-    RowValues from = headCursor_;
-    readAccepted(BrowseQuery::Direction::Backward, BrowseQuery::Anchor::After, &from, pageSize_, back, exhausted);
+    loading_ = true;
+    std::vector<BrowseRows::Row> back = rows_.readBackward(exhausted);
+    loading_ = false;
     atStart_ = exhausted;
-    if (!back.empty()) {
-        int k = int(back.size());
+    const bool more = !back.empty();
+    if (more) {
+        const int k = int(back.size());
         int scroll = list_ ? list_->verticalScrollBar()->value() : 0;
         loading_ = true;
-        model_->beginInsertRows({}, 0, k - 1);
-        for (Row &r : back)
-            rows_.push_front(std::move(r));
-        model_->endInsertRows();
+        model_->addRows(0, k, [&] { rows_.prepend(std::move(back)); });
         if (selected_ >= 0)
             selected_ += k;
         loading_ = false;
@@ -969,7 +558,7 @@ bool Browse::fetchBackward()
             list_->verticalScrollBar()->setValue(scroll + k);
     }
     restoreBuffer();
-    return !back.empty();
+    return more;
 }
 
 void Browse::topReached()
@@ -985,7 +574,7 @@ RowValues Browse::locatorAnchor(int column, const db::Value &v, int &prefix) con
         anchor.push_back(buffer_.get(int(i)));
     anchor[column] = v;
     prefix = -1;
-    const SortOrder &eff = query_.effectiveOrder();
+    const SortOrder &eff = rows_.effectiveOrder();
     for (std::size_t i = 0; i < eff.size(); ++i)
         if (eff[i].column == column) {
             prefix = int(i) + 1;
@@ -1038,7 +627,7 @@ bool Browse::locate(const std::string &typed)
 
 void Browse::select(int row)
 {
-    if (row < 0 || row >= int(rows_.size()))
+    if (row < 0 || row >= rows_.count())
         selected_ = -1;
     else
         selected_ = row;
@@ -1064,7 +653,7 @@ void Browse::selectionMovedInView()
     int row = list_->selectionModel()->currentIndex().row();
     if (row == selected_)
         return;
-    selected_ = row >= 0 && row < int(rows_.size()) ? row : -1;
+    selected_ = row >= 0 && row < rows_.count() ? row : -1;
     restoreBuffer();
     emit newSelection();
 }
@@ -1076,7 +665,7 @@ void Browse::parentMoved()
     std::vector<db::Value> key;
     if (parent_->hasSelection())
         for (auto [childColumn, parentColumn] : links_)
-            key.push_back(parent_->rows_[parent_->selected_].values.at(parentColumn));
+            key.push_back(parent_->rows_.at(parent_->selected_).values.at(parentColumn));
     // The same parent row read again (a reload): keep the child's place.
     bool same = !key.empty() && key == parentKey_ && hasSelection();
     parentKey_ = key;
@@ -1094,31 +683,24 @@ void Browse::parentMoved()
 // before it). Otherwise reload() after all.
 void Browse::reloadAtStart()
 {
-    RowValues anchor = rows_[selected_].values;
+    RowValues anchor = rows_.at(selected_).values;
     applyQuery();
-    std::vector<Row> fwd;
-    bool exhausted = false;
-    readEndPage(true, fwd, exhausted);
-    bool samePlace = !fwd.empty();
-    for (const SortPart &p : query_.effectiveOrder())
-        samePlace = samePlace && fwd.front().values.at(p.column) == anchor.at(p.column);
+    loading_ = true;
+    BrowseRows::Loaded fwd = rows_.readEnd(true);
+    loading_ = false;
+    bool samePlace = !fwd.rows.empty();
+    for (const SortPart &p : rows_.effectiveOrder())
+        samePlace = samePlace && fwd.rows.front().values.at(p.column) == anchor.at(p.column);
     if (!samePlace) {
         loadAround(anchor, true, -1);
         return;
     }
-    setRows(std::move(fwd), true, exhausted, 0);
+    setRows(std::move(fwd));
 }
 
 db::Value Browse::value(int row, std::string_view field) const
 {
-    if (row < 0 || row >= int(rows_.size()))
-        return db::Null{};
-    Source s = resolve(field);
-    if (s.extra >= 0)
-        return rows_[row].extras.at(s.extra);
-    if (s.column >= 0)
-        return rows_[row].values.at(s.column);
-    return db::Null{};
+    return rows_.value(row, field);
 }
 
 db::Value Browse::selectedValue(std::string_view field) const
@@ -1128,33 +710,18 @@ db::Value Browse::selectedValue(std::string_view field) const
 
 QString Browse::cellText(int row, int column) const
 {
-    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(columns_.size()))
-        return {};
-    // Formatted when first shown: most rows of a page are never drawn.
-    const Row &r = rows_[row];
-    if (r.display.size() != columns_.size()) {
-        r.display.clear();
-        r.display.reserve(columns_.size());
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            const Source &s = sources_[i];
-            const db::Value &v = s.extra >= 0 ? r.extras[s.extra] : r.values[s.column];
-            r.display.push_back(display(v, columns_[i].picture));
-        }
-    }
-    return r.display[column];
+    return rows_.cellText(row, column);
 }
 
 QString Browse::headerText(int column) const
 {
-    return column >= 0 && column < int(headerTexts_.size()) ? headerTexts_[column] : QString();
+    return model_->headerText(column);
 }
 
 void Browse::setHeaderText(int column, const QString &text)
 {
-    if (column < 0 || column >= int(headerTexts_.size()) || headerTexts_[column] == text)
+    if (!model_->setHeaderText(column, text))
         return;
-    headerTexts_[column] = text;
-    emit model_->headerDataChanged(Qt::Horizontal, column, column);
     // A header with a sorting mark is not cut either.
     if (list_) {
         const int margin = 2 * list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 8;
@@ -1166,19 +733,14 @@ void Browse::setHeaderText(int column, const QString &text)
 
 std::string Browse::columnField(int column) const
 {
-    if (column < 0 || column >= int(columns_.size()))
+    if (column < 0 || column >= int(columns().size()))
         return {};
-    return upperAscii(columns_[column].field);
+    return upperAscii(columns()[column].field);
 }
 
 bool Browse::isTableField(std::string_view field) const
 {
-    if (field.empty())
-        return false;
-    for (const Field &f : fields_)
-        if (text::sameName(f.name, field))
-            return false;
-    return table().column(field) >= 0;
+    return rows_.isTableField(field);
 }
 
 // ---------------------------------------------------------------- keys
@@ -1201,7 +763,7 @@ bool Browse::eventFilter(QObject *watched, QEvent *event)
             fetchBackward();
             return false;
         }
-        if ((ke->key() == Qt::Key_Down || ke->key() == Qt::Key_PageDown) && selected_ >= int(rows_.size()) - 1 &&
+        if ((ke->key() == Qt::Key_Down || ke->key() == Qt::Key_PageDown) && selected_ >= rows_.count() - 1 &&
             !atEnd_) {
             fetchForward();
             return false;

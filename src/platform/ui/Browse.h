@@ -8,29 +8,27 @@
 // equal given values; a child browse takes its ranges from the selected row
 // of its parent and reloads whenever that selection moves.
 //
-// Every row read goes through the record buffer: the row is put into the
-// buffer, ValidateRecord decides whether it is listed, SetQueueRecord
-// prepares the computed fields, which are then taken. The selected row is
-// put back into the buffer (and the computed fields into their variables)
-// whenever the selection moves and after every read.
+// The rows, their reading through the view and the record buffers are the
+// row list's (BrowseRows); the Qt model is BrowseModel. Browse itself is
+// the controller: orders, locators, parent and children, the selection, the
+// moves and the list widget's keys. The selected row is put back into the
+// buffer (and the computed fields into their variables) whenever the
+// selection moves and after every read.
 //
-// Rows are read a page at a time by keyset paging (BrowseQuery): opening,
-// scrolling, locating and jumping to the end each read one page or two,
-// whatever the size of the table.
+// Opening, scrolling, locating and jumping to the end each read one page or
+// two, whatever the size of the table.
 
 #include "platform/db/Connection.h"
 #include "platform/file/Record.h"
 #include "platform/ui/BrowseOrder.h"
-#include "platform/ui/BrowseQuery.h"
+#include "platform/ui/BrowseRows.h"
 #include "platform/ui/Field.h"
 #include "platform/ui/Locator.h"
 
 #include <QObject>
 #include <QString>
 
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,26 +41,15 @@ namespace ui {
 class BrowseHeader;
 class BrowseModel;
 
-struct BrowseColumn {
-    std::string header;          // header text as the list format defines it
-    std::string group;           // header group over the column; empty for none
-    int width = 0;               // dialog units (a quarter of the average character width)
-    std::string picture;         // "@s16", "@n12.2", "@d6."
-    std::string field;           // queue field shown: a table column ("CTZ:NRO_CTZ") or a computed field
-    Qt::Alignment align = {};    // none given: numbers right, everything else left
-    bool resizable = true;
-};
-
-enum class RecordAction { Ok, Filtered, OutOfRange };
-
-class Browse : public QObject {
+class Browse : public QObject, public BrowseHooks {
     Q_OBJECT
 public:
     // `list` may be null: the browse then reads without showing (tests, batch).
     // A browse is owned by the window that makes it (a std::unique_ptr
-    // member, or a local), never by a QObject parent; it must go before its
-    // list widget and its record buffer. Destroyed, it leaves its parent and
-    // children browses: a child left without its parent lists nothing.
+    // member, or a local), never by a QObject parent (it takes none); it
+    // must go before its list widget and its record buffer. Destroyed, it
+    // leaves its parent and children browses: a child left without its
+    // parent lists nothing.
     Browse(db::Connection &db, file::Record &buffer, QTableView *list);
     ~Browse() override;
     Browse(const Browse &) = delete;
@@ -114,11 +101,8 @@ public:
     // calls onSelect.
     void setSelectButton(QAbstractButton *button, std::function<void()> onSelect);
 
-    // Hooks; the defaults call the functions below when set.
-    virtual RecordAction ValidateRecord();
-    virtual void SetQueueRecord();
-    std::function<RecordAction()> validateRecord;
-    std::function<void()> setQueueRecord;
+    // Hooks (BrowseHooks): validateRecord (ValidateRecord) and
+    // setQueueRecord (SetQueueRecord), called for every row read.
 
     // Reads the first page (or the page around the buffer's row when
     // `atBuffer`, the buffer holding a row of the table).
@@ -160,7 +144,7 @@ public:
     bool atEnd() const { return atEnd_; }
 
     // --- rows and selection ---
-    int rowCount() const { return int(rows_.size()); }
+    int rowCount() const { return rows_.count(); }
     int selectedRow() const { return selected_; }
     bool hasSelection() const { return selected_ >= 0; }
     void select(int row);
@@ -171,12 +155,12 @@ public:
     db::Value value(int row, std::string_view field) const;
     db::Value selectedValue(std::string_view field) const;
     QString cellText(int row, int column) const;
-    const db::Error &error() const { return lookupError_ ? lookupError_ : query_.error(); }
-    const std::string &lastSql() const { return query_.lastSql(); }
+    const db::Error &error() const { return rows_.error(); }
+    const std::string &lastSql() const { return rows_.lastSql(); }
 
     // --- for header sorting ---
     const file::TableDef &table() const { return buffer_.def(); }
-    const std::vector<BrowseColumn> &columns() const { return columns_; }
+    const std::vector<BrowseColumn> &columns() const { return rows_.columns(); }
     QString headerText(int column) const;
     void setHeaderText(int column, const QString &text);
     QTableView *list() const { return list_; }
@@ -200,61 +184,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Row {
-        RowValues values;
-        std::vector<db::Value> extras;
-        mutable std::vector<QString> display;   // filled by cellText
-        bool partial = false;                   // only the columns the list reads
-    };
-    struct Field {
-        std::string name;
-        std::function<db::Value()> get;
-        std::function<void(const db::Value &)> put;
-    };
-    struct Source {
-        int column = -1;         // table column
-        int extra = -1;          // computed field
-    };
     struct Order {
         SortOrder key;
         std::unique_ptr<Locator> locator;
     };
-    struct ValueLess {
-        bool operator()(const db::Value &a, const db::Value &b) const;
-    };
-    struct Lookup {
-        file::Record *target = nullptr;
-        int key = -1;            // column of the target's table
-        int from = -1;           // column of the browse's table
-        std::vector<int> columns;   // of the target's table, as selected
-        std::string sql;         // SELECT <columns> FROM <table> WHERE <key> IN (
-        // The rows found for the batch being read, by key value.
-        std::map<db::Value, RowValues, ValueLess> found;
-    };
 
-    Source resolve(std::string_view field) const;
     int initialWidth(const BrowseColumn &c) const;
     void growColumns();
     void applyQuery();
     bool rangesReady();
-    // Reads accepted rows in a direction; `exhausted` tells whether the
-    // table has no more rows that way. Leaves the last row read in `cursor`.
-    bool readAccepted(BrowseQuery::Direction dir, BrowseQuery::Anchor anchor, const RowValues *from, int want,
-                      std::vector<Row> &out, bool &exhausted, int prefix = -1);
-    Row makeRow();
-    Row makePartialRow(RowValues page);
-    void setColumn(int col, const db::Value &v);
-    db::Value getColumn(int col) const;
-    // Reads the rows of every lookup for a batch; false when the database refused.
-    bool readLookups(const std::vector<RowValues> &batch, std::size_t from);
-    void putLookups();
-    void putRow(const Row &row);
     std::vector<bool> readMask() const;
-    // Reads the rest of a partial row; false when the database refused.
-    bool completeRow(int row);
     void restoreBuffer();
-    void setRows(std::vector<Row> rows, bool atStart, bool atEnd, int select);
-    void readEndPage(bool fromStart, std::vector<Row> &rows, bool &exhausted);
+    void setRows(BrowseRows::Loaded loaded);
     void loadEnd(bool fromStart);   // first() / last()
     void loadAround(const RowValues &anchor, bool inclusive, int prefix);
     void loadEmpty();
@@ -264,26 +205,14 @@ private:
     void topReached();
     RowValues locatorAnchor(int column, const db::Value &v, int &prefix) const;
 
-    friend class BrowseModel;
-
     db::Connection &db_;
     file::Record &buffer_;
+    BrowseRows rows_;
     QTableView *list_ = nullptr;
     BrowseHeader *header_ = nullptr;
     BrowseModel *model_ = nullptr;
-    BrowseQuery query_;
-    std::vector<file::FieldRef> refs_;   // the buffer's fields, by column
 
-    std::vector<Field> fields_;
-    std::vector<Lookup> lookups_;
-    db::Error lookupError_;
-    std::vector<BrowseColumn> columns_;
-    std::vector<Source> sources_;
-    std::vector<QString> headerTexts_;
     std::vector<Order> orders_;
-    std::vector<std::pair<int, std::function<db::Value()>>> ranges_;
-    std::string filterSql_;
-    std::vector<db::Value> filterParams_;
     Browse *parent_ = nullptr;
     std::vector<std::pair<int, int>> links_;     // child column, parent column
     std::vector<Browse *> children_;
@@ -294,18 +223,11 @@ private:
     SortOrder replacement_;
     Locator *replacementLocator_ = nullptr;
     bool orderDirty_ = true;
-    int pageSize_ = 50;
     bool project_ = false;
     std::vector<int> readColumns_;       // declared by the window
-    bool reading_ = false;               // pages select part of the columns
-    std::vector<int> readNow_;           // those columns
 
-    std::deque<Row> rows_;
     bool atStart_ = true;
     bool atEnd_ = true;
-    // The first / last row read (listed or not), where paging goes on from.
-    RowValues headCursor_;
-    RowValues tailCursor_;
     int selected_ = -1;
     bool opened_ = false;
     bool loading_ = false;

@@ -1,17 +1,25 @@
 #pragma once
-// The Qt model of a Browse: its loaded rows as table rows, more read on
-// demand at the end (canFetchMore/fetchMore).
+// The Qt model of a browse list: the rows listed (BrowseRows) as table
+// rows, the header texts, and more rows read on demand at the end
+// (canFetchMore/fetchMore through the functions the list sets).
+//
+// The rows change only inside resetRows / insertRows, so that the views
+// are told before and after.
 
 #include <QAbstractTableModel>
+#include <QString>
+
+#include <functional>
+#include <vector>
 
 namespace ui {
 
-class Browse;
+class BrowseRows;
 
 class BrowseModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit BrowseModel(Browse &browse, QObject *parent = nullptr);
+    explicit BrowseModel(const BrowseRows &rows, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -20,9 +28,24 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
+    std::function<bool()> canFetch;
+    std::function<void()> fetch;
+
+    // Runs `change` (which replaces the rows or the columns) as one reset.
+    void resetRows(const std::function<void()> &change);
+    // Runs `change`, which adds `count` rows at `first`.
+    void addRows(int first, int count, const std::function<void()> &change);
+    // A row shows other values now.
+    void rowChanged(int row);
+
+    void addHeader(const QString &text) { headers_.push_back(text); }
+    QString headerText(int column) const;
+    // False when the column is unknown or the text is the same.
+    bool setHeaderText(int column, const QString &text);
+
 private:
-    friend class Browse;
-    Browse &b_;
+    const BrowseRows &rows_;
+    std::vector<QString> headers_;
 };
 
 } // namespace ui

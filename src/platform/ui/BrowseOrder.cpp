@@ -39,10 +39,7 @@ bool plainName(std::string_view s)
 
 SortOrder keyOrder(const file::KeyDef &key)
 {
-    SortOrder order;
-    for (const file::KeyPart &p : key.parts)
-        order.push_back({p.column, p.ascending, false});
-    return order;
+    return file::orderOf(key);
 }
 
 std::optional<SortOrder> parseOrderText(const file::TableDef &table, std::string_view text, std::string *error)
@@ -90,27 +87,6 @@ std::string orderText(const file::TableDef &table, const SortOrder &order)
         out += p.upper ? "UPPER(" + name + ")" : name;
     }
     return out;
-}
-
-SortOrder withTieBreakers(const file::TableDef &table, SortOrder order)
-{
-    const file::KeyDef *unique = table.primaryKey();
-    if (!unique)
-        for (const file::KeyDef &k : table.keys)
-            if (k.unique) {
-                unique = &k;
-                break;
-            }
-    if (!unique)
-        return order;
-    for (const file::KeyPart &kp : unique->parts) {
-        // A part compared through UPPER() does not order the plain values.
-        bool present = std::any_of(order.begin(), order.end(),
-                                   [&](const SortPart &p) { return p.column == kp.column && !p.upper; });
-        if (!present)
-            order.push_back({kp.column, kp.ascending, false});
-    }
-    return order;
 }
 
 } // namespace ui

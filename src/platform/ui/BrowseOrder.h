@@ -8,6 +8,7 @@
 // names ever reaches an ORDER BY.
 
 #include "platform/file/TableDef.h"
+#include "platform/file/View.h"
 
 #include <optional>
 #include <string>
@@ -16,14 +17,9 @@
 
 namespace ui {
 
-struct SortPart {
-    int column = -1;         // index in the table's columns
-    bool ascending = true;
-    bool upper = false;      // compared through UPPER(...)
-    bool operator==(const SortPart &) const = default;
-};
-
-using SortOrder = std::vector<SortPart>;
+// A part of an order is the view's: a column, its direction, UPPER() or not.
+using SortPart = file::OrderPart;
+using SortOrder = file::ViewOrder;
 
 // The parts of a key, in key order.
 SortOrder keyOrder(const file::KeyDef &key);
@@ -35,9 +31,5 @@ std::optional<SortOrder> parseOrderText(const file::TableDef &table, std::string
 
 // The order as text ("+UPPER(CTZ:NRO_CTZ),-CTZ:F_EMISION").
 std::string orderText(const file::TableDef &table, const SortOrder &order);
-
-// The order with the parts of the table's primary key (or first unique key)
-// appended unless already present, so that every row has a distinct position.
-SortOrder withTieBreakers(const file::TableDef &table, SortOrder order);
 
 } // namespace ui

@@ -128,14 +128,59 @@ TEST_P(ViewTest, duplicateKeysAndNullDatesNeverSkipOrRepeatRowsAtPageBoundaries)
         std::vector<std::string> expected;
         for (const Item &i : sorted)
             expected.push_back(id(i));
-        file::View v(db(), t);
-        v.setOrder(c.order);
-        for (int n : {1, 3, 4, 50}) {
-            auto [fwd, back] = walk(v, n);
-            EXPECT_EQ(fwd, expected) << c.name << ", pages of " << n;
-            EXPECT_EQ(back, expected) << c.name << ", pages of " << n << " backward";
+        for (bool bound : {true, false}) {
+            file::View v(db(), t);
+            v.setOrder(c.order);
+            v.setLeadingBound(bound);
+            for (int n : {1, 3, 4, 50}) {
+                auto [fwd, back] = walk(v, n);
+                EXPECT_EQ(fwd, expected) << c.name << ", pages of " << n << ", leading bound " << bound;
+                EXPECT_EQ(back, expected) << c.name << ", pages of " << n << " backward, leading bound " << bound;
+            }
         }
     }
+}
+
+// walk: statements of a few rows, rows taken by moving them out, some
+// skipped; going on from `last` lists every row not skipped once, in order.
+TEST_P(ViewTest, walkGoesOnFromTheLastRowReadWhateverTheVisitTookOrSkipped)
+{
+    const file::TableDef &t = ItemRecord::table();
+    const int NOMBRE = t.column("NOMBRE"), FECHA = t.column("FECHA");
+    file::View v(db(), t);
+    v.setOrder({{FECHA, true}, {NOMBRE, false}});
+    std::vector<std::string> all, expected, got;
+    file::View::Page p;
+    ASSERT_TRUE(v.first(100, p)) << v.error().message;
+    for (const auto &r : p.rows)
+        all.push_back(id(r));
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (i % 3 != 1)
+            expected.push_back(all[i]);
+
+    std::size_t seen = 0;
+    auto visit = [&](std::vector<file::ValueRow> &batch, std::size_t i) {
+        if (seen++ % 3 == 1)
+            return file::View::RowAction::Skip;
+        file::ValueRow taken = std::move(batch[i]);
+        got.push_back(id(taken));
+        return file::View::RowAction::Take;
+    };
+    file::ValueRow last;
+    bool exhausted = false;
+    ASSERT_TRUE(v.walk(file::View::Direction::Forward, file::View::Anchor::None, nullptr, 5, 3, visit, last,
+                       exhausted))
+        << v.error().message;
+    for (int guard = 0; !exhausted && guard < 50; ++guard) {
+        ASSERT_FALSE(last.empty());
+        const file::ValueRow from = last;
+        ASSERT_TRUE(v.walk(file::View::Direction::Forward, file::View::Anchor::After, &from, 5, 3, visit, last,
+                           exhausted))
+            << v.error().message << "\n" << v.lastSql();
+    }
+    EXPECT_TRUE(exhausted);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(seen, all.size());
 }
 
 TEST_P(ViewTest, locatesRangesHooksAndProjects)

@@ -1,0 +1,527 @@
+#include "platform/ui/BrowseRows.h"
+
+#include "platform/date/Date.h"
+#include "platform/text/Picture.h"
+#include "platform/text/Text.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace ui {
+
+namespace {
+
+QString display(const db::Value &v, const std::string &picture)
+{
+    std::string out;
+    if (auto *s = std::get_if<std::string>(&v))
+        out = picture.empty() ? *s : text::format(*s, picture);
+    else if (auto *d = std::get_if<double>(&v))
+        out = picture.empty() ? text::numberText(*d) : text::format(*d, picture);
+    else if (auto *i = std::get_if<int64_t>(&v))
+        out = picture.empty() ? std::to_string(*i) : text::format(double(*i), picture);
+    else if (auto *dn = std::get_if<db::DayNumber>(&v))
+        out = picture.empty() ? date::formatDmy(dn->days) : text::format(double(dn->days), picture);
+    return QString::fromStdString(out).trimmed();
+}
+
+} // namespace
+
+BrowseRows::BrowseRows(db::Connection &db, file::Record &buffer, const BrowseHooks &hooks)
+    : db_(db), buffer_(buffer), hooks_(hooks), view_(db, buffer.def())
+{
+    for (std::size_t i = 0; i < buffer.def().columns.size(); ++i)
+        refs_.push_back(buffer.field(int(i)));
+    view_.setLeadingBound(false);
+}
+
+// Record::set and Record::get, with the text fields reached directly: rows
+// go in and out of the buffer a column at a time.
+void BrowseRows::setColumn(int col, const db::Value &v)
+{
+    const file::FieldRef &f = refs_[col];
+    const std::string *s = std::get_if<std::string>(&v);
+    if (s && f.text)
+        f.text->assignCut(text::clipView(*s), std::size_t(f.width));
+    else
+        buffer_.set(col, v);
+}
+
+db::Value BrowseRows::getColumn(int col) const
+{
+    const file::FieldRef &f = refs_[col];
+    if (f.text)
+        return f.text->clipped();
+    return buffer_.get(col);
+}
+
+void BrowseRows::fail()
+{
+    if (failed)
+        failed();
+}
+
+// ---------------------------------------------------------------- set-up
+
+void BrowseRows::addField(std::string name, std::function<db::Value()> get,
+                          std::function<void(const db::Value &)> put)
+{
+    fields_.push_back({std::move(name), std::move(get), std::move(put)});
+}
+
+BrowseRows::Source BrowseRows::resolve(std::string_view field) const
+{
+    Source s;
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (text::sameName(fields_[i].name, field)) {
+            s.extra = int(i);
+            return s;
+        }
+    s.column = table().column(field);
+    return s;
+}
+
+// Any strict order over values, for finding keys.
+bool BrowseRows::ValueLess::operator()(const db::Value &a, const db::Value &b) const
+{
+    if (a.index() != b.index())
+        return a.index() < b.index();
+    if (auto *s = std::get_if<std::string>(&a))
+        return *s < std::get<std::string>(b);
+    if (auto *i = std::get_if<int64_t>(&a))
+        return *i < std::get<int64_t>(b);
+    if (auto *d = std::get_if<double>(&a))
+        return *d < std::get<double>(b);
+    if (auto *dn = std::get_if<db::DayNumber>(&a))
+        return dn->days < std::get<db::DayNumber>(b).days;
+    return false;
+}
+
+void BrowseRows::addLookup(file::Record &target, const file::KeyDef &key, std::string from,
+                           std::vector<std::string> columns)
+{
+    const file::TableDef &t = target.def();
+    Lookup l;
+    l.target = &target;
+    l.from = table().column(from);
+    if (l.from < 0)
+        throw std::logic_error("browse over " + table().name + ": unknown lookup field " + from);
+    if (!key.unique || key.parts.size() != 1 || t.columns.at(key.parts[0].column).type == file::Type::Date)
+        throw std::logic_error("browse over " + table().name + ": lookup key " + key.name +
+                               " is not one unique column");
+    l.key = key.parts[0].column;
+    std::vector<bool> read(t.columns.size(), columns.empty());
+    read[l.key] = true;
+    for (const std::string &name : columns) {
+        int c = t.column(name);
+        if (c < 0)
+            throw std::logic_error("browse over " + table().name + ": unknown lookup column " + name);
+        read[c] = true;
+    }
+    l.sql = "SELECT ";
+    for (std::size_t i = 0; i < t.columns.size(); ++i)
+        if (read[i]) {
+            l.sql += (l.columns.empty() ? "" : ", ") + t.columns[i].name;
+            l.columns.push_back(int(i));
+        }
+    l.sql += " FROM " + t.name + " WHERE " + t.columns[l.key].name + " IN (";
+    lookups_.push_back(std::move(l));
+}
+
+const BrowseColumn &BrowseRows::addColumn(BrowseColumn column)
+{
+    Source s = resolve(column.field);
+    if (s.column < 0 && s.extra < 0)
+        throw std::logic_error("browse over " + table().name + ": unknown field " + column.field);
+    if (!column.align) {
+        const auto kind = text::Picture::parse(column.picture).kind;
+        column.align = (kind == text::Picture::Kind::Number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    }
+    columns_.push_back(std::move(column));
+    sources_.push_back(s);
+    for (Row &r : rows_)
+        r.display.clear();
+    return columns_.back();
+}
+
+void BrowseRows::addRange(int column, std::function<db::Value()> value)
+{
+    ranges_.emplace_back(column, std::move(value));
+}
+
+void BrowseRows::setFilterSql(std::string sql, std::vector<db::Value> params)
+{
+    filterSql_ = std::move(sql);
+    filterParams_ = std::move(params);
+}
+
+void BrowseRows::markNeeded(std::vector<bool> &read) const
+{
+    auto mark = [&read](int c) {
+        if (c >= 0 && c < int(read.size()))
+            read[c] = true;
+    };
+    for (const Source &s : sources_)
+        mark(s.column);
+    if (const file::KeyDef *k = view_.uniqueKey())
+        for (const file::KeyPart &p : k->parts)
+            mark(p.column);
+    for (const auto &r : ranges_)
+        mark(r.first);
+    for (const Lookup &l : lookups_)
+        mark(l.from);
+}
+
+// ---------------------------------------------------------------- the statement
+
+void BrowseRows::apply(const SortOrder &order, const std::vector<file::View::Range> &links,
+                       const std::vector<bool> *read)
+{
+    std::vector<file::View::Range> ranges;
+    for (auto &[column, value] : ranges_)
+        ranges.push_back({column, value()});
+    ranges.insert(ranges.end(), links.begin(), links.end());
+    view_.setRanges(std::move(ranges));
+    view_.setFilter(filterSql_, filterParams_);
+    view_.setOrder(order);
+    std::vector<int> needed;
+    if (read)
+        for (std::size_t i = 0; i < read->size(); ++i)
+            if ((*read)[i])
+                needed.push_back(int(i));
+    view_.setColumns(std::move(needed), read ? file::View::Projection::Needed : file::View::Projection::All);
+    reading_ = view_.projecting();
+    readNow_.clear();
+    if (reading_)
+        for (std::size_t i = 0; i < table().columns.size(); ++i)
+            if (view_.reads(int(i)))
+                readNow_.push_back(int(i));
+}
+
+// ---------------------------------------------------------------- reading
+
+// A listed row: the buffer's columns (as the hooks left them) and the
+// computed fields. A row read with part of the columns keeps the others
+// cleared, as read.
+BrowseRows::Row BrowseRows::makeRow(RowValues &read)
+{
+    Row row;
+    if (reading_) {
+        row.values = std::move(read);
+        for (int c : readNow_)
+            row.values[c] = getColumn(c);
+        row.partial = true;
+    } else {
+        row.values.reserve(table().columns.size());
+        for (std::size_t i = 0; i < table().columns.size(); ++i)
+            row.values.push_back(getColumn(int(i)));
+    }
+    row.extras.reserve(fields_.size());
+    for (const Field &f : fields_)
+        row.extras.push_back(f.get ? f.get() : db::Value());
+    return row;
+}
+
+// The key values of rows batch[from..], as a keyed read would bind them,
+// then one statement per lookup for all of them.
+bool BrowseRows::readLookups(const std::vector<RowValues> &batch, std::size_t from)
+{
+    for (Lookup &l : lookups_)
+        l.found.clear();
+    for (Lookup &l : lookups_) {
+        // The key goes through both buffers, as in `target.key = buffer.from`.
+        std::vector<db::Value> keys;
+        for (std::size_t r = from; r < batch.size(); ++r) {
+            buffer_.set(l.from, batch[r].at(l.from));
+            l.target->set(l.key, buffer_.get(l.from));
+            keys.push_back(l.target->get(l.key));
+        }
+        std::sort(keys.begin(), keys.end(), ValueLess{});
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        buffer_.set(l.from, batch[from].at(l.from));
+        l.target->clear();
+        if (keys.empty())
+            continue;
+        std::string sql = l.sql;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            sql += i ? ", ?" : "?";
+        sql += ")";
+        const file::TableDef &t = l.target->def();
+        db::Statement *st = db_.prepareCached(sql);
+        if (!st) {
+            lookupError_ = db_.error();
+            return false;
+        }
+        std::unique_ptr<db::Cursor> c = st->query(keys);
+        if (!c) {
+            lookupError_ = st->error();
+            return false;
+        }
+        while (c->next()) {
+            RowValues row;
+            row.reserve(l.columns.size());
+            for (std::size_t i = 0; i < l.columns.size(); ++i) {
+                int col = int(i);
+                if (c->isNull(col)) {
+                    row.emplace_back(db::Null{});
+                    continue;
+                }
+                switch (t.columns[l.columns[i]].type) {
+                case file::Type::Real: row.emplace_back(c->real(col)); break;
+                case file::Type::Long:
+                case file::Type::Short:
+                case file::Type::Byte: row.emplace_back(c->integer(col)); break;
+                default: row.emplace_back(c->text(col)); break;
+                }
+            }
+            for (std::size_t i = 0; i < l.columns.size(); ++i)
+                if (l.columns[i] == l.key)
+                    l.target->set(l.key, row[i]);
+            l.found.emplace(l.target->get(l.key), std::move(row));
+        }
+        l.target->clear();
+        if (c->error()) {
+            lookupError_ = c->error();
+            l.found.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+void BrowseRows::putLookups()
+{
+    for (Lookup &l : lookups_) {
+        l.target->clear();
+        l.target->set(l.key, buffer_.get(l.from));
+        auto it = l.found.find(l.target->get(l.key));
+        // The found row's columns include the key, held as just set.
+        if (it == l.found.end())
+            l.target->clear();
+        else
+            for (std::size_t i = 0; i < it->second.size(); ++i)
+                l.target->set(l.columns[i], it->second[i]);
+    }
+}
+
+// Listed rows in a direction; the last row read (listed or not) becomes the
+// cursor paging goes on from that way.
+bool BrowseRows::read(file::View::Direction dir, file::View::Anchor anchor, const RowValues *from, int want,
+                      std::vector<Row> &out, bool &exhausted, int prefix)
+{
+    lookupError_ = {};
+    const std::size_t start = out.size();
+    bool looked = lookups_.empty();
+    auto visit = [&](std::vector<RowValues> &batch, std::size_t i) {
+        if (i == 0)
+            looked = lookups_.empty();
+        const RowValues &r = batch[i];
+        for (std::size_t c = 0; c < r.size(); ++c)
+            setColumn(int(c), r[c]);
+        RecordAction a = hooks_.validateRecord ? hooks_.validateRecord() : RecordAction::Ok;
+        if (a == RecordAction::OutOfRange)
+            return file::View::RowAction::Stop;
+        if (a == RecordAction::Filtered)
+            return file::View::RowAction::Skip;
+        // Looked up from the first listed row on, so that the other
+        // tables' buffers change only where a per-row read would.
+        if (!looked) {
+            looked = true;
+            if (!readLookups(batch, i))
+                fail();
+        }
+        if (!lookups_.empty())
+            putLookups();
+        if (hooks_.setQueueRecord)
+            hooks_.setQueueRecord();
+        out.push_back(makeRow(batch[i]));
+        return file::View::RowAction::Take;
+    };
+    RowValues cursor;
+    bool ok = view_.walk(dir, anchor, from, std::max(1, want - int(start)), std::max(pageSize_, want - int(start)),
+                         visit, cursor, exhausted, prefix);
+    pageError_ = view_.error();
+    if (!ok)
+        fail();
+    if (!cursor.empty()) {
+        if (dir == file::View::Direction::Forward)
+            tailCursor_ = std::move(cursor);
+        else
+            headCursor_ = std::move(cursor);
+    }
+    return ok;
+}
+
+void BrowseRows::forgetCursors()
+{
+    headCursor_.clear();
+    tailCursor_.clear();
+}
+
+BrowseRows::Loaded BrowseRows::readEnd(bool fromStart)
+{
+    forgetCursors();
+    Loaded l;
+    bool exhausted = false;
+    read(fromStart ? file::View::Direction::Forward : file::View::Direction::Backward, file::View::Anchor::None,
+         nullptr, pageSize_, l.rows, exhausted);
+    if (!fromStart)
+        std::reverse(l.rows.begin(), l.rows.end());
+    if (!l.rows.empty()) {
+        if (fromStart)
+            headCursor_ = l.rows.front().values;
+        else
+            tailCursor_ = l.rows.back().values;
+    }
+    l.atStart = fromStart || exhausted;
+    l.atEnd = !fromStart || exhausted;
+    l.select = fromStart ? 0 : int(l.rows.size()) - 1;
+    return l;
+}
+
+bool BrowseRows::readAround(const RowValues &anchor, bool inclusive, int prefix, Loaded &out)
+{
+    std::vector<Row> fwd, back;
+    bool fwdEnd = false, backEnd = false;
+    forgetCursors();
+    read(file::View::Direction::Forward, inclusive ? file::View::Anchor::AtOrAfter : file::View::Anchor::After,
+         &anchor, pageSize_, fwd, fwdEnd, prefix);
+    if (fwd.empty())
+        return false;
+    RowValues from = fwd.front().values;
+    read(file::View::Direction::Backward, file::View::Anchor::After, &from, std::max(1, pageSize_ / 2), back,
+         backEnd);
+    if (back.empty())
+        headCursor_ = std::move(from);
+    std::reverse(back.begin(), back.end());
+    out.select = int(back.size());
+    back.insert(back.end(), std::make_move_iterator(fwd.begin()), std::make_move_iterator(fwd.end()));
+    out.rows = std::move(back);
+    out.atStart = backEnd;
+    out.atEnd = fwdEnd;
+    return true;
+}
+
+std::vector<BrowseRows::Row> BrowseRows::readForward(bool &exhausted)
+{
+    std::vector<Row> fwd;
+    RowValues from = tailCursor_;
+    read(file::View::Direction::Forward, file::View::Anchor::After, &from, pageSize_, fwd, exhausted);
+    return fwd;
+}
+
+std::vector<BrowseRows::Row> BrowseRows::readBackward(bool &exhausted)
+{
+    std::vector<Row> back;
+    RowValues from = headCursor_;
+    read(file::View::Direction::Backward, file::View::Anchor::After, &from, pageSize_, back, exhausted);
+    return back;
+}
+
+// ---------------------------------------------------------------- the rows
+
+void BrowseRows::assign(std::vector<Row> rows)
+{
+    rows_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+}
+
+void BrowseRows::append(std::vector<Row> rows)
+{
+    for (Row &r : rows)
+        rows_.push_back(std::move(r));
+}
+
+void BrowseRows::prepend(std::vector<Row> rows)
+{
+    for (Row &r : rows)
+        rows_.push_front(std::move(r));
+}
+
+void BrowseRows::putRow(int row)
+{
+    const Row &r = rows_[std::size_t(row)];
+    for (std::size_t i = 0; i < r.values.size(); ++i)
+        setColumn(int(i), r.values[i]);
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].put)
+            fields_[i].put(r.extras[i]);
+}
+
+void BrowseRows::putNone()
+{
+    buffer_.clear();
+    for (auto &[column, value] : ranges_)
+        buffer_.set(column, value());
+    for (const Field &f : fields_)
+        if (f.put)
+            f.put(db::Value());
+}
+
+// The row's other columns, by its unique key. When the row has changed since
+// its page was read, the list shows it as it is now; when it is gone, it
+// stays as read.
+bool BrowseRows::completeRow(int row, bool &changed)
+{
+    changed = false;
+    Row &r = rows_[std::size_t(row)];
+    RowValues full;
+    bool found = view_.readByKey(r.values, full);
+    if (!found && view_.error()) {
+        lookupError_ = view_.error();
+        return false;
+    }
+    r.partial = false;
+    if (!found)
+        return true;
+    bool shownSame = std::all_of(sources_.begin(), sources_.end(), [&](const Source &s) {
+        return s.column < 0 || full.at(s.column) == r.values.at(s.column);
+    });
+    r.values = std::move(full);
+    if (!shownSame) {
+        r.display.clear();
+        changed = true;
+    }
+    return true;
+}
+
+db::Value BrowseRows::value(int row, std::string_view field) const
+{
+    if (row < 0 || row >= int(rows_.size()))
+        return db::Null{};
+    Source s = resolve(field);
+    if (s.extra >= 0)
+        return rows_[row].extras.at(s.extra);
+    if (s.column >= 0)
+        return rows_[row].values.at(s.column);
+    return db::Null{};
+}
+
+QString BrowseRows::cellText(int row, int column) const
+{
+    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(columns_.size()))
+        return {};
+    // Formatted when first shown: most rows of a page are never drawn.
+    const Row &r = rows_[row];
+    if (r.display.size() != columns_.size()) {
+        r.display.clear();
+        r.display.reserve(columns_.size());
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            const Source &s = sources_[i];
+            const db::Value &v = s.extra >= 0 ? r.extras[s.extra] : r.values[s.column];
+            r.display.push_back(display(v, columns_[i].picture));
+        }
+    }
+    return r.display[column];
+}
+
+bool BrowseRows::isTableField(std::string_view field) const
+{
+    if (field.empty())
+        return false;
+    for (const Field &f : fields_)
+        if (text::sameName(f.name, field))
+            return false;
+    return table().column(field) >= 0;
+}
+
+} // namespace ui
