@@ -181,7 +181,6 @@ public:
     W *control(std::string_view name) const { return qobject_cast<W *>(control(name)); }
     // All named controls, in creation order.
     std::vector<QWidget *> controls() const { return controls_.controls(); }
-    ControlRegistry &registry() { return controls_; }
 
     bool hide(std::string_view name) { return controls_.show(name, false); }   // a tab page is hidden as a tab
     bool unhide(std::string_view name) { return controls_.show(name, true); }
