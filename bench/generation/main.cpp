@@ -357,7 +357,7 @@ int parent(const bench::Options &o)
                  "medians; peak RSS is the largest ru_maxrss of the run's own process\n";
     if (pg)
         std::cout << "- the real run pipelines its writes (Writes::Auto); \"unpipelined run\" is the same run with "
-                     "Writes::Direct, one round trip per statement (its ratio to the baseline in brackets)\n";
+                     "Writes::Direct, one round trip per statement (its ratio to the floor in brackets)\n";
     std::cout << "\n";
     bool allSame = true;
     for (const Case &c : cases)
