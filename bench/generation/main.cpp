@@ -139,6 +139,9 @@ int childDigest(const bench::Options &o)
 
 // ---- parent -----------------------------------------------------------------
 
+// The runs' trace file, in the work folder.
+std::string tracePath;
+
 struct Case {
     std::string label;
     long long items = 0, orders = 0;
@@ -158,7 +161,8 @@ bool runOne(bench::Databases &dbs, const std::string &tmpl, const std::string &m
         std::cerr << "bench: " << dbs.error() << "\n";
         return false;
     }
-    std::vector<std::string> args = {"--child", "generate", "--url", dbs.url(work), "--mode", mode};
+    std::vector<std::string> args = {"--child", "generate", "--url", dbs.url(work), "--mode", mode, "--trace",
+                                     tracePath};
     if (narrow.used())
         args.insert(args.end(), {"--from", narrow.from, "--to", narrow.to});
     out = bench::runSelf(args);
@@ -235,6 +239,10 @@ int parent(const bench::Options &o)
     const bool pg = dbs->engine() == db::Engine::Postgres;
     const int repeat = std::max(1, o.getInt("repeat", 3));
     const bool keep = o.has("keep");
+    const std::filesystem::path work = std::filesystem::absolute(o.get("work", "/tmp/travo-bench"));
+    std::error_code ec;
+    std::filesystem::create_directories(work, ec);
+    tracePath = (work / "bench-generation-RRU.txt").string();
     std::vector<long long> sizes;
     for (const std::string &s : o.list("sizes", "1000,10000,100000"))
         sizes.push_back(std::atoll(s.c_str()));
