@@ -127,17 +127,57 @@ void Browse::growColumns()
         return;
     const std::vector<BrowseColumn> &cols = rows_.columns();
     const QFontMetrics fm = list_->fontMetrics();
+    const QFontMetrics hm = header_->fontMetrics();
     const int margin = 2 * list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 8;
+    if (widthsFont_ != list_->font() || widthsHeaderFont_ != header_->font() || groupWidths_.size() != cols.size()) {
+        widthsFont_ = list_->font();
+        widthsHeaderFont_ = header_->font();
+        measured_.clear();
+        for (int ch = 0; ch < int(latinWidths_.size()); ++ch)
+            latinWidths_[ch] = fm.horizontalAdvance(QChar(ch));
+        groupWidths_.clear();
+        for (const BrowseColumn &c : cols)
+            groupWidths_.push_back(c.group.empty() ? 0 : hm.horizontalAdvance(QString::fromStdString(c.group)));
+    }
+    // A text is measured (shaped) only when the advances of its characters,
+    // and two pixels to spare, do not show at once that it fits: most values
+    // of a page fit their columns as they have grown. Measured widths are
+    // kept for the texts that come again (codes, dates, a page read again).
+    auto surelyFits = [this](const QString &t, int room) {
+        int sum = 2;
+        for (QChar ch : t) {
+            const char16_t u = ch.unicode();
+            if (u < 32 || u >= latinWidths_.size())
+                return false;
+            sum += latinWidths_[u];
+            if (sum > room)
+                return false;
+        }
+        return true;
+    };
+    auto width = [&](const QString &t) {
+        auto it = measured_.constFind(t);
+        if (it != measured_.constEnd())
+            return *it;
+        if (measured_.size() >= 4096)
+            measured_.clear();
+        const int w = fm.horizontalAdvance(t);
+        measured_.insert(t, w);
+        return w;
+    };
     for (int c = 0; c < int(cols.size()); ++c) {
+        const int room = header_->sectionSize(c) - margin;
         int need = 0;
-        for (int r = 0; r < rows_.count(); ++r)
-            need = std::max(need, fm.horizontalAdvance(cellText(r, c)));
-        if (need + margin > header_->sectionSize(c))
+        for (int r = 0; r < rows_.count(); ++r) {
+            const QString t = cellText(r, c);
+            if (!surelyFits(t, room))
+                need = std::max(need, width(t));
+        }
+        if (need > room)
             header_->resizeSection(c, need + margin);
     }
     // A group header over its columns is not cut either: the last column of
     // the group takes what is missing.
-    const QFontMetrics hm = header_->fontMetrics();
     for (int c = 0; c < int(cols.size());) {
         int end = c + 1;
         while (end < int(cols.size()) && cols[end].group == cols[c].group)
@@ -146,7 +186,7 @@ void Browse::growColumns()
             int span = 0;
             for (int k = c; k < end; ++k)
                 span += header_->sectionSize(k);
-            const int need = hm.horizontalAdvance(QString::fromStdString(cols[c].group)) + margin;
+            const int need = groupWidths_[c] + margin;
             if (need > span)
                 header_->resizeSection(end - 1, header_->sectionSize(end - 1) + need - span);
         }

@@ -25,9 +25,12 @@
 #include "platform/ui/Field.h"
 #include "platform/ui/Locator.h"
 
+#include <QFont>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -225,6 +228,14 @@ private:
     bool orderDirty_ = true;
     bool project_ = false;
     std::vector<int> readColumns_;       // declared by the window
+
+    // For growColumns: the list font's advances of the Latin-1 characters,
+    // the group headers' widths, the texts measured.
+    QFont widthsFont_;
+    QFont widthsHeaderFont_;
+    std::array<int, 256> latinWidths_{};
+    std::vector<int> groupWidths_;
+    QHash<QString, int> measured_;
 
     bool atStart_ = true;
     bool atEnd_ = true;
