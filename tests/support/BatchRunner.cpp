@@ -39,7 +39,9 @@ BatchRunner::~BatchRunner()
 BatchResult BatchRunner::run(const std::string &args) const
 {
     const fs::path out = dir_ / "out.txt", err = dir_ / "err.txt";
-    const std::string cmd = exe_ + " " + args + " >" + out.string() + " 2>" + err.string() + " </dev/null";
+    // Run in the folder, so that whatever the tool writes beside it stays there.
+    const std::string cmd = "cd '" + dir_.string() + "' && " + exe_ + " " + args + " >" + out.string() + " 2>" +
+                            err.string() + " </dev/null";
     BatchResult r;
     const int status = std::system(cmd.c_str());
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -30,7 +30,7 @@ public:
     // The SQLite database in the folder (not created until a command does).
     const std::string &url() const { return url_; }
 
-    // travo-batch <args>, with no input.
+    // travo-batch <args> in dir(), with no input.
     BatchResult run(const std::string &args) const;
     // travo-batch --db <url()> <args>.
     BatchResult onDb(const std::string &args) const;

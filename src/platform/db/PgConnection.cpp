@@ -538,11 +538,11 @@ std::unique_ptr<PgConnection> PgConnection::open(const std::string &conninfo, st
     s->conn = PQconnectdb(conninfo.c_str());
     auto failed = [&](const std::string &what) -> std::unique_ptr<PgConnection> {
         if (errorMessage)
-            *errorMessage = "cannot connect to PostgreSQL (" + describe(conninfo) + "): " + what;
+            *errorMessage = "no se puede conectar con PostgreSQL (" + describe(conninfo) + "): " + what;
         return nullptr;
     };
     if (!s->conn)
-        return failed("out of memory");
+        return failed("sin memoria");
     if (PQstatus(s->conn) != CONNECTION_OK)
         return failed(trimmed(PQerrorMessage(s->conn)));
     PQsetNoticeProcessor(s->conn, [](void *, const char *) {}, nullptr);

@@ -43,7 +43,7 @@ int run(CommandContext &ctx)
     if (format && pdf && exportFile)
         return ctx.usage("con --format, la salida es --pdf o --export, no ambas");
     if (!pdf && !exportFile)
-        return ctx.usage("print-requests lleva --pdf FILE y/o --export FILE");
+        return ctx.usage("print-requests lleva --pdf ARCHIVO y/o --export ARCHIVO");
 
     host::Session &s = ctx.session;
     // The rights of the print window and of the report it runs are checked
@@ -55,7 +55,9 @@ int run(CommandContext &ctx)
     if (!criteria)
         s.GLO.QCL.clear();
     s.GLO.SALTORPMTO = pagePerQuotation ? 1 : 0;
-    Module module;
+    // No INI file: the device comes from the options and nothing is kept
+    // for a next run in the current folder.
+    Module module{""};
     module.setSeams(&ctx.seams);
 
     ui::DeviceChoice device;

@@ -80,8 +80,9 @@ int run(CommandContext &ctx)
 
     std::string key, nro, supplier, code;
     bool have = false, shown = false;
+    int listed = 0;
     auto emit = [&] {
-        if (have && (!selection || shown))
+        if (have && (!selection || shown) && ++listed)
             ctx.out << nro << '\t' << supplier << '\t' << code << '\t' << quotationStatusText(code) << '\n';
     };
     while (rows->next()) {
@@ -104,6 +105,10 @@ int run(CommandContext &ctx)
         return kFailed;
     }
     emit();
+    if (listed == 0)
+        ctx.say("Cotizaciones", "ninguna cotización de la compañía " + ctx.session.GLO.CIAUSR.clipped() +
+                                    " bodega " + ctx.session.GLO.BODEGA.clipped() +
+                                    (status ? " con el estado " + *status : std::string()));
     return kOk;
 }
 

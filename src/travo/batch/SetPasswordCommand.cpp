@@ -51,6 +51,14 @@ int run(CommandContext &ctx)
         ctx.say(kCaption, "solo un administrador cambia claves; " + s.ZUL.USUARIO.clipped() + " no lo es");
         return kFailed;
     }
+    // The user is looked for before a new password is asked for.
+    s.rec.ZUSR.clear();
+    s.rec.ZUSR.USUARIO = user;
+    if (!s.Access.ZUSR.tryFetch(*host::ZUSRRecord::table().primaryKey())) {
+        ctx.say(kCaption, s.Access.ZUSR.error() ? s.Access.ZUSR.error().message
+                                                : "el usuario " + user + " no está registrado");
+        return kFailed;
+    }
     std::string password;
     if (!clear) {
         std::optional<std::string> typed = newPassword(ctx, user);

@@ -67,6 +67,9 @@ int run(CommandContext &ctx)
         ctx.say(kCaption, quotes.error().message);
         return kFailed;
     }
+    if (quotes.rowCount() == 0)
+        ctx.say(kCaption, "ninguna cotización de la compañía " + s.GLO.CIAUSR.clipped() + " bodega " +
+                              s.GLO.BODEGA.clipped() + " para la selección " + selector);
     for (int r = 0; r < quotes.rowCount(); ++r) {
         ctx.out << line(quotes, r) << '\n';
         if (!withItems)

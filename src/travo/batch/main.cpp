@@ -24,8 +24,19 @@ public:
     void fileError(const std::string &table, const std::string &operation, const db::Error &error) override
     {
         std::cerr << "Error de archivo: " << table << " " << operation << ": " << error.message << std::endl;
+        ++count_;
     }
+    int count() const { return count_; }
+
+private:
+    int count_ = 0;
 };
+
+// The URL as a user retypes it: quoted when it holds blanks.
+std::string retyped(const std::string &shown)
+{
+    return shown.find(' ') == std::string::npos ? shown : "\"" + shown + "\"";
+}
 
 void printHelp(std::ostream &o)
 {
@@ -181,7 +192,7 @@ int run(int argc, char **argv)
     }
     if (command->needsSchema && !session->db().tableExists("CTZ")) {
         std::cerr << "travo-batch: la base de datos no tiene las tablas; ejecute primero: travo-batch --db "
-                  << shown << " init" << std::endl;
+                  << retyped(shown) << " init" << std::endl;
         return kUsage;
     }
 
@@ -198,6 +209,14 @@ int run(int argc, char **argv)
     }
     int rc = command->run(ctx);
     std::cout.flush();
+    // A store the file manager refused fails the command, whatever the
+    // process made of it.
+    if (rc == kOk && fileErrors.count() > 0) {
+        std::cerr << "travo-batch: " << fileErrors.count()
+                  << (fileErrors.count() == 1 ? " operación de archivo falló" : " operaciones de archivo fallaron")
+                  << ": lo hecho no quedó guardado por completo" << std::endl;
+        rc = kFailed;
+    }
     if (made && rc != kOk) {
         session.reset();
         for (const char *tail : {"", "-wal", "-shm", "-journal"})

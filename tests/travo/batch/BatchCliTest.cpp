@@ -3,10 +3,13 @@
 
 #include "support/BatchRunner.h"
 
+#include "platform/db/Connection.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -61,6 +64,7 @@ TEST_F(BatchCliTest, unusableDatabaseExitsWithTwo)
 
     r = run("--db 'host=127.0.0.1 port=1 dbname=none connect_timeout=2' quotations");
     EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find("no se puede conectar con PostgreSQL"), std::string::npos) << r.err;
 }
 
 TEST_F(BatchCliTest, initDemoThenListAwardedQuotations)
@@ -155,6 +159,49 @@ TEST_F(BatchCliTest, readOnlyDatabaseListsAndRefusesChanges)
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     r = run("--db " + url_ + " --user ADMIN quotations --status 4");
     EXPECT_NE(r.out.find("00000010\t800456123\t4\tAdjudicada"), std::string::npos) << "nothing changed\n" << r.out;
+}
+
+TEST_F(BatchCliTest, refusedStoresFailTheReportsOfAReadOnlyDatabase)
+{
+    ASSERT_EQ(run("--db " + url_ + " init --demo").code, 0);
+    const fs::path file = dir_ / "demo.db";
+    const std::string before = run("--db " + url_ + " --user ADMIN quotations").out;
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const std::string &command :
+         {"print-requests --criteria NroCotizacion=00000001..00000001 --pdf " + (dir_ / "s.pdf").string(),
+          "evaluate --from 00000005 --to 00000005 --pdf " + (dir_ / "e.pdf").string()}) {
+        Result r = run("--db " + url_ + " --user ADMIN " + command);
+        EXPECT_EQ(r.code, 1) << command << "\n" << r.out << r.err;
+        EXPECT_NE(r.err.find("La base de datos es de solo lectura"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("travo-batch: "), std::string::npos) << r.err;
+    }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(run("--db " + url_ + " --user ADMIN quotations").out, before);
+}
+
+TEST_F(BatchCliTest, reportsLeaveNoSettingsInTheCurrentFolder)
+{
+    ASSERT_EQ(run("--db " + url_ + " init --demo").code, 0);
+    Result r = run("--db " + url_ + " --user ADMIN print-requests --criteria NroCotizacion=00000001..00000001 --pdf " +
+                   (dir_ / "s.pdf").string());
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = run("--db " + url_ + " --user ADMIN evaluate --from 00000005 --to 00000005 --pdf " + (dir_ / "e.pdf").string());
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "TRAVO.INI"));
+}
+
+TEST_F(BatchCliTest, aDatabaseWithoutTablesIsToldHowToStart)
+{
+    const fs::path file = dir_ / "sin tablas.db";
+    {
+        std::unique_ptr<db::Connection> c = db::Connection::open("sqlite:" + file.string());
+        ASSERT_TRUE(c && c->exec("CREATE TABLE OTRA (X TEXT)"));
+    }
+    Result r = run("--db 'sqlite:" + file.string() + "' quotations");
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find("ejecute primero: travo-batch --db \"sqlite:" + file.string() + "\" init"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(BatchCliTest, unknownStatusCodesAreRefused)

@@ -188,6 +188,43 @@ TEST_P(SignOnCliTest, firstAdministratorPasswordsAndRefusedSignOns)
     EXPECT_EQ(one("SELECT COUNT(*) FROM ZUSR WHERE USUARIO = 'ANA2'"), "0");
 }
 
+// A new database without demo rows: every command answers in words,
+// refusals exit non-zero and store nothing.
+TEST_P(SignOnCliTest, aFreshDatabaseAnswersEveryCommand)
+{
+    Result r = batch({"init"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string before = moduleData();
+    const fs::path pdf = dir_ / "x.pdf";
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        std::string message;
+    } cases[] = {
+        {{"quotations"}, 0, "Cotizaciones: ninguna cotización de la compañía 01 bodega 01"},
+        {{"quotations", "--status", "4"}, 0, "ninguna cotización de la compañía 01 bodega 01 con el estado 4"},
+        {{"status", "--items"}, 0, "Cotizaciones: ninguna cotización de la compañía 01 bodega 01"},
+        {{"print-requests", "--pdf", pdf.string()}, 1, "No hay Registros disponibles para Imprimir"},
+        {{"evaluate", "--from", "00000001", "--to", "00000001", "--pdf", pdf.string()}, 1,
+         "No existen cotizaciones para Evaluar"},
+        {{"answer", "00000001", "--response-date", "20.11.2025"}, 1, "No existe la Cotización 00000001"},
+        {{"award", "00000001"}, 1, "No existe la Cotización 00000001"},
+        {{"generate-orders"}, 1, "No hay Items de Cotización Disponibles"},
+        {{"delete-order", "00000001", "--yes"}, 1, "No existe la Orden de Compra 00000001"},
+        {{"assignments", "00000001"}, 1, "No existe la Cotización 00000001"},
+        {{"set-password", "NADIE"}, 1, "Clave: el usuario NADIE no está registrado"},
+        {{"print-requests"}, 2, "print-requests lleva --pdf ARCHIVO y/o --export ARCHIVO"},
+    };
+    for (const auto &c : cases) {
+        r = batch(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args[0] << "\n" << r.err;
+        EXPECT_TRUE(has(r, c.message)) << c.args[0] << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << c.args[0];
+    }
+    EXPECT_FALSE(fs::exists(pdf));
+    EXPECT_EQ(moduleData(), before);
+}
+
 TEST_P(SignOnCliTest, everyCommandChecksTheRightsOfItsWindow)
 {
     Result r = batch({"init", "--demo", "--admin", "JEFE"});
