@@ -475,12 +475,21 @@ void Browse::updateBuffer()
 void Browse::setRows(BrowseRows::Loaded loaded)
 {
     loading_ = true;
-    model_->resetRows([&] {
+    auto change = [&] {
         rows_.assign(std::move(loaded.rows));
         atStart_ = loaded.atStart;
         atEnd_ = loaded.atEnd;
         selected_ = -1;
-    });
+    };
+    // A page in place of another changes the rows the view has, without a
+    // reset (which would have it lay out its rows and headers anew).
+    const int before = rows_.count(), after = int(loaded.rows.size());
+    if (list_ && before > 0 && after > 0) {
+        model_->replaceRows(before, after, change);
+        growColumns();
+    } else {
+        model_->resetRows(change);
+    }
     loading_ = false;
     this->select(rows_.empty() ? -1 : std::clamp(loaded.select, 0, rows_.count() - 1));
     emit reloaded();
@@ -676,7 +685,11 @@ void Browse::select(int row)
         if (selected_ >= 0) {
             list_->selectionModel()->setCurrentIndex(model_->index(selected_, 0),
                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            list_->scrollTo(model_->index(selected_, 0));
+            // The first row of a list scrolled to its top left shows already;
+            // asking would lay the view out now instead of when it is painted.
+            const QScrollBar *v = list_->verticalScrollBar(), *h = list_->horizontalScrollBar();
+            if (selected_ != 0 || v->value() != v->minimum() || h->value() != h->minimum())
+                list_->scrollTo(model_->index(selected_, 0));
         } else {
             list_->selectionModel()->clear();
         }

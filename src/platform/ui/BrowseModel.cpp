@@ -63,6 +63,24 @@ void BrowseModel::addRows(int first, int count, const std::function<void()> &cha
     endInsertRows();
 }
 
+void BrowseModel::replaceRows(int before, int after, const std::function<void()> &change)
+{
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        change();
+        endRemoveRows();
+    } else if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        change();
+        endInsertRows();
+    } else {
+        change();
+    }
+    const int shared = std::min(before, after);
+    if (shared > 0)
+        emit dataChanged(index(0, 0), index(shared - 1, std::max(0, columnCount() - 1)));
+}
+
 void BrowseModel::rowChanged(int row)
 {
     emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)));

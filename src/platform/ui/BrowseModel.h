@@ -35,6 +35,9 @@ public:
     void resetRows(const std::function<void()> &change);
     // Runs `change`, which adds `count` rows at `first`.
     void addRows(int first, int count, const std::function<void()> &change);
+    // Runs `change`, which puts `after` rows in place of `before`: the rows
+    // past the shorter count are removed or added, the others changed.
+    void replaceRows(int before, int after, const std::function<void()> &change);
     // A row shows other values now.
     void rowChanged(int row);
 
