@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <stdexcept>
 
 namespace ui {
@@ -136,8 +137,14 @@ void Browse::growColumns()
         for (int ch = 0; ch < int(latinWidths_.size()); ++ch)
             latinWidths_[ch] = fm.horizontalAdvance(QChar(ch));
         groupWidths_.clear();
-        for (const BrowseColumn &c : cols)
+        textChars_.clear();
+        for (const BrowseColumn &c : cols) {
             groupWidths_.push_back(c.group.empty() ? 0 : hm.horizontalAdvance(QString::fromStdString(c.group)));
+            const text::Picture p = text::Picture::parse(c.picture);
+            textChars_.push_back(c.picture.empty()                          ? std::numeric_limits<int>::max()
+                                 : p.kind == text::Picture::Kind::String ? p.width
+                                                                         : -1);
+        }
     }
     // A text is measured (shaped) only when the advances of its characters,
     // and two pixels to spare, do not show at once that it fits: most values
@@ -150,6 +157,21 @@ void Browse::growColumns()
             if (u < 32 || u >= latinWidths_.size())
                 return false;
             sum += latinWidths_[u];
+            if (sum > room)
+                return false;
+        }
+        return true;
+    };
+    // The same for a text value before it is formatted: a text column shows
+    // at most its first characters, trimmed.
+    auto rawFits = [this](const std::string &s, int chars, int room) {
+        int sum = 2;
+        const std::size_t n = std::min(s.size(), std::size_t(chars));
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char b = static_cast<unsigned char>(s[i]);
+            if (b < 32 || b >= 127)
+                return false;
+            sum += latinWidths_[b];
             if (sum > room)
                 return false;
         }
@@ -169,6 +191,11 @@ void Browse::growColumns()
         const int room = header_->sectionSize(c) - margin;
         int need = 0;
         for (int r = 0; r < rows_.count(); ++r) {
+            if (textChars_[c] >= 0) {
+                const std::string *raw = std::get_if<std::string>(&rows_.shownValue(r, c));
+                if (raw && rawFits(*raw, textChars_[c], room))
+                    continue;
+            }
             const QString t = cellText(r, c);
             if (!surelyFits(t, room))
                 need = std::max(need, width(t));
@@ -291,6 +318,7 @@ void Browse::setNeededColumns(std::vector<std::string> fields)
 {
     setReadColumns(std::move(fields));
     project_ = project_ && file::View::projectsByDefault(db_.engine());
+    engineRule_ = true;
 }
 
 std::vector<bool> Browse::readMask() const
@@ -442,10 +470,11 @@ void Browse::applyQuery()
             links.push_back({childColumn, parent_->rows_.empty() || parent_->selected_ < 0
                                               ? db::Value(db::Null{})
                                               : parent_->rows_.at(parent_->selected_).values.at(parentColumn)});
+    const bool project = project_ && !(engineRule_ && parent_);
     std::vector<bool> read;
-    if (project_)
+    if (project)
         read = readMask();
-    rows_.apply(currentOrder(), links, project_ ? &read : nullptr);
+    rows_.apply(currentOrder(), links, project ? &read : nullptr);
     orderDirty_ = false;
 }
 

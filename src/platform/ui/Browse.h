@@ -97,7 +97,10 @@ public:
     // no unique key are always read whole.
     void setReadColumns(std::vector<std::string> fields);
     // setReadColumns where the view's engine rule says pages read part of
-    // the columns (file::View::projectsByDefault); whole rows elsewhere.
+    // the columns (file::View::projectsByDefault); whole rows elsewhere, and
+    // in a child list: its pages are one parent row's children, where
+    // reading the selected row again by its key costs more than the columns
+    // left out save.
     void setNeededColumns(std::vector<std::string> fields);
     // The select button of a lookup: clicking it, double-clicking a row or
     // pressing Enter on the list puts the selected row into the buffers and
@@ -227,6 +230,7 @@ private:
     Locator *replacementLocator_ = nullptr;
     bool orderDirty_ = true;
     bool project_ = false;
+    bool engineRule_ = false;            // setNeededColumns: project_ by the engine, never for a child
     std::vector<int> readColumns_;       // declared by the window
 
     // For growColumns: the list font's advances of the Latin-1 characters,
@@ -235,6 +239,7 @@ private:
     QFont widthsHeaderFont_;
     std::array<int, 256> latinWidths_{};
     std::vector<int> groupWidths_;
+    std::vector<int> textChars_;         // characters a text column shows at most; -1 for other pictures
     QHash<QString, int> measured_;
 
     bool atStart_ = true;

@@ -514,6 +514,13 @@ QString BrowseRows::cellText(int row, int column) const
     return r.display[column];
 }
 
+const db::Value &BrowseRows::shownValue(int row, int column) const
+{
+    const Row &r = rows_[std::size_t(row)];
+    const Source &s = sources_[std::size_t(column)];
+    return s.extra >= 0 ? r.extras[s.extra] : r.values[s.column];
+}
+
 bool BrowseRows::isTableField(std::string_view field) const
 {
     if (field.empty())

@@ -128,6 +128,8 @@ public:
     // A value of a listed row by field name (table column or computed field).
     db::Value value(int row, std::string_view field) const;
     QString cellText(int row, int column) const;
+    // The value a column shows, before its picture.
+    const db::Value &shownValue(int row, int column) const;
     // Whether the field is a column of the table (not a computed field).
     bool isTableField(std::string_view field) const;
 
