@@ -71,7 +71,7 @@ __attribute__((visibility("default"))) void TRAVO_SETSEAMS(ui::Seams *seams)
     theModule().setSeams(seams);
 }
 
-#define TRAVO_ENTRY(EXPORT, NAME, TITLE, KIND, GROUP)                                                                 \
+#define TRAVO_ENTRY(EXPORT, NAME, SECURITY, TITLE, KIND, GROUP)                                                              \
     __attribute__((visibility("default"))) void TRAVO_##EXPORT(host::Session *session) { run(#NAME, session); }
 TRAVO_EXPORTS(TRAVO_ENTRY)
 #undef TRAVO_ENTRY

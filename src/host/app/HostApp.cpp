@@ -1,9 +1,9 @@
 #include "host/app/HostApp.h"
 
 #include "host/app/Exports.h"
+#include "host/app/HomeQueue.h"
 #include "host/app/MainWindow.h"
 #include "host/app/Screenshots.h"
-#include "host/app/WorkQueue.h"
 #include "host/app/SignOnDialog.h"
 #include "host/calendar/CalendarDialog.h"
 #include "host/demo/DemoData.h"
@@ -294,15 +294,8 @@ int runHostApp(int argc, char **argv)
         std::string why;
         std::unique_ptr<Session> home = openSession(signOn, &why);
         MainWindow::Home queue;
-        if (home) {
-            queue.allowed = [&](const ExportedProcedure &p) {
-                if (p.security.empty())
-                    return true;
-                DbSecurity security(*home, seams);
-                return security.allows(home->ZUL.USUARIO.clipped(), home->ZUL.APLICACION.clipped(), p.security);
-            };
-            queue.counts = [&] { return WorkQueue::count(home->db(), home->GLO.CIAUSR.clipped(), home->GLO.BODEGA.clipped()); };
-        }
+        if (home)
+            queue = homeQueue(*home, seams);
         MainWindow window([&](const ExportedProcedure &p) { start(p); }, signOnText(options, signOn.url), queue);
         seams.setParent(&window);
         window.show();

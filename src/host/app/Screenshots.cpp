@@ -1,9 +1,9 @@
 #include "host/app/Screenshots.h"
 
 #include "host/app/Exports.h"
+#include "host/app/HomeQueue.h"
 #include "host/app/MainWindow.h"
 #include "host/app/Options.h"
-#include "host/app/WorkQueue.h"
 #include "host/calendar/CalendarDialog.h"
 #include "host/lookups/Lookups.h"
 #include "platform/date/Date.h"
@@ -191,9 +191,9 @@ void hostWindows(Grabber &grabber, ModuleLoader &module, const std::function<std
         return;
     }
     {
-        MainWindow::Home home;
         Session &s = *session;
-        home.counts = [&s] { return WorkQueue::count(s.db(), s.GLO.CIAUSR.clipped(), s.GLO.BODEGA.clipped()); };
+        AnsweringSeams seams(log);
+        MainWindow::Home home = homeQueue(s, seams);
         (void)module;
         MainWindow window([](const ExportedProcedure &) {},
                           QString::fromStdString("Usuario " + s.ZUL.USUARIO.clipped() + " - Compañía " +

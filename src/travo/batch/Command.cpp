@@ -14,7 +14,7 @@ namespace {
 // reads or writes module data adds its line here.
 const std::map<std::string, std::vector<std::string>> kCommandProcedures = {
     {"answer", {"travo:BrwCTZrpt"}},
-    {"assignments", {"travo:SlcCTZasg"}},
+    {"assignments", {"Travo:SlcCTZasg"}},
     {"award", {"travo:BrwCTZadj", "travo:WinCTZadj"}},
     {"delete-order", {"Travo:SlcOCPrev"}},
     {"evaluate", {"travo:WinRptCTZev", "travo:RptCTZev"}},

@@ -12,8 +12,8 @@ constexpr bool Menu = false;
 constexpr bool Called = true;
 
 const Export table[] = {
-#define TRAVO_ROW(EXPORT, NAME, TITLE, KIND, GROUP) \
-    {"TRAVO:" #EXPORT, "TRAVO_" #EXPORT, #NAME, TITLE, KIND, GROUP, "travo:" #NAME},
+#define TRAVO_ROW(EXPORT, NAME, SECURITY, TITLE, KIND, GROUP) \
+    {"TRAVO:" #EXPORT, "TRAVO_" #EXPORT, #NAME, TITLE, KIND, GROUP, SECURITY},
     TRAVO_EXPORTS(TRAVO_ROW)
 #undef TRAVO_ROW
     {"COT810", "COT810", "COT810", "COT810", Called, "", ""},

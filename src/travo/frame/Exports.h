@@ -2,8 +2,10 @@
 // The module's exported procedures: the one list of them.
 //
 // Each row: the export (behind "TRAVO:"; the C entry is TRAVO_<EXPORT>), the
-// procedure (the class registered with TRAVO_REGISTER_PROCEDURE; its
-// security name is "travo:<procedure>"), the title the host's menu shows,
+// procedure (the class registered with TRAVO_REGISTER_PROCEDURE), its
+// security name (the name its rights, help and control security are kept
+// under, spelled as they are stored, case included: "Travo:SlcOCPrev"
+// beside "travo:WinGenOCP"), the title the host's menu shows,
 // whether the procedure is normally opened from another procedure (Called)
 // or started from the menu (Menu), and the step of a buyer's work it
 // belongs to (the host's menu group: Imprimir, Responder, Evaluar,
@@ -15,22 +17,22 @@
 #include <cstddef>
 
 #define TRAVO_EXPORTS(X)                                                                                                      \
-    X(SLCCTZASG, SlcCTZasg, "Consultar Asignación de Cotizaciones", Menu, "Consultar")                                        \
-    X(WINCTZADJ, WinCTZadj, "Confirmar Adjudicación de Items de Cotización", Called, "Adjudicar")                             \
-    X(BRWCTZADJ, BrwCTZadj, "Adjudicación de Cotizaciones", Menu, "Adjudicar")                                                \
-    X(SLCCTZST, SlcCTZst, "Cotizaciones", Menu, "Consultar")                                                                  \
-    X(WINRPTCTZEV, WinRptCTZev, "Evaluación de Cotizaciones", Menu, "Evaluar")                                                \
-    X(RPTCTZEV, RptCTZev, "Reporte de Evaluación de Cotizaciones", Called, "Evaluar")                                         \
-    X(FRMQCLCTZ, FrmQCLCTZ, "Asignar Clasificacion", Called, "Imprimir")                                                      \
-    X(WINCLACTZ, winclaCTZ, "Seleccion de Campos de Clasificacion para Impresion de Cotizaciones", Called, "Imprimir")        \
-    X(WINGENOCP, WinGenOCP, "Generacion de Ordenes de Compra", Menu, "Generar")                                               \
-    X(WINRPTCTZFMTO, WinRptCTZfmto, "Impresión de Cotizaciones", Menu, "Imprimir")                                            \
-    X(RPTCTZ, rptCTZ, "Reporte de Cotizaciones", Called, "Imprimir")                                                          \
-    X(SLCOCPREV, SlcOCPrev, "Revision de Ordenes de Compra Generadas", Menu, "Revisar")                                       \
-    X(FRMCTZIRPT, FrmCTZIrpt, "Respuesta de Items de Cotizacion", Called, "Responder")                                        \
-    X(BRWCTZRPT, BrwCTZrpt, "Respuestas a Cotizaciones", Menu, "Responder")                                                   \
-    X(FRMCTZRPT, FrmCTZrpt, "Respuestas a Cotizaciones", Called, "Responder")                                                 \
-    X(FRMCTZC, FrmCTZC, "Respuesta a Costos de Cotizacion", Called, "Responder")
+    X(SLCCTZASG, SlcCTZasg, "Travo:SlcCTZasg", "Consultar Asignación de Cotizaciones", Menu, "Consultar")                     \
+    X(WINCTZADJ, WinCTZadj, "travo:WinCTZadj", "Confirmar Adjudicación de Items de Cotización", Called, "Adjudicar")          \
+    X(BRWCTZADJ, BrwCTZadj, "travo:BrwCTZadj", "Adjudicación de Cotizaciones", Menu, "Adjudicar")                             \
+    X(SLCCTZST, SlcCTZst, "travo:SlcCTZst", "Cotizaciones", Menu, "Consultar")                                                \
+    X(WINRPTCTZEV, WinRptCTZev, "travo:WinRptCTZev", "Evaluación de Cotizaciones", Menu, "Evaluar")                           \
+    X(RPTCTZEV, RptCTZev, "travo:RptCTZev", "Reporte de Evaluación de Cotizaciones", Called, "Evaluar")                       \
+    X(FRMQCLCTZ, FrmQCLCTZ, "travo:FrmQCLCTZ", "Asignar Clasificacion", Called, "Imprimir")                                   \
+    X(WINCLACTZ, winclaCTZ, "travo:winclaCTZ", "Seleccion de Campos de Clasificacion para Impresion de Cotizaciones", Called, "Imprimir") \
+    X(WINGENOCP, WinGenOCP, "travo:WinGenOCP", "Generacion de Ordenes de Compra", Menu, "Generar")                            \
+    X(WINRPTCTZFMTO, WinRptCTZfmto, "travo:WinRptCTZfmto", "Impresión de Cotizaciones", Menu, "Imprimir")                     \
+    X(RPTCTZ, rptCTZ, "travo:rptCTZ", "Reporte de Cotizaciones", Called, "Imprimir")                                          \
+    X(SLCOCPREV, SlcOCPrev, "Travo:SlcOCPrev", "Revision de Ordenes de Compra Generadas", Menu, "Revisar")                    \
+    X(FRMCTZIRPT, FrmCTZIrpt, "travo:FrmCTZIrpt", "Respuesta de Items de Cotizacion", Called, "Responder")                    \
+    X(BRWCTZRPT, BrwCTZrpt, "travo:BrwCTZrpt", "Respuestas a Cotizaciones", Menu, "Responder")                                \
+    X(FRMCTZRPT, FrmCTZrpt, "travo:FrmCTZrpt", "Respuestas a Cotizaciones", Called, "Responder")                              \
+    X(FRMCTZC, FrmCTZC, "TravO:FrmCTZC", "Respuesta a Costos de Cotizacion", Called, "Responder")
 
 namespace travo {
 
@@ -41,7 +43,7 @@ struct Export {
     const char *title;
     bool called;             // normally opened from another procedure
     const char *group;       // "Adjudicar"; empty for COT810
-    const char *security;    // "travo:BrwCTZadj"; empty for COT810
+    const char *security;    // "travo:BrwCTZadj", "Travo:SlcOCPrev"; empty for COT810
 };
 
 // Every procedure export in the module's order, COT810 last.

@@ -1,4 +1,5 @@
 #include "host/app/Exports.h"
+#include "host/app/HomeQueue.h"
 #include "host/app/HostApp.h"
 #include "host/app/MainWindow.h"
 #include "host/app/ModuleLoader.h"
@@ -9,6 +10,7 @@
 
 #include "host/security/Security.h"
 #include "platform/ui/HelpViewer.h"
+#include "platform/ui/ScriptedSeams.h"
 #include "support/DbTest.h"
 
 #include <QAction>
@@ -81,7 +83,7 @@ TEST(Exports, namesMapToEntries)
     const host::ExportedProcedure *asg = host::findExport("SlcCTZasg");
     ASSERT_NE(asg, nullptr);
     EXPECT_EQ(asg->group, "Consultar");
-    EXPECT_EQ(asg->security, "travo:SlcCTZasg");
+    EXPECT_EQ(asg->security, "Travo:SlcCTZasg");
     EXPECT_EQ(host::entryName("TRAVO:BRWCTZADJ"), "TRAVO_BRWCTZADJ");
     EXPECT_EQ(host::entryName("COT810"), "COT810");
     for (const char *name : {"BrwCTZadj", "brwctzadj", "TRAVO:BRWCTZADJ", "travo_brwctzadj"}) {
@@ -418,6 +420,36 @@ TEST_P(PrepareDatabase, workQueueCountsEachStepOfTheDemo)
     ASSERT_TRUE(n[5]);
     EXPECT_EQ(*n[5], count("OCP WHERE COMPANIA = '01' AND BODEGA = '01' AND NOT (QT_RECIBIDA > 0)"));
     EXPECT_EQ(*host::WorkQueue::count(db(), "01", "99")[3], 0);
+}
+
+// The home window of a user greys what the user's group may not run, in
+// the program and in its screenshots alike.
+TEST_P(PrepareDatabase, homeQueueGivesTheRightsOfTheSignedOnUser)
+{
+    std::string error;
+    ASSERT_TRUE(host::prepareDatabase(db(), nullptr, &error)) << error;
+    ASSERT_TRUE(db().exec("INSERT INTO ZUSR (USUARIO, NOMBRE, GRUPO, CLAVE, ADMIN, ACTIVO) "
+                          "VALUES ('NADA', 'Sin derechos', 'NAD', '', 0, 1)"));
+    host::SignOn signOn;
+    signOn.url = freshUrl();
+    signOn.company = "01";
+    signOn.warehouse = "01";
+    signOn.site = "01";
+    ui::ScriptedSeams seams;
+    for (const auto &[user, may] : {std::pair{"NADA", false}, std::pair{"COMPRAS", true}}) {
+        signOn.user = user;
+        std::unique_ptr<host::Session> s = host::openSession(signOn, &error);
+        ASSERT_TRUE(s) << error;
+        host::MainWindow::Home home = host::homeQueue(*s, seams);
+        ASSERT_TRUE(home.allowed && home.counts);
+        for (const host::ExportedProcedure &p : host::exportedProcedures())
+            if (!p.security.empty())
+                EXPECT_EQ(home.allowed(p), may) << user << " " << p.procedure;
+        host::MainWindow w([](const host::ExportedProcedure &) {}, "", home);
+        EXPECT_EQ(w.findChild<QPushButton *>("?Abrir:Adjudicar")->isEnabled(), may) << user;
+        EXPECT_EQ(w.findChild<QLabel *>("?Pendientes:Imprimir")->text(), "3") << user;
+    }
+    EXPECT_TRUE(seams.messages.empty()) << "the rights are looked up without a message";
 }
 
 TEST_P(PrepareDatabase, signOnCheckRefusesWhatIsNotRegistered)

@@ -264,8 +264,12 @@ TEST_P(SignOnCliTest, everyCommandChecksTheRightsOfItsWindow)
     r = batch({"--user", "VISTA", "quotations", "--status", "4"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("00000010"), std::string::npos) << r.out;
-    // The buyers of the demo run every procedure; the trace names the
-    // company of the sign-on, as the window's does.
+    // The buyers of the demo run every procedure (rights kept under names
+    // of mixed case among them); the trace names the company of the
+    // sign-on, as the window's does.
+    r = batch({"--user", "COMPRAS", "assignments", "00000010"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("00000010"), std::string::npos) << r.out;
     const fs::path trace = dir_ / "rru.txt";
     r = batch({"--user", "COMPRAS", "generate-orders", "--trace", "--trace-file", trace.string()});
     EXPECT_EQ(r.code, 0) << r.err;
