@@ -38,6 +38,11 @@ int run(CommandContext &ctx)
         return ctx.usage("evaluate lleva --from NRO y --to NRO");
     if ((pdf && pdf->empty()) || (exportFile && exportFile->empty()))
         return ctx.usage("--pdf y --export llevan el nombre de un archivo");
+    for (const std::string &refusal : {pdf ? outputFileRefusal("--pdf", *pdf) : std::string(),
+                                        exportFile ? outputFileRefusal("--export", exportBase(*exportFile) + ".syt")
+                                                   : std::string()})
+        if (!refusal.empty())
+            return ctx.usage(refusal);
 
     std::unique_ptr<QGuiApplication> app = reportApplication();
     host::Session &s = ctx.session;

@@ -44,6 +44,11 @@ int run(CommandContext &ctx)
         return ctx.usage("con --format, la salida es --pdf o --export, no ambas");
     if (!pdf && !exportFile)
         return ctx.usage("print-requests lleva --pdf ARCHIVO y/o --export ARCHIVO");
+    for (const std::string &refusal : {pdf ? outputFileRefusal("--pdf", *pdf) : std::string(),
+                                        exportFile ? outputFileRefusal("--export", exportBase(*exportFile) + ".syt")
+                                                   : std::string()})
+        if (!refusal.empty())
+            return ctx.usage(refusal);
 
     host::Session &s = ctx.session;
     // The rights of the print window and of the report it runs are checked

@@ -1,6 +1,7 @@
 #include "travo/batch/ReportOptions.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace travo::batch {
 
@@ -21,6 +22,14 @@ std::string exportBase(std::string file)
     if (file.size() > 4 && file.compare(file.size() - 4, 4, ".syt") == 0)
         file.resize(file.size() - 4);
     return file;
+}
+
+std::string outputFileRefusal(const std::string &option, const std::string &file)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        return option + " lleva el nombre de un archivo; " + file + " es una carpeta";
+    return {};
 }
 
 } // namespace travo::batch

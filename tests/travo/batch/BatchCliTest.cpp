@@ -179,6 +179,23 @@ TEST_F(BatchCliTest, refusedStoresFailTheReportsOfAReadOnlyDatabase)
     EXPECT_EQ(run("--db " + url_ + " --user ADMIN quotations").out, before);
 }
 
+TEST_F(BatchCliTest, aFolderGivenForAReportFileIsRefusedBeforeAnythingRuns)
+{
+    ASSERT_EQ(run("--db " + url_ + " init --demo").code, 0);
+    const std::string before = run("--db " + url_ + " --user ADMIN status").out;
+    fs::create_directories(dir_ / "carpeta.syt");
+    for (const std::string &command :
+         {"print-requests --pdf " + dir_.string(), "print-requests --export " + (dir_ / "carpeta").string(),
+          "evaluate --from 00000005 --to 00000005 --pdf " + dir_.string(),
+          "evaluate --from 00000005 --to 00000005 --export " + (dir_ / "carpeta.syt").string()}) {
+        Result r = run("--db " + url_ + " --user ADMIN " + command);
+        EXPECT_EQ(r.code, 2) << command << "\n" << r.out << r.err;
+        EXPECT_NE(r.err.find("es una carpeta"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << command;
+    }
+    EXPECT_EQ(run("--db " + url_ + " --user ADMIN status").out, before) << "nothing marked or evaluated";
+}
+
 TEST_F(BatchCliTest, reportsLeaveNoSettingsInTheCurrentFolder)
 {
     ASSERT_EQ(run("--db " + url_ + " init --demo").code, 0);
