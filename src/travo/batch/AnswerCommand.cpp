@@ -257,7 +257,7 @@ int run(CommandContext &ctx)
     std::string error;
     if (!args.finish(&error))
         return ctx.usage(error);
-    if (numbers.size() != 1)
+    if (numbers.size() != 1 || text::clip(numbers[0]).empty())
         return ctx.usage("answer lleva un número de Cotización");
     const int paths = int(responseDate.has_value()) + int(itemNo.has_value()) + int(cost.has_value());
     if (paths != 1)

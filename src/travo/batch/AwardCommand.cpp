@@ -24,7 +24,7 @@ int run(CommandContext &ctx)
     std::string error;
     if (!ctx.args.finish(&error))
         return ctx.usage(error);
-    if (numbers.size() != 1)
+    if (numbers.size() != 1 || text::clip(numbers[0]).empty())
         return ctx.usage("award lleva un número de Cotización");
     if (item && text::clip(*item).empty())
         return ctx.usage("--item lleva un número de item");

@@ -7,6 +7,7 @@
 #include "travo/batch/Command.h"
 
 #include "host/session/Session.h"
+#include "platform/text/Text.h"
 #include "travo/orders/OrderDeletion.h"
 
 #include <iomanip>
@@ -46,7 +47,7 @@ int run(CommandContext &ctx)
     std::string error;
     if (!ctx.args.finish(&error))
         return ctx.usage(error);
-    if (numbers.size() != 1)
+    if (numbers.size() != 1 || text::clip(numbers[0]).empty())
         return ctx.usage("delete-order lleva un número de Orden de Compra");
 
     OrderDeletion deletion(ctx.session, ctx.seams);

@@ -8,6 +8,7 @@
 // is refused).
 
 #include "travo/batch/Command.h"
+#include "travo/batch/StatusOption.h"
 
 #include "host/session/Session.h"
 #include "platform/text/CString.h"
@@ -43,22 +44,14 @@ private:
     bool all1_ = false;
 };
 
-// All, All1, blank or one of the state codes "1" to "5".
-bool knownSelection(std::string_view s)
-{
-    const std::string u = text::upper(text::clipView(s));
-    return u == "ALL" || u == "ALL1" || u.empty() || (u.size() == 1 && u[0] >= '1' && u[0] <= '5');
-}
-
 int run(CommandContext &ctx)
 {
     std::optional<std::string> status = ctx.args.value("--status");
     std::string error;
     if (!ctx.args.finish(&error))
         return ctx.usage(error);
-    if (status && !knownSelection(*status))
-        return ctx.usage("estado desconocido: \"" + *status +
-                         "\" (use All, All1, un código de 1 a 5, o \"\" para las Generadas)");
+    if (status && !knownStatusSelection(*status))
+        return ctx.usage(unknownStatusText(*status));
 
     db::Connection &db = ctx.session.db();
     // One pass over the quotations joined with their item flags, in number

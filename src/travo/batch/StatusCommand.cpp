@@ -9,6 +9,7 @@
 #include "travo/batch/Command.h"
 
 #include "travo/batch/CriteriaOptions.h"
+#include "travo/batch/StatusOption.h"
 
 #include "host/session/Session.h"
 #include "platform/text/Text.h"
@@ -45,6 +46,8 @@ int run(CommandContext &ctx)
     bool criteria = false;
     if (!readCriteria(ctx, &criteria, &error) || !ctx.args.finish(&error))
         return ctx.usage(error);
+    if (!knownStatusSelection(selector))
+        return ctx.usage(unknownStatusText(selector));
 
     host::Session &s = ctx.session;
     StatusLists lists(s, StatusSelection(selector));

@@ -224,14 +224,23 @@ TEST_F(BatchCliTest, aDatabaseWithoutTablesIsToldHowToStart)
 TEST_F(BatchCliTest, unknownStatusCodesAreRefused)
 {
     ASSERT_EQ(run("--db " + url_ + " init --demo").code, 0);
-    for (const char *status : {"ZZ", "6", "All2", "R"}) {
-        Result r = run("--db " + url_ + " quotations --status " + status);
-        EXPECT_EQ(r.code, 2) << status << "\n" << r.err;
-        EXPECT_NE(r.err.find("estado desconocido"), std::string::npos) << r.err;
-        EXPECT_EQ(r.out, "");
+    for (const char *command : {" quotations", " status"}) {
+        for (const char *status : {"ZZ", "6", "All2", "R"}) {
+            Result r = run("--db " + url_ + command + " --status " + status);
+            EXPECT_EQ(r.code, 2) << command << " " << status << "\n" << r.err;
+            EXPECT_NE(r.err.find("estado desconocido"), std::string::npos) << r.err;
+            EXPECT_EQ(r.out, "");
+        }
+        for (const char *status : {"all", "ALL1", "3", "''"})
+            EXPECT_EQ(run("--db " + url_ + command + " --status " + status).code, 0) << command << " " << status;
     }
-    for (const char *status : {"all", "ALL1", "3", "''"})
-        EXPECT_EQ(run("--db " + url_ + " quotations --status " + status).code, 0) << status;
+    // A number that is blank is no number.
+    for (const char *command : {" award ''", " answer '' --response-date 01.01.2025", " delete-order ''",
+                                " assignments ''"}) {
+        Result r = run("--db " + url_ + command);
+        EXPECT_EQ(r.code, 2) << command << "\n" << r.err;
+        EXPECT_NE(r.err.find("lleva un número de"), std::string::npos) << command << "\n" << r.err;
+    }
 }
 
 TEST_F(BatchCliTest, helpListsTheCommands)
