@@ -206,16 +206,28 @@ void BrowseRows::apply(const SortOrder &order, const std::vector<file::View::Ran
 BrowseRows::Row BrowseRows::makeRow(RowValues &read)
 {
     Row row;
-    if (reading_) {
-        row.values = std::move(read);
+    row.values = std::move(read);
+    row.partial = reading_;
+    // The values read, where the buffer still holds them; a text is copied
+    // only where the buffer cut it or a hook changed it.
+    auto take = [&](int c) {
+        const file::FieldRef &f = refs_[c];
+        db::Value &v = row.values[c];
+        if (f.text) {
+            const std::string *s = std::get_if<std::string>(&v);
+            const std::string_view held = text::clipView(f.text->str());
+            if (!s || std::string_view(*s) != held)
+                v = std::string(held);
+        } else {
+            v = buffer_.get(c);
+        }
+    };
+    if (reading_)
         for (int c : readNow_)
-            row.values[c] = getColumn(c);
-        row.partial = true;
-    } else {
-        row.values.reserve(table().columns.size());
-        for (std::size_t i = 0; i < table().columns.size(); ++i)
-            row.values.push_back(getColumn(int(i)));
-    }
+            take(c);
+    else
+        for (std::size_t i = 0; i < row.values.size(); ++i)
+            take(int(i));
     row.extras.reserve(fields_.size());
     for (const Field &f : fields_)
         row.extras.push_back(f.get ? f.get() : db::Value());
