@@ -136,14 +136,29 @@ void Browse::growColumns()
         measured_.clear();
         for (int ch = 0; ch < int(latinWidths_.size()); ++ch)
             latinWidths_[ch] = fm.horizontalAdvance(QChar(ch));
+        // With digits all as wide, a number shows as wide as any other of
+        // as many digits and the same sign, and every date of a numeric
+        // date picture as wide as any other.
+        bool tabular = true;
+        for (char d = '1'; d <= '9'; ++d)
+            tabular = tabular && latinWidths_[static_cast<unsigned char>(d)] == latinWidths_['0'];
+        static const int32_t sampleDay = date::parseDmy("28.12.2099").value_or(0);
         groupWidths_.clear();
         textChars_.clear();
+        widest_.clear();
         for (const BrowseColumn &c : cols) {
             groupWidths_.push_back(c.group.empty() ? 0 : hm.horizontalAdvance(QString::fromStdString(c.group)));
             const text::Picture p = text::Picture::parse(c.picture);
             textChars_.push_back(c.picture.empty()                          ? std::numeric_limits<int>::max()
                                  : p.kind == text::Picture::Kind::String ? p.width
                                                                          : -1);
+            Widest w = Widest::Any;
+            if (tabular && p.kind == text::Picture::Kind::Number && p.suffix.empty())
+                w = Widest::Number;
+            else if (tabular && p.kind == text::Picture::Kind::Date && sampleDay > 0 &&
+                     text::format(double(sampleDay), p).find_first_not_of("0123456789./-, ") == std::string::npos)
+                w = Widest::Date;
+            widest_.push_back(w);
         }
     }
     // A text is measured (shaped) only when the advances of its characters,
@@ -187,9 +202,54 @@ void Browse::growColumns()
         measured_.insert(t, w);
         return w;
     };
+    // The rows of a number or date column whose text is the widest there:
+    // the largest number each side of zero, the first date; -1 for none.
+    auto widestRows = [this](int c, int &a, int &b) {
+        a = b = -1;
+        double high = -1, low = 1;
+        for (int r = 0; r < rows_.count(); ++r) {
+            const db::Value &v = rows_.shownValue(r, c);
+            if (widest_[c] == Widest::Date) {
+                if (std::holds_alternative<db::DayNumber>(v)) {
+                    a = r;
+                    return true;
+                }
+                if (!std::holds_alternative<db::Null>(v))
+                    return false;
+                continue;
+            }
+            double x = 0;
+            if (auto *d = std::get_if<double>(&v))
+                x = *d;
+            else if (auto *i = std::get_if<int64_t>(&v))
+                x = double(*i);
+            else
+                return false;
+            if (x >= 0 && x > high) {
+                high = x;
+                a = r;
+            } else if (x < 0 && x < low) {
+                low = x;
+                b = r;
+            }
+        }
+        return true;
+    };
     for (int c = 0; c < int(cols.size()); ++c) {
         const int room = header_->sectionSize(c) - margin;
         int need = 0;
+        int a = -1, b = -1;
+        if (widest_[c] != Widest::Any && widestRows(c, a, b)) {
+            for (int r : {a, b})
+                if (r >= 0) {
+                    const QString t = cellText(r, c);
+                    if (!surelyFits(t, room))
+                        need = std::max(need, width(t));
+                }
+            if (need > room)
+                header_->resizeSection(c, need + margin);
+            continue;
+        }
         for (int r = 0; r < rows_.count(); ++r) {
             if (textChars_[c] >= 0) {
                 const std::string *raw = std::get_if<std::string>(&rows_.shownValue(r, c));

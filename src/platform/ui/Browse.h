@@ -240,6 +240,8 @@ private:
     std::array<int, 256> latinWidths_{};
     std::vector<int> groupWidths_;
     std::vector<int> textChars_;         // characters a text column shows at most; -1 for other pictures
+    enum class Widest { Any, Number, Date };   // where the widest text of a column is found without formatting all
+    std::vector<Widest> widest_;
     QHash<QString, int> measured_;
 
     bool atStart_ = true;
