@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -80,8 +81,14 @@ void OutputServices::O_GETDEV()
         for (char &c : name)
             if (c == ':')
                 c = '_';
-        choice.path = QDir(QDir::tempPath()).filePath(QString::fromStdString(name.empty() ? "travo" : name))
-                          .toStdString();
+        // In the user's documents (or home) folder: a fixed name in the
+        // shared temporary folder could be taken by another user first.
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            folder = QDir::homePath();
+        choice.path = QFileInfo(folder).isDir() && folder != QDir::rootPath()
+                          ? QDir(folder).filePath(QString::fromStdString(name.empty() ? "travo" : name)).toStdString()
+                          : std::string();
         if (choice.path.size() > 60)
             choice.path.clear();
     }

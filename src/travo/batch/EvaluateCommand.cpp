@@ -85,6 +85,8 @@ int run(CommandContext &ctx)
         ctx.out << "; PDF: " << r.pdfFile << " (" << r.pages << (r.pages == 1 ? " pagina)" : " paginas)");
     if (exportFile)
         ctx.out << "; exportacion: " << device.path << ".syt";
+    if (!pdf && !exportFile)
+        ctx.out << "; el reporte no se guardó (para guardarlo use --pdf ARCHIVO o --export ARCHIVO)";
     ctx.out << '\n';
     return kOk;
 }

@@ -2,6 +2,7 @@
 #include "host/output/OutputFixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -44,6 +45,20 @@ TEST_F(DeviceTest, theChoiceLandsInTheUserSettings)
     EXPECT_EQ(seams.devicesAsked[2].path, c.path);
     EXPECT_EQ(seams.devicesAsked[2].printer, "PDF");
     EXPECT_EQ(seams.devicesAsked[2].copies, 3);
+}
+
+TEST_F(DeviceTest, theFirstBasePathIsInTheUsersOwnFolders)
+{
+    session->ZUL.PROCESO = "travo:RptCTZev";
+    host::output::OutputServices fresh(*session, seams, nullptr);
+    fresh.O_GETDEV();
+    ASSERT_EQ(seams.devicesAsked.size(), 1u);
+    const QString offered = QString::fromStdString(seams.devicesAsked[0].path);
+    EXPECT_FALSE(offered.startsWith(QDir::tempPath() + "/")) << offered.toStdString();
+    if (!offered.isEmpty()) {
+        EXPECT_TRUE(offered.startsWith(QDir::homePath() + "/")) << offered.toStdString();
+        EXPECT_TRUE(offered.endsWith("/travo_RptCTZev")) << offered.toStdString();
+    }
 }
 
 TEST_F(DeviceTest, aBasePathInAMissingFolderIsRefused)

@@ -196,6 +196,15 @@ TEST_F(BatchCliTest, aFolderGivenForAReportFileIsRefusedBeforeAnythingRuns)
     EXPECT_EQ(run("--db " + url_ + " --user ADMIN status").out, before) << "nothing marked or evaluated";
 }
 
+TEST_F(BatchCliTest, anEvaluationWithoutOutputSaysNoReportWasKept)
+{
+    ASSERT_EQ(run("--db " + url_ + " init --demo").code, 0);
+    Result r = run("--db " + url_ + " --user ADMIN evaluate --from 00000005 --to 00000005");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("1 cotizaciones evaluadas"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("el reporte no se guardó"), std::string::npos) << r.out;
+}
+
 TEST_F(BatchCliTest, reportsLeaveNoSettingsInTheCurrentFolder)
 {
     ASSERT_EQ(run("--db " + url_ + " init --demo").code, 0);
