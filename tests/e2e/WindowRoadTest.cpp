@@ -353,7 +353,7 @@ private:
         if (top && !p->before.count(top) && named(top, p->marker)) {
             p->done = true;
             QPointer<QWidget> alive(top);
-            QTest::qWaitForWindowExposed(top);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(top)) << "the window with " << p->marker.toStdString();
             p->drive(*top);
             if (alive && alive->isVisible()) {
                 ADD_FAILURE() << "the window with " << p->marker.toStdString() << " was left open";

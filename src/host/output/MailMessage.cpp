@@ -78,7 +78,7 @@ std::string MailMessage::mime(const std::string &boundaryIn, const std::string &
     if (date.empty()) {
         QDateTime now = QDateTime::currentDateTime();
         int offset = now.offsetFromUtc() / 60;
-        char zone[8];
+        char zone[16];
         std::snprintf(zone, sizeof zone, "%c%02d%02d", offset < 0 ? '-' : '+', std::abs(offset) / 60,
                       std::abs(offset) % 60);
         date = QLocale::c().toString(now, "ddd, dd MMM yyyy HH:mm:ss ").toStdString() + zone;
