@@ -130,7 +130,7 @@ int answerHeader(CommandContext &ctx, const std::string &typed)
     ResponseRules rules(s, ctx.seams);
     if (!rules.afterHeader(before.CNSCTZ.str()))
         return kFailed;
-    ctx.out << "Cotizacion " << before.NRO_CTZ.clipped() << ": respuesta " << date::formatDmy(day) << "; estado "
+    ctx.out << "Cotización " << before.NRO_CTZ.clipped() << ": respuesta " << date::formatDmy(day) << "; estado "
             << shownCode(before.STATUS.clipped()) << " -> " << shownCode(s.rec.CTZ.STATUS.clipped()) << "\n";
     return kOk;
 }
@@ -190,7 +190,7 @@ int answerItem(CommandContext &ctx, const ItemAnswer &a)
     s.rec.CTZ.clear();
     s.rec.CTZ.CNSCTZ = quote.CNSCTZ.str();
     s.Access.CTZ.tryFetch(*s.rec.CTZ.def().primaryKey());
-    ctx.out << "Cotizacion " << quote.NRO_CTZ.clipped() << ", item " << before.ITEM_CTZ.clipped()
+    ctx.out << "Cotización " << quote.NRO_CTZ.clipped() << ", item " << before.ITEM_CTZ.clipped()
             << ": ofrecida " << text::numberText(qty) << " a " << text::numberText(price) << "; adjudicado "
             << shownCode(before.ADJUDICADO.clipped()) << " -> " << shownCode(s.rec.CTZI.ADJUDICADO.clipped())
             << "; estado " << shownCode(quote.STATUS.clipped()) << " -> " << shownCode(s.rec.CTZ.STATUS.clipped())
@@ -236,7 +236,7 @@ int answerCost(CommandContext &ctx, const std::string &imputation, const std::st
     if (!request.complete() || !tx.commit())
         return refuse(ctx, "No se pudo guardar la línea de costo " + number +
                                (s.db().error() ? ": " + s.db().error().message : std::string()));
-    ctx.out << "Cotizacion " << quote.NRO_CTZ.clipped() << ": costo " << number << " " << c.IMPUTACION.clipped()
+    ctx.out << "Cotización " << quote.NRO_CTZ.clipped() << ": costo " << number << " " << c.IMPUTACION.clipped()
             << " " << text::numberText(cost) << (kind.empty() ? "" : " " + kind) << "\n";
     return kOk;
 }

@@ -88,7 +88,7 @@ int run(CommandContext &ctx)
                 return kFailed;
             }
             if (lines.rowCount() > 0)
-                ctx.out << "    Ordenes:\t" << headers(lines) << '\n';
+                ctx.out << "    Órdenes:\t" << headers(lines) << '\n';
             for (int l = 0; l < lines.rowCount(); ++l)
                 ctx.out << "    \t" << line(lines, l) << '\n';
         }

@@ -14,7 +14,7 @@
 namespace travo::batch {
 namespace {
 
-const char *const kCaption = "Adjudicar Cotizacion";
+const char *const kCaption = "Adjudicar Cotización";
 
 int run(CommandContext &ctx)
 {
@@ -95,7 +95,7 @@ int run(CommandContext &ctx)
     s.Access.CTZ.fetch("CTZLLAVE0");
     // Only what was stored is counted.
     const std::string summary =
-        "Cotizacion " + quote.NRO_CTZ.clipped() + (item ? ", item " + text::clip(*item) : std::string()) + ": " +
+        "Cotización " + quote.NRO_CTZ.clipped() + (item ? ", item " + text::clip(*item) : std::string()) + ": " +
         std::to_string(change.itemsChanged()) + (withdraw ? " items desadjudicados" : " items adjudicados") + ", " +
         std::to_string(change.itemsOnOrder()) + " en orden de compra; estado \"" + quote.STATUS.clipped() +
         "\" -> \"" + s.rec.CTZ.STATUS.clipped() + "\"";

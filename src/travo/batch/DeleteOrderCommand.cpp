@@ -35,7 +35,7 @@ void list(CommandContext &ctx, const OrderDeletionPlan &p)
     o << "Costos: " << p.costLines.size() << '\n';
     for (const host::OCPCRecord &c : p.costLines)
         o << "  " << c.ITEM_OCPC.clipped() << '\t' << c.IMPUTACION.clipped() << '\t' << amount(c.COSTO) << '\n';
-    o << "Items de cotizacion que vuelven a \"4\": " << p.backToAwarded.size() << '\n';
+    o << "Items de cotización que vuelven a \"4\": " << p.backToAwarded.size() << '\n';
     for (const host::CTZIRecord &i : p.backToAwarded)
         o << "  " << i.CNSCTZ.clipped() << '\t' << i.ITEM_CTZ.clipped() << '\n';
 }
@@ -60,7 +60,7 @@ int run(CommandContext &ctx)
     }
     if (keys.size() > 1) {
         ctx.say("Borrar Orden de Compra", "Hay " + std::to_string(keys.size()) +
-                                              " Ordenes de Compra con el número " + numbers[0] + ": no se borra nada");
+                                              " Órdenes de Compra con el número " + numbers[0] + ": no se borra nada");
         return kFailed;
     }
     OrderDeletionPlan plan = deletion.plan(keys[0]);
@@ -84,7 +84,7 @@ int run(CommandContext &ctx)
         return kFailed;
     }
     ctx.out << "Orden de Compra " << r.nroOc << " borrada: " << r.items << " items, " << r.costLines
-            << " costos, " << r.itemsBackToAwarded << " items de cotizacion vuelven a \"4\"";
+            << " costos, " << r.itemsBackToAwarded << " items de cotización vuelven a \"4\"";
     if (!r.quotationsBackToAwarded.empty())
         ctx.out << ", " << r.quotationsBackToAwarded.size() << " cotizaciones vuelven a \"4\"";
     ctx.out << '\n';
@@ -92,7 +92,7 @@ int run(CommandContext &ctx)
 }
 
 RegisterCommand reg({"delete-order", "delete-order NRO_OC [--yes]",
-                     "Borra una Orden de Compra generada y devuelve sus items de cotizacion a \"4\" "
+                     "Borra una Orden de Compra generada y devuelve sus items de cotización a \"4\" "
                      "(sin --yes solo muestra lo que borraría)",
                      run});
 

@@ -78,13 +78,13 @@ int run(CommandContext &ctx)
     s.GLO.QCL.clear();
     if (!r.evaluation.evaluated())
         return kFailed;
-    ctx.out << r.evaluation.quotations << " cotizaciones evaluadas, " << r.evaluation.rows << " filas de articulos, "
+    ctx.out << r.evaluation.quotations << " cotizaciones evaluadas, " << r.evaluation.rows << " filas de artículos, "
             << r.evaluation.itemsUpdated << " items y " << r.evaluation.quotationsUpdated
             << " cotizaciones pasan a Evaluada";
     if (!r.pdfFile.empty())
-        ctx.out << "; PDF: " << r.pdfFile << " (" << r.pages << (r.pages == 1 ? " pagina)" : " paginas)");
+        ctx.out << "; PDF: " << r.pdfFile << " (" << r.pages << (r.pages == 1 ? " página)" : " páginas)");
     if (exportFile)
-        ctx.out << "; exportacion: " << device.path << ".syt";
+        ctx.out << "; exportación: " << device.path << ".syt";
     if (!pdf && !exportFile)
         ctx.out << "; el reporte no se guardó (para guardarlo use --pdf ARCHIVO o --export ARCHIVO)";
     ctx.out << '\n';

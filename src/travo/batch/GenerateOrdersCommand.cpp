@@ -60,15 +60,15 @@ int run(CommandContext &ctx)
     queue.clear();
     if (!r.committed())
         return kFailed;
-    ctx.out << r.orders << " ordenes, " << r.items << " items, " << r.costLines << " costos";
+    ctx.out << r.orders << " órdenes, " << r.items << " items, " << r.costLines << " costos";
     if (r.orders > 0)
-        ctx.out << ", numeros " << r.firstOrderNumber << " a " << r.lastOrderNumber;
+        ctx.out << ", números " << r.firstOrderNumber << " a " << r.lastOrderNumber;
     ctx.out << '\n';
     return kOk;
 }
 
 RegisterCommand reg({"generate-orders", "generate-orders [--criteria \"NAME=FROM..TO\"]... [--trace] [--trace-file PATH]",
-                     "Genera las ordenes de compra de los items adjudicados", run});
+                     "Genera las órdenes de compra de los items adjudicados", run});
 
 } // namespace
 } // namespace travo::batch

@@ -101,9 +101,9 @@ int run(CommandContext &ctx)
     if (format && pdf && !exportFile && QFileInfo::exists(QString::fromStdString(*pdf)))
         ctx.out << "; PDF: " << *pdf;
     if (!printed.pdfFile.empty())
-        ctx.out << "; PDF: " << printed.pdfFile << " (" << printed.pages << (printed.pages == 1 ? " pagina)" : " paginas)");
+        ctx.out << "; PDF: " << printed.pdfFile << " (" << printed.pages << (printed.pages == 1 ? " página)" : " páginas)");
     if (exportFile)
-        ctx.out << "; exportacion: " << device.path << ".syt";
+        ctx.out << "; exportación: " << device.path << ".syt";
     ctx.out << '\n';
     return kOk;
 }

@@ -51,7 +51,7 @@ TEST_P(AwardCommandTest, awardsAndWithdrawsAsTheConfirmationDoes)
 
     r = batch({"award", "00000001"});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "Cotizacion 00000001: 1 items adjudicados, 1 en orden de compra; estado \"3\" -> \"4\"\n");
+    EXPECT_EQ(r.out, "Cotización 00000001: 1 items adjudicados, 1 en orden de compra; estado \"3\" -> \"4\"\n");
     EXPECT_EQ(flags("Q1", {"0001", "0002"}), "43");
     EXPECT_EQ(status("Q1"), "4");
     EXPECT_EQ(flag("Q2", "0001"), "3");

@@ -35,7 +35,7 @@ TEST(AssignmentsCliTest, showsTheQuotationItsOrdersAndReceiptsAndRefusesBadInput
     r = batch.onDb("assignments 00000001");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("\tGenerada\t"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("Ordenes:"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Órdenes:"), std::string::npos) << r.out;
 
     r = batch.onDb("assignments 99999999");
     EXPECT_EQ(r.code, 1);

@@ -56,7 +56,7 @@ TEST_P(AnswerCommandTest, answersHeaderItemsAndCostsAsTheWindowsDo)
 
     r = batch({"answer", "00000001", "--response-date", "20.12.2025"});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "Cotizacion 00000001: respuesta 20.12.2025; estado \"1\" -> \"1\"\n");
+    EXPECT_EQ(r.out, "Cotización 00000001: respuesta 20.12.2025; estado \"1\" -> \"1\"\n");
 
     for (QStringList bad : {QStringList{"--qty", "5x", "--price", "10"},
                             QStringList{"--qty", "5", "--price", "999999999999"},
@@ -76,7 +76,7 @@ TEST_P(AnswerCommandTest, answersHeaderItemsAndCostsAsTheWindowsDo)
     r = batch({"answer", "00000001", "--item", "0001", "--qty", "5", "--price", "1,250.50", "--unit", "und",
                "--currency", "COP", "--days", "8"});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "Cotizacion 00000001, item 0001: ofrecida 5 a 1250.5; adjudicado \"1\" -> \"2\"; estado \"1\" -> "
+    EXPECT_EQ(r.out, "Cotización 00000001, item 0001: ofrecida 5 a 1250.5; adjudicado \"1\" -> \"2\"; estado \"1\" -> "
                      "\"2\"\n");
     host::CTZIRecord i = item("Q1", "0001");
     EXPECT_EQ(i.UND_OFR.str(), "UND");
@@ -94,7 +94,7 @@ TEST_P(AnswerCommandTest, answersHeaderItemsAndCostsAsTheWindowsDo)
     EXPECT_EQ(r.code, 0) << r.err;
     r = batch({"answer", "00000001", "--cost", "seguro", "--amount", "-1,000", "--dbcr", "CR"});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "Cotizacion 00000001: costo 0002 SEGURO -1000 CR\n");
+    EXPECT_EQ(r.out, "Cotización 00000001: costo 0002 SEGURO -1000 CR\n");
     r = batch({"answer", "00000001", "--cost", "NADA", "--amount", "1"});
     EXPECT_EQ(r.code, 1);
     r = batch({"answer", "00000001", "--cost", "FLETE", "--amount", "mucho"});
