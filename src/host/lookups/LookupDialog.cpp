@@ -192,7 +192,6 @@ void LookupDialog::select()
         row = 0;
     if (row < 0 || !list_.choose(std::size_t(row)))
         return;
-    chosen_ = row;
     accept();
 }
 

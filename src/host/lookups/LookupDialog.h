@@ -46,8 +46,6 @@ public:
     // The line under the list ("?Notice"): empty unless nothing matches.
     QLabel *notice() const { return notice_; }
     QTableView *view() const { return view_; }
-    // The row chosen when the dialog was accepted.
-    int chosenRow() const { return chosen_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -64,7 +62,6 @@ private:
     QLabel *notice_;
     QPushButton *select_;
     bool selectAllowed_;
-    int chosen_ = -1;
 };
 
 // Runs a lookup as a procedure of the session: reads GlobalRequest, starts

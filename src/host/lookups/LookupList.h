@@ -53,10 +53,6 @@ public:
     const LookupSpec &spec() const { return spec_; }
     const file::TableDef &table() const { return *def_; }
 
-    // Column of the key the locator positions on: the first key part not
-    // fixed by a filter.
-    int locatorColumn() const { return locatorCol_; }
-
     struct Row {
         std::vector<std::string> shown;   // display text of spec.columns
         std::vector<std::string> primary; // raw values of the primary-key columns
@@ -95,7 +91,7 @@ private:
     std::unique_ptr<file::View> view_;
     std::vector<int> shownCols_;
     std::vector<int> primaryCols_;
-    int locatorCol_ = -1;
+    int locatorCol_ = -1;   // the key part the locator positions on: the first not fixed by a filter
     int searchCol_ = -1;
     bool searching_ = false;
     file::ValueRow lastRead_;             // where the next page starts

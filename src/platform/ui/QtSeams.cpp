@@ -47,10 +47,7 @@ bool QtSeams::stop(const std::string &text)
     Button b = showMessage(parent(), text + "||¿Terminar la aplicación?", "Error", Icon::Hand, Yes | No, No);
     if (b != Yes)
         return false;
-    if (end_)
-        end_();
-    else
-        QCoreApplication::exit(1);
+    QCoreApplication::exit(1);
     return true;
 }
 

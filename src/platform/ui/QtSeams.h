@@ -17,13 +17,11 @@ public:
     // Parent of the dialogs when no window of the platform is open (the
     // active window when null); otherwise they open over the top window.
     void setParent(QWidget *parent) { parent_ = parent; }
-    // What ending the application does after a stop message (the host
-    // closes its databases and quits). Without it QCoreApplication::exit(1)
-    // is asked and the caller goes on until the loops unwind.
-    void setEndApplication(std::function<void()> end) { end_ = std::move(end); }
 
     Button message(const std::string &text, const std::string &caption, Icon icon = Icon::None,
                    Buttons buttons = Ok, Button defaultButton = NoButton) override;
+    // Ending the application asks QCoreApplication::exit(1); the caller goes
+    // on until the loops unwind, then the host closes its databases.
     bool stop(const std::string &text) override;
     void setClipboard(const std::string &text) override;
     std::string clipboard() override;
@@ -36,7 +34,6 @@ public:
 private:
     QWidget *parent() const;
     QWidget *parent_ = nullptr;
-    std::function<void()> end_;
 };
 
 } // namespace ui

@@ -60,7 +60,7 @@ public:
 
     // The stop message after a rejected statement: true = the user chose to
     // end the application (the implementation has then asked the host to
-    // end: see QtSeams::setEndApplication), false = go on.
+    // end: see QtSeams::stop), false = go on.
     virtual bool stop(const std::string &text) = 0;
 
     virtual void setClipboard(const std::string &text) = 0;

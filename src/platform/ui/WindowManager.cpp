@@ -432,11 +432,6 @@ void WindowManager::alert(int keyCode)
     alerts_.insert(keyCode);
 }
 
-void WindowManager::unalert(int keyCode)
-{
-    alerts_.erase(keyCode);
-}
-
 bool WindowManager::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {

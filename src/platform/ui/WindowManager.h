@@ -166,7 +166,6 @@ public:
 
     // --- alert keys ---
     void alert(int keyCode);
-    void unalert(int keyCode);
     bool isAlerted(int keyCode) const { return alerts_.count(keyCode) != 0; }
 
     // --- controls by name (ControlRegistry) ---

@@ -81,7 +81,6 @@ void AwardChange::run(AwardMode mode, bool award)
     itemsChanged_ = 0;
     itemsOnOrder_ = 0;
     storeFailures_ = 0;
-    headerChanged_ = false;
     failed_ = false;
     ended_ = false;
     if (!refresh(mode))
@@ -104,20 +103,6 @@ AwardChange::Check AwardChange::checkOrderLines()
     if (!onOrder && s_.Access.OCPI.error())
         return Check::Rejected;
     return onOrder ? Check::OnOrder : Check::Free;
-}
-
-bool AwardChange::orderCheck()
-{
-    switch (checkOrderLines()) {
-    case Check::OnOrder: return true;
-    case Check::Free: return false;
-    case Check::Rejected: break;
-    }
-    failed_ = true;
-    ended_ = stopWithClipboard(seams_, orderLinesStatement(s_, s_.rec.CTZI.CNSCTZ, s_.rec.CTZI.ITEM_CTZ),
-                               s_.Access.OCPI.error());
-    // Unchecked counts as on order: the item is left alone.
-    return true;
 }
 
 void AwardChange::notStored(const std::string &what, const db::Error &error)
@@ -150,7 +135,7 @@ bool AwardChange::changeItem(bool award, bool global)
     host::CTZIRecord &item = s_.rec.CTZI;
     const std::string what = "el item " + item.ITEM_CTZ.clipped() + " de la Cotización " + s_.rec.CTZ.NRO_CTZ.clipped();
     db::Connection &db = s_.db();
-    db::Transaction tx(db, lockTimeoutMs_, orderWriteTables());
+    db::Transaction tx(db, kLockTimeoutMs, orderWriteTables());
     if (!tx.active()) {
         notStored(what, db.error());
         return false;
@@ -219,7 +204,7 @@ void AwardChange::headerStep(bool award)
         return;
     db::Connection &db = s_.db();
     const std::string what = "la Cotización " + s_.rec.CTZ.NRO_CTZ.clipped();
-    db::Transaction tx(db, lockTimeoutMs_, orderWriteTables());
+    db::Transaction tx(db, kLockTimeoutMs, orderWriteTables());
     if (!tx.active()) {
         notStored(what, db.error());
         return;
@@ -243,7 +228,6 @@ void AwardChange::headerStep(bool award)
         notStored(what, db.error());
         return;
     }
-    headerChanged_ = true;
 }
 
 void AwardChange::globalChange(bool award)

@@ -64,14 +64,7 @@ public:
     // The change of the item in the CTZI buffer; `global` leaves out the
     // header step. False when the item's change could not be stored.
     bool changeItem(bool award, bool global);
-    // Whether the item in the CTZI buffer stands on a purchase-order line;
-    // also true when the check itself was rejected, so that an item whose
-    // order lines could not be read is never changed.
-    bool orderCheck();
     void headerStep(bool award);
-
-    // How long a change waits for a running generation or deletion.
-    void setLockTimeout(int ms) { lockTimeoutMs_ = ms; }
 
     // What the last run did.
     int itemsChanged() const { return itemsChanged_; }
@@ -79,7 +72,6 @@ public:
     // Changes that were due but could not be stored (rejected store, lock
     // not had, commit refused).
     int storeFailures() const { return storeFailures_; }
-    bool headerChanged() const { return headerChanged_; }
     // A statement was rejected (and the stop message shown), or a change
     // could not be stored.
     bool failed() const { return failed_; }
@@ -100,11 +92,9 @@ private:
 
     host::Session &s_;
     ui::Seams &seams_;
-    int lockTimeoutMs_ = kLockTimeoutMs;
     int itemsChanged_ = 0;
     int itemsOnOrder_ = 0;
     int storeFailures_ = 0;
-    bool headerChanged_ = false;
     bool failed_ = false;
     bool ended_ = false;
 };

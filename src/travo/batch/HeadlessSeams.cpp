@@ -38,7 +38,6 @@ ui::Button HeadlessSeams::message(const std::string &text, const std::string &ca
 
 bool HeadlessSeams::stop(const std::string &text)
 {
-    ++stops_;
     err_ << "Error: " << oneLine(text) << std::endl;
     return false;
 }
@@ -57,7 +56,6 @@ bool HeadlessSeams::shellOpen(const std::string &path)
 {
     // Nothing to open it with: say where it is.
     err_ << "Archivo: " << path << std::endl;
-    opened_.push_back(path);
     return true;
 }
 

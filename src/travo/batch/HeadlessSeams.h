@@ -42,8 +42,6 @@ public:
         ui::Button answer;
     };
     const std::vector<Shown> &messages() const { return messages_; }
-    int stopCount() const { return stops_; }
-    const std::vector<std::string> &openedFiles() const { return opened_; }
 
     // "a|b" as one line "a b": the box's line breaks.
     static std::string oneLine(const std::string &text);
@@ -53,8 +51,6 @@ private:
     bool answerYes_;
     std::string clipboard_;
     std::vector<Shown> messages_;
-    std::vector<std::string> opened_;
-    int stops_ = 0;
 };
 
 } // namespace travo::batch

@@ -36,14 +36,6 @@ Classification classificationOf(std::string_view name)
     return Classification::Other;
 }
 
-std::string_view standardColumn(std::string_view name)
-{
-    for (const auto &r : standardCriteria())
-        if (text::sameCode(name, r.name))
-            return r.column;
-    return {};
-}
-
 host::QCLRow makeRow(std::string_view name, std::string_view column)
 {
     host::QCLRow row;

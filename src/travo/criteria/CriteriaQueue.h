@@ -34,8 +34,6 @@ struct StandardCriterion {
 // "NroCotizacion", "Via", "Fecha de Emision", "Comprador", "Fecha de Cierre",
 // "Proveedor", in that order.
 const std::vector<StandardCriterion> &standardCriteria();
-// The standard column of a name (case-insensitive); empty when it is not one.
-std::string_view standardColumn(std::string_view name);
 
 // A fresh row: priority 0, empty bounds, CLASIFORDEN from the name.
 host::QCLRow makeRow(std::string_view name, std::string_view column);

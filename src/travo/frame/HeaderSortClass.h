@@ -74,9 +74,7 @@ public:
     // State, for the owning window and tests.
     bool initialised() const { return browse_ != nullptr; }
     int lastSort() const { return lastSort_; }
-    int currentColumn() const { return currentColumn_; }
     int pressState() const { return pressState_; }
-    int lastMouseKey() const { return lastMouseKey_; }
     const std::vector<SortColumn> &sortColumns() const { return sortColumns_; }
     // The last order text handed to ApplyOrder.
     const std::string &appliedOrder() const { return appliedOrder_; }

@@ -47,7 +47,6 @@ public:
     // nothing (false).
     bool kill();
     bool initialised() const { return initialised_; }
-    bool shutDown() const { return shutDown_; }
 
     // The references in force.
     ui::ErrorManager &errors() { return *errors_; }

@@ -45,15 +45,12 @@ bool ResponseRules::quotationAnswered()
     if (q.F_RESPUESTA == 0 || !codeBelow(q.STATUS.str(), status::Respuesta))
         return true;
     q.STATUS = status::Respuesta;
-    if (!fm.tryUpdate())
-        return false;
-    quotationChanged_ = true;
-    return true;
+    return fm.tryUpdate();
 }
 
 bool ResponseRules::afterItem(std::string_view cnsctz, std::string_view item)
 {
-    itemChanged_ = offerWithdrawn_ = quotationChanged_ = failed_ = false;
+    offerWithdrawn_ = failed_ = false;
     db::Connection &db = s_.db();
     host::CTZIRecord &i = s_.rec.CTZI;
     const host::CTZRecord quoteBefore = s_.rec.CTZ;
@@ -78,9 +75,7 @@ bool ResponseRules::afterItem(std::string_view cnsctz, std::string_view item)
     if (i.Q_OFRECIDA > 0) {
         if (codeBelow(i.ADJUDICADO.str(), adjudicado::Offered)) {
             i.ADJUDICADO = adjudicado::Offered;
-            if (s_.Access.CTZI.tryUpdate())
-                itemChanged_ = true;
-            else
+            if (!s_.Access.CTZI.tryUpdate())
                 error = &s_.Access.CTZI.error();
         }
         if (!error && !quotationAnswered())
@@ -105,7 +100,7 @@ bool ResponseRules::afterItem(std::string_view cnsctz, std::string_view item)
         tx.rollback();
         i = itemBefore;
         s_.rec.CTZ = quoteBefore;
-        itemChanged_ = offerWithdrawn_ = quotationChanged_ = false;
+        offerWithdrawn_ = false;
         refused(copy, what);
         return false;
     }
@@ -114,7 +109,7 @@ bool ResponseRules::afterItem(std::string_view cnsctz, std::string_view item)
 
 bool ResponseRules::afterHeader(std::string_view cnsctz)
 {
-    itemChanged_ = offerWithdrawn_ = quotationChanged_ = failed_ = false;
+    offerWithdrawn_ = failed_ = false;
     db::Connection &db = s_.db();
     host::CTZRecord &q = s_.rec.CTZ;
     const host::CTZRecord before = q;
@@ -150,7 +145,6 @@ bool ResponseRules::afterHeader(std::string_view cnsctz)
         refused(e, what);
         return false;
     }
-    quotationChanged_ = true;
     return true;
 }
 

@@ -36,9 +36,7 @@ public:
     bool afterHeader(std::string_view cnsctz);
 
     // What the last rule did.
-    bool itemChanged() const { return itemChanged_; }
     bool offerWithdrawn() const { return offerWithdrawn_; }
-    bool quotationChanged() const { return quotationChanged_; }
     bool failed() const { return failed_; }
 
     // The responses browse's lists: a quotation is listed when its status
@@ -58,9 +56,7 @@ private:
 
     host::Session &s_;
     ui::Seams &seams_;
-    bool itemChanged_ = false;
     bool offerWithdrawn_ = false;
-    bool quotationChanged_ = false;
     bool failed_ = false;
 };
 
