@@ -168,7 +168,7 @@ TEST_P(DemoDataTest, loadsKeepWhatAPlainInitMade)
         EXPECT_EQ(column("SELECT DATO FROM VSV WHERE IDVARIABLE = 'Rpt:Logo'"), (std::set<std::string>{""}));
         EXPECT_EQ(count("SELECT COUNT(DISTINCT CNSVSV) FROM VSV"), 3);
         EXPECT_EQ(count("SELECT COUNT(*) FROM GCSP"), 4);
-        char next[16];
+        char next[24];
         std::snprintf(next, sizeof next, "%08lld", l.quotations + 1);
         EXPECT_EQ(host::OGENGCSS(db(), "CTZ"), next);
     }

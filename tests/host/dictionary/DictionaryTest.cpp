@@ -21,11 +21,13 @@ TEST(Dictionary, tablesAreWellFormed)
         std::set<std::string> names;
         for (const file::ColumnDef &c : t->columns) {
             EXPECT_TRUE(names.insert(c.name).second) << t->name << "." << c.name << " twice";
-            if (c.type == file::Type::CString || c.type == file::Type::String)
+            if (c.type == file::Type::CString || c.type == file::Type::String) {
                 EXPECT_GT(c.width, 0) << t->name << "." << c.name;
+            }
         }
-        if (t->name != "WQBS" && t->name != "WDUM")
+        if (t->name != "WQBS" && t->name != "WDUM") {
             EXPECT_NE(t->primaryKey(), nullptr) << t->name;
+        }
         for (const file::KeyDef &k : t->keys)
             EXPECT_TRUE(indexNames.insert(k.name).second) << "key name " << k.name << " twice";
     }

@@ -30,8 +30,9 @@ TEST(TableExport, numbersAreNumbersAndCodesStayTexts)
     for (const auto &c : cases) {
         double v = 0;
         EXPECT_EQ(TableExport::numeric(c.text, &v), c.numeric) << c.text;
-        if (c.numeric)
+        if (c.numeric) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
     }
 }
 

@@ -129,8 +129,9 @@ TEST_P(DbConnection, failuresCarryCodeAndMessage)
     EXPECT_FALSE(db().exec("SELEC 1"));
     EXPECT_NE(db().error().code, 0);
     EXPECT_FALSE(db().error().message.empty());
-    if (isPostgres())
+    if (isPostgres()) {
         EXPECT_EQ(db().error().sqlState, "42601");
+    }
 
     EXPECT_FALSE(db().query("SELECT * FROM no_such_table"));
     EXPECT_NE(db().error().code, 0);

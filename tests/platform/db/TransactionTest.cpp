@@ -79,8 +79,9 @@ TEST_P(DbTransaction, secondBeginOnLockedTablesWaitsOutItsTimeout)
     EXPECT_FALSE(other->begin(200, tables));
     EXPECT_NE(other->error().code, 0);
     EXPECT_FALSE(other->error().message.empty());
-    if (isPostgres())
+    if (isPostgres()) {
         EXPECT_EQ(other->error().sqlState, "55P03");
+    }
     EXPECT_FALSE(other->inTransaction());
 
     // Readers are not kept out.

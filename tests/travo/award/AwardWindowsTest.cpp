@@ -214,8 +214,9 @@ TEST_P(AwardBrowseTest, aRejectedListReadShowsTheStopMessage)
         EXPECT_EQ(m.ending(), end);
         // Ended: the window never opens; gone on: it shows an empty list.
         EXPECT_EQ(opened && w.isOpen(), !end);
-        if (!end)
+        if (!end) {
             EXPECT_EQ(w.quotations()->rowCount(), 0);
+        }
         w.finish();
     }
 }

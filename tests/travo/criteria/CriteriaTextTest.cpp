@@ -166,8 +166,9 @@ TEST(CriteriaTextTest, columnsAreCheckedAgainstTheDictionary)
         q[0].CNS = 1;
         auto refused = checkCriteriaColumns(q, tables, c.colon);
         EXPECT_EQ(!refused, c.ok);
-        if (refused)
+        if (refused) {
             EXPECT_EQ(*refused, unknownColumnMessage(c.campo));
+        }
     }
 }
 

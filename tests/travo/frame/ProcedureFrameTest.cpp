@@ -133,8 +133,9 @@ TEST_F(ProcedureFrameTest, altF11AsksForTheHelpDocument)
     QTest::keyClick(p.control("?Button4"), Qt::Key_F11, Qt::AltModifier);
     ASSERT_EQ(security.count("O_TRAERTF"), 1);
     for (const auto &a : security.asked)
-        if (a.op == "O_TRAERTF")
+        if (a.op == "O_TRAERTF") {
             EXPECT_EQ(a.args, (std::vector<std::string>{"TravO_FrmCTZC", "COMPRAS", "TRAVO", "TravO:FrmCTZC"}));
+        }
     EXPECT_TRUE(p.isOpen());
     p.finish();
 }

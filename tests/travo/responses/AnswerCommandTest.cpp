@@ -66,8 +66,9 @@ TEST_P(AnswerCommandTest, answersHeaderItemsAndCostsAsTheWindowsDo)
         r = batch(QStringList{"answer", "00000001", "--item", "0001"} + bad);
         EXPECT_EQ(r.code, 1) << bad.join(' ').toStdString();
         EXPECT_FALSE(r.err.empty());
-        if (bad[1] == "5x")
+        if (bad[1] == "5x") {
             EXPECT_EQ(r.err, "Respuesta de Items de Cotizacion: El valor \"5x\" no es un número.\n");
+        }
         const host::CTZIRecord i = item("Q1", "0001");
         EXPECT_EQ(i.Q_OFRECIDA, 0);
         EXPECT_EQ(i.ADJUDICADO.str(), "1");
@@ -167,9 +168,10 @@ TEST_P(AnswerCommandTest, theAddAndChangeRightsOfTheResponsesWindowDecide)
             {int64_t(c.add), int64_t(c.change)}));
         Result r = batch({"answer", "00000001", "--response-date", "01.12.2025"});
         EXPECT_EQ(r.code, c.header ? 0 : 1) << r.err;
-        if (!c.header)
+        if (!c.header) {
             EXPECT_EQ(r.err, "Respuestas a Cotizaciones: El usuario ADMIN no tiene permiso para modificar en "
                              "travo:BrwCTZrpt\n");
+        }
         const int before = costLines();
         r = batch({"answer", "00000001", "--cost", "FLETE", "--amount", "100"});
         EXPECT_EQ(r.code, c.cost ? 0 : 1) << r.err;

@@ -295,7 +295,7 @@ TEST_P(OrderDeletionTest, quotationStatusAfterTheDeletion)
         quotationItem(q, "0001", c.orderedItemFlag);
         int i = 1;
         for (const std::string &f : c.otherFlags) {
-            char item[8];
+            char item[12];
             std::snprintf(item, sizeof item, "%04d", ++i);
             quotationItem(q, item, f);
         }

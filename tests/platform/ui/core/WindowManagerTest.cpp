@@ -332,8 +332,9 @@ TEST_F(WindowManagerTest, alertedKeysBecomeAlertEvents)
     QTest::keyClick(entry, Qt::Key_F12, Qt::AltModifier);   // not alerted
     ASSERT_EQ(w.count(ui::EventKind::AlertKey), 1);
     for (const ui::Event &e : w.events)
-        if (e.kind == ui::EventKind::AlertKey)
+        if (e.kind == ui::EventKind::AlertKey) {
             EXPECT_EQ(e.key, 1146);
+        }
     w.alert(ui::Key::AltF12);
     QTest::keyClick(&w.window(), Qt::Key_F12, Qt::AltModifier);
     EXPECT_EQ(w.count(ui::EventKind::AlertKey), 2);
