@@ -1,10 +1,11 @@
 #include "host/app/SignOnDialog.h"
 
+#include "platform/ui/DialogButtons.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace host {
@@ -46,14 +47,8 @@ SignOnDialog::SignOnDialog(const AppOptions &given, QWidget *parent, Check check
     form->addRow(QStringLiteral("B&odega:"), warehouse_);
     form->addRow(QStringLiteral("&Sede:"), site_);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("&Aceptar"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName("?OK");
-    ok->setDefault(true);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("&Cancelar"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName("?Cancel");
+    QDialogButtonBox *buttons = ui::acceptCancelButtons(*this);
     connect(buttons, &QDialogButtonBox::accepted, this, &SignOnDialog::tryAccept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);

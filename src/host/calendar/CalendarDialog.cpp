@@ -1,12 +1,12 @@
 #include "host/calendar/CalendarDialog.h"
 
 #include "platform/date/Date.h"
+#include "platform/ui/DialogButtons.h"
 
 #include <QCalendarWidget>
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QLocale>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace host {
@@ -41,14 +41,8 @@ CalendarDialog::CalendarDialog(int32_t dayNumber, QWidget *parent)
     const QDate start = toQDate(dayNumber);
     calendar_->setSelectedDate(start.isValid() ? start : QDate::currentDate());
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("&Aceptar"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName("?OK");
-    ok->setDefault(true);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("&Cancelar"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName("?Cancel");
+    QDialogButtonBox *buttons = ui::acceptCancelButtons(*this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(calendar_, &QCalendarWidget::activated, this, &QDialog::accept);
 
     auto *layout = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "platform/ui/QtSeams.h"
 
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/HelpViewer.h"
 
 #include "platform/date/Date.h"
@@ -15,7 +16,6 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -92,12 +92,9 @@ int32_t QtSeams::calendar(int32_t dayNumber)
     if (auto ymd = date::toYmd(dayNumber))
         cal->setSelectedDate(QDate(ymd->year, ymd->month, ymd->day));
     layout->addWidget(cal);
-    auto *buttons = new QDialogButtonBox(&dlg);
-    buttons->addButton(QStringLiteral("&Aceptar"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("&Cancelar"), QDialogButtonBox::RejectRole);
+    QDialogButtonBox *buttons = acceptCancelButtons(dlg);
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     QObject::connect(cal, &QCalendarWidget::activated, &dlg, &QDialog::accept);
     if (dlg.exec() != QDialog::Accepted)
         return dayNumber;

@@ -10,7 +10,6 @@
 
 #include "travo/batch/CriteriaOptions.h"
 
-#include "host/demo/DemoData.h"
 #include "host/session/Session.h"
 #include "travo/evaluation/EvaluationFilter.h"
 #include "travo/evaluation/EvaluationPrint.h"
@@ -38,17 +37,12 @@ int run(CommandContext &ctx)
         return ctx.usage("evaluate lleva --from NRO y --to NRO");
     if ((pdf && pdf->empty()) || (exportFile && exportFile->empty()))
         return ctx.usage("--pdf y --export llevan el nombre de un archivo");
-    for (const std::string &refusal : {pdf ? outputFileRefusal("--pdf", *pdf) : std::string(),
-                                        exportFile ? outputFileRefusal("--export", exportBase(*exportFile) + ".syt")
-                                                   : std::string()})
-        if (!refusal.empty())
-            return ctx.usage(refusal);
+    if (std::string refusal = outputFilesRefusal(pdf, exportFile); !refusal.empty())
+        return ctx.usage(refusal);
 
     std::unique_ptr<QGuiApplication> app = reportApplication();
     host::Session &s = ctx.session;
-    // The page header names the company, as the host's sign-on does.
-    if (s.GLO.EMPRESA.empty())
-        s.GLO.EMPRESA = ctx.options.company == host::demo::kCompany ? host::demo::kCompanyName : ctx.options.company;
+    nameCompany(s, ctx.options.company);
     // No INI file: the device comes from the options and nothing is kept
     // for a next run in the current folder.
     Module module{""};
@@ -59,20 +53,10 @@ int run(CommandContext &ctx)
     module.STATUS_SAVED =
         prepareEvaluationFilter(s, module.STATUS, criteria, from.value_or(""), to.value_or(""));
 
-    ui::DeviceChoice device;
-    device.copies = 1;
+    const ui::DeviceChoice device = reportDevice(pdf, exportFile);
     EvaluationPrint print(s, module);
-    if (exportFile) {
-        device.destination = "Archivo";
-        device.path = exportBase(*exportFile);
-        if (pdf)
-            print.alsoPdf(*pdf);
-    } else if (pdf) {
-        device.destination = "Disco";
-        device.path = *pdf;
-    } else {
-        device.destination = "Pantalla";
-    }
+    if (exportFile && pdf)
+        print.alsoPdf(*pdf);
     ctx.seams.device = device;
     EvaluationPrintResult r = print.run();
     s.GLO.QCL.clear();
@@ -81,10 +65,7 @@ int run(CommandContext &ctx)
     ctx.out << r.evaluation.quotations << " cotizaciones evaluadas, " << r.evaluation.rows << " filas de artículos, "
             << r.evaluation.itemsUpdated << " items y " << r.evaluation.quotationsUpdated
             << " cotizaciones pasan a Evaluada";
-    if (!r.pdfFile.empty())
-        ctx.out << "; PDF: " << r.pdfFile << " (" << r.pages << (r.pages == 1 ? " página)" : " páginas)");
-    if (exportFile)
-        ctx.out << "; exportación: " << device.path << ".syt";
+    ctx.out << writtenFiles(r.pdfFile, r.pages, device);
     if (!pdf && !exportFile)
         ctx.out << "; el reporte no se guardó (para guardarlo use --pdf ARCHIVO o --export ARCHIVO)";
     ctx.out << '\n';

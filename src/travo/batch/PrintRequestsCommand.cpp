@@ -12,7 +12,6 @@
 
 #include "travo/batch/CriteriaOptions.h"
 
-#include "host/demo/DemoData.h"
 #include "host/session/Session.h"
 #include "travo/frame/Module.h"
 #include "travo/printing/RequestLauncher.h"
@@ -44,19 +43,15 @@ int run(CommandContext &ctx)
         return ctx.usage("con --format, la salida es --pdf o --export, no ambas");
     if (!pdf && !exportFile)
         return ctx.usage("print-requests lleva --pdf ARCHIVO y/o --export ARCHIVO");
-    for (const std::string &refusal : {pdf ? outputFileRefusal("--pdf", *pdf) : std::string(),
-                                        exportFile ? outputFileRefusal("--export", exportBase(*exportFile) + ".syt")
-                                                   : std::string()})
-        if (!refusal.empty())
-            return ctx.usage(refusal);
+    if (std::string refusal = outputFilesRefusal(pdf, exportFile); !refusal.empty())
+        return ctx.usage(refusal);
 
     host::Session &s = ctx.session;
     // The rights of the print window and of the report it runs are checked
     // before the command runs (the command table).
 
     std::unique_ptr<QGuiApplication> app = reportApplication();
-    if (s.GLO.EMPRESA.empty())
-        s.GLO.EMPRESA = ctx.options.company == host::demo::kCompany ? host::demo::kCompanyName : ctx.options.company;
+    nameCompany(s, ctx.options.company);
     if (!criteria)
         s.GLO.QCL.clear();
     s.GLO.SALTORPMTO = pagePerQuotation ? 1 : 0;
@@ -65,18 +60,8 @@ int run(CommandContext &ctx)
     Module module{""};
     module.setSeams(&ctx.seams);
 
-    ui::DeviceChoice device;
-    device.copies = 1;
-    std::string alsoPdf;
-    if (exportFile) {
-        device.destination = "Archivo";
-        device.path = exportBase(*exportFile);
-        if (pdf)
-            alsoPdf = *pdf;
-    } else {
-        device.destination = "Disco";
-        device.path = *pdf;
-    }
+    const ui::DeviceChoice device = reportDevice(pdf, exportFile);
+    const std::string alsoPdf = exportFile && pdf ? *pdf : std::string();
     ctx.seams.device = device;
 
     RequestLauncher launcher(s, module);
@@ -100,10 +85,7 @@ int run(CommandContext &ctx)
     ctx.out << "; " << r.marked << (r.marked == 1 ? " cotización marcada Impresa" : " cotizaciones marcadas Impresa");
     if (format && pdf && !exportFile && QFileInfo::exists(QString::fromStdString(*pdf)))
         ctx.out << "; PDF: " << *pdf;
-    if (!printed.pdfFile.empty())
-        ctx.out << "; PDF: " << printed.pdfFile << " (" << printed.pages << (printed.pages == 1 ? " página)" : " páginas)");
-    if (exportFile)
-        ctx.out << "; exportación: " << device.path << ".syt";
+    ctx.out << writtenFiles(printed.pdfFile, printed.pages, device);
     ctx.out << '\n';
     return kOk;
 }

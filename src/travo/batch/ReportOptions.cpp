@@ -1,5 +1,8 @@
 #include "travo/batch/ReportOptions.h"
 
+#include "host/demo/DemoData.h"
+#include "host/session/Session.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -30,6 +33,48 @@ std::string outputFileRefusal(const std::string &option, const std::string &file
     if (std::filesystem::is_directory(file, ec))
         return option + " lleva el nombre de un archivo; " + file + " es una carpeta";
     return {};
+}
+
+std::string outputFilesRefusal(const std::optional<std::string> &pdf, const std::optional<std::string> &exportFile)
+{
+    if (pdf)
+        if (std::string refusal = outputFileRefusal("--pdf", *pdf); !refusal.empty())
+            return refusal;
+    if (exportFile)
+        return outputFileRefusal("--export", exportBase(*exportFile) + ".syt");
+    return {};
+}
+
+ui::DeviceChoice reportDevice(const std::optional<std::string> &pdf, const std::optional<std::string> &exportFile)
+{
+    ui::DeviceChoice device;
+    device.copies = 1;
+    if (exportFile) {
+        device.destination = "Archivo";
+        device.path = exportBase(*exportFile);
+    } else if (pdf) {
+        device.destination = "Disco";
+        device.path = *pdf;
+    } else {
+        device.destination = "Pantalla";
+    }
+    return device;
+}
+
+std::string writtenFiles(const std::string &pdfFile, int pages, const ui::DeviceChoice &device)
+{
+    std::string line;
+    if (!pdfFile.empty())
+        line += "; PDF: " + pdfFile + " (" + std::to_string(pages) + (pages == 1 ? " página)" : " páginas)");
+    if (device.destination == "Archivo")
+        line += "; exportación: " + device.path + ".syt";
+    return line;
+}
+
+void nameCompany(host::Session &session, const std::string &company)
+{
+    if (session.GLO.EMPRESA.empty())
+        session.GLO.EMPRESA = company == host::demo::kCompany ? host::demo::kCompanyName : company;
 }
 
 } // namespace travo::batch
