@@ -129,7 +129,7 @@ std::string checkSignOn(const AppOptions &options, const std::optional<std::stri
         if (!prepareDatabase(made->db(), &loaded, &error))
             return "No se pudo preparar la base de demostración: " + error;
         if (loaded)
-            std::cerr << "travo: base de demostracion creada en " << signOn.url << "\n";
+            std::cerr << "travo: base de demostración creada en " << signOn.url << "\n";
     }
     std::unique_ptr<Session> s = Session::open(signOn, &error);
     if (!s)
@@ -156,7 +156,7 @@ std::string unknownProcedureMessage(const std::string &name)
     // Without a module there is nothing to check against; loading it fails later, with its reason.
     if (findExport(name) || exportedProcedures().empty())
         return {};
-    std::string m = "Procedimiento desconocido: \"" + name + "\". Los procedimientos del modulo son:\n";
+    std::string m = "Procedimiento desconocido: \"" + name + "\". Los procedimientos del módulo son:\n";
     for (const auto &p : exportedProcedures())
         m += "  " + p.procedure + "  (" + p.exportName + ")  " + p.title + "\n";
     return m;
@@ -237,7 +237,7 @@ int runHostApp(int argc, char **argv)
 
     ModuleLoader module;
     if (!module.load(ModuleLoader::defaultFile(), &error)) {
-        showError("No se pudo cargar el modulo de cotizaciones|" + error, "Compras");
+        showError("No se pudo cargar el módulo de cotizaciones|" + error, "Compras");
         return 1;
     }
     HostSeams seams;
@@ -259,7 +259,7 @@ int runHostApp(int argc, char **argv)
         }
         session->setErrorSink(&errors);
         if (!module.run(p.exportName, *session)) {
-            showError("El modulo no tiene el procedimiento " + p.exportName, p.title);
+            showError("El módulo no tiene el procedimiento " + p.exportName, p.title);
             return false;
         }
         return true;

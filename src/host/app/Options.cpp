@@ -64,15 +64,15 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string> &args, std
 std::string usageText()
 {
     return "Uso: travo [--db URL] [--demo] [--user U] [--company C] [--warehouse W] [--site S] [--run NOMBRE]\n"
-           "  --db URL       sqlite:RUTA, postgresql://... o una cadena de conexion de PostgreSQL\n"
-           "                 (por omision la base de demostracion " + defaultDatabasePath() + ")\n"
-           "  --demo         si el archivo SQLite no existe, lo crea con los datos de demostracion\n"
+           "  --db URL       sqlite:RUTA, postgresql://... o una cadena de conexión de PostgreSQL\n"
+           "                 (por omisión la base de demostración " + defaultDatabasePath() + ")\n"
+           "  --demo         si el archivo SQLite no existe, lo crea con los datos de demostración\n"
            "  --user U --company C --warehouse W --site S\n"
            "                 datos de ingreso; los que falten se piden al iniciar\n"
            "  --run NOMBRE   abre directamente un procedimiento (por ejemplo BrwCTZadj)\n"
            "  --screenshots CARPETA\n"
-           "                 guarda una imagen de cada ventana del modulo (CARPETA/Procedimiento.png)\n"
-           "                 sin pantalla ni dialogo de ingreso, y termina\n";
+           "                 guarda una imagen de cada ventana del módulo (CARPETA/Procedimiento.png)\n"
+           "                 sin pantalla ni diálogo de ingreso, y termina\n";
 }
 
 std::string defaultDatabasePath()
