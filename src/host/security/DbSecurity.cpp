@@ -14,8 +14,6 @@ namespace host {
 
 namespace {
 
-const char *const kNoRights = "No tiene derechos para ejecutar este procedimiento";
-
 std::string oneChar(const text::TextValue &v)
 {
     std::string s = text::left(v.str(), 1);
@@ -30,7 +28,7 @@ bool DbSecurity::O_VERIFI(std::string_view user, std::string_view application, s
 {
     if (verify(user, application, procedure))
         return true;
-    seams_.message(kNoRights, std::string(procedure), ui::Icon::Exclamation, ui::Ok);
+    seams_.message(kNoRightsText, std::string(procedure), ui::Icon::Exclamation, ui::Ok);
     return false;
 }
 

@@ -18,6 +18,9 @@ namespace ui { class Seams; }
 
 namespace host {
 
+// The security library's refusal, captioned with the procedure's name.
+inline constexpr const char *kNoRightsText = "No tiene derechos para ejecutar este procedimiento";
+
 // Row of the controls queue handed to ZUL045 (ZULQUEUECTL:NOMBRECONTROL).
 struct ControlQueueRow {
     CString<41> NOMBRECONTROL;

@@ -1,5 +1,9 @@
 #include "travo/batch/HeadlessSeams.h"
 
+#include "platform/text/Text.h"
+
+#include <algorithm>
+
 namespace travo::batch {
 
 HeadlessSeams::HeadlessSeams(std::ostream &err, bool answerYes) : err_(err), answerYes_(answerYes) {}
@@ -29,8 +33,10 @@ ui::Button HeadlessSeams::message(const std::string &text, const std::string &ca
                 break;
             }
     }
-    if (!caption.empty())
-        err_ << caption << ": ";
+    // Blanks around a caption mean nothing on a line of text.
+    const std::string shown = text::clip(caption.substr(std::min(caption.find_first_not_of(' '), caption.size())));
+    if (!shown.empty())
+        err_ << shown << ": ";
     err_ << oneLine(text) << std::endl;
     messages_.push_back({text, caption, icon, answer});
     return answer;

@@ -83,11 +83,14 @@ int run(CommandContext &ctx)
     else
         ctx.out << printed.request.quotations << " cotizaciones impresas, " << printed.request.items << " items";
     ctx.out << "; " << r.marked << (r.marked == 1 ? " cotización marcada Impresa" : " cotizaciones marcadas Impresa");
+    if (r.unmarked > 0)
+        ctx.out << "; " << r.unmarked
+                << (r.unmarked == 1 ? " cotización no se pudo marcar Impresa" : " cotizaciones no se pudieron marcar Impresa");
     if (format && pdf && !exportFile && QFileInfo::exists(QString::fromStdString(*pdf)))
         ctx.out << "; PDF: " << *pdf;
     ctx.out << writtenFiles(printed.pdfFile, printed.pages, device);
     ctx.out << '\n';
-    return kOk;
+    return kOk;   // a refused write fails the run in main, with the count
 }
 
 RegisterCommand reg({"print-requests",

@@ -222,8 +222,10 @@ OrderDeletionResult OrderDeletion::erase(std::string_view cnsocp)
     auto failed = [&] {
         run.result.outcome = OrderDeletionResult::Outcome::Failed;
         run.result.ended = run.ended;
+        if (run.result.nroOc.empty())   // the failure came before the header was read
+            run.result.nroOc = numberOf(cnsocp);
         if (!run.ended)
-            seams_.message(delocp::kFailedText, delocp::kFailedCaption, ui::Icon::Hand);
+            seams_.message(delocp::failedText(run.result.nroOc), delocp::kFailedCaption, ui::Icon::Hand);
         return run.result;
     };
 
@@ -280,6 +282,16 @@ OrderDeletionPlan OrderDeletion::plan(std::string_view cnsocp)
             p.backToAwarded.push_back(rec.CTZI);
     }
     return p;
+}
+
+std::string OrderDeletion::numberOf(std::string_view cnsocp)
+{
+    host::Records &rec = session_.rec;
+    rec.OCP.clear();
+    rec.OCP.CNSOCP = cnsocp;
+    if (!session_.Access.OCP.tryFetch(*host::OCPRecord::table().key("OCPLLAVE0")))
+        return {};
+    return rec.OCP.NRO_OC.clipped();
 }
 
 std::vector<std::string> OrderDeletion::findByNumber(std::string_view nroOc)

@@ -75,6 +75,8 @@ public:
     // Keys (CNSOCP) of the orders of the session's company and warehouse
     // with that number.
     std::vector<std::string> findByNumber(std::string_view nroOc);
+    // The order number of the order keyed cnsocp ("" when there is none).
+    std::string numberOf(std::string_view cnsocp);
 
     // The statements, exactly as they are sent.
     std::string costLinesStatement(std::string_view cnsocp) const;
@@ -97,6 +99,8 @@ inline constexpr const char *kConfirmCaption = "Borrar Orden de Compra";
 inline constexpr const char *kDeclinedText = "Borrado No Realizado ";
 inline constexpr const char *kFailedText =
     "Borrado No Realizado|Ocurrió un error: se deshicieron los cambios y no se borró nada de la Orden de Compra ";
+// kFailedText followed by the order's number.
+inline std::string failedText(std::string_view nroOc) { return std::string(kFailedText) + std::string(nroOc); }
 inline constexpr const char *kFailedCaption = "Borrar Orden de Compra";
 inline constexpr const char *kReceivedText =
     "La Orden de Compra tiene cantidades recibidas: no se puede borrar ";

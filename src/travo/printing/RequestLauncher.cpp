@@ -57,7 +57,7 @@ LaunchResult RequestLauncher::accept(const std::string &format, const std::funct
             s_.GLO.QTX.clear();
     }
     if (!s_.GLO.QTX.empty())
-        result.marked = markPrinted();
+        result.marked = markPrinted(&result.unmarked);
     return result;
 }
 
@@ -69,9 +69,10 @@ std::string RequestLauncher::itemsStatement(std::string_view cnsctz) const
     return st.clipped();
 }
 
-int RequestLauncher::markPrinted()
+int RequestLauncher::markPrinted(int *failed)
 {
     int marked = 0;
+    int unmarked = 0;
     const std::vector<host::QTXRow> rows = s_.GLO.QTX;
     for (const host::QTXRow &row : rows) {
         const std::string key = row.CNSCTZ.clipped();
@@ -82,23 +83,37 @@ int RequestLauncher::markPrinted()
         if (!s_.Access.CTZ.fetch("CTZLLAVE0"))
             continue;
         const host::CTZRecord header = s_.rec.CTZ;
+        // Counted only when every write was stored and something changed
+        // (a reprint of a quotation already marked changes nothing).
+        bool stored = true;
+        bool changed = false;
         std::vector<host::CTZIRecord> items;
-        if (sendOrStopWithClipboard(m_.seams(), s_.Access.CTZI, itemsStatement(key)))
+        if (sendOrStopWithClipboard(m_.seams(), s_.Access.CTZI, itemsStatement(key))) {
             while (s_.Access.CTZI.next())
                 items.push_back(s_.rec.CTZI);
+        } else {
+            stored = false;
+        }
         for (const host::CTZIRecord &item : items) {
+            changed = changed || item.ADJUDICADO.clipped() != "1";
             s_.rec.CTZI = item;
             s_.rec.CTZI.ADJUDICADO = "1";
-            s_.Access.CTZI.update();
+            stored = s_.Access.CTZI.update() && stored;
         }
         s_.rec.CTZ = header;
         if (text::clipView(header.STATUS.str()) <= std::string_view("1")) {
+            changed = changed || header.STATUS.clipped() != "1";
             s_.rec.CTZ.STATUS = "1";
-            s_.Access.CTZ.update();
+            stored = s_.Access.CTZ.update() && stored;
         }
-        ++marked;
+        if (!stored)
+            ++unmarked;
+        else if (changed)
+            ++marked;
     }
     s_.GLO.QTX.clear();
+    if (failed)
+        *failed = unmarked;
     return marked;
 }
 

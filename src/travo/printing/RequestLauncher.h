@@ -21,7 +21,8 @@ class Module;
 
 struct LaunchResult {
     bool printed = false;        // the report or the format printed
-    int marked = 0;              // quotations marked
+    int marked = 0;              // quotations marked (stored and changed)
+    int unmarked = 0;            // quotations whose marking was not stored
     FormatCallResult format;     // when printed through a format
 };
 
@@ -40,8 +41,10 @@ public:
     // the format library; then marks GLO:QTX.
     LaunchResult accept(const std::string &format, const std::function<bool()> &runReport);
 
-    // Marks the quotations of GLO:QTX and empties it; the number marked.
-    int markPrinted();
+    // Marks the quotations of GLO:QTX and empties it; the number marked:
+    // stored, and changed by the marking. `failed`, when given, receives the
+    // number whose writes were refused.
+    int markPrinted(int *failed = nullptr);
 
     std::string itemsStatement(std::string_view cnsctz) const;
 

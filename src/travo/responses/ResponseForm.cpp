@@ -1,5 +1,7 @@
 #include "travo/responses/ResponseForm.h"
 
+#include "host/security/Security.h"
+
 #include "platform/text/Picture.h"
 #include "platform/text/Text.h"
 #include "travo/responses/FieldSecurity.h"
@@ -100,6 +102,10 @@ void ResponseForm::addStatusBar(QBoxLayout *layout)
 
 bool ResponseForm::prepare()
 {
+    // The rights this form was opened under (a form called from here sets
+    // ZUL to its own).
+    const host::SecurityGlobals &zul = session().ZUL;
+    rights_ = {zul.A_ADI != 0, zul.A_MOD != 0, zul.A_BOR != 0};
     request_ = std::make_unique<ui::FormRequest>(primary_, openingRequest());
     if (openingRequest() == ui::Request::Insert) {
         request_->open([this](file::Record &r) { prime(r); });
@@ -158,6 +164,10 @@ void ResponseForm::ready()
         return;
     }
     if (openingRequest() == ui::Request::Delete) {
+        if (!mayStore()) {
+            close(ui::RequestCancelled);
+            return;
+        }
         // The standard deletion: asked, then the row goes.
         ui::Button b = seams().message("¿Desea borrar este registro?", window().windowTitle().toStdString(),
                                        ui::Icon::Question, ui::Yes | ui::No, ui::No);
@@ -214,6 +224,18 @@ const ResponseForm::CodeField *ResponseForm::codeFieldOf(const ui::Event &e, boo
     return nullptr;
 }
 
+bool ResponseForm::mayStore()
+{
+    const uint8_t request = openingRequest();
+    const bool may = request == ui::Request::Insert   ? rights_.add
+                     : request == ui::Request::Change ? rights_.change
+                     : request == ui::Request::Delete ? rights_.remove
+                                                      : true;
+    if (!may)
+        seams().message(host::kNoRightsText, securityName(), ui::Icon::Exclamation, ui::Ok);
+    return may;
+}
+
 bool ResponseForm::complete()
 {
     if (viewOnly()) {
@@ -221,6 +243,8 @@ bool ResponseForm::complete()
         close(ui::RequestCompleted);
         return true;
     }
+    if (!mayStore())
+        return false;
     if (!update())
         return false;
     for (const CodeField &f : codes_)

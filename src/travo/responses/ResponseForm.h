@@ -13,7 +13,9 @@
 // platform's form request (ui::FormRequest); typed numbers and dates are
 // read with their pictures by the window's binding, which refuses a value
 // that does not fit with a message and keeps the focus on the field.
-// Cancel stores nothing and puts the buffer back as it was.
+// Cancel stores nothing and puts the buffer back as it was. A request the
+// user holds no right for on this form (change without A_MOD, ...) is
+// refused when it would store, with the security library's message.
 
 #include "travo/frame/Procedure.h"
 #include "travo/responses/RowSave.h"
@@ -105,6 +107,8 @@ protected:
     ui::FormRequest *request() { return request_.get(); }
 
 private:
+    // Whether the opening request may store under the form's rights; told when not.
+    bool mayStore();
     bool save();
     const CodeField *codeFieldOf(const ui::Event &e, bool button);
 
@@ -115,6 +119,9 @@ private:
     QStatusBar *statusBar_ = nullptr;
     bool closeAtOnce_ = false;
     bool withoutRow_ = false;
+    struct Rights {
+        bool add = false, change = false, remove = false;
+    } rights_;
     std::vector<CodeField> codes_;
 };
 

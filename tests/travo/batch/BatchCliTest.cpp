@@ -174,6 +174,10 @@ TEST_F(BatchCliTest, refusedStoresFailTheReportsOfAReadOnlyDatabase)
         EXPECT_EQ(r.code, 1) << command << "\n" << r.out << r.err;
         EXPECT_NE(r.err.find("La base de datos es de solo lectura"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("travo-batch: "), std::string::npos) << r.err;
+        if (command.rfind("print-requests", 0) == 0)
+            EXPECT_NE(r.out.find("; 0 cotizaciones marcadas Impresa; 1 cotización no se pudo marcar Impresa"),
+                      std::string::npos)
+                << r.out;
     }
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(run("--db " + url_ + " --user ADMIN quotations").out, before);

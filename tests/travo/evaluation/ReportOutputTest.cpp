@@ -87,7 +87,8 @@ protected:
     std::unique_ptr<host::Session> session;
     ui::ErrorManager errors;
     ui::Ini ini;
-    travo::Module module{"TRAVO.INI"};
+    // The module's own INI lives in the test's folder, never the current one.
+    travo::Module module{dir.filePath("TRAVO.INI").toStdString()};
     ui::ScriptedSeams seams;
     std::string base;
     std::function<void(report::Report &)> beforeFinish;

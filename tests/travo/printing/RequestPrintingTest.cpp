@@ -239,6 +239,42 @@ TEST_P(RequestPrintingTest, reprintMarksStatusOneAgainAndLeavesAnsweredQuotation
     EXPECT_EQ(status("Q3"), "");
 }
 
+// Only a marking that was stored and changed something counts: a reprint of
+// a quotation already marked counts nothing, a refused write counts as not
+// marked.
+TEST_P(RequestPrintingTest, launcherCountsOnlyMarkingsStoredAndChanged)
+{
+    addQuote({"Q1", "00000001", "1"});
+    addItem("Q1", "0001", 1, 0, "1");   // marked before: nothing changes
+    addQuote({"Q2", "00000002", "1"});
+    addItem("Q2", "0001", 1, 0, "");    // its item is marked again
+    LaunchResult reprinted = acceptWithReport(true);
+    EXPECT_EQ(reprinted.marked, 1);
+    EXPECT_EQ(reprinted.unmarked, 0);
+    EXPECT_EQ(flag("Q2", "0001"), "1");
+
+    addQuote({"Q3", "00000003", ""});
+    addItem("Q3", "0001");
+    db::Connection &db = session().db();
+    if (db.engine() == db::Engine::Sqlite) {
+        ASSERT_TRUE(db.exec("CREATE TRIGGER FAIL_CTZ BEFORE UPDATE ON CTZ BEGIN SELECT RAISE(ABORT, 'solo lectura'); END"))
+            << db.error().message;
+    } else {
+        ASSERT_TRUE(db.exec("CREATE OR REPLACE FUNCTION FAIL_ROW() RETURNS trigger LANGUAGE plpgsql AS "
+                            "$$ BEGIN RAISE EXCEPTION 'solo lectura'; END $$"))
+            << db.error().message;
+        ASSERT_TRUE(db.exec("CREATE TRIGGER FAIL_CTZ BEFORE UPDATE ON CTZ FOR EACH ROW EXECUTE FUNCTION FAIL_ROW()"))
+            << db.error().message;
+    }
+    LaunchResult refused = acceptWithReport(false);
+    EXPECT_TRUE(refused.printed);
+    EXPECT_EQ(refused.marked, 0);
+    EXPECT_EQ(refused.unmarked, 1);
+    EXPECT_TRUE(session().GLO.QTX.empty());
+    EXPECT_EQ(status("Q3"), "");
+    ASSERT_TRUE(db.exec(db.engine() == db::Engine::Sqlite ? "DROP TRIGGER FAIL_CTZ" : "DROP TRIGGER FAIL_CTZ ON CTZ"));
+}
+
 TEST_P(RequestPrintingTest, totalIsRoundedOnlyWhenTheVariableSaysSo)
 {
     addQuote({"Q1", "00000001", ""});

@@ -147,6 +147,51 @@ TEST_P(ResponseWindowsTest, headerFormRefusesInsertAndDeleteRequests)
     }
 }
 
+// A user who may only view the form, called from a browse with a change
+// request: OK stores nothing and says so with the security library's
+// message; Cancel then leaves the row as it was.
+TEST_P(ResponseWindowsTest, headerFormRefusesAChangeWithoutTheChangeRight)
+{
+    addQuote("Q1", "00000001", "1");
+    module.setSecurityFactory([](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> {
+        return std::make_unique<testsupport::OpenSecurity>();
+    });
+    host::SecurityGlobals &z = session().ZUL;
+    z.A_ADI = 0;
+    z.A_MOD = 0;
+    z.A_BOR = 0;
+    z.A_VERONLY = 1;
+    loadQuote("Q1");
+    session().GlobalRequest = ui::Request::Change;
+    {
+        travo::FrmCTZrpt f(session(), module);
+        ASSERT_TRUE(f.open());
+        type(f, "?CTZ:DIAS_DSCTO", "10");
+        seams.clearRecord();
+        click(f, "?OK");
+        ASSERT_EQ(seams.messages.size(), 1u);
+        EXPECT_EQ(seams.messages[0].text, "No tiene derechos para ejecutar este procedimiento");
+        EXPECT_EQ(seams.messages[0].caption, "travo:FrmCTZrpt");
+        EXPECT_EQ(seams.messages[0].icon, ui::Icon::Exclamation);
+        click(f, "?Cancel");
+        EXPECT_EQ(f.finish(), ui::RequestCancelled);
+    }
+    host::CTZRecord q = quote("Q1");
+    EXPECT_EQ(q.F_RESPUESTA, 80010);
+    EXPECT_EQ(q.DIAS_DSCTO, 0);
+
+    // With the change right the same OK stores.
+    z.A_MOD = 1;
+    loadQuote("Q1");
+    session().GlobalRequest = ui::Request::Change;
+    travo::FrmCTZrpt f(session(), module);
+    ASSERT_TRUE(f.open());
+    type(f, "?CTZ:DIAS_DSCTO", "10");
+    click(f, "?OK");
+    EXPECT_EQ(f.finish(), ui::RequestCompleted);
+    EXPECT_EQ(quote("Q1").DIAS_DSCTO, 10);
+}
+
 TEST_P(ResponseWindowsTest, calendarButtonsTakeWhatThePickerReturns)
 {
     addQuote("Q1", "00000001", "1");

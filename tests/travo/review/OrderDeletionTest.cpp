@@ -246,7 +246,7 @@ TEST_P(OrderDeletionTest, failureAnywhereRollsEverythingBack)
             EXPECT_EQ(seams.stops[0], "1 rechazada para la prueba");
         }
         ASSERT_FALSE(seams.messages.empty());
-        EXPECT_EQ(seams.messages.back().text, delocp::kFailedText);
+        EXPECT_EQ(seams.messages.back().text, std::string(delocp::kFailedText) + "00000101");
         EXPECT_EQ(seams.messages.back().caption, "Borrar Orden de Compra");
         EXPECT_EQ(seams.messages.back().icon, ui::Icon::Hand);
 
@@ -261,6 +261,26 @@ TEST_P(OrderDeletionTest, failureAnywhereRollsEverythingBack)
     OrderDeletion deletion(*session, seams);
     EXPECT_EQ(deletion.erase("O1").outcome, Outcome::Deleted);
     EXPECT_EQ(quotationStatus("Q1"), "4");
+}
+
+// A database that refuses every write (a read-only file): the stop message
+// and then the failure, which names the order the user asked to delete.
+TEST_P(OrderDeletionTest, refusedTransactionNamesTheOrder)
+{
+    twoQuotations();
+    seams.clearRecord();
+    recorder->failBegin = true;
+    OrderDeletion deletion(*session, seams);
+    OrderDeletionResult r = deletion.erase("O1");
+    recorder->failBegin = false;
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_EQ(r.nroOc, "00000101");
+    ASSERT_EQ(seams.stops.size(), 1u);
+    EXPECT_EQ(seams.stops[0], "8 attempt to write a readonly database");
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text, "Borrado No Realizado|Ocurrió un error: se deshicieron los cambios y no se "
+                                      "borró nada de la Orden de Compra 00000101");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OCP WHERE CNSOCP = 'O1'"), 1);
 }
 
 // The status a quotation is left with, by its status and the flags of its

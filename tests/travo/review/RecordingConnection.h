@@ -19,6 +19,8 @@ public:
     std::vector<std::string> sent;
     // A statement for which this answers true is rejected without reaching the database.
     std::function<bool(const std::string &)> failWhen;
+    // begin() is refused (as on a read-only file) while this is set.
+    bool failBegin = false;
 
     db::Engine engine() const override { return inner_->engine(); }
     bool exec(const std::string &sql, const std::vector<db::Value> &params = {}) override
@@ -42,7 +44,11 @@ public:
     const db::Error &error() const override { return own_ ? ownError_ : inner_->error(); }
     bool begin(int timeoutMs, const std::vector<std::string> &lockTables = {}) override
     {
-        own_ = false;
+        own_ = failBegin;
+        if (own_) {
+            ownError_ = {8, "", "attempt to write a readonly database"};
+            return false;
+        }
         return inner_->begin(timeoutMs, lockTables);
     }
     bool commit() override { own_ = false; return inner_->commit(); }
