@@ -88,8 +88,18 @@ int run(CommandContext &ctx)
                 << (r.unmarked == 1 ? " cotización no se pudo marcar Impresa" : " cotizaciones no se pudieron marcar Impresa");
     if (format && pdf && !exportFile && QFileInfo::exists(QString::fromStdString(*pdf)))
         ctx.out << "; PDF: " << *pdf;
-    ctx.out << writtenFiles(printed.pdfFile, printed.pages, device);
+    // A format library may leave the text export unwritten: not claimed then.
+    const QFileInfo syt(QString::fromStdString(device.path + ".syt"));
+    const bool exportMissing = format && exportFile && (!syt.exists() || syt.size() == 0);
+    ui::DeviceChoice shown = device;
+    if (exportMissing)
+        shown.destination.clear();
+    ctx.out << writtenFiles(printed.pdfFile, printed.pages, shown);
     ctx.out << '\n';
+    if (exportMissing) {
+        ctx.say("Imprimir", "El formato " + r.format.procedure + " no escribió la exportación " + device.path + ".syt");
+        return kFailed;
+    }
     return kOk;   // a refused write fails the run in main, with the count
 }
 

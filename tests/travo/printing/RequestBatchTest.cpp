@@ -101,6 +101,16 @@ TEST_P(RequestBatchTest, printsTheDemoRequestsToPdfAndMarksThem)
     if (!formatText.empty())
         EXPECT_NE(formatText.find("SOLICITUD DE COTIZACIÓN"), std::string::npos) << formatText;
 
+    // The format writes the text export too: headings, then one line per item.
+    Result exported = batch({"print-requests", "--reprint", "--format", "COTSTD", "--export", work.filePath("fmt")});
+    EXPECT_EQ(exported.code, 0) << exported.err;
+    QFile fmtSyt(work.filePath("fmt.syt"));
+    ASSERT_TRUE(fmtSyt.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = fmtSyt.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("SOLICITUD|PROVEEDOR|ITEM|ARTICULO|DESCRIPCION|CANTIDAD|UNIDAD")) << lines[0].data();
+    EXPECT_EQ(lines[1].count('|'), 6) << lines[1].data();
+
     Result refused = batch({"print-requests", "--format", "../cotstd", "--pdf", work.filePath("x.pdf")});
     EXPECT_EQ(refused.code, 1);
     EXPECT_NE(refused.err.find("Formato no valido"), std::string::npos) << refused.err;

@@ -3,7 +3,9 @@
 // box, then one row per item with the quantity asked and empty boxes for
 // the supplier's price, currency and delivery days. The quotations are
 // those of GLO:FILTRADO in the order GLO:ORDEN (which carry the launcher's
-// criteria); the ones of status blank or "1" go into GLO:QTX.
+// criteria); the ones of status blank or "1" go into GLO:QTX. Destination
+// "Archivo" gets one line per item (request, supplier, item, article,
+// description, quantity, unit) under a line of headings.
 
 #include "travo/printing/FormatProcedure.h"
 
@@ -144,6 +146,12 @@ TRAVO_FORMAT_PROCEDURE(COTSTD)
         after = page.last;
     }
 
+    // The text export ("Archivo") and the preview's export: one line per item.
+    const std::vector<std::string> headings = {"SOLICITUD", "PROVEEDOR", "ITEM", "ARTICULO", "DESCRIPCION",
+                                               "CANTIDAD", "UNIDAD"};
+    out.setExportColumns(headings);
+    out.writeLine(travo::ReportOutput::joinFields(headings));
+
     travo::RequestReport statements(session, module.seams(), false);
     int printed = 0;
     for (const host::CTZRecord &h : headers) {
@@ -171,6 +179,14 @@ TRAVO_FORMAT_PROCEDURE(COTSTD)
                 .set("LINE", item.ARTICULO.clipped() + "  " + item.DESCRIPCION.clipped())
                 .set("QTY", text::format(item.Q_COTIZ, "@n12.2") + " " + item.UNDCIAL.clipped());
             r.print("item", v);
+            std::string qty = text::format(item.Q_COTIZ, "@n12.2");
+            qty.erase(0, qty.find_first_not_of(' '));
+            const std::vector<std::string> fields = {h.NRO_CTZ.clipped(), session.rec.PRO.RAZONSOCIAL.clipped(),
+                                                     item.ITEM_CTZ.clipped(), item.ARTICULO.clipped(),
+                                                     item.DESCRIPCION.clipped(),
+                                                     qty, item.UNDCIAL.clipped()};
+            out.addExportRow(fields);
+            out.writeLine(travo::ReportOutput::joinFields(fields));
         }
         ++printed;
         if (text::clipView(h.STATUS.str()) <= std::string_view("1")) {
