@@ -87,6 +87,9 @@ struct Group {
     std::string header;        // band names; empty = none
     std::string footer;
     bool pageBreakAfterFooter = false;
+    // Printed at the top of a page the group runs onto (its identification
+    // again), with the values of the group's last detail; empty = none.
+    std::string continued = {};
 };
 
 struct Paper {

@@ -107,7 +107,7 @@ Band Report::fitted(const Band &band, const Values &values) const
     return b;
 }
 
-void Report::place(const Band &original, const Values &values)
+void Report::place(const Band &original, const Values &values, bool continues)
 {
     bool grows = false;
     for (const Control &c : original.controls)
@@ -124,6 +124,10 @@ void Report::place(const Band &original, const Values &values)
     if (y_ + band.height > bodyBottom() && y_ > layout_.bodyArea.y) {
         finishPage();
         startPage();
+        if (continues && groupsOpen_)
+            for (const Group &g : layout_.groups)
+                if (const Band *c = find(g.continued))
+                    place(*c, lastValues_, false);
     }
     BandPainter::resolve(band, layout_.bodyArea.x, y_, values, globals_, page_, items_);
     if (observer_)
@@ -173,8 +177,9 @@ void Report::print(const std::string &name, const Values &values)
         if (y_ + needed > bodyBottom() && y_ > layout_.bodyArea.y)
             pending_ = true;
     }
+    // Only a detail inside groups already open continues them on a new page.
     for (const Band *b : run)
-        place(*b, values);
+        place(*b, values, b == detail && groupsOpen_ && changed == groups.size());
     groupKeys_.resize(groups.size());
     for (std::size_t i = 0; i < groups.size(); ++i)
         groupKeys_[i] = values.text(groups[i].key);

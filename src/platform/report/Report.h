@@ -82,7 +82,9 @@ public:
 private:
     void startPage();
     bool finishPage();
-    void place(const Band &band, const Values &values);
+    // `continues`: the band belongs to the open groups, which, when it runs
+    // onto a new page, start that page with their "continued" bands.
+    void place(const Band &band, const Values &values, bool continues = true);
     // The band as printed with these values: grown to fit its growing texts.
     Band fitted(const Band &band, const Values &values) const;
     int bodyBottom() const;

@@ -18,7 +18,8 @@ using reportstyle::styled;
 constexpr int kWidth = 7917;
 constexpr int kLine = 160;   // a text line, mils
 
-constexpr Column kItem{0, 330};
+// The first and last columns keep clear of the headings' frame.
+constexpr Column kItem{50, 280};
 constexpr Column kArticle{350, 900};
 constexpr Column kDescription{1270, 2000};
 constexpr Column kQuoted{3290, 600};
@@ -28,7 +29,7 @@ constexpr Column kUnit{4900, 400};
 constexpr Column kCurrency{5320, 380};
 constexpr Column kDays{5710, 490};
 constexpr Column kPrice{6220, 800};
-constexpr Column kTotal{7040, 877};
+constexpr Column kTotal{7040, 827};
 
 Control &label(Band &b, int x, int y, int w, const char *text, Align align = Align::Left)
 {
@@ -70,6 +71,25 @@ void pageHeader(report::Layout &l)
     h.line(0, 660, kWidth, 660, 8);
 }
 
+// Column headings on a shaded strip, two lines.
+void columnHeadings(Band &g, int top)
+{
+    g.box(0, top, kWidth, 340, 6).fill = kShade;
+    const int y1 = top + 30, y2 = top + 180;
+    heading(g, kItem, y1, "Item");
+    heading(g, kArticle, y1, "Articulo");
+    heading(g, kDescription, y1, "Descripción");
+    heading(g, kQuoted, y1, "Cotizar", Align::Right);
+    heading(g, kQuotedUnit, y1, "Und");
+    heading(g, kOffered, y1, "Ofrecida", Align::Right);
+    heading(g, kUnit, y1, "Unidad");
+    heading(g, kCurrency, y1, "Moneda");
+    heading(g, kDays, y1, "Dias_Entr", Align::Right);
+    heading(g, kPrice, y1, "Precio ", Align::Right);
+    heading(g, kPrice, y2, "Unitario", Align::Right);
+    heading(g, kTotal, y1, "Total", Align::Right);
+}
+
 void groupHeader(report::Layout &l)
 {
     Band &g = l.band("header", 1700);
@@ -107,22 +127,21 @@ void groupHeader(report::Layout &l)
     label(g, 6000, y, 850, "Validez :");
     value(g, 6900, y, 1017, "CTZ:F_VALIDEZ", "@d6.b");
 
-    // Column headings on a shaded strip, two lines.
-    const int top = 1330;
-    g.box(0, top, kWidth, 340, 6).fill = kShade;
-    const int y1 = top + 30, y2 = top + 180;
-    heading(g, kItem, y1, "Item");
-    heading(g, kArticle, y1, "Articulo");
-    heading(g, kDescription, y1, "Descripción");
-    heading(g, kQuoted, y1, "Cotizar", Align::Right);
-    heading(g, kQuotedUnit, y1, "Und");
-    heading(g, kOffered, y1, "Ofrecida", Align::Right);
-    heading(g, kUnit, y1, "Unidad");
-    heading(g, kCurrency, y1, "Moneda");
-    heading(g, kDays, y1, "Dias_Entr", Align::Right);
-    heading(g, kPrice, y1, "Precio ", Align::Right);
-    heading(g, kPrice, y2, "Unitario", Align::Right);
-    heading(g, kTotal, y1, "Total", Align::Right);
+    columnHeadings(g, 1330);
+}
+
+// A quotation whose lines run onto another page starts it with its number
+// and supplier again, and the column headings.
+void continuedHeader(report::Layout &l)
+{
+    Band &g = l.band("continued", 640);
+    g.line(0, 40, kWidth, 40, 12);
+    styled(g.text(0, 80, 1500, 200, "Cotización Nro."), 10, Font::Bold);
+    styled(g.field(1500, 80, 1800, 200, "CTZ:NRO_CTZ", "@s16"), 10, Font::Bold);
+    styled(g.text(3300, 100, 1200, kLine, "(continuación)"), 8);
+    value(g, 4550, 100, 1300, "CTZ:IDTERCERO", "@s20");
+    styled(g.field(5900, 100, 2017, kLine, "PRO:RAZONSOCIAL", "@s60"), 8, Font::Bold);
+    columnHeadings(g, 290);
 }
 
 void items(report::Layout &l)
@@ -165,7 +184,7 @@ void groupFooter(report::Layout &l, bool pagePerQuotation)
     f.line(0, 420, kWidth, 420, 8);
     f.line(4600, 1000, kWidth, 1000, 8);
     styled(f.text(4600, 1030, 3317, 160, "Firma / Sello Solicitante", Align::Center), 8);
-    l.groups.push_back({"CTZ:CNSCTZ", "header", "footer", pagePerQuotation});
+    l.groups.push_back({"CTZ:CNSCTZ", "header", "footer", pagePerQuotation, "continued"});
 }
 
 } // namespace
@@ -179,6 +198,7 @@ report::Layout requestLayout(bool pagePerQuotation)
     l.footerArea = {271, 9850, kWidth, 200};
     pageHeader(l);
     groupHeader(l);
+    continuedHeader(l);
     items(l);
     groupFooter(l, pagePerQuotation);
     return l;

@@ -94,6 +94,24 @@ TEST(Report, groupHeaderIsNotLeftAloneAtThePageFoot)
     EXPECT_EQ(placed[9].y, 800);
 }
 
+// A group running onto a new page starts it with its "continued" band, with
+// the group's values; a group that starts on a new page does not.
+TEST(Report, aGroupRunningOntoANewPageRepeatsItsIdentification)
+{
+    Layout l = smallLayout();
+    l.band("continued", 150).field(0, 0, 3000, 150, "K", "@s10");
+    l.groups[0].continued = "continued";
+    Report r(l);
+    // hA + 8 details = 950; the 9th detail and the footer go to page 2.
+    std::vector<std::pair<std::string, int>> rows(9, {"A", 1});
+    rows.push_back({"B", 2});
+    auto placed = run(r, rows);
+    EXPECT_EQ(sequence(placed), "1:hA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 2:cA 2:dA 2:fA 2:hB 2:dB 2:fB 2:t ");
+    ASSERT_GE(placed.size(), 10u);
+    EXPECT_EQ(placed[9].y, 800);
+    EXPECT_EQ(placed[10].y, 950);
+}
+
 TEST(Report, pageBreakAfterFooterStartsEachGroupOnAPage)
 {
     Layout l = smallLayout();
