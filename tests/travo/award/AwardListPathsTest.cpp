@@ -63,7 +63,7 @@ protected:
     // Raw rows, for values the record buffers would never write.
     void exec(const std::string &sql) { ASSERT_TRUE(session().db().exec(sql)) << sql << ": " << session().db().error().message; }
 
-    travo::Module module;
+    travo::Module module{""};   // no INI file: nothing in the current folder
 };
 
 TEST_P(AwardListPathsTest, queryAndRowByRowFiltersListTheSameQuotations)
@@ -157,7 +157,7 @@ TEST(AwardListCollation, theStatusRangePassesTheSameRowsUnderAnIcuCollation)
     }
 
     ui::ScriptedSeams seams;
-    travo::Module module;
+    travo::Module module{""};   // no INI file: nothing in the current folder
     module.setSeams(&seams);
     module.setSecurityFactory(
         [](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> { return std::make_unique<AllowAll>(); });

@@ -54,7 +54,7 @@ protected:
         QTest::mouseClick(b, Qt::LeftButton);
     }
 
-    travo::Module module;
+    travo::Module module{""};   // no INI file: nothing in the current folder
 };
 
 // ---------------------------------------------------------------- WinCTZadj
@@ -201,7 +201,7 @@ TEST_P(AwardBrowseTest, aRejectedListReadShowsTheStopMessage)
         seams.stops.clear();
         seams.clipboardText.clear();
         seams.stopEnds = end;
-        travo::Module m;
+        travo::Module m{""};   // no INI file: nothing in the current folder
         m.setSeams(&seams);
         m.setSecurityFactory([](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> {
             return std::make_unique<AllowAll>();

@@ -90,7 +90,7 @@ protected:
     std::unique_ptr<testsupport::TestDatabase> database;
     std::unique_ptr<host::Session> session;
     ui::ScriptedSeams seams;
-    Module module{"TRAVO-criteria-test.INI"};
+    Module module{""};   // no INI file: nothing in the current folder
 };
 
 TEST_F(CriteriaWindowsTest, listOpensWithTheStandardRowsAndKeepsEditedValues)

@@ -109,7 +109,7 @@ protected:
     QTemporaryDir dir;
     ui::ErrorManager errors;
     ui::Ini ini;
-    Module module{"TRAVO-test.INI"};
+    Module module{""};   // no INI file: nothing in the current folder
 };
 
 TEST_P(EvaluationPrintTest, pdfShowsTheOffersWithTheirLastPurchase)

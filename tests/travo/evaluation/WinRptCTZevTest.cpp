@@ -57,7 +57,7 @@ protected:
         emit e->editingFinished();
     }
 
-    Module module;
+    Module module{""};   // no INI file: nothing in the current folder
     std::string filter, order, saved;
 };
 

@@ -147,7 +147,7 @@ public:
 
     ui::ScriptedSeams seams;
     FakeSecurity security;
-    travo::Module module{"TRAVO-test.INI"};
+    travo::Module module{""};   // no INI file: nothing in the current folder
     host::Session session;
 };
 

@@ -76,7 +76,7 @@ protected:
     }
 
     ui::ScriptedSeams seams;
-    travo::Module module{"TRAVO-test.INI"};
+    travo::Module module{""};   // no INI file: nothing in the current folder
     std::unique_ptr<host::Session> session;
 };
 

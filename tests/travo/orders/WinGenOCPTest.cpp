@@ -49,7 +49,7 @@ protected:
         else
             QTest::mouseClick(b, Qt::LeftButton);
     }
-    travo::Module module{"TRAVO-genocp-test.INI"};
+    travo::Module module{""};   // no INI file: nothing in the current folder
 };
 
 TEST_P(WinGenOCPTest, refusesToOpenWithoutItemsOrQuotations)

@@ -139,7 +139,7 @@ protected:
     }
 
     ui::ScriptedSeams seams;
-    Module module{"TRAVO-TEST.INI"};
+    Module module{""};   // no INI file: nothing in the current folder
     int variables = 0;
 };
 

@@ -78,7 +78,7 @@ protected:
     }
 
     ui::ScriptedSeams seams;
-    Module module{"TRAVO-TEST.INI"};
+    Module module{""};   // no INI file: nothing in the current folder
     int reports = 0;
     int reprintSeen = -1;
 };

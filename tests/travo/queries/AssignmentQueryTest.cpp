@@ -165,7 +165,7 @@ protected:
     }
 
     ui::ScriptedSeams seams;
-    Module module;
+    Module module{""};   // no INI file: nothing in the current folder
 };
 
 TEST_P(AssignmentQueryTest, rowsCarryWhatTheirLookupsFindAndBlanksWhereNothingIs)

@@ -111,7 +111,7 @@ protected:
     }
 
     ui::ScriptedSeams seams;
-    Module module;
+    Module module{""};   // no INI file: nothing in the current folder
 };
 
 TEST_P(StatusQueryTest, selectionDecidesTheQuotationsListed)

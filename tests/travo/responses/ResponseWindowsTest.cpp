@@ -76,7 +76,7 @@ protected:
         return c && c->next() ? c->integer(0) : -1;
     }
 
-    travo::Module module{"TRAVO-responses-test.INI"};
+    travo::Module module{""};   // no INI file: nothing in the current folder
 };
 
 // ------------------------------------------------------------ FrmCTZrpt

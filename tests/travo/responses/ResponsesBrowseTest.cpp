@@ -85,7 +85,7 @@ protected:
         EXPECT_TRUE(p.window().grab().save(QDir(shots_).filePath(name + ".png")));
     }
 
-    travo::Module module{"TRAVO-responses-test.INI"};
+    travo::Module module{""};   // no INI file: nothing in the current folder
     QString shots_;
 };
 

@@ -73,7 +73,7 @@ protected:
     }
 
     std::map<std::string, std::string> controlRights;
-    travo::Module module{"TRAVO-review-test.INI"};
+    travo::Module module{""};   // no INI file: nothing in the current folder
     std::unique_ptr<SlcOCPrev> window;
 };
 
