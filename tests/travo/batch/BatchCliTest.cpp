@@ -183,6 +183,30 @@ TEST_F(BatchCliTest, refusedStoresFailTheReportsOfAReadOnlyDatabase)
     EXPECT_EQ(run("--db " + url_ + " --user ADMIN quotations").out, before);
 }
 
+// Generation on a read-only file: the numbering is told once, captioned
+// without the blank the caption starts with, then the failure with the
+// number of the deletion's order named.
+TEST_F(BatchCliTest, aReadOnlyDatabaseTellsItsFailuresOnce)
+{
+    ASSERT_EQ(run("--db " + url_ + " init --demo").code, 0);
+    const fs::path file = dir_ / "demo.db";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Result r = run("--db " + url_ + " --user ADMIN generate-orders");
+    EXPECT_EQ(r.code, 1) << r.err;
+    std::size_t told = 0;
+    for (std::size_t at = r.err.find("Revise Consecutivos para Prefijo OCP"); at != std::string::npos;
+         at = r.err.find("Revise Consecutivos para Prefijo OCP", at + 1))
+        ++told;
+    EXPECT_LE(told, 1u) << r.err;
+    EXPECT_EQ(r.err.find(" Revise GCSP"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No generadas Ordenes de Compra"), std::string::npos) << r.err;
+
+    r = run("--db " + url_ + " --user ADMIN delete-order 00000001 --yes");
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find("no se borró nada de la Orden de Compra 00000001"), std::string::npos) << r.err;
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(BatchCliTest, aFolderGivenForAReportFileIsRefusedBeforeAnythingRuns)
 {
     ASSERT_EQ(run("--db " + url_ + " init --demo").code, 0);
