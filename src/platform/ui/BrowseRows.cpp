@@ -512,18 +512,20 @@ QString BrowseRows::cellText(int row, int column) const
 {
     if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(columns_.size()))
         return {};
-    // Formatted when first shown: most rows of a page are never drawn.
+    // Each cell formatted when first asked for: most cells of a page are
+    // never drawn, and sizing the columns asks for a few of them only.
     const Row &r = rows_[row];
     if (r.display.size() != columns_.size()) {
         r.display.clear();
-        r.display.reserve(columns_.size());
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            const Source &s = sources_[i];
-            const db::Value &v = s.extra >= 0 ? r.extras[s.extra] : r.values[s.column];
-            r.display.push_back(display(v, columns_[i].picture));
-        }
+        r.display.resize(columns_.size());
     }
-    return r.display[column];
+    QString &t = r.display[std::size_t(column)];
+    if (t.isNull()) {
+        const Source &s = sources_[std::size_t(column)];
+        const db::Value &v = s.extra >= 0 ? r.extras[s.extra] : r.values[s.column];
+        t = display(v, columns_[std::size_t(column)].picture);
+    }
+    return t;
 }
 
 const db::Value &BrowseRows::shownValue(int row, int column) const

@@ -53,7 +53,7 @@ public:
     struct Row {
         RowValues values;
         std::vector<db::Value> extras;           // computed fields, as added
-        mutable std::vector<QString> display;    // filled by cellText
+        mutable std::vector<QString> display;    // filled by cellText, a null text not yet
         bool partial = false;                    // only the columns the list reads
     };
     // Where a page read starts and which rows it takes, in list order.
