@@ -772,8 +772,16 @@ void Browse::select(int row)
     if (list_) {
         loading_ = true;
         if (selected_ >= 0) {
-            list_->selectionModel()->setCurrentIndex(model_->index(selected_, 0),
-                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            // A page in place of another keeps the view's current row and its
+            // selection: when that is the row wanted, nothing is to change.
+            QItemSelectionModel *sm = list_->selectionModel();
+            const QModelIndex at = model_->index(selected_, 0);
+            const QItemSelection &sel = sm->selection();
+            const bool already = sm->currentIndex() == at && sel.size() == 1 && sel[0].top() == selected_ &&
+                                 sel[0].bottom() == selected_ && sel[0].left() == 0 &&
+                                 sel[0].right() == model_->columnCount() - 1;
+            if (!already)
+                sm->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             // The first row of a list scrolled to its top left shows already;
             // asking would lay the view out now instead of when it is painted.
             const QScrollBar *v = list_->verticalScrollBar(), *h = list_->horizontalScrollBar();
