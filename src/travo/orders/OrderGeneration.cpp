@@ -122,7 +122,6 @@ struct OrderGeneration::Run {
     std::unordered_set<std::string> keysTaken;         // order keys of this run
     std::unique_ptr<db::Statement> numberLookup, keyLookup;
     std::unique_ptr<host::ConsecutiveBlock> numbers;
-    bool numberingTold = false;   // "Revise Consecutivos" shown in this run
     // Keys of stored orders under a key prefix of this run, read once per
     // prefix: no other writer can add one while the run holds OCP.
     std::unordered_map<std::string, std::optional<std::unordered_set<std::string>>> storedKeys;
@@ -277,11 +276,8 @@ struct OrderGeneration::Run {
             numbers = std::make_unique<host::ConsecutiveBlock>(db, s.GLO.PREFIJOCNS.clipped(), "1");
         orderNumber = text::left(numbers->next(), 16);
         if (text::clip(orderNumber).empty()) {
-            // Told once a run: the orders after it are numbered the same way.
-            if (!numberingTold)
-                seams.message("Revise Consecutivos para Prefijo " + s.GLO.PREFIJOCNS.clipped(), " Revise GCSP",
-                              ui::Icon::Information);
-            numberingTold = true;
+            seams.message("Revise Consecutivos para Prefijo " + s.GLO.PREFIJOCNS.clipped(), " Revise GCSP",
+                          ui::Icon::Information);
             orderNumber = fallbackNumber();
         }
         numbersTaken.insert(text::clip(orderNumber));

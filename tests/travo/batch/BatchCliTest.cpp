@@ -183,21 +183,17 @@ TEST_F(BatchCliTest, refusedStoresFailTheReportsOfAReadOnlyDatabase)
     EXPECT_EQ(run("--db " + url_ + " --user ADMIN quotations").out, before);
 }
 
-// Generation on a read-only file: the numbering is told once, captioned
-// without the blank the caption starts with, then the failure with the
-// number of the deletion's order named.
-TEST_F(BatchCliTest, aReadOnlyDatabaseTellsItsFailuresOnce)
+// Generation on a read-only file: each order's numbering is told (as the
+// window tells it), captioned without the blank the caption starts with,
+// then the failure; the deletion's failure names its order.
+TEST_F(BatchCliTest, aReadOnlyDatabaseTellsItsFailures)
 {
     ASSERT_EQ(run("--db " + url_ + " init --demo").code, 0);
     const fs::path file = dir_ / "demo.db";
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     Result r = run("--db " + url_ + " --user ADMIN generate-orders");
     EXPECT_EQ(r.code, 1) << r.err;
-    std::size_t told = 0;
-    for (std::size_t at = r.err.find("Revise Consecutivos para Prefijo OCP"); at != std::string::npos;
-         at = r.err.find("Revise Consecutivos para Prefijo OCP", at + 1))
-        ++told;
-    EXPECT_LE(told, 1u) << r.err;
+    EXPECT_NE(r.err.find("Revise Consecutivos para Prefijo OCP"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(" Revise GCSP"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("No generadas Ordenes de Compra"), std::string::npos) << r.err;
 

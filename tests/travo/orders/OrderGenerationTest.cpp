@@ -752,10 +752,10 @@ TEST_P(OrderGenerationTest, manyOrdersTakeConsecutiveNumbersAndEveryCostLine)
     EXPECT_EQ(std::filesystem::file_size(tracePath), 0u) << "nothing traced";
 }
 
-// The counter's limit reached in the middle of a run: the user is told once
-// and the orders past it are numbered from the date and time, as when there
-// is no numbering at all.
-TEST_P(OrderGenerationTest, numberingLimitReachedMidRunIsToldOnce)
+// The counter's limit reached in the middle of a run: the orders past it
+// are told one by one and numbered from the date and time, as when there is
+// no numbering at all.
+TEST_P(OrderGenerationTest, numberingLimitReachedMidRunIsToldPerOrder)
 {
     ASSERT_TRUE(db().exec("UPDATE GCSP SET HASTA = 105"));
     for (int q = 1; q <= 8; ++q)
@@ -765,7 +765,7 @@ TEST_P(OrderGenerationTest, numberingLimitReachedMidRunIsToldOnce)
     int told = 0;
     for (const auto &m : seams.messages)
         told += m.text == "Revise Consecutivos para Prefijo OCP";
-    EXPECT_EQ(told, 1);
+    EXPECT_EQ(told, 3);
     EXPECT_EQ(count("OCP WHERE NRO_OC >= '00000101' AND NRO_OC <= '00000105'"), 5);
     EXPECT_EQ(count("(SELECT NRO_OC FROM OCP GROUP BY NRO_OC) x"), 8);
     EXPECT_EQ(value("SELECT ULTIMO FROM GCSP WHERE PREFIJO = 'OCP'"), "105");
