@@ -41,18 +41,48 @@ void BrowseRows::setColumn(int col, const db::Value &v)
 {
     const file::FieldRef &f = refs_[col];
     const std::string *s = std::get_if<std::string>(&v);
-    if (s && f.text)
+    if (s && f.text) {
         f.text->assignCut(text::clipView(*s), std::size_t(f.width));
-    else
-        buffer_.set(col, v);
+        return;
+    }
+    // The values a column of its type reads, straight into the buffer; the
+    // rest (conversions, ranges) through the record.
+    if (f.type == file::Type::Real) {
+        if (auto *d = std::get_if<double>(&v)) {
+            *f.real = *d;
+            return;
+        }
+    } else if (f.type == file::Type::Long) {
+        auto *i = std::get_if<int64_t>(&v);
+        if (i && *i >= INT32_MIN && *i <= INT32_MAX) {
+            *f.integer = int32_t(*i);
+            return;
+        }
+    } else if (f.type == file::Type::Date) {
+        if (std::holds_alternative<db::Null>(v)) {
+            *f.integer = 0;
+            return;
+        }
+        auto *dn = std::get_if<db::DayNumber>(&v);
+        if (dn && dn->days >= 0) {
+            *f.integer = dn->days;
+            return;
+        }
+    }
+    buffer_.set(col, v);
 }
 
 db::Value BrowseRows::getColumn(int col) const
 {
     const file::FieldRef &f = refs_[col];
-    if (f.text)
-        return f.text->clipped();
-    return buffer_.get(col);
+    switch (f.type) {
+    case file::Type::CString:
+    case file::Type::String: return f.text->clipped();
+    case file::Type::Real: return *f.real;
+    case file::Type::Long: return int64_t(*f.integer);
+    case file::Type::Date: return *f.integer == 0 ? db::Value(db::Null{}) : db::Value(db::DayNumber{*f.integer});
+    default: return buffer_.get(col);
+    }
 }
 
 void BrowseRows::fail()
@@ -219,7 +249,7 @@ BrowseRows::Row BrowseRows::makeRow(RowValues &read)
             if (!s || std::string_view(*s) != held)
                 v = std::string(held);
         } else {
-            v = buffer_.get(c);
+            v = getColumn(c);
         }
     };
     if (reading_)
