@@ -214,8 +214,9 @@ private:
             error_ = Error{SQLITE_MISUSE, {}, "empty statement"};
             return false;
         }
+        // bindAll binds every parameter or refuses the run, so no value of
+        // an earlier run survives: clearing the bindings first is not needed.
         sqlite3_reset(stmt_.get());
-        sqlite3_clear_bindings(stmt_.get());
         std::string message;
         if (const int rc = bindAll(core_->db, stmt_.get(), params, &message); rc != SQLITE_OK) {
             error_ = Error{rc, {}, message};
