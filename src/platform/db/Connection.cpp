@@ -145,7 +145,7 @@ void Connection::clearStatementCache()
     uses_.clear();
 }
 
-std::unique_ptr<Cursor> Connection::stream(const std::string &sql, int) { return query(sql); }
+std::unique_ptr<Cursor> Connection::stream(const std::string &sql, int, Outside) { return query(sql); }
 
 std::string Connection::sqliteFile(const std::string &url)
 {

@@ -116,9 +116,16 @@ public:
     // does not grow with the result. Inside an open transaction on
     // PostgreSQL the text runs as a server-side cursor fetched `batchRows`
     // at a time, and other statements may run on the connection between
-    // rows; SQLite's cursor streams by itself. Null (with error()) when the
-    // text was refused.
-    virtual std::unique_ptr<Cursor> stream(const std::string &sql, int batchRows = 2000);
+    // rows; SQLite's cursor streams by itself (its other statements step
+    // beside it). Outside a transaction PostgreSQL fetches the whole result
+    // as query() does, unless `outside` asks for a held cursor: the server
+    // keeps the result (computed at once) for the walk, and the statements
+    // run between rows are as independent of it as after a whole read (they
+    // may write, fail, begin or end transactions). Null (with error()) when
+    // the text was refused.
+    enum class Outside { FetchWhole, HeldCursor };
+    virtual std::unique_ptr<Cursor> stream(const std::string &sql, int batchRows = 2000,
+                                           Outside outside = Outside::FetchWhole);
 
     virtual int64_t changes() const = 0;
     virtual const Error &error() const = 0;

@@ -118,6 +118,7 @@ struct Session {
     std::vector<std::string> toClose;   // statements to deallocate when the line is free
     bool closing = false;               // the connection is going: the server drops its statements itself
     int nextCursor = 0;
+    int64_t transactions = 0;   // begin() calls: tells a cursor's transaction from a later one
 
     // The pipeline: what was sent, in order, and what each answer is for.
     struct Item {
@@ -426,17 +427,17 @@ private:
 // ended first, which closed it).
 class PgStreamCursor : public Cursor {
 public:
-    PgStreamCursor(std::shared_ptr<Session> s, std::string name, int batchRows)
-        : s_(std::move(s)), name_(std::move(name)), batchRows_(batchRows)
+    // held: a cursor WITH HOLD, declared outside a transaction; it lives on
+    // the server until closed, which its last row or its end does.
+    PgStreamCursor(std::shared_ptr<Session> s, std::string name, int batchRows, bool held)
+        : s_(std::move(s)), name_(std::move(name)), batchRows_(batchRows), held_(held),
+          transactions_(s_->transactions)
     {
     }
     ~PgStreamCursor() override
     {
         batch_.reset();
-        if (!s_->closing && PQtransactionStatus(s_->conn) == PQTRANS_INTRANS) {
-            s_->drain();
-            wrap(PQexec(s_->conn, ("CLOSE " + name_).c_str()));
-        }
+        close();
     }
 
     // Reads the next batch; false (with error()) when the server refused.
@@ -457,14 +458,14 @@ public:
 
     bool next() override
     {
-        while (batch_) {
+        while (batch_ && !done_) {
             if (batch_->next()) {
                 ++rowsInBatch_;
                 return true;
             }
             if (rowsInBatch_ < batchRows_ || !fetch()) {
                 done_ = true;
-                return false;
+                close();
             }
         }
         return false;
@@ -478,12 +479,32 @@ public:
     const Error &error() const override { return error_; }
 
 private:
+    // Closes the server's cursor where it still exists: a cursor of a
+    // transaction only inside that transaction, a held one in any that has
+    // not failed. The connection's error stays as it is.
+    void close()
+    {
+        if (closed_ || s_->closing)
+            return;
+        closed_ = true;
+        const PGTransactionStatusType t = PQtransactionStatus(s_->conn);
+        const bool exists = held_ ? t != PQTRANS_INERROR
+                                  : t == PQTRANS_INTRANS && s_->transactions == transactions_;
+        if (!exists)
+            return;
+        s_->drain();
+        wrap(PQexec(s_->conn, ("CLOSE " + name_).c_str()));
+    }
+
     std::shared_ptr<Session> s_;
     std::string name_;
     int batchRows_;
+    bool held_;
+    int64_t transactions_;
     std::unique_ptr<PgCursor> batch_;
     int rowsInBatch_ = 0;
     bool done_ = false;
+    bool closed_ = false;
     Error error_;
 };
 
@@ -609,19 +630,23 @@ std::unique_ptr<Statement> PgConnection::prepare(const std::string &sql)
     return std::make_unique<PgStatement>(s_, name);
 }
 
-std::unique_ptr<Cursor> PgConnection::stream(const std::string &sql, int batchRows)
+std::unique_ptr<Cursor> PgConnection::stream(const std::string &sql, int batchRows, Outside outside)
 {
-    // Outside a transaction a server-side cursor would not outlive its
-    // statement: the whole result is fetched as by query().
-    if (!inTransaction())
+    // Outside a transaction a plain server-side cursor would not outlive
+    // its statement: the whole result is fetched as by query(), or the
+    // cursor is held (the server keeps the result for it past the
+    // statement's own transaction).
+    const bool held = !inTransaction();
+    if (held && outside == Outside::FetchWhole)
         return query(sql);
     s_->drain();
     s_->error = {};
     const std::string name = "travo_stream" + std::to_string(++s_->nextCursor);
-    ResultPtr r = wrap(PQexec(s_->conn, ("DECLARE " + name + " NO SCROLL CURSOR FOR " + sql).c_str()));
+    const std::string declare = "DECLARE " + name + (held ? " NO SCROLL CURSOR WITH HOLD FOR " : " NO SCROLL CURSOR FOR ");
+    ResultPtr r = wrap(PQexec(s_->conn, (declare + sql).c_str()));
     if (!s_->check(r.get()))
         return nullptr;
-    auto cursor = std::make_unique<PgStreamCursor>(s_, name, batchRows > 0 ? batchRows : 1);
+    auto cursor = std::make_unique<PgStreamCursor>(s_, name, batchRows > 0 ? batchRows : 1, held);
     if (!cursor->fetch())
         return nullptr;
     return cursor;
@@ -659,6 +684,7 @@ bool PgConnection::begin(int timeoutMs, const std::vector<std::string> &lockTabl
         return false;
     }
     s_->txFailure = {};
+    ++s_->transactions;
     return true;
 }
 

@@ -24,7 +24,8 @@ public:
     bool exec(const std::string &sql, const std::vector<Value> &params = {}) override;
     std::unique_ptr<Cursor> query(const std::string &sql, const std::vector<Value> &params = {}) override;
     std::unique_ptr<Statement> prepare(const std::string &sql) override;
-    std::unique_ptr<Cursor> stream(const std::string &sql, int batchRows = 2000) override;
+    std::unique_ptr<Cursor> stream(const std::string &sql, int batchRows = 2000,
+                                   Outside outside = Outside::FetchWhole) override;
     int64_t changes() const override;
     const Error &error() const override;
 

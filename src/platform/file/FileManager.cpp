@@ -11,6 +11,8 @@ namespace file {
 namespace {
 
 constexpr int kPageRows = 100;
+// Rows a streamed statement fetches at a time on PostgreSQL.
+constexpr int kStreamBatch = 500;
 
 bool startsWithWord(std::string_view s, std::string_view word)
 {
@@ -54,11 +56,15 @@ bool cleared(const db::Value &v)
 } // namespace
 
 struct FileManager::Impl {
-    enum class Mode { None, Walk, Rows };
+    enum class Mode { None, Walk, Rows, Stream };
 
     Mode mode = Mode::None;
     std::vector<ValueRow> rows;   // the page / result in hand
     std::size_t pos = 0;
+
+    // A streamed statement: its cursor and the columns it fills.
+    std::unique_ptr<db::Cursor> cursor;
+    std::size_t cursorColumns = 0;
 
     // Key walk: the view in key order and where the next page starts.
     std::unique_ptr<View> walk;
@@ -101,6 +107,28 @@ FileManager::FileManager(db::Connection &db, Record &buffer, ErrorSink *errors)
 }
 
 FileManager::~FileManager() = default;
+
+// Column n of a statement's row into field n; the row has the statement's
+// columns that the table has.
+static ValueRow statementRow(const db::Cursor &cur, const TableDef &t, std::size_t columns)
+{
+    ValueRow row;
+    row.reserve(columns);
+    for (std::size_t i = 0; i < columns; ++i)
+        row.push_back(View::readValue(cur, int(i), t.columns[i].type));
+    return row;
+}
+
+void FileManager::endSql()
+{
+    Impl &m = *impl_;
+    m.cursor.reset();
+    if (m.mode == Impl::Mode::Rows || m.mode == Impl::Mode::Stream) {
+        std::vector<ValueRow>().swap(m.rows);
+        m.pos = 0;
+        m.mode = Impl::Mode::None;
+    }
+}
 
 void FileManager::report(const char *operation)
 {
@@ -177,6 +205,7 @@ void FileManager::set(const KeyDef &key)
 {
     Impl &m = *impl_;
     error_ = {};
+    m.cursor.reset();
     m.mode = Impl::Mode::Walk;
     m.rows.clear();
     m.pos = 0;
@@ -221,6 +250,19 @@ bool FileManager::next()
     Impl &m = *impl_;
     if (m.mode == Impl::Mode::None) {
         error_ = {};
+        return false;
+    }
+    if (m.mode == Impl::Mode::Stream) {
+        if (m.cursor && m.cursor->next()) {
+            View::toRecord(statementRow(*m.cursor, def(), m.cursorColumns), buffer_);
+            error_ = {};
+            return true;
+        }
+        error_ = m.cursor ? m.cursor->error() : db::Error{};
+        // The walk is over: the cursor goes (and with it what it holds on
+        // the server).
+        m.cursor.reset();
+        m.mode = Impl::Mode::None;
         return false;
     }
     if (m.pos >= m.rows.size() && m.mode == Impl::Mode::Walk && !m.exhausted) {
@@ -326,10 +368,11 @@ bool FileManager::tryRemove()
     return st && st->changes() > 0;
 }
 
-bool FileManager::sql(const std::string &statement)
+bool FileManager::sql(const std::string &statement, Rows rows)
 {
     Impl &m = *impl_;
     const TableDef &t = def();
+    m.cursor.reset();
     m.mode = Impl::Mode::Rows;
     m.rows.clear();
     m.pos = 0;
@@ -344,23 +387,27 @@ bool FileManager::sql(const std::string &statement)
         }
         return true;
     }
-    std::unique_ptr<db::Cursor> cur = db_.query(text);
+    const bool streamed = rows == Rows::Streamed;
+    std::unique_ptr<db::Cursor> cur = streamed
+                                          ? db_.stream(text, kStreamBatch, db::Connection::Outside::HeldCursor)
+                                          : db_.query(text);
     if (!cur) {
         error_ = db_.error();
         if (!error_)
             error_ = ownError("statement failed");
         return false;
     }
+    std::size_t n = std::min<std::size_t>(std::max(cur->columnCount(), 0), t.columns.size());
+    if (streamed) {
+        m.mode = Impl::Mode::Stream;
+        m.cursor = std::move(cur);
+        m.cursorColumns = n;
+        return true;
+    }
     // All rows are read now, so the caller may use this connection while it
     // walks them (the engines differ in what they allow beside an open cursor).
-    std::size_t n = std::min<std::size_t>(std::max(cur->columnCount(), 0), t.columns.size());
-    while (cur->next()) {
-        ValueRow row;
-        row.reserve(n);
-        for (std::size_t i = 0; i < n; ++i)
-            row.push_back(View::readValue(*cur, int(i), t.columns[i].type));
-        m.rows.push_back(std::move(row));
-    }
+    while (cur->next())
+        m.rows.push_back(statementRow(*cur, t, n));
     if (cur->error()) {
         error_ = cur->error();
         m.rows.clear();

@@ -62,7 +62,20 @@ public:
     // Pass-through SQL: trailing blanks removed, sent as it stands. Rows of
     // a SELECT are then read by next(), column n into field n (text as
     // text, numbers converted). False when the database rejected it.
-    bool sql(const std::string &statement);
+    //   Whole: every row is read now; anything may run on the connection
+    //     while they are walked.
+    //   Streamed: rows are read as next() walks them (a batch at a time on
+    //     PostgreSQL, through a server-side cursor: in the open transaction,
+    //     or held past it outside one), so memory does not grow with the
+    //     result. Other statements may run on the connection between rows.
+    //     A cursor declared in a transaction ends with it. The walk is over
+    //     at its last row, endSql(), another sql() or set().
+    // A failure while streaming ends the walk: next() is false with error().
+    enum class Rows { Whole, Streamed };
+    bool sql(const std::string &statement, Rows rows = Rows::Whole);
+    // Lets go of the statement's rows not walked yet (and of the
+    // transaction a streamed walk opened).
+    void endSql();
 
     // Number of rows of the table (used to tell an empty table).
     int64_t records();

@@ -9,6 +9,7 @@
 #include "travo/data/SqlExec.h"
 #include "travo/data/SqlStatement.h"
 #include "travo/data/StateCodes.h"
+#include "travo/frame/ReportStatements.h"
 
 #include <algorithm>
 
@@ -30,10 +31,7 @@ EvaluationReport::EvaluationReport(host::Session &session, ui::Seams &seams, std
 
 std::string EvaluationReport::itemsStatement(std::string_view cnsctz) const
 {
-    SqlStatement st;
-    st << "SELECT * FROM CTZI  WHERE  CTZI.CNSCTZ =  " << host::FNSQLFMT(s_, text::clip(cnsctz))
-       << " ORDER BY CTZI.CNSCTZ ";
-    return st.clipped();
+    return reportstatements::quotationItems(s_, cnsctz);
 }
 
 std::string EvaluationReport::orderLinesStatement(std::string_view articulo) const

@@ -6,6 +6,7 @@
 #include "travo/data/SqlExec.h"
 #include "travo/data/SqlStatement.h"
 #include "travo/frame/Module.h"
+#include "travo/frame/ReportStatements.h"
 
 #include <vector>
 
@@ -63,10 +64,7 @@ LaunchResult RequestLauncher::accept(const std::string &format, const std::funct
 
 std::string RequestLauncher::itemsStatement(std::string_view cnsctz) const
 {
-    SqlStatement st;
-    st << "SELECT * FROM CTZI  WHERE  CTZI.CNSCTZ =  " << host::FNSQLFMT(s_, text::clip(cnsctz))
-       << " ORDER BY CTZI.CNSCTZ ";
-    return st.clipped();
+    return reportstatements::quotationItems(s_, cnsctz);
 }
 
 int RequestLauncher::markPrinted(int *failed)

@@ -1,12 +1,14 @@
 #include "travo/printing/RequestReport.h"
 
 #include "host/sql/SqlLibrary.h"
+#include "platform/file/FileManager.h"
 #include "platform/file/View.h"
 #include "platform/text/Picture.h"
 #include "platform/text/Text.h"
 #include "travo/criteria/CriteriaText.h"
 #include "travo/data/SqlExec.h"
 #include "travo/data/SqlStatement.h"
+#include "travo/frame/ReportStatements.h"
 
 #include <cmath>
 
@@ -67,10 +69,7 @@ std::string RequestReport::quotationsStatement() const
 
 std::string RequestReport::itemsStatement(std::string_view cnsctz) const
 {
-    SqlStatement st;
-    st << "SELECT * FROM CTZI  WHERE  CTZI.CNSCTZ =  " << host::FNSQLFMT(s_, text::clip(cnsctz))
-       << " ORDER BY CTZI.CNSCTZ ";
-    return st.clipped();
+    return reportstatements::quotationItems(s_, cnsctz);
 }
 
 std::string RequestReport::requisitionStatement(std::string_view cnsrqu) const
@@ -154,22 +153,36 @@ bool RequestReport::pass(const BandSink &sink, RequestResult &result)
         return true;
     }
 
-    // The table's file manager holds the statement's rows: each header is
-    // printed as it is read (its items, requisitions and cost lines go
-    // through other tables), none is copied aside.
-    if (!sendOrStopWithClipboard(seams_, s_.Access.CTZ, quotationsStatement())) {
+    // The headers stream: each is printed as it is read (its items,
+    // requisitions and cost lines go through other tables between its rows),
+    // so the run holds one header at a time, whatever their number.
+    file::FileManager &headers = s_.Access.CTZ;
+    const std::string statement = quotationsStatement();
+    if (!headers.sql(statement, file::FileManager::Rows::Streamed)) {
+        stopWithClipboard(seams_, statement, headers.error());
         result.outcome = RequestResult::Outcome::Failed;
         return false;
     }
+    // The walk ends with the pass, however it ends.
+    struct EndWalk {
+        file::FileManager &f;
+        ~EndWalk() { f.endSql(); }
+    } endWalk{headers};
     long done = 0;
     const int before = result.quotations;
-    while (s_.Access.CTZ.next()) {
+    while (headers.next()) {
         if (progress_ && !progress_(done++, total)) {
             result.outcome = RequestResult::Outcome::Cancelled;
             return false;
         }
         if (!printQuotation(sink, rounding, result))
             return false;
+    }
+    // A read that fails part way is a failure, not the end of the headers.
+    if (headers.error()) {
+        stopWithClipboard(seams_, statement, headers.error());
+        result.outcome = RequestResult::Outcome::Failed;
+        return false;
     }
     // Quotations counted but none with items: nothing was printed, and the
     // user is told so as when none was counted.

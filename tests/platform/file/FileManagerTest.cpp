@@ -232,6 +232,98 @@ TEST_P(FileManagerTest, passThroughFillsTheBufferByPosition)
     EXPECT_TRUE(sink.calls.empty());
 }
 
+// A streamed statement's rows come once each, in order, across the cursor's
+// batches, while other statements run between them: reads and writes, a
+// refused one, a transaction begun and committed. Ended early or walked to
+// its end, it leaves nothing open on the server.
+TEST_P(FileManagerTest, streamedStatementLetsOtherStatementsRunBetweenItsRows)
+{
+    const int count = 1234;   // beyond two fetches of the cursor
+    std::vector<std::string> expected;
+    {
+        db::Transaction tx(db(), 5000);
+        ASSERT_TRUE(tx.active()) << db().error().message;
+        for (int i = 0; i < count; ++i) {
+            expected.push_back("S" + std::to_string(10000 + i));
+            add(expected.back(), "1", "n", i);
+        }
+        ASSERT_TRUE(tx.commit()) << db().error().message;
+    }
+    ItemRecord other;
+    file::FileManager side(db(), other);
+    auto openCursors = [&] {
+        if (!isPostgres())
+            return int64_t(0);
+        auto c = db().query("SELECT COUNT(*) FROM pg_cursors WHERE name <> ''");
+        return c && c->next() ? c->integer(0) : int64_t(-1);
+    };
+
+    ASSERT_TRUE(fm->sql("SELECT * FROM ITM  WHERE  ITM.DOC >= 'S' ORDER BY ITM.DOC   ", file::FileManager::Rows::Streamed))
+        << fm->error().message;
+    std::vector<std::string> seen;
+    while (fm->next()) {
+        seen.push_back(rec.DOC.clipped());
+        const int i = int(seen.size());
+        // A whole read and a keyed update of the row in hand, through another table's manager.
+        ASSERT_TRUE(side.sql("SELECT * FROM ITM WHERE ITM.DOC = '" + seen.back() + "'"));
+        ASSERT_TRUE(side.next());
+        while (side.next()) {
+        }
+        other.CANT = i;
+        ASSERT_TRUE(side.update()) << side.error().message;
+        if (i % 400 == 0)
+            EXPECT_FALSE(side.sql("SELECT * FROM NO_SUCH_TABLE"));
+        if (i == 600) {
+            db::Transaction tx(db(), 5000);
+            ASSERT_TRUE(tx.active()) << db().error().message;
+            ASSERT_TRUE(db().exec("UPDATE ITM SET FLAG = 1 WHERE DOC = 'S10000'"));
+            ASSERT_TRUE(tx.commit()) << db().error().message;
+        }
+    }
+    EXPECT_FALSE(fm->error()) << fm->error().message;
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(openCursors(), 0);
+    ASSERT_TRUE(fm->sql("SELECT COUNT(*) FROM ITM WHERE CANT > 0 AND FLAG = 0"));
+    ASSERT_TRUE(fm->next());
+    EXPECT_EQ(rec.DOC.clipped(), std::to_string(count - 1));
+
+    // Left part way: endSql() lets it go; so does another statement.
+    for (bool byEnd : {true, false}) {
+        ASSERT_TRUE(fm->sql("SELECT * FROM ITM ORDER BY ITM.DOC", file::FileManager::Rows::Streamed));
+        ASSERT_TRUE(fm->next());
+        EXPECT_EQ(rec.DOC.clipped(), expected.front());
+        if (byEnd) {
+            fm->endSql();
+            EXPECT_FALSE(fm->next());
+            EXPECT_FALSE(fm->error());
+        } else {
+            ASSERT_TRUE(fm->sql("SELECT COUNT(*) FROM ITM"));
+        }
+        EXPECT_EQ(openCursors(), 0);
+    }
+
+    // Inside the caller's transaction the cursor is that transaction's.
+    {
+        db::Transaction tx(db(), 5000);
+        ASSERT_TRUE(tx.active()) << db().error().message;
+        ASSERT_TRUE(fm->sql("SELECT * FROM ITM ORDER BY ITM.DOC", file::FileManager::Rows::Streamed));
+        int n = 0;
+        while (fm->next()) {
+            ASSERT_EQ(rec.DOC.clipped(), expected[std::size_t(n)]);
+            if (++n % 500 == 1)
+                ASSERT_TRUE(db().exec("UPDATE ITM SET NIVEL = 2 WHERE DOC = ?", {rec.DOC.clipped()}));
+        }
+        EXPECT_EQ(n, count);
+        ASSERT_TRUE(tx.commit()) << db().error().message;
+    }
+
+    // A refused statement, streamed: false with the error, and no rows.
+    EXPECT_FALSE(fm->sql("SELECT * FROM NO_SUCH_TABLE", file::FileManager::Rows::Streamed));
+    EXPECT_TRUE(fm->error());
+    EXPECT_FALSE(fm->next());
+    EXPECT_EQ(openCursors(), 0);
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(FileManagerTest);
 
 } // namespace

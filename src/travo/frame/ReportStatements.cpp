@@ -1,0 +1,15 @@
+#include "travo/frame/ReportStatements.h"
+
+#include "host/sql/SqlLibrary.h"
+#include "platform/text/Text.h"
+
+namespace travo::reportstatements {
+
+std::string quotationItems(host::Session &session, std::string_view cnsctz)
+{
+    // Sent without its trailing blank, as every built statement.
+    return "SELECT * FROM CTZI  WHERE  CTZI.CNSCTZ =  " + host::FNSQLFMT(session, text::clip(cnsctz))
+           + " ORDER BY CTZI.CNSCTZ";
+}
+
+} // namespace travo::reportstatements
