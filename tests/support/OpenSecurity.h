@@ -5,6 +5,7 @@
 #include "host/security/Security.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace testsupport {
@@ -26,5 +27,14 @@ struct OpenSecurity : host::Security {
     void O_TRAERTF(std::string_view, std::string_view, std::string_view, std::string_view) override {}
     void ZUL045(const host::ControlQueue &, const host::FieldQueue &) override {}
 };
+
+// A security factory for a module whose every window opens: a fresh
+// OpenSecurity for each session.
+inline auto openSecurityFactory()
+{
+    return [](auto & /*session*/, auto & /*seams*/) -> std::unique_ptr<host::Security> {
+        return std::make_unique<OpenSecurity>();
+    };
+}
 
 } // namespace testsupport

@@ -80,9 +80,7 @@ protected:
         ini.init(dir.filePath("TRAVO.INI").toStdString());
         module.init(&errors, &ini);
         module.setSeams(&seams);
-        module.setSecurityFactory([](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> {
-            return std::make_unique<testsupport::OpenSecurity>();
-        });
+        module.setSecurityFactory(testsupport::openSecurityFactory());
         session().GLO.EMPRESA = "Distribuidora de Prueba S.A.S.";
         addSupplier("P1", "Ferretería El Tornillo Ltda.");
         addSupplier("P2", "Aceros y Perfiles de Antioquia S.A.");

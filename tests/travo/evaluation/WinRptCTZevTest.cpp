@@ -27,9 +27,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         module.setSeams(&seams);
-        module.setSecurityFactory([](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> {
-            return std::make_unique<testsupport::OpenSecurity>();
-        });
+        module.setSecurityFactory(testsupport::openSecurityFactory());
         session().ZUL.A_MOD = 1;   // some right on the window: the lookup opens to select
         addQuote({"C1", "00000010", "P1"});
         addItem({"C1", "0001", "ART1"});

@@ -29,9 +29,7 @@ protected:
         session().GLO.CIAUSR = "01";
         session().GLO.BODEGA = "01";
         module.setSeams(&seams);
-        module.setSecurityFactory([](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> {
-            return std::make_unique<testsupport::OpenSecurity>();
-        });
+        module.setSecurityFactory(testsupport::openSecurityFactory());
         session().ZUL.A_MOD = 1;
         host::CTZRecord &c = session().rec.CTZ;
         c.clear();

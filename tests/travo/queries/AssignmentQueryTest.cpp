@@ -31,9 +31,7 @@ protected:
         session().GLO.CIAUSR = "01";
         session().GLO.BODEGA = "01";
         module.setSeams(&seams);
-        module.setSecurityFactory([](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> {
-            return std::make_unique<testsupport::OpenSecurity>();
-        });
+        module.setSecurityFactory(testsupport::openSecurityFactory());
         host::Records &rec = session().rec;
         host::FileManagers &a = session().Access;
         rec.PRO.clear();

@@ -48,9 +48,7 @@ protected:
         session().GLO.CIAUSR = "01";
         session().GLO.BODEGA = "01";
         module.setSeams(&seams);
-        module.setSecurityFactory([](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> {
-            return std::make_unique<testsupport::OpenSecurity>();
-        });
+        module.setSecurityFactory(testsupport::openSecurityFactory());
         // number, status, item flags ('.' blank), warehouse
         quote("Q01", "", "..");
         quote("Q02", "", "1.");

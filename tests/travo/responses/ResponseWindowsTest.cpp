@@ -153,9 +153,7 @@ TEST_P(ResponseWindowsTest, headerFormRefusesInsertAndDeleteRequests)
 TEST_P(ResponseWindowsTest, headerFormRefusesAChangeWithoutTheChangeRight)
 {
     addQuote("Q1", "00000001", "1");
-    module.setSecurityFactory([](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> {
-        return std::make_unique<testsupport::OpenSecurity>();
-    });
+    module.setSecurityFactory(testsupport::openSecurityFactory());
     host::SecurityGlobals &z = session().ZUL;
     z.A_ADI = 0;
     z.A_MOD = 0;
@@ -262,9 +260,7 @@ TEST_P(ResponseWindowsTest, costListButtonsFollowTheRights)
 {
     addQuote("Q1", "00000001", "1");
     addCost("Q1", "0001", "FLETE", 100);
-    module.setSecurityFactory([](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> {
-        return std::make_unique<testsupport::OpenSecurity>();
-    });
+    module.setSecurityFactory(testsupport::openSecurityFactory());
     struct Case {
         const char *name;
         uint8_t add, change, remove, view;

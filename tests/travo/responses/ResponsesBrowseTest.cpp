@@ -182,9 +182,7 @@ TEST_P(ResponsesBrowseTest, aUserWithoutRightsOnlyViewsAndNoRuleRuns)
 {
     addQuote("Q1", "00000001", "1");
     addItem("Q1", "0001", "1", 5);
-    module.setSecurityFactory([](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> {
-        return std::make_unique<testsupport::OpenSecurity>();
-    });
+    module.setSecurityFactory(testsupport::openSecurityFactory());
     host::SecurityGlobals &z = session().ZUL;
     z.A_ADI = z.A_MOD = z.A_BOR = z.A_VERONLY = 0;
     travo::BrwCTZrpt w(session(), module);

@@ -119,10 +119,7 @@ TRAVO_FORMAT_PROCEDURE(COTSTD)
     std::vector<db::Value> params;
     std::optional<std::string> sql = filter->toSql(vars, &params);
     file::View view(session.db(), def);
-    file::ViewOrder viewOrder;
-    for (const ui::SortPart &p : *order)
-        viewOrder.push_back({p.column, p.ascending, p.upper});
-    view.setOrder(viewOrder);
+    view.setOrder(*order);
     view.setColumns({}, file::View::Projection::All);
     if (sql)
         view.setFilter(*sql, params);
