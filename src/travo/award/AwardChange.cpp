@@ -5,6 +5,7 @@
 #include "travo/data/SqlExec.h"
 #include "travo/data/SqlStatement.h"
 #include "travo/data/StateCodes.h"
+#include "travo/frame/SharedStatements.h"
 
 #include <vector>
 
@@ -51,10 +52,7 @@ bool AwardChange::withdrawOffered(AwardMode mode) const
 
 std::string AwardChange::itemsStatement(host::Session &session, std::string_view cnsctz)
 {
-    SqlStatement st;
-    st << "SELECT * FROM CTZI  WHERE  CTZI.CNSCTZ =  " << host::FNSQLFMT(session, text::clip(cnsctz))
-       << " ORDER BY CTZI.CNSCTZ ";
-    return st.clipped();
+    return statements::quotationItems(session, cnsctz);
 }
 
 std::string AwardChange::orderLinesStatement(host::Session &session, std::string_view cnsctz, std::string_view item)

@@ -9,7 +9,7 @@
 #include "travo/data/SqlExec.h"
 #include "travo/data/SqlStatement.h"
 #include "travo/data/StateCodes.h"
-#include "travo/frame/ReportStatements.h"
+#include "travo/frame/SharedStatements.h"
 
 #include <algorithm>
 
@@ -31,7 +31,7 @@ EvaluationReport::EvaluationReport(host::Session &session, ui::Seams &seams, std
 
 std::string EvaluationReport::itemsStatement(std::string_view cnsctz) const
 {
-    return reportstatements::quotationItems(s_, cnsctz);
+    return statements::quotationItems(s_, cnsctz);
 }
 
 std::string EvaluationReport::orderLinesStatement(std::string_view articulo) const

@@ -6,7 +6,7 @@
 #include "travo/data/SqlExec.h"
 #include "travo/data/SqlStatement.h"
 #include "travo/frame/Module.h"
-#include "travo/frame/ReportStatements.h"
+#include "travo/frame/SharedStatements.h"
 
 #include <vector>
 
@@ -64,7 +64,7 @@ LaunchResult RequestLauncher::accept(const std::string &format, const std::funct
 
 std::string RequestLauncher::itemsStatement(std::string_view cnsctz) const
 {
-    return reportstatements::quotationItems(s_, cnsctz);
+    return statements::quotationItems(s_, cnsctz);
 }
 
 int RequestLauncher::markPrinted(int *failed)

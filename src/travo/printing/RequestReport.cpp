@@ -8,7 +8,7 @@
 #include "travo/criteria/CriteriaText.h"
 #include "travo/data/SqlExec.h"
 #include "travo/data/SqlStatement.h"
-#include "travo/frame/ReportStatements.h"
+#include "travo/frame/SharedStatements.h"
 
 #include <cmath>
 
@@ -69,7 +69,7 @@ std::string RequestReport::quotationsStatement() const
 
 std::string RequestReport::itemsStatement(std::string_view cnsctz) const
 {
-    return reportstatements::quotationItems(s_, cnsctz);
+    return statements::quotationItems(s_, cnsctz);
 }
 
 std::string RequestReport::requisitionStatement(std::string_view cnsrqu) const

@@ -1,9 +1,9 @@
-#include "travo/frame/ReportStatements.h"
+#include "travo/frame/SharedStatements.h"
 
 #include "host/sql/SqlLibrary.h"
 #include "platform/text/Text.h"
 
-namespace travo::reportstatements {
+namespace travo::statements {
 
 std::string quotationItems(host::Session &session, std::string_view cnsctz)
 {
@@ -12,4 +12,4 @@ std::string quotationItems(host::Session &session, std::string_view cnsctz)
            + " ORDER BY CTZI.CNSCTZ";
 }
 
-} // namespace travo::reportstatements
+} // namespace travo::statements
