@@ -82,6 +82,10 @@ FormatCallResult FormatLibrary::call(host::Session &session, Module &module, std
     if (setter)
         setter(&session, &module);
     r.status = FormatCallResult::Status::Called;
+    // Called as a procedure: with the request the frame leaves one (0), so
+    // that the request 2 of an earlier cancelled device dialog does not
+    // read as a cancel of this print's.
+    session.GlobalRequest = 0;
     r.code = procedure();
     if (setter)
         setter(nullptr, nullptr);

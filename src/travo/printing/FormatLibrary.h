@@ -27,7 +27,7 @@ struct FormatCallResult {
         NoProcedure,  // code kNoProcedure
     };
     Status status = Status::Refused;
-    int code = 0;               // 0 = printed
+    int code = 0;               // 0 = done (printed, or ended by the user)
     std::string library;        // the path tried
     std::string procedure;
     std::string reason;         // the loader's text for a missing library/procedure

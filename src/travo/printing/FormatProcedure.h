@@ -23,6 +23,9 @@
 //         return 0;
 //     }
 //
+// A print the user ended (the device dialog or the progress window cancelled)
+// answers 0 with nothing in GLO:QTX: it is no error to report.
+//
 // The library links libtravo.so (CMake: target_link_libraries(cotlst PRIVATE
 // travo), no "lib" prefix) and is built against the module's headers.
 

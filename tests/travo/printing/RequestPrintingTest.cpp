@@ -452,6 +452,42 @@ TEST_P(RequestPrintingTest, formatLibraryIsFoundByCodeAndCalledWithTheSession)
     EXPECT_TRUE(refused.library.empty());
 }
 
+// The example format COTSTD in this process: a cancel in its device dialog
+// ends that print alone, without a message; the next print goes through.
+TEST_P(RequestPrintingTest, cancelledDeviceDialogOfAFormatEndsThatPrintOnly)
+{
+    addQuote({"Q1", "00000001", ""});
+    addItem("Q1", "0001");
+    session().GLO.PATHDLL = COTSTD_DIR;
+    QTemporaryDir dir;
+    const std::string pdf = dir.filePath("fmt.pdf").toStdString();
+    RequestLauncher launcher(session(), module);
+    launcher.setPrintMode(false);
+    launcher.buildFilter(false);
+    auto report = [] {
+        ADD_FAILURE() << "the module's report runs only without a format";
+        return false;
+    };
+
+    LaunchResult cancelled = launcher.accept("COTSTD", report);   // no device answer: cancelled
+    EXPECT_EQ(seams.devicesAsked.size(), 1u);
+    EXPECT_TRUE(seams.messages.empty()) << seams.messages[0].text;
+    EXPECT_EQ(cancelled.marked, 0);
+    EXPECT_EQ(status("Q1"), "");
+
+    for (const char *destination : {"Disco", "Pantalla"}) {
+        seams.clearRecord();
+        ASSERT_TRUE(session().db().exec("UPDATE CTZ SET STATUS = ''"));
+        seams.deviceAnswers.push_back({destination, pdf, "", 1});
+        LaunchResult printed = launcher.accept("COTSTD", report);
+        EXPECT_TRUE(seams.messages.empty()) << destination << ": " << seams.messages[0].text;
+        EXPECT_TRUE(printed.printed) << destination;
+        EXPECT_EQ(printed.marked, 1) << destination;
+        EXPECT_EQ(status("Q1"), "1") << destination;
+    }
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf)));
+}
+
 TEST_P(RequestPrintingTest, launcherFilterCarriesTheFixedPartsAndTheCriteria)
 {
     RequestLauncher launcher(session(), module);

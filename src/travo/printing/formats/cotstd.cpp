@@ -99,8 +99,10 @@ TRAVO_FORMAT_PROCEDURE(COTSTD)
     travo::ReportOutput out(session, module,
                             {"travo:COTSTD", "Report the VSV",
                              "#REPORT,AT(400,1000,7700,9200),PAPER(PAPER:USER,8500,11000)#DETAIL,AT(,,,300)"});
+    // A cancelled device dialog ends the print without output or message:
+    // nothing printed, nothing to mark, no error.
     if (!out.start())
-        return 2;
+        return 0;
     report::Report r(layout(session.GLO.SALTORPMTO != 0));
     if (!out.open(r))
         return 3;
@@ -199,8 +201,9 @@ TRAVO_FORMAT_PROCEDURE(COTSTD)
     }
     out.finish(r, true);
     if (out.progress().cancelled()) {
+        // Cancelled by the user: nothing to mark, no error.
         session.GLO.QTX.clear();
-        return 7;
+        return 0;
     }
     return 0;
 }
