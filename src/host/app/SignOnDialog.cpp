@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace host {
@@ -38,6 +39,11 @@ SignOnDialog::SignOnDialog(const AppOptions &given, QWidget *parent, Check check
     user_->setMaxLength(30);
     message_->setObjectName("?Message");
     message_->setStyleSheet("color: #a00000");
+    // A refusal (a server down: libpq's lines, the URL) wraps within the
+    // fields' width instead of widening the dialog past the screen.
+    message_->setWordWrap(true);
+    message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("&Base de datos:"), db_);
@@ -103,7 +109,24 @@ void SignOnDialog::tryAccept()
 
 void SignOnDialog::showMessage(const std::string &text)
 {
-    message_->setText(QString::fromStdString(text));
+    // Word wrapping breaks at blanks only: a long word (a URL, a list of
+    // hosts) gets break chances after its separators.
+    QString shown;
+    int run = 0;
+    for (const QChar c : QString::fromStdString(text)) {
+        shown += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > 24 && QStringLiteral("/,&?:=.").contains(c)) {
+            shown += QChar(0x200B);
+            run = 0;
+        }
+    }
+    message_->setText(shown);
+    if (QScreen *screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        setMaximumSize(room.size());
+    }
+    adjustSize();
 }
 
 } // namespace host

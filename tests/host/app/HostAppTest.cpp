@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -543,11 +544,51 @@ TEST(SignOnDialog, staysOpenUntilTheCheckPasses)
     EXPECT_EQ(d.findChild<QLabel *>("?Message")->text(), QStringLiteral("Clave incorrecta para el usuario ADMIN"));
     EXPECT_EQ(password->text(), "") << "a refused password is not kept";
     d.adjustSize();
-    EXPECT_TRUE(d.grab().save("/tmp/travo-signon.png"));
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    EXPECT_TRUE(d.grab().save(pictures.filePath("signon.png")));
     QTest::keyClicks(password, "buena");
     QTest::keyClick(password, Qt::Key_Return);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(passwords, (std::vector<std::string>{"mala", "buena"}));
 }
 
+// The server down: the refusal names the database and carries libpq's
+// lines, long words among them. The text wraps; the dialog keeps its width
+// and fits the screen, its buttons in sight.
+TEST(SignOnDialog, aLongRefusalWrapsAndTheDialogFitsTheScreen)
+{
+    host::AppOptions given;
+    given.user = "ADMIN";
+    given.company = given.warehouse = given.site = "01";
+    // Two hosts that refuse at once (nothing listens on ports 1 and 2).
+    given.db = "postgresql://compras@127.0.0.1:1,127.0.0.1:2/compras_produccion"
+               "?target_session_attrs=read-write&connect_timeout=5&application_name=travo-compras-escritorio";
+    const std::string refusal = host::checkSignOn(given, std::string());
+    ASSERT_FALSE(refusal.empty());
+    host::SignOnDialog d(given, nullptr, [&](const host::AppOptions &, const std::string &) {
+        return refusal;
+    });
+    d.show();
+    d.adjustSize();
+    const int before = d.width();
+    QTest::mouseClick(d.findChild<QPushButton *>("?OK"), Qt::LeftButton);
+    ASSERT_TRUE(d.isVisible());
+    ASSERT_EQ(d.findChild<QLabel *>("?Message")->text().remove(QChar(0x200B)).toStdString(), refusal);
+    d.adjustSize();
+    QCoreApplication::processEvents();
+    const QRect screen = d.screen()->availableGeometry();
+    EXPECT_LE(d.frameGeometry().width(), screen.width());
+    EXPECT_LE(d.frameGeometry().height(), screen.height());
+    EXPECT_LE(d.width(), before) << "the message widened the dialog";
+    for (const char *name : {"?OK", "?Cancel"}) {
+        auto *b = d.findChild<QPushButton *>(name);
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_TRUE(d.rect().contains(QRect(b->mapTo(&d, QPoint(0, 0)), b->size()))) << name;
+    }
+    auto *message = d.findChild<QLabel *>("?Message");
+    EXPECT_GE(message->height(), message->heightForWidth(message->width())) << "the whole text shows";
+}
+
 } // namespace
+
