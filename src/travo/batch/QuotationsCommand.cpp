@@ -14,35 +14,12 @@
 #include "platform/text/CString.h"
 #include "platform/text/Text.h"
 #include "travo/data/StateCodes.h"
+#include "travo/queries/StatusSelection.h"
 
 #include <optional>
 
 namespace travo::batch {
 namespace {
-
-class StatusSelection {
-public:
-    explicit StatusSelection(std::string_view s) : s_(text::clipView(s))
-    {
-        std::string u = text::upper(s_);
-        all_ = u == "ALL";
-        all1_ = u == "ALL1";
-    }
-    bool all() const { return all_; }
-    bool passes(std::string_view code) const
-    {
-        if (all_)
-            return true;
-        if (all1_)
-            return codeAbove(code, "1");
-        return codeEquals(code, s_);
-    }
-
-private:
-    std::string s_;
-    bool all_ = false;
-    bool all1_ = false;
-};
 
 int run(CommandContext &ctx)
 {

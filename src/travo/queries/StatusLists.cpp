@@ -11,17 +11,18 @@ namespace {
 
 constexpr Qt::Alignment kNumber = Qt::AlignRight | Qt::AlignVCenter;
 
-// The rule on a code column; empty when every code passes.
+// The rule on a code column; empty when every code passes. Codes compare
+// without their trailing blanks (a blank status may be stored as ' ').
 std::string codeCondition(const StatusSelection &sel, const std::string &column, std::vector<db::Value> &params)
 {
     if (sel.all())
         return {};
     if (text::sameCode(sel.selector(), "All1")) {
         params.emplace_back(std::string("1"));
-        return column + " > ?";
+        return "RTRIM(" + column + ") > ?";
     }
     params.emplace_back(text::upper(sel.selector()));
-    return "UPPER(" + column + ") = ?";
+    return "UPPER(RTRIM(" + column + ")) = ?";
 }
 
 } // namespace

@@ -131,6 +131,41 @@ TEST_P(StatusQueryTest, selectionDecidesTheQuotationsListed)
     }
 }
 
+// Codes written by others keep their trailing blanks (a blank status as ' ',
+// on SQLite "4 "); they compare as the codes without them.
+TEST_P(StatusQueryTest, codesStoredWithTrailingBlanksCompareWithout)
+{
+    db::Connection &db = session().db();
+    const bool sqlite = db.engine() == db::Engine::Sqlite;
+    ASSERT_TRUE(db.exec("UPDATE CTZ SET STATUS = ' ' WHERE NRO_CTZ = 'Q01'"));
+    ASSERT_TRUE(db.exec("UPDATE CTZI SET ADJUDICADO = ' ' WHERE CNSCTZ = 'K01Q01'"));
+    if (sqlite) {
+        ASSERT_TRUE(db.exec("UPDATE CTZ SET STATUS = '4 ' WHERE NRO_CTZ = 'Q07'"));
+        ASSERT_TRUE(db.exec("UPDATE CTZI SET ADJUDICADO = '4 ' WHERE CNSCTZ = 'K01Q07' AND ITEM_CTZ = '0001'"));
+        // "1 " is "1": not above it.
+        ASSERT_TRUE(db.exec("UPDATE CTZ SET STATUS = '1 ' WHERE NRO_CTZ = 'Q03'"));
+        ASSERT_TRUE(db.exec("UPDATE CTZI SET ADJUDICADO = '1 ' WHERE CNSCTZ = 'K01Q05'"));
+    }
+    struct Case {
+        const char *selector, *listed;
+    };
+    const Case cases[] = {
+        {"", "Q01 Q02"},
+        {"4", "Q07"},
+        {"All1", "Q04 Q06 Q07 Q08 Q09 Q10"},
+        {"1", "Q03"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(listed(c.selector, true), c.listed) << "query, \"" << c.selector << "\"";
+        EXPECT_EQ(listed(c.selector, false), c.listed) << "row check, \"" << c.selector << "\"";
+    }
+    StatusLists lists(session(), StatusSelection(""));
+    lists.open();
+    ASSERT_GE(lists.quotations().rowCount(), 1);
+    lists.quotations().select(0);
+    EXPECT_EQ(column(lists.items(), "CTZI:ITEM_CTZ"), "0001 0002");
+}
+
 TEST_P(StatusQueryTest, itemsOfTheSelectedQuotationFollowTheSelection)
 {
     StatusLists lists(session(), StatusSelection("All1"));
