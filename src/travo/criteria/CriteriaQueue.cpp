@@ -1,10 +1,12 @@
 #include "travo/criteria/CriteriaQueue.h"
 
 #include "platform/date/Date.h"
+#include "platform/text/CString.h"
 #include "platform/text/Picture.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <mutex>
 
@@ -87,6 +89,39 @@ std::string quotationNumberBound(std::string_view typed)
     return text::format(text::deformat(typed, "@n08"), "@n08");
 }
 
+namespace {
+
+// Why a typed bound does not fit its classification; empty when it does. A
+// quotation number is up to 8 digits (zero-filled then); a date dd.mm.yyyy;
+// a code no longer than its quotation column. No control characters.
+std::string boundRefusal(Classification kind, const std::string &column, const std::string &bound)
+{
+    for (unsigned char c : bound)
+        if (c < 0x20 || c == 0x7f)
+            return "el valor lleva caracteres de control";
+    const std::string shown = "\"" + bound + "\"";
+    if (isDate(kind))
+        return date::parseDmy(bound) ? std::string() : shown + " no es una fecha (dd.mm.aaaa)";
+    if (kind == Classification::NroCotizacion) {
+        const std::string clipped = text::clip(bound);
+        const std::string digits = clipped.substr(std::min(clipped.find_first_not_of(' '), clipped.size()));
+        const bool number = !digits.empty() && digits.size() <= 8 &&
+                            std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); });
+        return number ? std::string() : shown + " no es un número de cotización (hasta 8 dígitos)";
+    }
+    const std::size_t dot = column.find('.');
+    const file::TableDef &ctz = host::CTZRecord::table();
+    const int col = dot == std::string::npos ? -1 : ctz.column(column.substr(dot + 1));
+    if (col < 0)
+        return {};
+    const std::size_t width = std::size_t(ctz.columns.at(col).width);
+    if (text::utf8Prefix(text::clip(bound), width) != text::clip(bound).size())
+        return shown + " tiene más de " + std::to_string(width) + " caracteres";
+    return {};
+}
+
+} // namespace
+
 bool applyCriterion(CriteriaQueue &queue, std::string_view spec, int32_t priority, std::string *error)
 {
     auto fail = [&](std::string m) {
@@ -114,10 +149,13 @@ bool applyCriterion(CriteriaQueue &queue, std::string_view spec, int32_t priorit
         return fail("clasificacion desconocida: " + name +
                     " (NroCotizacion, Via, Fecha de Emision, Comprador, Fecha de Cierre, Proveedor)");
     const Classification kind = classificationOf(name);
+    // A bound is taken as given or refused, never made into another value.
+    for (std::string *bound : {&from, &to}) {
+        std::string refused = boundRefusal(kind, row->CAMPO.str(), *bound);
+        if (!refused.empty())
+            return fail(row->CLASIFICA.str() + ": " + refused);
+    }
     if (isDate(kind)) {
-        for (const std::string *d : {&from, &to})
-            if (!date::parseDmy(*d))
-                return fail("fecha no valida (dd.mm.aaaa): " + *d);
         from = date::formatDmy(*date::parseDmy(from));
         to = date::formatDmy(*date::parseDmy(to));
     } else if (kind == Classification::NroCotizacion) {

@@ -55,6 +55,54 @@ TEST(CriteriaQueueTest, classificationNamesIgnoreCaseAndTrailingBlanks)
     EXPECT_EQ(classificationOf("Rango"), Classification::Other);
 }
 
+// A typed criterion is taken as it stands (a number zero-filled, a date
+// rewritten) or refused with the queue unchanged; never made into another value.
+TEST(CriteriaQueueTest, criterionValuesThatDoNotFitTheirFieldAreRefused)
+{
+    struct Case {
+        const char *spec;
+        const char *from, *to;   // null: refused
+    };
+    const Case cases[] = {
+        {"NroCotizacion=11", "00000011", "00000011"},
+        {"NroCotizacion= 7..00000012", "00000007", "00000012"},
+        {"NroCotizacion=x' OR '1'='1", nullptr, nullptr},
+        {"NroCotizacion=1..9x", nullptr, nullptr},
+        {"NroCotizacion=-5", nullptr, nullptr},
+        {"NroCotizacion=1.5", nullptr, nullptr},
+        {"NroCotizacion=123456789", nullptr, nullptr},
+        {"NroCotizacion=", nullptr, nullptr},
+        {"Via=AER..O'Z", "AER", "O'Z"},
+        {"Via=AEREO", nullptr, nullptr},
+        {"Via=A\nB", nullptr, nullptr},
+        {"Proveedor=800456123", "800456123", "800456123"},
+        {"Proveedor=123456789012345678901", nullptr, nullptr},
+        {"Comprador=ÁÉÍÓÚÑáéíóúñÜüÁÉÍÓÚÑ", "ÁÉÍÓÚÑáéíóúñÜüÁÉÍÓÚÑ", "ÁÉÍÓÚÑáéíóúñÜüÁÉÍÓÚÑ"},
+        {"Comprador=ÁÉÍÓÚÑáéíóúñÜüÁÉÍÓÚÑá", nullptr, nullptr},
+        {"Fecha de Cierre=1.2.2026..31.12.2026", "01.02.2026", "31.12.2026"},
+        {"Fecha de Cierre=31.02.2026", nullptr, nullptr},
+        {"Fecha de Emision=2026-01-01", nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        CriteriaQueue q = standard();
+        std::string error;
+        const bool taken = applyCriterion(q, c.spec, 1, &error);
+        const std::string name = std::string(c.spec).substr(0, std::string(c.spec).find('='));
+        host::QCLRow &r = row(q, name);
+        if (!c.from) {
+            EXPECT_FALSE(taken) << c.spec;
+            EXPECT_NE(error.find(name + ": "), std::string::npos) << c.spec << ": " << error;
+            EXPECT_EQ(r.CNS, 0) << c.spec;
+            EXPECT_TRUE(r.DESDE.empty()) << c.spec;
+            continue;
+        }
+        EXPECT_TRUE(taken) << c.spec << ": " << error;
+        EXPECT_EQ(r.CNS, 1) << c.spec;
+        EXPECT_EQ(r.DESDE.str(), c.from) << c.spec;
+        EXPECT_EQ(r.HASTA.str(), c.to) << c.spec;
+    }
+}
+
 TEST(CriteriaQueueTest, editedRowsTakeTheirPlaceInKeyOrder)
 {
     CriteriaQueue q = standard();
