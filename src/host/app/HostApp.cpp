@@ -95,7 +95,7 @@ std::unique_ptr<Session> openSession(const SignOn &signOn, std::string *error)
     // The user's group (for control rights) and the company's name
     // (GLO.EMPRESA), as the sign-on found them.
     SignOnCheck check(*s);
-    SignOnVerdict v = check.user(signOn);
+    SignOnVerdict v = check.again(signOn);
     if (v.ok())
         v = check.places(signOn);
     if (!v.ok()) {

@@ -6,6 +6,7 @@
 #include "host/demo/DemoData.h"
 #include "host/security/SignOnCheck.h"
 #include "host/session/Session.h"
+#include "platform/text/Text.h"
 #include "travo/criteria/CriteriaQueue.h"
 
 #include <cstdio>
@@ -90,11 +91,11 @@ int signOn(host::Session &session, const host::SignOn &given, GlobalOptions &opt
     if (check.needsPassword()) {
         if (const char *env = std::getenv("TRAVO_PASSWORD")) {
             opt.password = env;
-        } else if (std::optional<std::string> typed = readSecret("Clave de " + given.user + ": ")) {
+        } else if (std::optional<std::string> typed = readSecret("Clave de " + text::clip(given.user) + ": ")) {
             opt.password = *typed;
         } else {
-            std::cerr << "Ingreso: el usuario " << given.user
-                      << " tiene clave: désela en la variable TRAVO_PASSWORD o ejecute en una terminal" << std::endl;
+            std::cerr << "Ingreso: falta la clave de " << text::clip(given.user)
+                      << ": désela en la variable TRAVO_PASSWORD o ejecute en una terminal" << std::endl;
             return kUsage;
         }
         v = check.password(opt.password);

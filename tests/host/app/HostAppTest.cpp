@@ -397,7 +397,7 @@ TEST_P(PrepareDatabase, sessionsCarryTheUsersGroupAndTheCompanysName)
     }
     signOn.user = "NADIE";
     EXPECT_FALSE(host::openSession(signOn, &error));
-    EXPECT_EQ(error, "El usuario NADIE no está registrado");
+    EXPECT_EQ(error, "Ingreso rechazado para el usuario NADIE");
 }
 
 TEST_P(PrepareDatabase, workQueueCountsEachStepOfTheDemo)
@@ -471,7 +471,7 @@ TEST_P(PrepareDatabase, signOnCheckRefusesWhatIsNotRegistered)
         const char *value;
         std::string message;
     } cases[] = {
-        {&host::AppOptions::user, "NADIE", "El usuario NADIE no está registrado"},
+        {&host::AppOptions::user, "NADIE", "Ingreso rechazado para el usuario NADIE"},
         {&host::AppOptions::company, "99", "No existe la compañía 99"},
         {&host::AppOptions::warehouse, "07", "No existe la bodega 07 en la compañía 01"},
         {&host::AppOptions::site, "S9", "No existe la sede S9 en la compañía 01"},
@@ -491,7 +491,10 @@ TEST_P(PrepareDatabase, signOnCheckRefusesWhatIsNotRegistered)
     }
     o.user = "COMPRAS";
     EXPECT_EQ(host::checkSignOn(o, std::nullopt), "Indique la clave");
-    EXPECT_EQ(host::checkSignOn(o, std::string("compras.2026")), "Clave incorrecta para el usuario COMPRAS");
+    EXPECT_EQ(host::checkSignOn(o, std::string("compras.2026")), "Ingreso rechazado para el usuario COMPRAS");
+    o.user = "NADIE";
+    EXPECT_EQ(host::checkSignOn(o, std::nullopt), "Indique la clave") << "asked as for a user with a password";
+    o.user = "COMPRAS";
     EXPECT_EQ(host::checkSignOn(o, std::string("Compras.2026")), "");
 }
 

@@ -64,7 +64,7 @@ TEST_P(SignOnTest, onlyRegisteredActiveUsersSignOn)
     // Nobody is registered: nobody signs on, whatever the database holds.
     host::SignOnVerdict v = check(as("ADMIN"));
     EXPECT_EQ(v.kind, K::UserRefused);
-    EXPECT_EQ(v.message, "El usuario ADMIN no está registrado");
+    EXPECT_EQ(v.message, "Ingreso rechazado para el usuario ADMIN");
 
     host::SignOnStore store(session());
     std::string error;
@@ -72,23 +72,43 @@ TEST_P(SignOnTest, onlyRegisteredActiveUsersSignOn)
     EXPECT_FALSE(store.registerAdministrator("ANA", &error));
     testsupport::registerUser(session(), "LUIS", false, "CMP");
     ASSERT_TRUE(session().db().exec("UPDATE ZUSR SET ACTIVO = 0 WHERE USUARIO = 'LUIS'"));
+    testsupport::registerUser(session(), "EVA", false, "CMP");
+    ASSERT_TRUE(store.setPassword("EVA", "Eva.2026", &error)) << error;
+    ASSERT_TRUE(session().db().exec("UPDATE ZUSR SET ACTIVO = 0 WHERE USUARIO = 'EVA'"));
 
+    // An unknown or inactive name is refused as a wrong password is, after
+    // the password was asked for: nothing tells which names exist.
     const struct {
         std::string user;
+        std::string password;
         K::Kind kind;
         std::string message;
     } cases[] = {
-        {"ANA", K::Accepted, ""},
-        {"LUIS", K::UserRefused, "El usuario LUIS está inactivo"},
-        {"PEDRO", K::UserRefused, "El usuario PEDRO no está registrado"},
-        {"", K::UserRefused, "Indique el usuario"},
-        {std::string(31, 'X'), K::UserRefused, "El usuario \"" + std::string(31, 'X') + "\" tiene más de 30 caracteres"},
+        {"ANA", "", K::Accepted, ""},
+        {"LUIS", "", K::UserRefused, "Ingreso rechazado para el usuario LUIS"},
+        {"EVA", "Eva.2026", K::UserRefused, "Ingreso rechazado para el usuario EVA"},
+        {"EVA", "otra", K::UserRefused, "Ingreso rechazado para el usuario EVA"},
+        {"PEDRO", "", K::UserRefused, "Ingreso rechazado para el usuario PEDRO"},
+        {"PEDRO", "Eva.2026", K::UserRefused, "Ingreso rechazado para el usuario PEDRO"},
+        {"", "", K::UserRefused, "Indique el usuario"},
+        {std::string(31, 'X'), "", K::UserRefused, "El usuario \"" + std::string(31, 'X') + "\" tiene más de 30 caracteres"},
+        {"ANA\n2027-01-01 00:00:00 ingreso aceptado", "", K::UserRefused, "El usuario lleva caracteres de control"},
+        {"AN\tA", "", K::UserRefused, "El usuario lleva caracteres de control"},
     };
     for (const auto &c : cases) {
-        v = check(as(c.user));
+        host::SignOnCheck one(session());
+        v = one.user(as(c.user));
+        if (v.ok() && c.user != "ANA") {
+            EXPECT_TRUE(one.needsPassword()) << c.user;
+        }
+        v = check(as(c.user), c.password);
         EXPECT_EQ(v.kind, c.kind) << c.user;
         EXPECT_EQ(v.message, c.message) << c.user;
     }
+    // Places are not looked at for a user who did not pass.
+    host::SignOnCheck skipped(session());
+    ASSERT_TRUE(skipped.user(as("PEDRO")).ok());
+    EXPECT_EQ(skipped.places(as("PEDRO")).kind, K::UserRefused);
     host::SignOnCheck c(session());
     ASSERT_TRUE(c.user(as("ANA")).ok());
     EXPECT_EQ(session().ZUL.GRUPO.clipped(), "ADM");
@@ -114,7 +134,7 @@ TEST_P(SignOnTest, passwordIsStoredAsHashAndChecked)
     EXPECT_TRUE(check1.needsPassword());
     host::SignOnVerdict v = check1.password("abc.123");
     EXPECT_EQ(v.kind, host::SignOnVerdict::UserRefused);
-    EXPECT_EQ(v.message, "Clave incorrecta para el usuario ANA");
+    EXPECT_EQ(v.message, "Ingreso rechazado para el usuario ANA");
     EXPECT_FALSE(check1.password("").ok());
     EXPECT_TRUE(check1.password("Abc.123").ok());
 
@@ -123,9 +143,15 @@ TEST_P(SignOnTest, passwordIsStoredAsHashAndChecked)
     s.url = "postgresql://ana:dbsecret@db.example/compras";
     const std::string line = host::SignOnCheck::failedAttemptLine(s, v);
     EXPECT_NE(line.find("usuario \"ANA\""), std::string::npos) << line;
-    EXPECT_NE(line.find("Clave incorrecta"), std::string::npos) << line;
+    EXPECT_NE(line.find("Ingreso rechazado"), std::string::npos) << line;
     EXPECT_EQ(line.find("abc.123"), std::string::npos) << line;
     EXPECT_EQ(line.find("dbsecret"), std::string::npos) << line;
+
+    // A name holding a line break stays on the log's one line.
+    s.user = "X\n2027-01-01 00:00:00 ingreso aceptado: usuario \"ADMIN\"";
+    const std::string forged = host::SignOnCheck::failedAttemptLine(s, check(s));
+    EXPECT_EQ(forged.find('\n'), std::string::npos) << forged;
+    EXPECT_NE(forged.find("usuario \"X\\n2027"), std::string::npos) << forged;
 
     ASSERT_TRUE(store.setPassword("ANA", "", &error)) << error;
     EXPECT_TRUE(check(as("ANA")).ok()) << "password removed";
@@ -149,6 +175,9 @@ TEST_P(SignOnTest, companyWarehouseAndSiteMustBeRegistered)
         {"01", "011", "S1", "La bodega \"011\" tiene más de 2 caracteres"},
         {"012345678901234567890", "01", "S1", "La compañía \"012345678901234567890\" tiene más de 20 caracteres"},
         {"01", "01", "", "Indique la sede"},
+        {"0\n1", "01", "S1", "La compañía lleva caracteres de control"},
+        {"01", "0\r", "S1", "La bodega lleva caracteres de control"},
+        {"01", "01", "S\x1b", "La sede lleva caracteres de control"},
     };
     for (const auto &c : cases) {
         host::SignOn s = as("ANA");

@@ -134,17 +134,28 @@ TEST_P(SignOnCliTest, firstAdministratorPasswordsAndRefusedSignOns)
     r = batch({"quotations"});
     EXPECT_EQ(r.code, 0) << "the first administrator signs on without password\n" << r.err;
 
-    // Unknown and inactive users: exit 2, the attempt logged.
+    // Unknown and inactive users: asked for a password like a user who has
+    // one, then refused as a wrong password is (exit 2, the attempt logged):
+    // nothing tells which names exist.
     ASSERT_TRUE(db().exec("INSERT INTO ZUSR (USUARIO, NOMBRE, GRUPO, CLAVE, ADMIN, ACTIVO) "
                           "VALUES ('LUIS', 'Luis', 'CMP', '', 0, 0)"));
-    for (const auto &[user, message] : {std::pair{"PEDRO", "El usuario PEDRO no está registrado"},
-                                        std::pair{"LUIS", "El usuario LUIS está inactivo"}}) {
+    for (const std::string user : {"PEDRO", "LUIS"}) {
         r = batch({"--user", user, "quotations"});
         EXPECT_EQ(r.code, 2) << user << "\n" << r.err;
-        EXPECT_TRUE(has(r, "Ingreso: " + std::string(message))) << r.err;
-        EXPECT_TRUE(has(r, "ingreso rechazado: usuario \"" + std::string(user) + "\"")) << r.err;
+        EXPECT_TRUE(has(r, "Ingreso: falta la clave de " + user)) << r.err;
+        r = batch({"--user", user, "quotations"}, {{"TRAVO_PASSWORD", "x"}});
+        EXPECT_EQ(r.code, 2) << user << "\n" << r.err;
+        EXPECT_TRUE(has(r, "Ingreso: Ingreso rechazado para el usuario " + user)) << r.err;
+        EXPECT_TRUE(has(r, "ingreso rechazado: usuario \"" + user + "\"")) << r.err;
+        EXPECT_FALSE(has(r, "inactivo")) << r.err;
+        EXPECT_FALSE(has(r, "registrado")) << r.err;
         EXPECT_EQ(r.out, "");
     }
+    // A name with a line break writes no line of its own into the log.
+    r = batch({"--user", "X\n2027-01-01 00:00:00 ingreso aceptado", "quotations"});
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_TRUE(has(r, "El usuario lleva caracteres de control")) << r.err;
+    EXPECT_EQ(r.err.find("\n2027-01-01"), std::string::npos) << r.err;
     // Places: exit 1.
     for (const auto &[option, value, message] :
          {std::tuple{"--company", "99", "No existe la compañía 99"},
@@ -169,7 +180,7 @@ TEST_P(SignOnCliTest, firstAdministratorPasswordsAndRefusedSignOns)
     EXPECT_TRUE(has(r, "TRAVO_PASSWORD")) << r.err;
     r = batch({"quotations"}, {{"TRAVO_PASSWORD", "secreto.1"}});
     EXPECT_EQ(r.code, 2) << r.err;
-    EXPECT_TRUE(has(r, "Clave incorrecta para el usuario " + me)) << r.err;
+    EXPECT_TRUE(has(r, "Ingreso rechazado para el usuario " + me)) << r.err;
     EXPECT_TRUE(has(r, "ingreso rechazado")) << r.err;
     EXPECT_FALSE(has(r, "secreto.1")) << "the typed password is never logged\n" << r.err;
     r = batch({"quotations"}, {{"TRAVO_PASSWORD", "Secreto.1"}});
