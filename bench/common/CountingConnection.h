@@ -51,6 +51,7 @@ public:
     bool commit() override { return inner_->commit(); }
     bool rollback() override { return inner_->rollback(); }
     bool inTransaction() const override { return inner_->inTransaction(); }
+    bool transactionAborted() const override { return inner_->transactionAborted(); }
     void enqueue(const std::string &sql, const std::vector<db::Value> &params, ErrorHandler onError) override
     {
         ++counts.statements;

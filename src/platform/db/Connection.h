@@ -27,7 +27,7 @@ enum class OpenMode { Create, Existing };
 
 struct Error {
     int code = 0;           // 0 = no error; SQLite result code, or PostgreSQL SQLSTATE folded to an int
-    std::string sqlState;   // PostgreSQL SQLSTATE ("23505"), empty on SQLite
+    std::string sqlState;   // PostgreSQL SQLSTATE ("23505"); on SQLite empty but for "25P02" (below)
     std::string message;    // the driver's message
     explicit operator bool() const { return code != 0; }
 };
@@ -138,7 +138,15 @@ public:
     virtual bool begin(int timeoutMs, const std::vector<std::string> &lockTables = {}) = 0;
     virtual bool commit() = 0;
     virtual bool rollback() = 0;
+    // True from a successful begin() until commit() or rollback(), even
+    // once the engine has given the transaction up.
     virtual bool inTransaction() const = 0;
+    // An open transaction that can only be rolled back: PostgreSQL after a
+    // failed statement; SQLite after the engine rolled it back by itself (a
+    // full disk, an I/O error, no memory...). Every further statement of it
+    // is then refused, with SQLSTATE "25P02" on both engines, rather than
+    // run on its own; commit() fails and says it was rolled back.
+    virtual bool transactionAborted() const = 0;
 
     // Queued writes: statements sent without waiting for each answer
     // (PostgreSQL pipeline mode); on SQLite they run at once. Each failure

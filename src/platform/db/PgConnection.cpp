@@ -734,6 +734,11 @@ bool PgConnection::rollback()
 
 bool PgConnection::inTransaction() const { return s_->piped ? s_->pipeTx : s_->serverInTransaction(); }
 
+bool PgConnection::transactionAborted() const
+{
+    return s_->piped ? s_->pipeTx && bool(s_->txFailure) : PQtransactionStatus(s_->conn) == PQTRANS_INERROR;
+}
+
 void PgConnection::enqueue(const std::string &sql, const std::vector<Value> &params, ErrorHandler onError)
 {
     s_->enqueue(sql, params, std::move(onError));

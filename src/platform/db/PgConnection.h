@@ -33,6 +33,7 @@ public:
     bool commit() override;
     bool rollback() override;
     bool inTransaction() const override;
+    bool transactionAborted() const override;
 
     void enqueue(const std::string &sql, const std::vector<Value> &params, ErrorHandler onError) override;
     bool flush() override;

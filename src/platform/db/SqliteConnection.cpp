@@ -25,6 +25,35 @@ StmtPtr own(sqlite3_stmt *s)
 // they stay valid whatever the order of destruction.
 struct Core {
     sqlite3 *db = nullptr;
+    // begin() opened a transaction that commit() or rollback() has not
+    // ended yet. After some failures (a full disk, an I/O error, no memory,
+    // a busy database) SQLite rolls such a transaction back by itself and
+    // the connection is in autocommit again: from then on every statement
+    // is refused until the transaction is ended, so that nothing of it runs
+    // on its own, and commit() reports the roll-back.
+    bool txOpen = false;
+    Error lost;   // why the engine rolled the open transaction back
+
+    bool txRolledBack() const { return txOpen && sqlite3_get_autocommit(db); }
+
+    // After a failed statement: notes whether it ended the open transaction.
+    void noteFailure(const Error &e)
+    {
+        if (!lost && txRolledBack())
+            lost = Error{e.code, "25P02", "la base de datos deshizo la transacción (" + e.message + ")"};
+    }
+
+    // Whether a statement may run now; false (with *e) while the open
+    // transaction is one the engine rolled back.
+    bool mayRun(Error *e)
+    {
+        if (!txRolledBack())
+            return true;
+        if (!lost)
+            lost = Error{SQLITE_ABORT, "25P02", "la base de datos deshizo la transacción"};
+        *e = Error{SQLITE_ABORT, "25P02", lost.message + ": la sentencia no se ejecutó"};
+        return false;
+    }
 
     Core() = default;
     ~Core() { sqlite3_close_v2(db); }
@@ -111,14 +140,22 @@ public:
         }
         if (done_)
             return false;
+        if (!core_->mayRun(&error_)) {
+            done_ = true;
+            sqlite3_reset(stmt_.get());
+            token_.reset();
+            return false;
+        }
         const int rc = sqlite3_step(stmt_.get());
         if (rc == SQLITE_ROW) {
             onRow_ = true;
             return true;
         }
         done_ = true;
-        if (rc != SQLITE_DONE)
+        if (rc != SQLITE_DONE) {
             error_ = makeError(core_->db, rc);
+            core_->noteFailure(error_);
+        }
         // Finished: the statement is free (and holds no read lock) again.
         sqlite3_reset(stmt_.get());
         token_.reset();
@@ -177,6 +214,7 @@ public:
         if (rc != SQLITE_DONE) {
             error_ = makeError(core_->db, rc);
             sqlite3_reset(stmt_.get());
+            core_->noteFailure(error_);
             return false;
         }
         changes_ = sqlite3_changes64(core_->db);
@@ -191,6 +229,7 @@ public:
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             error_ = makeError(core_->db, rc);
             sqlite3_reset(stmt_.get());
+            core_->noteFailure(error_);
             return nullptr;
         }
         if (rc == SQLITE_DONE && !sqlite3_stmt_readonly(stmt_.get()))
@@ -214,6 +253,8 @@ private:
             error_ = Error{SQLITE_MISUSE, {}, "empty statement"};
             return false;
         }
+        if (!core_->mayRun(&error_))
+            return false;
         // bindAll binds every parameter or refuses the run, so no value of
         // an earlier run survives: clearing the bindings first is not needed.
         sqlite3_reset(stmt_.get());
@@ -355,15 +396,25 @@ std::shared_ptr<Statement> SqliteConnection::statementFor(const std::string &sql
 bool SqliteConnection::execText(const std::string &sql)
 {
     if (isScript(sql)) {
-        const int rc = sqlite3_exec(core_->db, sql.c_str(), nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            fail(rc);
+        if (!core_->mayRun(&error_))
             return false;
-        }
-        changes_ = sqlite3_changes64(core_->db);
-        return true;
+        return control(sql);
     }
     return exec(sql, {});
+}
+
+// A script, or the connection's own BEGIN / COMMIT / ROLLBACK (which run
+// whatever state the transaction is in).
+bool SqliteConnection::control(const std::string &sql)
+{
+    const int rc = sqlite3_exec(core_->db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        fail(rc);
+        core_->noteFailure(error_);
+        return false;
+    }
+    changes_ = sqlite3_changes64(core_->db);
+    return true;
 }
 
 bool SqliteConnection::exec(const std::string &sql, const std::vector<Value> &params)
@@ -438,33 +489,50 @@ bool SqliteConnection::begin(int timeoutMs, const std::vector<std::string> &)
     // BEGIN IMMEDIATE takes the database's write lock now, waiting for
     // another writer at most timeoutMs; the tables need no naming.
     sqlite3_busy_timeout(core_->db, timeoutMs > 0 ? timeoutMs : 0);
-    const bool ok = execText("BEGIN IMMEDIATE");
+    const bool ok = control("BEGIN IMMEDIATE");
     sqlite3_busy_timeout(core_->db, kDefaultBusyTimeoutMs);
+    core_->txOpen = ok;
+    core_->lost = {};
     return ok;
 }
 
 bool SqliteConnection::commit()
 {
     error_ = {};
-    if (execText("COMMIT"))
-        return true;
+    if (core_->txRolledBack()) {
+        Error lost = core_->lost ? core_->lost : Error{SQLITE_ABORT, "25P02", "la base de datos deshizo la transacción"};
+        lost.message = "the transaction failed and was rolled back: " + lost.message;
+        error_ = lost;
+        core_->txOpen = false;
+        core_->lost = {};
+        return false;
+    }
+    const bool ok = control("COMMIT");
     // A failed COMMIT can leave the transaction open; end it so the
     // connection is not left holding the write lock.
-    if (inTransaction()) {
+    if (!ok && !sqlite3_get_autocommit(core_->db)) {
         const Error e = error_;
-        execText("ROLLBACK");
+        control("ROLLBACK");
         error_ = e;
     }
-    return false;
+    core_->txOpen = false;
+    core_->lost = {};
+    return ok;
 }
 
 bool SqliteConnection::rollback()
 {
     error_ = {};
-    return execText("ROLLBACK");
+    // Rolled back by the engine already: the transaction ends here.
+    const bool done = core_->txRolledBack();
+    core_->txOpen = false;
+    core_->lost = {};
+    return done || control("ROLLBACK");
 }
 
-bool SqliteConnection::inTransaction() const { return !sqlite3_get_autocommit(core_->db); }
+bool SqliteConnection::inTransaction() const { return core_->txOpen || !sqlite3_get_autocommit(core_->db); }
+
+bool SqliteConnection::transactionAborted() const { return core_->txRolledBack(); }
 
 void SqliteConnection::enqueue(const std::string &sql, const std::vector<Value> &params, ErrorHandler onError)
 {

@@ -33,6 +33,7 @@ public:
     bool commit() override;
     bool rollback() override;
     bool inTransaction() const override;
+    bool transactionAborted() const override;
 
     void enqueue(const std::string &sql, const std::vector<Value> &params, ErrorHandler onError) override;
     bool flush() override;
@@ -42,6 +43,7 @@ public:
 private:
     explicit SqliteConnection(std::shared_ptr<sqlite::Core> core);
     bool execText(const std::string &sql);
+    bool control(const std::string &sql);
     std::shared_ptr<Statement> statementFor(const std::string &sql);
     void fail(int rc);
     void fail(int code, const std::string &message);

@@ -165,10 +165,12 @@ struct OrderGeneration::Run {
         }
     }
 
-    // On PostgreSQL a failed statement aborts the transaction: every later
-    // one would be refused too, so the run stops at its next step and the
-    // trace keeps the failure itself (SQLite refuses only the statement).
-    bool aborted() const { return error && engine == db::Engine::Postgres; }
+    // On PostgreSQL a failed statement aborts the transaction, and after a
+    // full disk or an I/O error SQLite may roll it back by itself: every
+    // later statement would be refused too, so the run stops at its next
+    // step and the trace keeps the failure itself (otherwise SQLite refuses
+    // only the statement, and the run goes on to trace every failure).
+    bool aborted() const { return error && (engine == db::Engine::Postgres || db.transactionAborted()); }
 
     // Pending queued writes answered: their failures are traced/counted now.
     void sync()
@@ -795,13 +797,15 @@ OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options
         tx.rollback();
         res.cause = r.cause;
         tell(OrderGenerationResult::Outcome::RolledBack,
-             std::string(genocp::kFailedText) + (r.cause.empty() ? "" : "|" + r.cause), genocp::kFailedCaption,
-             ui::Icon::Question);
+             std::string(genocp::kFailedText) + (r.cause.empty() ? "" : "|" + r.cause) + "|" +
+                 genocp::kRolledBackText,
+             genocp::kFailedCaption, ui::Icon::Question);
     } else if (!tx.commit()) {
         // A refused commit stored nothing: it must not be reported as done.
         res.cause = "ERROR AL CONFIRMAR TRANSACCION " + text::clip(db.error().message);
         trace_.add(res.cause);
-        tell(OrderGenerationResult::Outcome::RolledBack, std::string(genocp::kFailedText) + "|" + res.cause,
+        tell(OrderGenerationResult::Outcome::RolledBack,
+             std::string(genocp::kFailedText) + "|" + res.cause + "|" + genocp::kRolledBackText,
              genocp::kFailedCaption, ui::Icon::Question);
     } else if (res.items == 0 && options.emptyIsFailure) {
         tell(OrderGenerationResult::Outcome::NothingSelected, genocp::kNoItemsText, "", ui::Icon::Question);

@@ -111,6 +111,9 @@ inline constexpr const char *kDoneText = "Ordenes de Compra Generadas ";
 inline constexpr const char *kDoneCaption = "Proceso Satisfactorio";
 inline constexpr const char *kFailedText = "No generadas Ordenes de Compra ";
 inline constexpr const char *kFailedCaption = "Revise";
+// The last line of a rolled-back run's message.
+inline constexpr const char *kRolledBackText =
+    "Se deshizo toda la generación: no se guardó ninguna orden ni cambio de estado";
 inline constexpr const char *kNoItemsText = "No hay Items de Cotización Disponibles";
 inline constexpr const char *kNoQuotationsText = "No hay Cotizaciones Disponibles";
 // The second line of the outcome: "2 órdenes de compra, 5 items, 1 línea de costo".

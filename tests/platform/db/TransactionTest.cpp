@@ -1,4 +1,5 @@
 #include "support/DbTest.h"
+#include "support/LimitedSpace.h"
 
 #include <gtest/gtest.h>
 
@@ -127,3 +128,94 @@ TEST_P(DbTransaction, commitAfterFailedStatementReportsWhatHappened)
 TRAVO_INSTANTIATE_DB_TESTS(DbTransaction);
 
 } // namespace
+
+// After a full disk SQLite may roll the open transaction back by itself and
+// go on in autocommit: nothing the transaction sends afterwards may be
+// stored on its own, and its commit must say it was rolled back.
+class SqliteFullDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto c = database.connect();
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(c->exec("CREATE TABLE t (id INTEGER PRIMARY KEY, s TEXT)"));
+        ASSERT_TRUE(c->exec("CREATE TABLE u (s TEXT)"));
+        c.reset();
+        space = std::make_unique<testsupport::LimitedSpace>(db::Connection::sqliteFile(database.url()), 64 * 1024);
+        conn = space->connect();
+        ASSERT_TRUE(conn);
+    }
+    // Fills the transaction until the database refuses a row.
+    void fill()
+    {
+        const std::string row(2000, 'x');
+        for (int i = 0; i < 20000; ++i) {
+            if (!conn->exec("INSERT INTO t (s) VALUES (?)", {row + std::to_string(i)})) {
+                EXPECT_EQ(conn->error().code, 13) << conn->error().message;   // SQLITE_FULL
+                return;
+            }
+        }
+        FAIL() << "the database never filled up";
+    }
+    int64_t count(const std::string &table)
+    {
+        auto other = space->connect();
+        auto cur = other ? other->query("SELECT COUNT(*) FROM " + table) : nullptr;
+        return cur && cur->next() ? cur->integer(0) : -1;
+    }
+
+    testsupport::TestDatabase database{db::Engine::Sqlite};
+    std::unique_ptr<testsupport::LimitedSpace> space;
+    std::unique_ptr<db::Connection> conn;
+};
+
+TEST_F(SqliteFullDisk, statementsAfterTheEnginesRollbackAreRefusedAndCommitSaysSo)
+{
+    ASSERT_TRUE(conn->begin(1000)) << conn->error().message;
+    ASSERT_TRUE(conn->exec("INSERT INTO u (s) VALUES ('before')"));
+    fill();
+    ASSERT_TRUE(conn->transactionAborted()) << "SQLite kept the transaction: nothing to guard";
+    EXPECT_TRUE(conn->inTransaction());
+
+    // A write, a read, a savepoint (which would open a transaction of its own), a script.
+    EXPECT_FALSE(conn->exec("INSERT INTO u (s) VALUES ('after')"));
+    EXPECT_EQ(conn->error().sqlState, "25P02") << conn->error().message;
+    EXPECT_NE(conn->error().message.find("database or disk is full"), std::string::npos) << conn->error().message;
+    EXPECT_FALSE(conn->query("SELECT COUNT(*) FROM u"));
+    EXPECT_FALSE(conn->exec("SAVEPOINT s1"));
+    EXPECT_FALSE(conn->exec("INSERT INTO u (s) VALUES ('x'); INSERT INTO u (s) VALUES ('y')"));
+    auto prepared = conn->prepare("INSERT INTO u (s) VALUES (?)");
+    ASSERT_TRUE(prepared);
+    EXPECT_FALSE(prepared->exec({std::string("prepared")}));
+
+    EXPECT_FALSE(conn->commit());
+    EXPECT_NE(conn->error().message.find("rolled back"), std::string::npos) << conn->error().message;
+    EXPECT_FALSE(conn->inTransaction());
+    EXPECT_EQ(count("u"), 0);
+
+    // The connection works again once the transaction has ended.
+    EXPECT_TRUE(conn->exec("INSERT INTO u (s) VALUES ('later')")) << conn->error().message;
+    EXPECT_EQ(count("u"), 1);
+}
+
+TEST_F(SqliteFullDisk, transactionObjectEndsALostTransactionQuietly)
+{
+    {
+        db::Transaction tx(*conn, 1000);
+        ASSERT_TRUE(tx.active());
+        fill();
+        ASSERT_TRUE(conn->transactionAborted());
+        EXPECT_FALSE(conn->exec("INSERT INTO u (s) VALUES ('after')"));
+    }
+    EXPECT_FALSE(conn->inTransaction());
+    EXPECT_EQ(count("t"), 0);
+    EXPECT_EQ(count("u"), 0);
+    {
+        db::Transaction tx(*conn, 1000);
+        fill();
+        EXPECT_TRUE(tx.rollback());
+    }
+    EXPECT_FALSE(conn->inTransaction());
+    EXPECT_TRUE(conn->begin(1000)) << conn->error().message;
+    EXPECT_TRUE(conn->rollback());
+}

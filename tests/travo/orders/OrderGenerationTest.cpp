@@ -2,6 +2,7 @@
 
 #include "platform/text/Picture.h"
 #include "support/DecimalCommaLocale.h"
+#include "support/LimitedSpace.h"
 #include "travo/criteria/CriteriaQueue.h"
 #include "travo/data/SqlStatement.h"
 
@@ -215,6 +216,60 @@ TEST_P(OrderGenerationTest, anyFailureRollsTheWholeRunBack)
         EXPECT_EQ(lines[2].rfind("ERROR AL INSERTAR (OCPC) ", 0), 0u) << lines[2];
         EXPECT_GT(lines[2].size(), std::string("ERROR AL INSERTAR (OCPC) ").size());   // driver text
     }
+}
+
+// A full disk in the middle of a run: SQLite rolls the transaction back by
+// itself, and the rest of the run must not be stored on its own (items at
+// "5" without an order line, orders without items, the counter back).
+TEST_P(OrderGenerationTest, aFullDiskMidRunStoresNothing)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "the disk of a PostgreSQL server is not the test's";
+    {
+        db::Transaction tx(session->db(), 1000);
+        for (int q = 0; q < 40; ++q) {
+            Quote quote{"Q" + std::to_string(100 + q)};
+            quote.supplier = "P" + std::to_string(q % 7);
+            std::vector<Item> items;
+            for (int i = 1; i <= 25; ++i)
+                items.push_back({"00" + std::to_string(10 + i)});
+            addQuote(quote, items);
+            addCost(quote.cnsctz, "0001", "FLETE", 100);
+        }
+        ASSERT_TRUE(tx.commit());
+    }
+    const std::string counter = value("SELECT ULTIMO FROM GCSP WHERE PREFIJO = 'OCP'");
+    const std::string file = db::Connection::sqliteFile(freshUrl());
+    session.reset();
+    db_.reset();
+
+    testsupport::LimitedSpace space(file, 48 * 1024);
+    session = std::make_unique<host::Session>(space.connect());
+    session->GLO.CIAUSR = "C1";
+    session->GLO.BODEGA = "01";
+    session->GLO.IDSEDE = "S1";
+    session->GLO.USUARIO = "COMPRAS";
+    session->GLO.EMPRESA = "Empresa Demo";
+    db_ = space.connect();
+
+    OrderGenerationResult r = generate();
+    EXPECT_EQ(r.outcome, Outcome::RolledBack);
+    EXPECT_NE(r.cause.find("database or disk is full"), std::string::npos) << r.cause;
+    EXPECT_EQ(count("OCP"), 0);
+    EXPECT_EQ(count("OCPI"), 0);
+    EXPECT_EQ(count("OCPC"), 0);
+    EXPECT_EQ(count("CTZ WHERE STATUS = '4'"), 40);
+    EXPECT_EQ(count("CTZI WHERE ADJUDICADO = '4'"), 1000);
+    EXPECT_EQ(value("SELECT ULTIMO FROM GCSP WHERE PREFIJO = 'OCP'"), counter);
+    ASSERT_FALSE(seams.messages.empty());
+    const std::string &told = seams.messages.back().text;
+    EXPECT_EQ(told.rfind("No generadas Ordenes de Compra |", 0), 0u) << told;
+    EXPECT_NE(told.find(travo::genocp::kRolledBackText), std::string::npos) << told;
+    // The failure is traced once, not once per statement refused after it.
+    auto lines = traceLines();
+    EXPECT_LE(lines.size(), 6u);
+    session.reset();
+    db_.reset();
 }
 
 TEST_P(OrderGenerationTest, failedStatementsAreTracedInTheirFormats)

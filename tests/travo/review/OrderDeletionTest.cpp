@@ -1,5 +1,6 @@
 #include "travo/orders/OrderDeletion.h"
 
+#include "support/LimitedSpace.h"
 #include "travo/review/ReviewFixture.h"
 
 #include <string>
@@ -261,6 +262,52 @@ TEST_P(OrderDeletionTest, failureAnywhereRollsEverythingBack)
     OrderDeletion deletion(*session, seams);
     EXPECT_EQ(deletion.erase("O1").outcome, Outcome::Deleted);
     EXPECT_EQ(quotationStatus("Q1"), "4");
+}
+
+// A full disk part way through the deletion of a large order: nothing of
+// it is stored, whether SQLite rolled the transaction back by itself or not.
+TEST_P(OrderDeletionTest, aFullDiskPartWayDeletesNothing)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "the disk of a PostgreSQL server is not the test's";
+    {
+        db::Transaction tx(session->db(), 1000);
+        quotation("Q1", "5");
+        order("O1", "00000101");
+        for (int i = 1000; i < 1600; ++i) {
+            const std::string item = std::to_string(i);
+            quotationItem("Q1", item, "5");
+            orderItem("O1", item, "Q1", item);
+        }
+        costLine("O1", "0001", 1500);
+        ASSERT_TRUE(tx.commit());
+    }
+    const std::string file = db::Connection::sqliteFile(freshUrl());
+    session.reset();
+    db_.reset();
+    // Deleting frees pages, so only a full file system (not a page cap) refuses it.
+    testsupport::LimitedSpace space(file, 16 * 1024);
+    if (!space.onTmpfs())
+        GTEST_SKIP() << "needs a tmpfs of its own";
+    session = std::make_unique<host::Session>(space.connect());
+    session->GLO.CIAUSR = "01";
+    session->GLO.BODEGA = "01";
+    db_ = space.connect();
+
+    OrderDeletion deletion(*session, seams);
+    OrderDeletionResult r = deletion.erase("O1");
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_NE(r.error.find("database or disk is full"), std::string::npos) << r.error;
+    EXPECT_FALSE(session->db().inTransaction());
+    ASSERT_FALSE(seams.messages.empty());
+    EXPECT_EQ(seams.messages.back().text, std::string(delocp::kFailedText) + "00000101");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OCP WHERE CNSOCP = 'O1'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OCPI WHERE CNSOCP = 'O1'"), 600);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OCPC WHERE CNSOCP = 'O1'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTZI WHERE ADJUDICADO = '5'"), 600);
+    EXPECT_EQ(quotationStatus("Q1"), "5");
+    session.reset();
+    db_.reset();
 }
 
 // A database that refuses every write (a read-only file): the stop message

@@ -54,6 +54,7 @@ public:
     bool commit() override { own_ = false; return inner_->commit(); }
     bool rollback() override { own_ = false; return inner_->rollback(); }
     bool inTransaction() const override { return inner_->inTransaction(); }
+    bool transactionAborted() const override { return inner_->transactionAborted(); }
     void enqueue(const std::string &sql, const std::vector<db::Value> &params, ErrorHandler onError) override
     {
         inner_->enqueue(sql, params, std::move(onError));
