@@ -82,9 +82,11 @@ public:
 private:
     void startPage();
     bool finishPage();
-    // `continues`: the band belongs to the open groups, which, when it runs
-    // onto a new page, start that page with their "continued" bands.
-    void place(const Band &band, const Values &values, bool continues = true);
+    // `continues`: a detail of the open groups, which, when it runs onto a
+    // new page, start that page with their "continued" bands. Footers and
+    // bands printed after the details (totals) bring none: the headings of
+    // a continued band would stand over nothing.
+    void place(const Band &band, const Values &values, bool continues = false);
     // The band as printed with these values: grown to fit its growing texts.
     Band fitted(const Band &band, const Values &values) const;
     int bodyBottom() const;

@@ -112,6 +112,41 @@ TEST(Report, aGroupRunningOntoANewPageRepeatsItsIdentification)
     EXPECT_EQ(placed[10].y, 950);
 }
 
+// The "continued" band stands over details only: a page that the group's
+// footer or a band printed after its details (totals, cost lines) starts
+// gets no identification with nothing under it.
+TEST(Report, aPageStartedAfterTheGroupsDetailsHasNoContinuedBand)
+{
+    Layout l = smallLayout();
+    l.band("continued", 150).field(0, 0, 3000, 150, "K", "@s10");
+    l.groups[0].continued = "continued";
+    {
+        Report r(l);
+        // hA + 8 details = 950: the footer goes to page 2.
+        std::vector<std::pair<std::string, int>> rows(8, {"A", 1});
+        rows.push_back({"B", 2});
+        EXPECT_EQ(sequence(run(r, rows)),
+                  "1:hA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 2:fA 2:hB 2:dB 2:fB 2:t ");
+    }
+    {
+        Report r(l);
+        std::vector<Placed> placed;
+        r.setBandObserver([&](int page, const report::Band &b, const Values &v, int y) {
+            placed.push_back({page, b.name, v.text("K"), y});
+        });
+        ASSERT_TRUE(r.begin());
+        for (int i = 0; i < 8; ++i)
+            r.print("detail", Values().set("K", "A").set("N", i));
+        // A total of the open group, as the request report prints its
+        // quotation's total and cost lines.
+        r.printBand("total", Values().set("K", "A"));
+        EXPECT_TRUE(r.end());
+        EXPECT_EQ(sequence(placed), "1:hA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 2:tA 2:fA ");
+        ASSERT_FALSE(placed.empty());
+        EXPECT_EQ(placed[9].y, 800);
+    }
+}
+
 TEST(Report, pageBreakAfterFooterStartsEachGroupOnAPage)
 {
     Layout l = smallLayout();
