@@ -208,7 +208,10 @@ void BrwCTZadj::setUpLists()
     quotes_->addColumn({"Proveedor", "", 82, "@s20", "CTZ:IDTERCERO"});
     quotes_->addColumn({"Via", "", 12, "@s3", "CTZ:VIA"});
     quotes_->addColumn({"Comprador", "", 15, "@s2", "CTZ:COMPRADOR"});
-    quotes_->addColumn({"Emisión", "Fecha de", 32, "@d5.", "CTZ:F_EMISION"});
+    // Both dates with the four-digit year, as every date of the program
+    // shows (a two-digit issue year beside a four-digit answer year read
+    // as two formats).
+    quotes_->addColumn({"Emisión", "Fecha de", 32, "@d6.", "CTZ:F_EMISION"});
     quotes_->addColumn({"F Respuesta", "Fecha de", 40, "@d6.", "CTZ:F_RESPUESTA"});
     quotes_->addColumn({"Status", "", 4, "@s1", "CTZ:STATUS"});
     quotes_->setSelectButton(control<QPushButton>("?SELECT"), [this] {

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -189,6 +190,23 @@ TEST_P(AwardBrowseTest, listsOnlyQuotationsReadyToAwardWithTheirItemsAndCosts)
     EXPECT_EQ(shown<QLabel>(w, "?PRO:RAZONSOCIAL"), "Ferreteria El Tornillo S.A.");
     EXPECT_EQ(listed(*w.items(), "CTZI:ITEM_CTZ"), (Strings{"0001", "0002"}));
     EXPECT_EQ(w.costs()->rowCount(), 0);
+    w.finish();
+}
+
+// The two dates under "Fecha de" show in one format, the day.month.year
+// of every other date of the program.
+TEST_P(AwardBrowseTest, bothDatesOfAQuotationShowWithTheFourDigitYear)
+{
+    addSample();
+    travo::BrwCTZadj w(session(), module);
+    ASSERT_TRUE(w.open());
+    ui::Browse &q = *w.quotations();
+    ASSERT_GT(q.rowCount(), 0);
+    const QRegularExpression dmy("^\\d\\d\\.\\d\\d\\.\\d{4}$");
+    for (int column : {4, 5}) {
+        const QString shownDate = q.cellText(0, column);
+        EXPECT_TRUE(dmy.match(shownDate).hasMatch()) << column << ": " << shownDate.toStdString();
+    }
     w.finish();
 }
 
