@@ -59,8 +59,8 @@ void WinGenOCP::buildWindow()
     outer->addWidget(progress);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    addButton(buttons, "Salir", "?Close");
     addButton(buttons, "Aceptar", "?Button4");
+    addButton(buttons, "Salir", "?Close");
     outer->addLayout(buttons);
     w.setMinimumWidth(380);
 }

@@ -90,10 +90,11 @@ void QuotationQuery::buildButtons(QVBoxLayout *outer)
     QDialog &w = window();
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *help = addButton(buttons, "Ayuda", "?HELP");
-    help->setIcon(w.style()->standardIcon(QStyle::SP_DialogHelpButton));
+    // Salir before Ayuda, as every window orders them.
     auto *exit = addButton(buttons, "Salir", "?CLOSE");
     exit->setIcon(w.style()->standardIcon(QStyle::SP_DialogCloseButton));
+    auto *help = addButton(buttons, "Ayuda", "?HELP");
+    help->setIcon(w.style()->standardIcon(QStyle::SP_DialogHelpButton));
     outer->addLayout(buttons);
 }
 
