@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -17,6 +18,8 @@ namespace report {
 
 namespace {
 const int zooms[] = {25, 50, 75, 100, 125, 150, 200, 300, 400};
+// The page image leaves this much of the view around it.
+constexpr int kViewMargin = 8;
 }
 
 PreviewWindow::PreviewWindow(std::vector<std::string> pages, PageSize size, QWidget *parent)
@@ -47,6 +50,7 @@ PreviewWindow::PreviewWindow(std::vector<std::string> pages, PageSize size, QWid
     auto *last = button(">|", "?Last", "Última página (Ctrl+Fin)");
     zoomBox_ = new QComboBox(this);
     zoomBox_->setObjectName("?Zoom");
+    zoomBox_->addItem(QString::fromUtf8("Ancho de página"), kPageWidth);
     for (int z : zooms)
         zoomBox_->addItem(QString("%1%").arg(z), z);
     bar->addWidget(zoomBox_);
@@ -78,7 +82,7 @@ PreviewWindow::PreviewWindow(std::vector<std::string> pages, PageSize size, QWid
     connect(printButton, &QPushButton::clicked, this, [this] { print(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
-    zoomBox_->setCurrentIndex(3);
+    zoomBox_->setCurrentIndex(0);
     resize(900, 700);
     if (auto *screen = QGuiApplication::primaryScreen()) {
         QSize avail = screen->availableSize();
@@ -105,17 +109,48 @@ void PreviewWindow::setPrinter(const std::string &name, int copies)
 
 void PreviewWindow::setZoom(int percent)
 {
-    percent = std::clamp(percent, 25, 400);
-    if (percent == zoom_ && !image_.isNull())
+    const bool fit = percent == kPageWidth;
+    percent = fit ? pageWidthZoom() : std::clamp(percent, 25, 400);
+    if (fit == fitWidth_ && percent == zoom_ && !image_.isNull())
         return;
+    fitWidth_ = fit;
     zoom_ = percent;
     int best = 0;
-    for (int i = 0; i < zoomBox_->count(); ++i)
-        if (std::abs(zoomBox_->itemData(i).toInt() - percent) < std::abs(zoomBox_->itemData(best).toInt() - percent))
-            best = i;
+    if (!fit)
+        for (int i = 1; i < zoomBox_->count(); ++i)
+            if (best == 0 ||
+                std::abs(zoomBox_->itemData(i).toInt() - percent) < std::abs(zoomBox_->itemData(best).toInt() - percent))
+                best = i;
     QSignalBlocker block(zoomBox_);
     zoomBox_->setCurrentIndex(best);
     render();
+}
+
+int PreviewWindow::pageWidthZoom() const
+{
+    // Room is kept for the vertical scroll bar, which a page taller than
+    // the view brings: taking it when it shows would cut the page again.
+    const int room = scroll_->contentsRect().width() - scroll_->verticalScrollBar()->sizeHint().width() -
+                     2 * kViewMargin;
+    if (size_.width <= 0 || room <= 0)
+        return zoom_;
+    // The page at 96 dpi is width / 1000 * 96 pixels wide.
+    const int percent = int(room * 1000.0 * 100.0 / (96.0 * size_.width));
+    return std::clamp(percent, 10, 400);
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    if (fitWidth_)
+        setZoom(kPageWidth);
+}
+
+void PreviewWindow::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (fitWidth_)
+        setZoom(kPageWidth);
 }
 
 void PreviewWindow::showPage(int page)

@@ -30,9 +30,13 @@ public:
     // Printer and copies the print dialog starts with.
     void setPrinter(const std::string &name, int copies);
 
-    // Zoom in per cent (25..400).
+    // Zoom in per cent (25..400), or kPageWidth: the page as wide as the
+    // view, following the window's width (how the preview opens).
+    static constexpr int kPageWidth = 0;
     void setZoom(int percent);
+    // The zoom shown, in per cent (at page width, what the width gives).
     int zoom() const { return zoom_; }
+    bool fitsWidth() const { return fitWidth_; }
     void showPage(int page);
     int page() const { return page_; }
     int pageCount() const { return int(pages_.size()); }
@@ -44,12 +48,17 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void render();
+    // The zoom at which the page is as wide as the view.
+    int pageWidthZoom() const;
     std::vector<std::string> pages_;
     PageSize size_;
     int zoom_ = 100;
+    bool fitWidth_ = true;
     int page_ = 1;
     QImage image_;
     QLabel *view_;

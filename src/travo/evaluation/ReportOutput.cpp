@@ -271,13 +271,16 @@ void ReportOutput::showPreview(report::Report &report)
         w.addCommand("Exportacion", [this] { exportData(); });
         ui::Ini &ini = module_.ini();
         const std::string &key = profile_.procedure;
-        w.setZoom(std::atoi(ini.fetch("Preview", key + ".Zoom", "100").c_str()));
+        // The zoom chosen last, or page width (".Zoom" of older files held
+        // 100 for every preview once opened, and is left alone).
+        w.setZoom(std::atoi(ini.fetch("Preview", key + ".Escala", "0").c_str()));
         int width = std::atoi(ini.fetch("Preview", key + ".Width", "0").c_str());
         int height = std::atoi(ini.fetch("Preview", key + ".Height", "0").c_str());
         if (width > 200 && height > 150)
             w.resize(width, height);
         w.exec();
-        ini.update("Preview", key + ".Zoom", std::to_string(w.zoom()));
+        ini.update("Preview", key + ".Escala",
+                   std::to_string(w.fitsWidth() ? report::PreviewWindow::kPageWidth : w.zoom()));
         ini.update("Preview", key + ".Width", std::to_string(w.width()));
         ini.update("Preview", key + ".Height", std::to_string(w.height()));
     });

@@ -3,6 +3,8 @@
 #include "platform/report/Report.h"
 
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 
@@ -34,6 +36,7 @@ TEST(PreviewWindow, pagesThroughZoomsAndRunsItsCommands)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_EQ(w.page(), 1);
+    w.setZoom(100);
     EXPECT_EQ(w.pageImage().width(), 816);   // 8.5in at 96 dpi
     QTest::keyClick(&w, Qt::Key_PageDown);
     QTest::keyClick(&w, Qt::Key_PageDown);
@@ -55,6 +58,51 @@ TEST(PreviewWindow, pagesThroughZoomsAndRunsItsCommands)
 
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
+}
+
+// A landscape page opens as wide as the view, so that its right edge (the
+// date and time of the page header) shows without scrolling sideways, and
+// keeps to the view's width when the window is resized; a chosen zoom
+// holds.
+TEST(PreviewWindow, opensAtPageWidth)
+{
+    report::Layout l;
+    l.paper = {11000, 8500};
+    l.headerArea = {300, 300, 10400, 300};
+    l.bodyArea = {300, 700, 10400, 7000};
+    l.pageHeader.text(8400, 0, 2000, 200, "Hora :", report::Align::Right);
+    l.band("detail", 100).field(0, 0, 3000, 100, "N", "@n5");
+    report::Report r(l);
+    ASSERT_TRUE(r.begin());
+    r.print("detail", report::Values().set("N", 1));
+    ASSERT_TRUE(r.end());
+
+    report::PreviewWindow w(r.pageFiles(), {11000, 8500});
+    w.resize(900, 650);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto *view = w.findChild<QScrollArea *>("?PageView");
+    ASSERT_NE(view, nullptr);
+    auto fitsTheView = [&] {
+        QCoreApplication::processEvents();
+        const int room = view->viewport()->width();
+        EXPECT_LE(w.pageImage().width(), room);
+        EXPECT_GE(w.pageImage().width(), room - 40);
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    };
+    EXPECT_TRUE(w.fitsWidth());
+    fitsTheView();
+    w.resize(700, 600);
+    fitsTheView();
+
+    w.setZoom(100);
+    EXPECT_FALSE(w.fitsWidth());
+    EXPECT_EQ(w.pageImage().width(), 1056);   // 11in at 96 dpi
+    QCoreApplication::processEvents();
+    EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
+    w.setZoom(report::PreviewWindow::kPageWidth);
+    EXPECT_TRUE(w.fitsWidth());
+    fitsTheView();
 }
 
 TEST(ProgressWindow, cancelButtonStopsTheSteps)
