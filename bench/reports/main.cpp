@@ -120,7 +120,8 @@ int parent(const bench::Options &o)
                     return 1;
                 }
                 const std::string pdf = (out / (std::string(r.name) + "-" + std::to_string(n) + ".pdf")).string();
-                std::vector<std::string> args = {"--db", dbs->url(run)};
+                // As the data set's administrator.
+                std::vector<std::string> args = {"--db", dbs->url(run), "--user", "ADMIN"};
                 for (const std::string &a : r.args(criterion, pdf))
                     args.push_back(a);
                 bench::ChildResult c = bench::runProgram(bench::binDir() + "/travo-batch", args, true);

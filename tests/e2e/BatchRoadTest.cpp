@@ -15,7 +15,8 @@ class BatchRoadTest : public testsupport::DbTest {
 protected:
     testsupport::BatchResult batch(const std::string &args)
     {
-        return runner_.run("--db '" + freshUrl() + "' " + args);
+        // As the demo's administrator.
+        return runner_.run("--db '" + freshUrl() + "' --user ADMIN " + args);
     }
     // The quotation's row of the status query: "... <status>\t<state>".
     std::string state(const std::string &nro)

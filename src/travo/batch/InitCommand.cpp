@@ -2,9 +2,11 @@
 // numbering counters that are missing; loads the demo company and/or the
 // benchmark data set into a database without purchasing data (keeping what
 // an earlier plain init made: its administrator, places, counters and
-// variables); in a database without users registers the first
+// variables). In a database without users a plain init registers the first
 // administrator (NAME, by default the operating-system user) with no
-// password, and the company, warehouse and site of the options.
+// password, and the company, warehouse and site of the options; with the
+// demo or benchmark data their users are the users, and NAME is added
+// beside them only when --admin asks for it.
 
 #include "travo/batch/Command.h"
 #include "travo/batch/Terminal.h"
@@ -94,12 +96,23 @@ int run(CommandContext &ctx)
         return ctx.usage(error);
     if (scale && (*scale < 1 || *scale > 10000000))
         return ctx.usage("--scale espera un número de cotizaciones entre 1 y 10000000");
-    const std::string adminName = text::clip(admin ? *admin : osUserName());
-    if (adminName.empty())
+    // The data sets bring their own users; the OS user is registered only
+    // into a database that would have none.
+    const bool ownUsers = demo || scale.has_value();
+    const std::string adminName = text::clip(admin ? *admin : ownUsers ? std::string() : osUserName());
+    if (adminName.empty() && !ownUsers)
         return ctx.usage("no se sabe el usuario del sistema: indique --admin NOMBRE");
+    if (admin && adminName.empty())
+        return ctx.usage("--admin lleva un nombre de usuario");
     if (adminName.size() > decltype(host::ZUSRRecord::USUARIO)::width)
         return ctx.usage("--admin: el usuario tiene más de " +
                          std::to_string(decltype(host::ZUSRRecord::USUARIO)::width) + " caracteres");
+    const GlobalOptions &o = ctx.options;
+    for (const auto &[what, name] : {std::pair{"--admin", adminName}, std::pair{"--company", o.company},
+                                     std::pair{"--warehouse", o.warehouse}, std::pair{"--site", o.site}})
+        for (unsigned char c : name)
+            if (c < 0x20 || c == 0x7f)
+                return ctx.usage(std::string(what) + " lleva caracteres de control");
 
     db::Connection &db = ctx.session.db();
     if (!host::createSchema(db, &error) || !host::ensureCounters(db, &error)) {
@@ -125,14 +138,16 @@ int run(CommandContext &ctx)
         }
         return kOk;
     }
+    if (adminName.empty())
+        return kOk;
     return registerFirstSignOn(ctx, adminName);
 }
 
 RegisterCommand reg({"init", "init [--demo] [--scale N] [--admin NOMBRE]",
                      "Crea las tablas que falten; --demo carga la compañía de demostración y --scale N unas N "
-                     "cotizaciones de prueba (solo en una base de datos vacía). En una base sin usuarios registra "
-                     "al administrador NOMBRE (por omisión el usuario del sistema) sin clave, y la compañía, la "
-                     "bodega y la sede de las opciones",
+                     "cotizaciones de prueba (solo en una base de datos vacía), con sus usuarios. En una base sin "
+                     "usuarios registra al administrador NOMBRE sin clave (sin --demo ni --scale, por omisión el "
+                     "usuario del sistema), y la compañía, la bodega y la sede de las opciones",
                      run, false, false});
 
 } // namespace

@@ -73,7 +73,7 @@ TEST_F(BatchCliTest, initDemoThenListAwardedQuotations)
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("init: datos de demostración cargados"), std::string::npos) << r.err;
 
-    r = run("--db " + url_ + " quotations --status 4");
+    r = run("--db " + url_ + " --user ADMIN quotations --status 4");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out,
               "00000010\t800456123\t4\tAdjudicada\n"
@@ -81,18 +81,18 @@ TEST_F(BatchCliTest, initDemoThenListAwardedQuotations)
               "00000013\t900345672\t4\tAdjudicada\n");
 
     // The second warehouse has its own awarded quotation.
-    r = run("--db " + url_ + " --warehouse 02 quotations --status=4");
+    r = run("--db " + url_ + " --user ADMIN --warehouse 02 quotations --status=4");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "00000022\t901234567\t4\tAdjudicada\n");
 
     // "All1": past printing, and with an item past printing.
-    r = run("--db " + url_ + " quotations --status All1");
+    r = run("--db " + url_ + " --user ADMIN quotations --status All1");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out.find("\t1\tImpresa"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("00000017\t860001234\tR\tRecibida\n"), std::string::npos) << r.out;
 
     // Without a selection every quotation shows, the one without items too.
-    r = run("--db " + url_ + " quotations");
+    r = run("--db " + url_ + " --user ADMIN quotations");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("00000020\t890300789\t\tGenerada\n"), std::string::npos) << r.out;
 
@@ -259,18 +259,18 @@ TEST_F(BatchCliTest, unknownStatusCodesAreRefused)
     ASSERT_EQ(run("--db " + url_ + " init --demo").code, 0);
     for (const char *command : {" quotations", " status"}) {
         for (const char *status : {"ZZ", "6", "All2", "R"}) {
-            Result r = run("--db " + url_ + command + " --status " + status);
+            Result r = run("--db " + url_ + " --user ADMIN" + command + " --status " + status);
             EXPECT_EQ(r.code, 2) << command << " " << status << "\n" << r.err;
             EXPECT_NE(r.err.find("estado desconocido"), std::string::npos) << r.err;
             EXPECT_EQ(r.out, "");
         }
         for (const char *status : {"all", "ALL1", "3", "''"})
-            EXPECT_EQ(run("--db " + url_ + command + " --status " + status).code, 0) << command << " " << status;
+            EXPECT_EQ(run("--db " + url_ + " --user ADMIN" + command + " --status " + status).code, 0) << command << " " << status;
     }
     // A number that is blank is no number.
     for (const char *command : {" award ''", " answer '' --response-date 01.01.2025", " delete-order ''",
                                 " assignments ''"}) {
-        Result r = run("--db " + url_ + command);
+        Result r = run("--db " + url_ + " --user ADMIN" + command);
         EXPECT_EQ(r.code, 2) << command << "\n" << r.err;
         EXPECT_NE(r.err.find("lleva un número de"), std::string::npos) << command << "\n" << r.err;
     }

@@ -1,6 +1,7 @@
 // travo-batch as a door: sign-on, passwords and procedure rights, run as
 // a program on a database of each engine.
 
+#include "support/BatchRunner.h"
 #include "support/DbTest.h"
 
 #include <gtest/gtest.h>
@@ -337,5 +338,48 @@ TEST_P(SignOnCliTest, initDemoAfterInitKeepsWhatInitMade)
 }
 
 TRAVO_INSTANTIATE_DB_TESTS(SignOnCliTest);
+
+// Who init registers: with the demo or the benchmark data their own users
+// (the OS user only when --admin names it); a plain init the first
+// administrator. A name with a control character is refused, nothing made.
+TEST(InitUsers, theDataSetsBringTheirUsersAndAdminAddsOneWhenAsked)
+{
+    const std::string me = osUser();
+    ASSERT_FALSE(me.empty());
+    const struct {
+        std::string args;
+        int code;
+        std::string users;   // ZUSR, in name order, administrators marked *
+    } cases[] = {
+        {"init --demo", 0, "ADMIN* COMPRAS"},
+        {"--user ADMIN init --demo", 0, "ADMIN* COMPRAS"},
+        {"init --demo --admin JEFE", 0, "ADMIN* COMPRAS JEFE*"},
+        {"init --scale 3", 0, "ADMIN* COMPRAS"},
+        {"init", 0, me + "*"},
+        {"init --admin JEFE", 0, "JEFE*"},
+        {"init --demo --admin \"$(printf 'JE\\nFE')\"", 2, ""},
+        {"--company \"$(printf '0\\0331')\" init", 2, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args);
+        testsupport::BatchRunner batch(TRAVO_BATCH_EXE, "travo-init-users");
+        const std::string db = batch.url();
+        testsupport::BatchResult r = batch.onDb(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        if (c.code != 0) {
+            EXPECT_NE(r.err.find("lleva caracteres de control"), std::string::npos) << r.err;
+            EXPECT_FALSE(fs::exists(db.substr(std::string("sqlite:").size()))) << "nothing made";
+            continue;
+        }
+        auto conn = db::Connection::open(db);
+        ASSERT_TRUE(conn);
+        auto users = conn->query("SELECT USUARIO, ADMIN FROM ZUSR ORDER BY USUARIO");
+        ASSERT_TRUE(users);
+        std::string listed;
+        while (users->next())
+            listed += (listed.empty() ? "" : " ") + users->text(0) + (users->integer(1) ? "*" : "");
+        EXPECT_EQ(listed, c.users);
+    }
+}
 
 } // namespace

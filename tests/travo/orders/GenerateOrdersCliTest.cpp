@@ -23,7 +23,8 @@ protected:
         ASSERT_EQ(r.code, 0) << r.err;
     }
 
-    Result run(const std::string &args) { return batch_.onDb(args); }
+    // As the demo's administrator.
+    Result run(const std::string &args) { return batch_.onDb("--user ADMIN " + args); }
 
     int64_t count(const std::string &what)
     {

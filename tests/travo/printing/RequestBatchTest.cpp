@@ -31,12 +31,13 @@ protected:
         int code;
         std::string out, err;
     };
+    // As the demo's administrator.
     Result batch(QStringList args)
     {
         session_.reset();   // the program has the database to itself
         QProcess p;
         p.setWorkingDirectory(work.path());
-        p.start(TRAVO_BATCH, QStringList{"--db", QString::fromStdString(freshUrl())} + args);
+        p.start(TRAVO_BATCH, QStringList{"--db", QString::fromStdString(freshUrl()), "--user", "ADMIN"} + args);
         p.waitForFinished(120000);
         Result r{p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
         std::string error;

@@ -13,7 +13,7 @@ TEST(AssignmentsCliTest, showsTheQuotationItsOrdersAndReceiptsAndRefusesBadInput
     auto r = batch.onDb("init --demo");
     ASSERT_EQ(r.code, 0) << r.err;
 
-    r = batch.onDb("assignments 00000017");
+    r = batch.onDb("--user ADMIN assignments 00000017");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out.rfind("Cotizacion\tProveedor\tFecha Respuesta\tEstado\tEstado\tComprador\n"
                           "00000017\t860001234\t08.12.2025\tR\tRecibida\tAM\n"
@@ -32,16 +32,16 @@ TEST(AssignmentsCliTest, showsTheQuotationItsOrdersAndReceiptsAndRefusesBadInput
         << r.out;
 
     // A quotation just generated: items with their requisition, no orders.
-    r = batch.onDb("assignments 00000001");
+    r = batch.onDb("--user ADMIN assignments 00000001");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("\tGenerada\t"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Órdenes:"), std::string::npos) << r.out;
 
-    r = batch.onDb("assignments 99999999");
+    r = batch.onDb("--user ADMIN assignments 99999999");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("No existe la Cotización 99999999 en la compañía 01 bodega 01"), std::string::npos) << r.err;
-    EXPECT_EQ(batch.onDb("assignments").code, 2);
-    EXPECT_EQ(batch.onDb("assignments 1 2").code, 2);
+    EXPECT_EQ(batch.onDb("--user ADMIN assignments").code, 2);
+    EXPECT_EQ(batch.onDb("--user ADMIN assignments 1 2").code, 2);
 }
 
 } // namespace

@@ -19,7 +19,8 @@ protected:
         ASSERT_EQ(r.code, 0) << r.err;
     }
 
-    Result run(const std::string &args) { return batch_.onDb(args); }
+    // As the demo's administrator.
+    Result run(const std::string &args) { return batch_.onDb("--user ADMIN " + args); }
 
     testsupport::BatchRunner batch_{TRAVO_BATCH_EXE, "travo-delete-order"};
 };
