@@ -118,10 +118,24 @@ std::string maskUrl(const std::string &url)
 
 } // namespace
 
+bool isConnectionLoss(const Error &e)
+{
+    if (!e || e.sqlState.size() != 5)
+        return false;
+    return e.sqlState.compare(0, 2, "08") == 0 || e.sqlState == "57P01" || e.sqlState == "57P02" ||
+           e.sqlState == "57P03";
+}
+
 Connection::~Connection() = default;
 
 Statement *Connection::prepareCached(const std::string &sql)
 {
+    // The statements of a line that went are dropped here, where no caller
+    // holds one any more.
+    if (cacheLine_ != reconnects()) {
+        clearStatementCache();
+        cacheLine_ = reconnects();
+    }
     if (auto it = cache_.find(sql); it != cache_.end()) {
         uses_.splice(uses_.begin(), uses_, it->second.use);
         return it->second.statement.get();

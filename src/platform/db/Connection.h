@@ -11,6 +11,7 @@
 #include "platform/db/Value.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -31,6 +32,11 @@ struct Error {
     std::string message;    // the driver's message
     explicit operator bool() const { return code != 0; }
 };
+
+// The line to the server is gone: a connection exception (SQLSTATE class
+// 08) or the server ending the session (57P01 shutdown, 57P02 crash,
+// 57P03 cannot connect now).
+bool isConnectionLoss(const Error &e);
 
 // Rows of one result, read forward once.
 class Cursor {
@@ -159,6 +165,25 @@ public:
     // Table and column names of the database (lower case on PostgreSQL).
     virtual bool tableExists(const std::string &table) = 0;
 
+    // A lost line to the server (PostgreSQL; SQLite never loses its file).
+    // Once a statement finds the line gone, every call fails at once with
+    // an error isConnectionLoss() tells, until reconnect() opens the line
+    // again: nothing runs on a line the caller has not seen come back.
+    // A transaction open when the line went is cut: the server rolled it
+    // back, and after a reconnect its statements and its commit() still
+    // fail (never resumed in autocommit) until commit() or rollback() ends
+    // it; rollback() then succeeds.
+    virtual bool lineLost() const { return false; }
+    // Opens the line again with the parameters it was opened with (for a
+    // list of hosts, the first that answers as the URL asks); true when the
+    // line is up, also when it never went. The cached and prepared
+    // statements of the old line are gone with it.
+    virtual bool reconnect() { return true; }
+    // Times the line was opened again.
+    virtual uint64_t reconnects() const { return 0; }
+    // Whether a transaction was cut since the line was last opened again.
+    virtual bool transactionCut() const { return false; }
+
 protected:
     // Drops every cached statement (a driver calls it before its handle goes).
     void clearStatementCache();
@@ -170,6 +195,7 @@ private:
     };
     std::unordered_map<std::string, Cached> cache_;
     std::list<std::string> uses_;               // most recently used first
+    uint64_t cacheLine_ = 0;                    // reconnects() the cache was filled on
 };
 
 // Commits only when told; rolls back in its destructor otherwise.

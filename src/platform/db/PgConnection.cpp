@@ -44,10 +44,24 @@ Error resultError(PGconn *conn, const PGresult *r)
         message += std::string(" ") + detail;
     Error e{foldSqlState(state ? state : ""), state ? state : "", message};
     if (!e.code) {
-        e.sqlState = "XX000";
+        // No state from the server: the line broke under the statement, or
+        // an error of libpq's own.
+        e.sqlState = PQstatus(conn) == CONNECTION_BAD ? "08006" : "XX000";
         e.code = foldSqlState(e.sqlState);
     }
     return e;
+}
+
+// What every new line is set to; the failure's message, empty when done.
+std::string setUpLine(PGconn *conn)
+{
+    PQsetNoticeProcessor(conn, [](void *, const char *) {}, nullptr);
+    if (PQsetClientEncoding(conn, "UTF8") != 0)
+        return trimmed(PQerrorMessage(conn));
+    ResultPtr r = wrap(PQexec(conn, "SET DateStyle = 'ISO, YMD'"));
+    if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+        return resultError(conn, r.get()).message;
+    return {};
 }
 
 bool succeeded(const PGresult *r)
@@ -120,6 +134,13 @@ struct Session {
     int nextCursor = 0;
     int64_t transactions = 0;   // begin() calls: tells a cursor's transaction from a later one
 
+    // The line: lost once a failure finds it gone, until reconnect().
+    bool down = false;
+    bool txOpen = false;        // begin() succeeded, commit() or rollback() has not ended it
+    bool cut = false;           // the open transaction went with the line
+    bool cutSinceReconnect = false;
+    uint64_t line = 0;          // reconnects: tells a statement's or cursor's line from a later one
+
     // The pipeline: what was sent, in order, and what each answer is for.
     struct Item {
         Connection::ErrorHandler onError;
@@ -157,6 +178,35 @@ struct Session {
     {
         if (!txFailure && (piped ? pipeTx : serverInTransaction()))
             txFailure = e;
+        noteLine(e);
+    }
+
+    // After a failure: when the line went with it, it is lost from here on,
+    // and so is the transaction open on it.
+    void noteLine(const Error &e)
+    {
+        if (down || (PQstatus(conn) != CONNECTION_BAD && !isConnectionLoss(e)))
+            return;
+        down = true;
+        if (txOpen) {
+            cut = true;
+            cutSinceReconnect = true;
+        }
+    }
+
+    // Whether a call may go to the line; error tells why not.
+    bool usable()
+    {
+        if (cut) {
+            error = stateError("08006", "se perdió la conexión con la base de datos durante la transacción; "
+                                        "no se guardó nada de ella");
+            return false;
+        }
+        if (down) {
+            error = stateError("08003", "se perdió la conexión con la base de datos");
+            return false;
+        }
+        return true;
     }
 
     // Checks a synchronous result; sets error and changes.
@@ -174,7 +224,7 @@ struct Session {
 
     void closePending()
     {
-        if (piped || toClose.empty() || PQtransactionStatus(conn) == PQTRANS_INERROR)
+        if (piped || down || toClose.empty() || PQtransactionStatus(conn) == PQTRANS_INERROR)
             return;
         for (const std::string &name : toClose)
             wrap(PQexec(conn, ("DEALLOCATE " + name).c_str()));
@@ -195,6 +245,12 @@ struct Session {
 
 void Session::enqueue(const std::string &sql, const std::vector<Value> &params, Connection::ErrorHandler onError)
 {
+    if (!piped && !usable()) {
+        queueFailed = true;
+        if (onError)
+            onError(error);
+        return;
+    }
     if (!piped) {
         pipeTx = serverInTransaction();
         if (!PQenterPipelineMode(conn)) {
@@ -302,6 +358,8 @@ void Session::drain()
     PQexitPipelineMode(conn);
     piped = false;
     events.clear();
+    if (broken)
+        noteLine(resultError(conn, nullptr));
     std::vector<Item> done = std::move(items);
     items.clear();
 
@@ -378,8 +436,16 @@ private:
 
 class PgStatement : public Statement {
 public:
-    PgStatement(std::shared_ptr<Session> s, std::string name) : s_(std::move(s)), name_(std::move(name)) {}
-    ~PgStatement() override { s_->deallocate(name_); }
+    PgStatement(std::shared_ptr<Session> s, std::string name)
+        : s_(std::move(s)), name_(std::move(name)), line_(s_->line)
+    {
+    }
+    // A statement of a line that went went with it.
+    ~PgStatement() override
+    {
+        if (line_ == s_->line)
+            s_->deallocate(name_);
+    }
 
     bool exec(const std::vector<Value> &params) override
     {
@@ -407,6 +473,14 @@ private:
     {
         error_ = {};
         s_->drain();
+        if (!s_->usable()) {
+            error_ = s_->error;
+            return wrap(nullptr);
+        }
+        if (line_ != s_->line) {
+            error_ = stateError("08003", "la sentencia preparada se perdió con la conexión anterior");
+            return wrap(nullptr);
+        }
         Params p(params);
         ResultPtr r = wrap(PQexecPrepared(s_->conn, name_.c_str(), p.count(), p.data(), nullptr, nullptr, 0));
         if (r && succeeded(r.get()))
@@ -418,6 +492,7 @@ private:
 
     std::shared_ptr<Session> s_;
     std::string name_;
+    uint64_t line_;
     Error error_;
     int64_t changes_ = 0;
 };
@@ -431,7 +506,7 @@ public:
     // the server until closed, which its last row or its end does.
     PgStreamCursor(std::shared_ptr<Session> s, std::string name, int batchRows, bool held)
         : s_(std::move(s)), name_(std::move(name)), batchRows_(batchRows), held_(held),
-          transactions_(s_->transactions)
+          transactions_(s_->transactions), line_(s_->line)
     {
     }
     ~PgStreamCursor() override
@@ -446,6 +521,10 @@ public:
         batch_.reset();
         rowsInBatch_ = 0;
         s_->drain();
+        if (!s_->usable() || line_ != s_->line) {
+            error_ = line_ != s_->line ? stateError("08003", "el cursor se perdió con la conexión anterior") : s_->error;
+            return false;
+        }
         const std::string sql = "FETCH FORWARD " + std::to_string(batchRows_) + " FROM " + name_;
         ResultPtr r = wrap(PQexec(s_->conn, sql.c_str()));
         if (!s_->check(r.get())) {
@@ -487,6 +566,8 @@ private:
         if (closed_ || s_->closing)
             return;
         closed_ = true;
+        if (s_->down || line_ != s_->line)
+            return;
         const PGTransactionStatusType t = PQtransactionStatus(s_->conn);
         const bool exists = held_ ? t != PQTRANS_INERROR
                                   : t == PQTRANS_INTRANS && s_->transactions == transactions_;
@@ -501,6 +582,7 @@ private:
     int batchRows_;
     bool held_;
     int64_t transactions_;
+    uint64_t line_;
     std::unique_ptr<PgCursor> batch_;
     int rowsInBatch_ = 0;
     bool done_ = false;
@@ -566,12 +648,8 @@ std::unique_ptr<PgConnection> PgConnection::open(const std::string &conninfo, st
         return failed("sin memoria");
     if (PQstatus(s->conn) != CONNECTION_OK)
         return failed(trimmed(PQerrorMessage(s->conn)));
-    PQsetNoticeProcessor(s->conn, [](void *, const char *) {}, nullptr);
-    if (PQsetClientEncoding(s->conn, "UTF8") != 0)
-        return failed(trimmed(PQerrorMessage(s->conn)));
-    ResultPtr r = wrap(PQexec(s->conn, "SET DateStyle = 'ISO, YMD'"));
-    if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK)
-        return failed(resultError(s->conn, r.get()).message);
+    if (const std::string why = setUpLine(s->conn); !why.empty())
+        return failed(why);
     return std::unique_ptr<PgConnection>(new PgConnection(std::move(s)));
 }
 
@@ -595,6 +673,8 @@ bool PgConnection::exec(const std::string &sql, const std::vector<Value> &params
 {
     s_->drain();
     s_->error = {};
+    if (!s_->usable())
+        return false;
     ResultPtr r = wrap(nullptr);
     if (params.empty()) {
         // A text statement (or script) goes through the simple protocol as it stands.
@@ -611,6 +691,8 @@ std::unique_ptr<Cursor> PgConnection::query(const std::string &sql, const std::v
 {
     s_->drain();
     s_->error = {};
+    if (!s_->usable())
+        return nullptr;
     Params p(params);
     const std::string text = params.empty() ? sql : numberPlaceholders(sql);
     ResultPtr r = wrap(PQexecParams(s_->conn, text.c_str(), p.count(), nullptr, p.data(), nullptr, nullptr, 0));
@@ -623,6 +705,8 @@ std::unique_ptr<Statement> PgConnection::prepare(const std::string &sql)
 {
     s_->drain();
     s_->error = {};
+    if (!s_->usable())
+        return nullptr;
     const std::string name = s_->newName();
     ResultPtr r = wrap(PQprepare(s_->conn, name.c_str(), numberPlaceholders(sql).c_str(), 0, nullptr));
     if (!s_->check(r.get()))
@@ -641,6 +725,8 @@ std::unique_ptr<Cursor> PgConnection::stream(const std::string &sql, int batchRo
         return query(sql);
     s_->drain();
     s_->error = {};
+    if (!s_->usable())
+        return nullptr;
     const std::string name = "travo_stream" + std::to_string(++s_->nextCursor);
     const std::string declare = "DECLARE " + name + (held ? " NO SCROLL CURSOR WITH HOLD FOR " : " NO SCROLL CURSOR FOR ");
     ResultPtr r = wrap(PQexec(s_->conn, (declare + sql).c_str()));
@@ -656,6 +742,8 @@ bool PgConnection::begin(int timeoutMs, const std::vector<std::string> &lockTabl
 {
     s_->drain();
     s_->error = {};
+    if (!s_->usable())
+        return false;
     if (s_->serverInTransaction()) {
         s_->error = stateError("25001", "a transaction is already active");
         return false;
@@ -679,11 +767,13 @@ bool PgConnection::begin(int timeoutMs, const std::vector<std::string> &lockTabl
     ResultPtr r = wrap(PQexec(s_->conn, sql.c_str()));
     if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
         s_->error = resultError(s_->conn, r.get());
-        if (PQtransactionStatus(s_->conn) != PQTRANS_IDLE)
+        s_->noteLine(s_->error);
+        if (!s_->down && PQtransactionStatus(s_->conn) != PQTRANS_IDLE)
             wrap(PQexec(s_->conn, "ROLLBACK"));
         return false;
     }
     s_->txFailure = {};
+    s_->txOpen = true;
     ++s_->transactions;
     return true;
 }
@@ -692,6 +782,12 @@ bool PgConnection::commit()
 {
     s_->drain();
     s_->error = {};
+    // A transaction cut with the line ends here, failed.
+    const bool usable = s_->usable();
+    s_->cut = false;
+    s_->txOpen = false;
+    if (!usable)
+        return false;
     if (!s_->serverInTransaction()) {
         s_->error = stateError("25000", "no transaction is active");
         return false;
@@ -700,7 +796,10 @@ bool PgConnection::commit()
     ResultPtr r = wrap(PQexec(s_->conn, "COMMIT"));
     if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
         s_->error = resultError(s_->conn, r.get());
-        if (PQtransactionStatus(s_->conn) != PQTRANS_IDLE)
+        s_->txOpen = true;   // a COMMIT lost with the line cuts its transaction
+        s_->noteLine(s_->error);
+        s_->txOpen = s_->cut = false;
+        if (!s_->down && PQtransactionStatus(s_->conn) != PQTRANS_IDLE)
             wrap(PQexec(s_->conn, "ROLLBACK"));
         s_->closePending();
         return false;
@@ -721,6 +820,15 @@ bool PgConnection::rollback()
 {
     s_->drain();
     s_->error = {};
+    // The server rolled back a transaction cut with the line.
+    if (s_->cut) {
+        s_->cut = false;
+        s_->txOpen = false;
+        return true;
+    }
+    s_->txOpen = false;
+    if (!s_->usable())
+        return false;
     if (!s_->serverInTransaction()) {
         s_->error = stateError("25000", "no transaction is active");
         return false;
@@ -732,7 +840,46 @@ bool PgConnection::rollback()
     return ok;
 }
 
-bool PgConnection::inTransaction() const { return s_->piped ? s_->pipeTx : s_->serverInTransaction(); }
+bool PgConnection::inTransaction() const
+{
+    return s_->cut || (s_->piped ? s_->pipeTx : s_->serverInTransaction());
+}
+
+bool PgConnection::lineLost() const { return s_->down || PQstatus(s_->conn) == CONNECTION_BAD; }
+
+bool PgConnection::reconnect()
+{
+    s_->error = {};
+    if (!lineLost())
+        return true;
+    // The old line's queue, statements and cursors are gone with it.
+    for (Session::Item &it : s_->items)
+        if (it.onError)
+            it.onError(stateError("08006", "se perdió la conexión con la base de datos"));
+    s_->items.clear();
+    s_->events.clear();
+    s_->piped = s_->pipeTx = s_->syncDue = false;
+    s_->prepared.clear();
+    s_->toClose.clear();
+    s_->down = true;
+    PQreset(s_->conn);
+    if (PQstatus(s_->conn) != CONNECTION_OK) {
+        s_->error = stateError("08001", trimmed(PQerrorMessage(s_->conn)));
+        return false;
+    }
+    if (const std::string why = setUpLine(s_->conn); !why.empty()) {
+        s_->error = stateError("08001", why);
+        return false;
+    }
+    s_->down = false;
+    s_->cutSinceReconnect = false;
+    ++s_->line;
+    return true;
+}
+
+uint64_t PgConnection::reconnects() const { return s_->line; }
+
+bool PgConnection::transactionCut() const { return s_->cutSinceReconnect; }
 
 bool PgConnection::transactionAborted() const
 {

@@ -40,6 +40,11 @@ public:
 
     bool tableExists(const std::string &table) override;
 
+    bool lineLost() const override;
+    bool reconnect() override;
+    uint64_t reconnects() const override;
+    bool transactionCut() const override;
+
     // The connection string without its password, for messages.
     static std::string describe(const std::string &conninfo);
 
