@@ -4,6 +4,9 @@
 # another apt or dpkg is at work (an unattended upgrade, say) it waits for
 # it, up to LOCK_WAIT seconds (300 unless set), and says so.
 # locales: the tests compile a decimal-comma locale (es_CO) with localedef.
+# cups, cups-client: printing (the tests run a CUPS server of their own);
+# libcups2-dev to build against it; printer-driver-cups-pdf, the virtual
+# PDF printer of a desktop (Qt's CUPS print support is in libqt6printsupport6).
 set -eu
 LOCK_WAIT=${LOCK_WAIT:-300}
 PKGS="build-essential cmake ninja-build pkg-config git
@@ -11,7 +14,7 @@ qt6-base-dev libgl-dev libsqlite3-dev libpq-dev postgresql-15
 libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth poppler-utils fonts-dejavu-core
 libsodium-dev libxlsxwriter-dev libcurl4-openssl-dev python3-aiosmtpd openssl
-locales"
+locales cups cups-client printer-driver-cups-pdf libcups2-dev"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

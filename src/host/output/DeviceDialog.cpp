@@ -1,6 +1,7 @@
 #include "host/output/DeviceDialog.h"
 
 #include "host/output/OutputServices.h"
+#include "platform/report/PrintOutput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,14 +14,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <algorithm>
 
 namespace host::output {
 
 namespace {
 bool needsPath(const std::string &d) { return d != "Pantalla" && d != "Impresora"; }
+const char *const kNoPrinter = "No hay ninguna impresora disponible";
 } // namespace
 
 DeviceDialog::DeviceDialog(const ui::DeviceChoice &start, QWidget *parent) : QDialog(parent)
@@ -49,14 +52,18 @@ DeviceDialog::DeviceDialog(const ui::DeviceChoice &start, QWidget *parent) : QDi
     pathLabel->setBuddy(path_);
     form->addRow(pathLabel, pathRow);
 
+    // The system's printers, the last one chosen (while it is still there)
+    // or else the default one selected.
     printer_ = new QComboBox(this);
     printer_->setObjectName("?Impresora");
-    printer_->setEditable(true);
-    printer_->addItems(QPrinterInfo::availablePrinterNames());
-    if (!start.printer.empty())
-        printer_->setCurrentText(QString::fromStdString(start.printer));
-    else
-        printer_->setCurrentText(QPrinterInfo::defaultPrinterName());
+    const std::vector<std::string> printers = report::PrintOutput::printerNames();
+    for (const std::string &p : printers)
+        printer_->addItem(QString::fromStdString(p));
+    printer_->setPlaceholderText(QString::fromUtf8(kNoPrinter));
+    int chosen = printer_->findText(QString::fromStdString(start.printer));
+    if (chosen < 0)
+        chosen = printer_->findText(QString::fromStdString(report::PrintOutput::defaultPrinterName()));
+    printer_->setCurrentIndex(chosen < 0 && !printers.empty() ? 0 : chosen);
     form->addRow("&Impresora:", printer_);
 
     copies_ = new QSpinBox(this);
@@ -104,6 +111,16 @@ ui::DeviceChoice DeviceDialog::choice() const
 
 std::string DeviceDialog::check(const ui::DeviceChoice &c)
 {
+    if (c.destination == "Impresora") {
+        const std::vector<std::string> printers = report::PrintOutput::printerNames();
+        if (printers.empty())
+            return std::string(kNoPrinter) + " en el sistema: elija otra salida";
+        if (c.printer.empty())
+            return "Elija la impresora";
+        if (std::find(printers.begin(), printers.end(), c.printer) == printers.end())
+            return "No existe la impresora " + c.printer;
+        return {};
+    }
     if (!needsPath(c.destination))
         return {};
     if (c.path.empty())
@@ -121,7 +138,10 @@ void DeviceDialog::accept()
     std::string problem = check(choice());
     if (!problem.empty()) {
         QMessageBox::warning(this, "Dispositivo de Salida", QString::fromStdString(problem));
-        path_->setFocus();
+        if (destination_->currentText() == "Impresora")
+            destination_->setFocus();
+        else
+            path_->setFocus();
         return;
     }
     QDialog::accept();

@@ -175,7 +175,7 @@ void PreviewWindow::render()
     view_->setPixmap(QPixmap::fromImage(image_));
 }
 
-bool PreviewWindow::print() { return PrintOutput::printWithDialog(pages_, size_, this, copies_, printer_); }
+bool PreviewWindow::print() { return PrintOutput::printWithDialog(pages_, size_, this, copies_, printer_, jobName_); }
 
 void PreviewWindow::keyPressEvent(QKeyEvent *e)
 {

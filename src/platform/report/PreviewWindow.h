@@ -29,6 +29,8 @@ public:
     QPushButton *addCommand(const std::string &text, std::function<void()> run);
     // Printer and copies the print dialog starts with.
     void setPrinter(const std::string &name, int copies);
+    // The name of the print job the queue shows.
+    void setJobName(const std::string &name) { jobName_ = name; }
 
     // Zoom in per cent (25..400), or kPageWidth: the page as wide as the
     // view, following the window's width (how the preview opens).
@@ -68,6 +70,7 @@ private:
     QLabel *count_;
     QHBoxLayout *commands_;
     std::string printer_;
+    std::string jobName_;
     int copies_ = 1;
 };
 

@@ -1,19 +1,79 @@
 #include "platform/report/PrintOutput.h"
 
+#include "platform/report/PdfOutput.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
+
+#include <cups/cups.h>
+
+#include <algorithm>
 
 namespace report {
+
+namespace {
+
+bool isLandscape(const PageSize &size) { return size.width > size.height; }
+
+// The sheet as the queue names it ("Letter", "A4", "Custom.8.5x14in"),
+// upright: the orientation goes apart.
+std::string mediaName(const PageSize &size)
+{
+    const bool landscape = isLandscape(size);
+    QSizeF inches = landscape ? QSizeF(size.height / 1000.0, size.width / 1000.0)
+                              : QSizeF(size.width / 1000.0, size.height / 1000.0);
+    return QPageSize(inches, QPageSize::Inch).key().toStdString();
+}
+
+} // namespace
+
+PrintJob PrintOutput::submit(const std::vector<std::string> &pages, const PageSize &size, const std::string &printer,
+                             int copies, const std::string &name, Progress *progress)
+{
+    PrintJob job;
+    job.printer = printer.empty() ? defaultPrinterName() : printer;
+    if (job.printer.empty()) {
+        job.error = "No hay ninguna impresora instalada en el sistema";
+        return job;
+    }
+    // The document the queue gets: the pages as they are, in a folder of
+    // this job's own, removed once the queue has it.
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        job.error = "No se pudo crear una carpeta temporal: " + folder.errorString().toStdString();
+        return job;
+    }
+    const std::string document = folder.filePath("job.pdf").toStdString();
+    if (!PdfOutput::write(pages, size, document, &job.error, progress, name))
+        return job;
+
+    cups_option_t *options = nullptr;
+    int count = 0;
+    count = cupsAddOption("media", mediaName(size).c_str(), count, &options);
+    if (isLandscape(size))
+        count = cupsAddOption("landscape", "", count, &options);
+    if (copies > 1)
+        count = cupsAddOption("copies", std::to_string(copies).c_str(), count, &options);
+    job.id = cupsPrintFile2(CUPS_HTTP_DEFAULT, job.printer.c_str(), document.c_str(), name.c_str(), count, options);
+    cupsFreeOptions(count, options);
+    if (job.id <= 0) {
+        job.id = 0;
+        const char *why = cupsLastErrorString();
+        job.error = why && *why ? why : "La cola de impresión no aceptó el trabajo";
+    }
+    return job;
+}
 
 void PrintOutput::setUp(QPrinter &printer, const PageSize &size, int copies, const std::string &printerName)
 {
     if (!printerName.empty())
         printer.setPrinterName(QString::fromStdString(printerName));
-    bool landscape = size.width > size.height;
+    bool landscape = isLandscape(size);
     QSizeF inches = landscape ? QSizeF(size.height / 1000.0, size.width / 1000.0)
                               : QSizeF(size.width / 1000.0, size.height / 1000.0);
     printer.setPageLayout(QPageLayout(QPageSize(inches, QPageSize::Inch),
@@ -48,10 +108,12 @@ bool PrintOutput::print(const std::vector<std::string> &pages, const PageSize &s
 }
 
 bool PrintOutput::printWithDialog(const std::vector<std::string> &pages, const PageSize &size, QWidget *parent,
-                                  int copies, const std::string &printerName)
+                                  int copies, const std::string &printerName, const std::string &jobName)
 {
     QPrinter printer(QPrinter::HighResolution);
     setUp(printer, size, copies, printerName);
+    if (!jobName.empty())
+        printer.setDocName(QString::fromStdString(jobName));
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle("Imprimir");
     dialog.setMinMax(1, std::max(1, int(pages.size())));
@@ -59,6 +121,14 @@ bool PrintOutput::printWithDialog(const std::vector<std::string> &pages, const P
     if (dialog.exec() != QDialog::Accepted)
         return false;
     return print(pages, size, printer);
+}
+
+std::vector<std::string> PrintOutput::printerNames()
+{
+    std::vector<std::string> names;
+    for (const QString &n : QPrinterInfo::availablePrinterNames())
+        names.push_back(n.toStdString());
+    return names;
 }
 
 std::string PrintOutput::defaultPrinterName() { return QPrinterInfo::defaultPrinterName().toStdString(); }

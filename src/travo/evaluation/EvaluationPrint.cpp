@@ -66,6 +66,8 @@ EvaluationPrintResult EvaluationPrint::run()
     case Outcome::NotUpdated:
         break;
     }
+    for (const TakenQuotation &q : evaluation.quotations())
+        out.noteQuotation(q.NRO_CTZ.clipped());
     complete(out, r, result);
     return result;
 }

@@ -41,13 +41,15 @@ std::string copyName(const std::string &base, int k, const char *extension)
 ReportOutput::Profile ReportOutput::evaluation()
 {
     return {"travo:RptCTZev", "Report the CTZ",
-            "#REPORT,AT(271,1323,10396,8490),PAPER(PAPER:USER,8500,11000)#DETAIL,AT(,,,146)"};
+            "#REPORT,AT(271,1323,10396,8490),PAPER(PAPER:USER,8500,11000)#DETAIL,AT(,,,146)",
+            "Evaluación de Cotizaciones"};
 }
 
 ReportOutput::Profile ReportOutput::request()
 {
     return {"travo:rptCTZ", "Report the VSV",
-            "#REPORT,AT(271,927,7917,8885),PAPER(PAPER:USER,8500,11000)#DETAIL,AT(,,,188)"};
+            "#REPORT,AT(271,927,7917,8885),PAPER(PAPER:USER,8500,11000)#DETAIL,AT(,,,188)",
+            "Solicitud de Cotización"};
 }
 
 ReportOutput::ReportOutput(host::Session &session, Module &module, Profile profile)
@@ -218,6 +220,25 @@ std::vector<host::output::QDATRow> ReportOutput::exportRows() const
     return rows;
 }
 
+void ReportOutput::noteQuotation(const std::string &number)
+{
+    const std::string n = text::clip(number);
+    if (n.empty())
+        return;
+    if (lowest_.empty() || n < lowest_)
+        lowest_ = n;
+    if (highest_.empty() || n > highest_)
+        highest_ = n;
+}
+
+std::string ReportOutput::jobName() const
+{
+    std::string name = profile_.jobName.empty() ? profile_.procedure : profile_.jobName;
+    if (!lowest_.empty())
+        name += " " + lowest_ + (highest_ != lowest_ ? "-" + highest_ : std::string());
+    return name;
+}
+
 std::string ReportOutput::pageListFile() const { return session_.ZUL.TMPFILE.clipped() + ".wsy"; }
 
 std::string ReportOutput::textFile() const { return session_.ZUL.TMPFILE.clipped() + ".syt"; }
@@ -268,6 +289,7 @@ void ReportOutput::showPreview(report::Report &report)
         report::PreviewWindow w(pages, pageSize_, QApplication::activeWindow());
         w.setWindowTitle(QString::fromStdString(profile_.procedure));
         w.setPrinter(session_.ZUL.GENPRINT.clipped(), session_.ZUL.NCOPIAS);
+        w.setJobName(jobName());
         w.addCommand("Exportacion", [this] { exportData(); });
         ui::Ini &ini = module_.ini();
         const std::string &key = profile_.procedure;
@@ -286,7 +308,7 @@ void ReportOutput::showPreview(report::Report &report)
     });
 }
 
-void ReportOutput::finish(report::Report &report, bool completed)
+bool ReportOutput::finish(report::Report &report, bool completed)
 {
     if (!completed) {
         progress_->finish();
@@ -295,7 +317,7 @@ void ReportOutput::finish(report::Report &report, bool completed)
             text_->cancelWriting();
             text_.reset();
         }
-        return;
+        return false;
     }
     if (!report.ended() && !report.end())
         module_.seams().message(report.error(), "Atencion", ui::Icon::Exclamation);
@@ -315,20 +337,27 @@ void ReportOutput::finish(report::Report &report, bool completed)
             !progress_->cancelled())
             module_.seams().message(error, "Atencion", ui::Icon::Exclamation);
     }
+    // "Impresora": one job, taken by the queue as a whole, or no output.
+    if (is("Impresora") && n > 0 && !progress_->cancelled()) {
+        progress_->setText("Enviando a la impresora");
+        job_ = report::PrintOutput::submit(pages, pageSize_, session_.ZUL.GENPRINT.clipped(), session_.ZUL.NCOPIAS,
+                                           jobName(), progress_);
+        if (!job_.taken() && !progress_->cancelled()) {
+            progress_->finish();
+            module_.seams().message("No se pudo imprimir en " +
+                                        (job_.printer.empty() ? std::string("la impresora") : job_.printer) + "|" +
+                                        job_.error,
+                                    "Atencion", ui::Icon::Exclamation);
+            return false;
+        }
+    }
     progress_->finish();
     if (progress_->cancelled()) {
         if (text_) {
             text_->cancelWriting();
             text_.reset();
         }
-        return;
-    }
-    if (is("Impresora") && n > 0 && haveWidgets()) {
-        QPrinter printer(QPrinter::HighResolution);
-        report::PrintOutput::setUp(printer, pageSize_, session_.ZUL.NCOPIAS, session_.ZUL.GENPRINT.clipped());
-        if (!printer.isValid() || !report::PrintOutput::print(pages, pageSize_, printer))
-            module_.seams().message("No se pudo imprimir en " + session_.ZUL.GENPRINT.clipped(), "Atencion",
-                                    ui::Icon::Exclamation);
+        return false;
     }
     if (n > 0)
         showPreview(report);
@@ -339,6 +368,7 @@ void ReportOutput::finish(report::Report &report, bool completed)
                                     ui::Icon::Exclamation);
         text_.reset();
     }
+    return true;
 }
 
 void ReportOutput::exportData()

@@ -26,6 +26,7 @@
 #include "host/output/OutputServices.h"
 #include "host/session/Session.h"
 #include "platform/report/PageFile.h"
+#include "platform/report/PrintOutput.h"
 #include "platform/report/Progress.h"
 #include "platform/report/Report.h"
 #include "platform/report/Spool.h"
@@ -48,6 +49,7 @@ public:
         std::string procedure;     // "travo:RptCTZev"
         std::string exportTitle;   // "Report the CTZ"
         std::string layoutLine;    // first line of the .wsy file
+        std::string jobName;       // print job: "Solicitud de Cotización", then the range
     };
     static Profile evaluation();   // RptCTZev
     static Profile request();      // rptCTZ
@@ -92,10 +94,18 @@ public:
     // rights of the report (null without a screen). Valid after start().
     QPushButton *progressCancel() const;
 
+    // A quotation of the run by its number: the print job is named after
+    // the report and the lowest and highest numbers noted.
+    void noteQuotation(const std::string &number);
+    // "Solicitud de Cotización 00000001-00000002" (one number when alone).
+    std::string jobName() const;
+
     // End of the report: last page, page counting, page copies and list,
     // mail, PDF ("Disco"), printer ("Impresora"), preview, text file closed.
-    // completed = false (cancelled, failed): no output is written.
-    void finish(report::Report &report, bool completed = true);
+    // completed = false (cancelled, failed): no output is written. False
+    // when the output was not complete: cancelled, or the printer queue
+    // did not take the job (the user told; no preview then).
+    bool finish(report::Report &report, bool completed = true);
 
     // The preview's "Exportacion" command.
     void exportData();
@@ -108,6 +118,8 @@ public:
     std::string pageListFile() const;
     std::string textFile() const;
     const std::string &pdfFile() const { return pdf_; }
+    // The job handed to the printer queue ("Impresora").
+    const report::PrintJob &printJob() const { return job_; }
     host::output::OutputServices &host() { return host_; }
     const Profile &profile() const { return profile_; }
     const std::string &destination() const { return destination_; }
@@ -132,6 +144,8 @@ private:
     std::string target_;
     std::vector<std::string> copies_;
     std::string pdf_;
+    std::string lowest_, highest_;
+    report::PrintJob job_;
     report::PageSize pageSize_;
     bool started_ = false;
 };

@@ -37,11 +37,12 @@ bool ReportRun::complete(ReportOutput &out, report::Report &report, ReportRunRes
         else
             m_.seams().message(error, "Atencion", ui::Icon::Exclamation);
     }
-    out.finish(report, true);
+    const bool complete = out.finish(report, true);
     // A cancel while the output was written leaves no file of its own.
     if (!out.pdfFile().empty() && !out.progress().cancelled())
         result.pdfFile = out.pdfFile();
-    return true;
+    result.printJob = out.printJob().id;
+    return complete;
 }
 
 } // namespace travo

@@ -31,6 +31,7 @@ struct ReportRunResult {
     bool started = false;        // the device was chosen
     int pages = 0;
     std::string pdfFile;         // the PDF written (chosen output or besides it)
+    int printJob = 0;            // the job the printer queue took ("Impresora")
 };
 
 class ReportRun {
@@ -53,7 +54,8 @@ protected:
     // false) or the report could not begin.
     bool open(ReportOutput &out, report::Report &report, ReportRunResult &result);
     // The last page, the PDF besides, the output. False (output dropped,
-    // the user told) when the last page could not be written.
+    // the user told) when the last page could not be written or the output
+    // was not complete (the printer queue did not take the job, cancelled).
     bool complete(ReportOutput &out, report::Report &report, ReportRunResult &result);
 
     host::Session &s_;

@@ -27,11 +27,13 @@ RequestPrintResult RequestPrint::run()
     request.setExportSink([&out](const std::string &line) { out.writeLine(line); });
     request.setProgress([&out](long done, long total) { return out.progress().step(done, total); });
     request.setPassEnd([&out] { out.addExportRow({}); });
-    result.request = request.run([&r](const std::string &band, const report::Values &values) {
-        if (band == "item")
+    result.request = request.run([&r, &out](const std::string &band, const report::Values &values) {
+        if (band == "item") {
+            out.noteQuotation(values.text("CTZ:NRO_CTZ"));
             r.print(band, values);
-        else
+        } else {
             r.printBand(band, values);
+        }
     });
 
     using Outcome = RequestResult::Outcome;
@@ -43,14 +45,15 @@ RequestPrintResult RequestPrint::run()
             r.cancel();   // nothing printed; the text export file stays as created
         return result;
     }
-    if (!complete(out, r, result)) {
-        s_.GLO.QTX.clear();
-        return result;
-    }
+    const bool complete = ReportRun::complete(out, r, result);
     if (out.progress().cancelled()) {
         // Cancelled while the output was written: no output, nothing marked.
         s_.GLO.QTX.clear();
         result.request.outcome = Outcome::Cancelled;
+    } else if (!complete) {
+        // Not output (the printer queue did not take it): nothing marked.
+        s_.GLO.QTX.clear();
+        result.request.outcome = Outcome::NotOutput;
     }
     return result;
 }

@@ -29,6 +29,7 @@ struct RequestResult {
         NoPass,       // no system variable "Rpt:Logo": nothing, no message
         Failed,       // a statement was refused
         Cancelled,    // the progress was cancelled
+        NotOutput,    // printed, but the output was not complete (the printer queue did not take it)
     };
     Outcome outcome = Outcome::NoPass;
     int quotations = 0;   // printed (with items)

@@ -1,5 +1,6 @@
 #include "host/output/DeviceDialog.h"
 #include "host/output/OutputFixture.h"
+#include "support/PrinterQueue.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -99,6 +100,31 @@ TEST_F(DeviceTest, dialogWorksByKeyboard)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     QTest::keyClick(&other, Qt::Key_Escape);
     EXPECT_EQ(other.result(), QDialog::Rejected);
+}
+
+// Without a printer on the system "Impresora" is refused in words that say
+// so; with one, a printer must be chosen among the system's.
+TEST_F(DeviceTest, printerOutputNeedsAPrinterOfTheSystem)
+{
+    testsupport::NoPrinters none;
+    ui::DeviceChoice start{"Impresora", "", "", 1};
+    host::output::DeviceDialog d(start);
+    auto *printers = d.findChild<QComboBox *>("?Impresora");
+    ASSERT_NE(printers, nullptr);
+    EXPECT_EQ(printers->count(), 0);
+    EXPECT_EQ(printers->placeholderText().toStdString(), "No hay ninguna impresora disponible");
+    EXPECT_EQ(host::output::DeviceDialog::check(start),
+              "No hay ninguna impresora disponible en el sistema: elija otra salida");
+
+    session->ZUL.PROCESO = "travo:rptCTZ";
+    seams.deviceAnswers.push_back(start);
+    services->O_GETDEV();
+    EXPECT_EQ(session->ZUL.PROCESO.clipped(), "");
+    EXPECT_EQ(session->GlobalRequest, 2);
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text, "No hay ninguna impresora disponible en el sistema: elija otra salida");
+    // Other outputs need none.
+    EXPECT_EQ(host::output::DeviceDialog::check({"Pantalla", "", "", 1}), "");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/text/Picture.h"
 #include "platform/text/Text.h"
 #include "platform/ui/ScriptedSeams.h"
+#include "support/PrinterQueue.h"
 #include "support/SessionTest.h"
 #include "travo/frame/Module.h"
 #include "travo/printing/FormatLibrary.h"
@@ -387,6 +388,26 @@ TEST_P(RequestPrintingTest, cancelledPrintMarksNothing)
     EXPECT_EQ(r.marked, 1);
     EXPECT_EQ(status("Q1"), "1");
     EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf)));
+}
+
+// "Impresora" on a system without a printer is refused in the device
+// dialog in words that say so: nothing printed, marked or previewed.
+TEST_P(RequestPrintingTest, printerChosenWithoutAnyPrinterIsRefused)
+{
+    testsupport::NoPrinters none;
+    addQuote({"Q1", "00000001", ""});
+    addItem("Q1", "0001");
+    seams.deviceAnswers.push_back({"Impresora", "", "", 1});
+    RequestLauncher launcher(session(), module);
+    launcher.setPrintMode(false);
+    LaunchResult r = launcher.accept("", [&] { return RequestPrint(session(), module).run().request.printed(); });
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text, "No hay ninguna impresora disponible en el sistema: elija otra salida");
+    EXPECT_FALSE(r.printed);
+    EXPECT_EQ(r.marked, 0);
+    EXPECT_EQ(status("Q1"), "");
+    EXPECT_EQ(flag("Q1", "0001"), "");
+    EXPECT_EQ(seams.previews, 0);
 }
 
 TEST_P(RequestPrintingTest, formatLibraryIsFoundByCodeAndCalledWithTheSession)

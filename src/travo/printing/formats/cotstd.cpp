@@ -98,7 +98,8 @@ TRAVO_FORMAT_PROCEDURE(COTSTD)
 {
     travo::ReportOutput out(session, module,
                             {"travo:COTSTD", "Report the VSV",
-                             "#REPORT,AT(400,1000,7700,9200),PAPER(PAPER:USER,8500,11000)#DETAIL,AT(,,,300)"});
+                             "#REPORT,AT(400,1000,7700,9200),PAPER(PAPER:USER,8500,11000)#DETAIL,AT(,,,300)",
+                             "Solicitud de Cotización"});
     // A cancelled device dialog ends the print without output or message:
     // nothing printed, nothing to mark, no error.
     if (!out.start())
@@ -188,6 +189,7 @@ TRAVO_FORMAT_PROCEDURE(COTSTD)
             out.writeLine(travo::ReportOutput::joinFields(fields));
         }
         ++printed;
+        out.noteQuotation(h.NRO_CTZ.clipped());
         if (text::clipView(h.STATUS.str()) <= std::string_view("1")) {
             host::QTXRow row;
             row.CNSCTZ = h.CNSCTZ.clipped();
@@ -199,11 +201,17 @@ TRAVO_FORMAT_PROCEDURE(COTSTD)
         r.cancel();
         return 6;
     }
-    out.finish(r, true);
+    const bool complete = out.finish(r, true);
     if (out.progress().cancelled()) {
         // Cancelled by the user: nothing to mark, no error.
         session.GLO.QTX.clear();
         return 0;
+    }
+    if (!complete) {
+        // Not output (the printer queue did not take it, the user told):
+        // nothing to mark.
+        session.GLO.QTX.clear();
+        return 8;
     }
     return 0;
 }
