@@ -128,6 +128,16 @@ bool isConnectionLoss(const Error &e)
 
 Connection::~Connection() = default;
 
+bool lockNotHad(const Error &e)
+{
+    if (!e)
+        return false;
+    if (!e.sqlState.empty())
+        return e.sqlState == "55P03";
+    // SQLITE_BUSY, SQLITE_LOCKED
+    return e.code == 5 || e.code == 6;
+}
+
 Statement *Connection::prepareCached(const std::string &sql)
 {
     // The statements of a line that went are dropped here, where no caller

@@ -142,6 +142,18 @@ public:
     // transactions that both begin on the same tables therefore run one
     // after the other. False (with error()) when the wait runs out.
     virtual bool begin(int timeoutMs, const std::vector<std::string> &lockTables = {}) = 0;
+    // A transaction beside the other writers of the named tables: on
+    // PostgreSQL it takes them in ROW EXCLUSIVE mode, which keeps out a
+    // transaction begun on them with begin() but no other writer, and every
+    // lock it then waits for (a row another writer holds, lockingSelect())
+    // is waited for at most timeoutMs as well. Name the tables in the order
+    // the begin() transactions name them, so that neither waits for the
+    // other while holding what the other wants. On SQLite as begin().
+    virtual bool beginWriting(int timeoutMs, const std::vector<std::string> &tables) { (void)tables; return begin(timeoutMs); }
+    // A SELECT that also locks the rows it reads against other writers until
+    // the transaction ends (FOR UPDATE on PostgreSQL; on SQLite the
+    // transaction's write lock holds the whole file already).
+    virtual std::string lockingSelect(const std::string &select) const { return select; }
     virtual bool commit() = 0;
     virtual bool rollback() = 0;
     // True from a successful begin() until commit() or rollback(), even
@@ -198,11 +210,21 @@ private:
     uint64_t cacheLine_ = 0;                    // reconnects() the cache was filled on
 };
 
+// Whether an error is a lock that was not had in time (PostgreSQL's lock
+// timeout, SQLite's busy or locked database): the rows were in use.
+bool lockNotHad(const Error &e);
+
+// How a Transaction takes its tables: Exclusive as begin(), Writers as
+// beginWriting().
+enum class TableLock { Exclusive, Writers };
+
 // Commits only when told; rolls back in its destructor otherwise.
 class Transaction {
 public:
-    Transaction(Connection &c, int timeoutMs, const std::vector<std::string> &lockTables = {})
-        : c_(c), active_(c.begin(timeoutMs, lockTables)) {}
+    Transaction(Connection &c, int timeoutMs, const std::vector<std::string> &lockTables = {},
+                TableLock lock = TableLock::Exclusive)
+        : c_(c), active_(lock == TableLock::Writers ? c.beginWriting(timeoutMs, lockTables)
+                                                    : c.begin(timeoutMs, lockTables)) {}
     ~Transaction() { if (active_) c_.rollback(); }
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -740,6 +740,21 @@ std::unique_ptr<Cursor> PgConnection::stream(const std::string &sql, int batchRo
 
 bool PgConnection::begin(int timeoutMs, const std::vector<std::string> &lockTables)
 {
+    // SHARE ROW EXCLUSIVE excludes itself and every writer, not readers.
+    // The limit is for taking the locks only; later statements wait as usual.
+    return beginLocking(timeoutMs, lockTables, "SHARE ROW EXCLUSIVE", false);
+}
+
+bool PgConnection::beginWriting(int timeoutMs, const std::vector<std::string> &tables)
+{
+    // ROW EXCLUSIVE is what every UPDATE takes: it excludes SHARE ROW
+    // EXCLUSIVE, not itself.
+    return beginLocking(timeoutMs, tables, "ROW EXCLUSIVE", true);
+}
+
+bool PgConnection::beginLocking(int timeoutMs, const std::vector<std::string> &lockTables, const char *mode,
+                                bool boundedThroughout)
+{
     s_->drain();
     s_->error = {};
     if (!s_->usable())
@@ -759,11 +774,10 @@ bool PgConnection::begin(int timeoutMs, const std::vector<std::string> &lockTabl
             }
             sql += (i ? ", " : "") + lockTables[i];
         }
-        // SHARE ROW EXCLUSIVE excludes itself and every writer, not readers.
-        sql += " IN SHARE ROW EXCLUSIVE MODE";
+        sql += std::string(" IN ") + mode + " MODE";
     }
-    // The limit is for taking the locks only; later statements wait as usual.
-    sql += "; SET LOCAL lock_timeout TO DEFAULT";
+    if (!boundedThroughout)
+        sql += "; SET LOCAL lock_timeout TO DEFAULT";
     ResultPtr r = wrap(PQexec(s_->conn, sql.c_str()));
     if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
         s_->error = resultError(s_->conn, r.get());

@@ -30,6 +30,8 @@ public:
     const Error &error() const override;
 
     bool begin(int timeoutMs, const std::vector<std::string> &lockTables = {}) override;
+    bool beginWriting(int timeoutMs, const std::vector<std::string> &tables) override;
+    std::string lockingSelect(const std::string &select) const override { return select + " FOR UPDATE"; }
     bool commit() override;
     bool rollback() override;
     bool inTransaction() const override;
@@ -50,6 +52,7 @@ public:
 
 private:
     explicit PgConnection(std::shared_ptr<pg::Session> s);
+    bool beginLocking(int timeoutMs, const std::vector<std::string> &tables, const char *mode, bool boundedThroughout);
     std::shared_ptr<pg::Session> s_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 namespace file {
 
@@ -157,6 +158,19 @@ bool FileManager::fetch(std::string_view keyName)
 
 bool FileManager::tryFetch(const KeyDef &key)
 {
+    return fetchBy(key, false);
+}
+
+bool FileManager::tryFetchLocked()
+{
+    const KeyDef *pk = def().primaryKey();
+    if (!pk)
+        throw std::logic_error("FileManager::tryFetchLocked: " + def().name + " has no primary key");
+    return fetchBy(*pk, true);
+}
+
+bool FileManager::fetchBy(const KeyDef &key, bool locked)
+{
     error_ = {};
     const TableDef &t = def();
     std::vector<db::Value> values;
@@ -165,8 +179,11 @@ bool FileManager::tryFetch(const KeyDef &key)
         values.push_back(buffer_.get(p.column));
         anyNull = anyNull || std::holds_alternative<db::Null>(values.back());
     }
+    if (locked && (anyNull || t.selectByKeySql().empty()))
+        throw std::logic_error("FileManager::tryFetchLocked: the key of " + t.name + " is not set");
     if (key.primary && !anyNull && !t.selectByKeySql().empty()) {
-        db::Statement *st = Impl::statement(db_, t.selectByKeySql(), error_);
+        db::Statement *st =
+            Impl::statement(db_, locked ? db_.lockingSelect(t.selectByKeySql()) : t.selectByKeySql(), error_);
         if (!st)
             return false;
         std::unique_ptr<db::Cursor> cur = st->query(values);

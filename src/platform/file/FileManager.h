@@ -42,6 +42,9 @@ public:
     bool fetch(const KeyDef &key);
     bool fetch(std::string_view keyName);
     bool tryFetch(const KeyDef &key);
+    // tryFetch by the primary key that also locks the row against other
+    // writers until the open transaction ends (Connection::lockingSelect).
+    bool tryFetchLocked();
 
     // Positions on the first row at or after the buffer's key values, in
     // key order; next() then reads forward, a page at a time. set(key) with
@@ -82,6 +85,7 @@ public:
 
 private:
     struct Impl;
+    bool fetchBy(const KeyDef &key, bool locked);
     // Hands error() to the sink, when there is both.
     void report(const char *operation);
     db::Connection &db_;

@@ -18,6 +18,7 @@
 #include "travo/data/StateCodes.h"
 #include "travo/responses/ResponseEntry.h"
 #include "travo/responses/ResponseRules.h"
+#include "travo/responses/ResponseTransaction.h"
 #include "travo/responses/RowSave.h"
 
 namespace travo::batch {
@@ -122,6 +123,10 @@ int answerHeader(CommandContext &ctx, const std::string &typed)
         return refuse(ctx, "Falta la fecha de respuesta (día.mes.año)");
     const host::CTZRecord before = s.rec.CTZ;
     RowSnapshot asRead(s.rec.CTZ);
+    // The header and the status rule it triggers are stored together.
+    ResponseTransaction tx(s);
+    if (!tx.active() || !tx.lockQuotation(before.CNSCTZ.str()))
+        return refuse(ctx, ResponseTransaction::refusal("la respuesta", tx.error()));
     ui::FormRequest request(s.Access.CTZ, ui::Request::Change);
     request.open();
     s.rec.CTZ.F_RESPUESTA = day;
@@ -130,6 +135,8 @@ int answerHeader(CommandContext &ctx, const std::string &typed)
     ResponseRules rules(s, ctx.seams);
     if (!rules.afterHeader(before.CNSCTZ.str()))
         return kFailed;
+    if (!tx.commit())
+        return refuse(ctx, ResponseTransaction::refusal("la respuesta", tx.error()));
     ctx.out << "Cotización " << before.NRO_CTZ.clipped() << ": respuesta " << date::formatDmy(day) << "; estado "
             << shownCode(before.STATUS.clipped()) << " -> " << shownCode(s.rec.CTZ.STATUS.clipped()) << "\n";
     return kOk;
@@ -172,6 +179,12 @@ int answerItem(CommandContext &ctx, const ItemAnswer &a)
         return refuse(ctx, "La moneda " + text::clip(*a.currency) + " no existe en la tabla de Monedas");
 
     i = before;
+    // The offer and the award-flag and status rules it triggers are stored
+    // together.
+    const std::string what = "la respuesta del item " + before.ITEM_CTZ.clipped();
+    ResponseTransaction tx(s);
+    if (!tx.active() || !tx.lockQuotation(quote.CNSCTZ.str()))
+        return refuse(ctx, ResponseTransaction::refusal(what, tx.error()));
     ui::FormRequest request(s.Access.CTZI, ui::Request::Change);
     request.open();
     i.Q_OFRECIDA = qty;
@@ -187,6 +200,8 @@ int answerItem(CommandContext &ctx, const ItemAnswer &a)
     ResponseRules rules(s, ctx.seams);
     if (!rules.afterItem(quote.CNSCTZ.str(), before.ITEM_CTZ.str()))
         return kFailed;
+    if (!tx.commit())
+        return refuse(ctx, ResponseTransaction::refusal(what, tx.error()));
     s.rec.CTZ.clear();
     s.rec.CTZ.CNSCTZ = quote.CNSCTZ.str();
     s.Access.CTZ.tryFetch(*s.rec.CTZ.def().primaryKey());
@@ -218,11 +233,12 @@ int answerCost(CommandContext &ctx, const std::string &imputation, const std::st
                                " no existe en la tabla de Imputaciones de la compañía " + s.GLO.CIAUSR.clipped());
 
     host::CTZCRecord &c = s.rec.CTZC;
-    // The number is primed and the line added under one lock of the cost
-    // lines, so that two answers at once do not take the same number.
-    db::Transaction tx(s.db(), 10000, {"CTZC"});
-    if (!tx.active())
-        return refuse(ctx, s.db().error().message);
+    // The number is primed and the line added under the lock of the
+    // quotation's row, so that two answers at once do not take the same
+    // number.
+    ResponseTransaction tx(s);
+    if (!tx.active() || !tx.lockQuotation(quote.CNSCTZ.str()))
+        return refuse(ctx, ResponseTransaction::refusal("la línea de costo", tx.error()));
     const std::string number = entry.primedCostNumber(quote.CNSCTZ.str());
     const std::string imputationCode = s.rec.IPF.IMPUTACION.str();
     ui::FormRequest request(s.Access.CTZC, ui::Request::Insert);
@@ -233,9 +249,14 @@ int answerCost(CommandContext &ctx, const std::string &imputation, const std::st
     c.IMPUTACION = imputationCode;
     c.COSTO = cost;
     c.DBCR = kind;
-    if (!request.complete() || !tx.commit())
-        return refuse(ctx, "No se pudo guardar la línea de costo " + number +
-                               (s.db().error() ? ": " + s.db().error().message : std::string()));
+    if (!request.complete()) {
+        // A refused write has been told by the file manager's error sink.
+        if (s.Access.CTZC.errorSink())
+            return kFailed;
+        return refuse(ctx, ResponseTransaction::refusal("la línea de costo " + number, s.Access.CTZC.error()));
+    }
+    if (!tx.commit())
+        return refuse(ctx, ResponseTransaction::refusal("la línea de costo " + number, tx.error()));
     ctx.out << "Cotización " << quote.NRO_CTZ.clipped() << ": costo " << number << " " << c.IMPUTACION.clipped()
             << " " << text::numberText(cost) << (kind.empty() ? "" : " " + kind) << "\n";
     return kOk;

@@ -1,6 +1,7 @@
 #include "travo/responses/FrmCTZIrpt.h"
 
 #include "travo/responses/ResponseEntry.h"
+#include "travo/responses/ResponseRules.h"
 
 #include <QDialog>
 #include <QFormLayout>
@@ -111,6 +112,13 @@ std::vector<ResponseForm::CodeField> FrmCTZIrpt::codeFields()
     currency.find = [this](const std::string &code) { return ResponseEntry(session()).findCurrency(code); };
     currency.chosen = [this] { return session().rec.MND.MONEDA.clipped(); };
     return {unit, currency};
+}
+
+bool FrmCTZIrpt::afterStore()
+{
+    // The award-flag and status rules of the answered item.
+    host::CTZIRecord &i = session().rec.CTZI;
+    return ResponseRules(session(), seams()).afterItem(i.CNSCTZ.str(), i.ITEM_CTZ.str());
 }
 
 TRAVO_REGISTER_PROCEDURE(FrmCTZIrpt)

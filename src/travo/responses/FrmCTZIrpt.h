@@ -32,6 +32,7 @@ protected:
                 "?CTZI:DIAS_ENTR",  "?CTZI:N_BULTOS", "?CTZI:KG_BRUTOS",    "?CTZI:KG_NETOS"};
     }
     std::vector<CodeField> codeFields() override;
+    bool afterStore() override;
 };
 
 } // namespace travo

@@ -3,6 +3,7 @@
 #include "platform/date/Date.h"
 #include "travo/responses/CostActions.h"
 #include "travo/responses/ResponseEntry.h"
+#include "travo/responses/ResponseRules.h"
 
 #include <QDialog>
 #include <QFormLayout>
@@ -249,6 +250,12 @@ ui::Level FrmCTZrpt::TakeAccepted(const ui::Event &e)
         }
     }
     return ResponseForm::TakeAccepted(e);
+}
+
+bool FrmCTZrpt::afterStore()
+{
+    // The status rule of an answered header.
+    return ResponseRules(session(), seams()).afterHeader(session().rec.CTZ.CNSCTZ.str());
 }
 
 TRAVO_REGISTER_PROCEDURE(FrmCTZrpt)

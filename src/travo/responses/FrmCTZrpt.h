@@ -47,6 +47,7 @@ protected:
                 "?CTZ:FORMAPAGO",   "?CTZ:DIAS_DSCTO", "?CTZ:PORC_DSCTO", "?CTZ:TASA_MORA"};
     }
     std::vector<CodeField> codeFields() override;
+    bool afterStore() override;
 
 private:
     void setUpCosts(QTableView *list);

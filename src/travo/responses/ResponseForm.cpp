@@ -6,6 +6,7 @@
 #include "platform/text/Text.h"
 #include "travo/responses/FieldSecurity.h"
 #include "travo/responses/ResponseEntry.h"
+#include "travo/responses/ResponseTransaction.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -268,32 +269,48 @@ bool ResponseForm::complete()
 
 bool ResponseForm::save()
 {
-    if (openingRequest() == ui::Request::Insert) {
-        // The row is added under the table's lock, so that what
-        // beforeInsert() reads (a free line number) stays true.
-        db::Transaction tx(primary_.connection(), 10000, {primary_.def().name});
-        if (!tx.active()) {
-            seams().message("No se pudo guardar el registro: " + primary_.connection().error().message,
-                            window().windowTitle().toStdString(), ui::Icon::Exclamation, ui::Ok);
-            return false;
-        }
-        beforeInsert();
-        if (request_->complete() && tx.commit())
-            return true;
-        if (!primary_.errorSink())
-            seams().message("No se pudo guardar el registro: " + (primary_.error() ? primary_.error().message
-                                                                                 : primary_.connection().error().message),
-                            window().windowTitle().toStdString(), ui::Icon::Exclamation, ui::Ok);
+    if (!request_->stores())
+        return request_->complete();
+    const std::string title = window().windowTitle().toStdString();
+    file::Record &buffer = primary_.buffer();
+    const RowSnapshot typed(buffer);
+    auto putBack = [&] {
+        for (int c = 0; c < int(typed.values().size()); ++c)
+            buffer.set(c, typed.values()[c]);
+    };
+    // The row and the rules it triggers are stored together, under the
+    // lock of its quotation's row (which also keeps a line number primed
+    // by beforeInsert() free).
+    ResponseTransaction tx(session());
+    auto refuse = [&](const std::string &message) {
+        tx.rollback();
+        putBack();
+        if (!message.empty())
+            seams().message(message, title, ui::Icon::Exclamation, ui::Ok);
         return false;
+    };
+    const int quotation = primary_.def().column("CNSCTZ");
+    if (!tx.active() || !tx.lockQuotation(buffer.text(quotation)))
+        return refuse(ResponseTransaction::refusal("el registro", tx.error()));
+    if (openingRequest() == ui::Request::Insert) {
+        beforeInsert();
+        if (!request_->complete()) {
+            const db::Error e = primary_.error() ? primary_.error() : primary_.connection().error();
+            // A refused write has been told by the file manager's error sink.
+            return refuse(primary_.errorSink() ? std::string() : ResponseTransaction::refusal("el registro", e));
+        }
+    } else {
+        db::Error error;
+        const SaveResult r = completeUnchanged(*request_, primary_, asRead_, &error);
+        if (r != SaveResult::Saved)
+            return refuse(r == SaveResult::Failed && primary_.errorSink() ? std::string() : saveRefusal(r, error));
     }
-    db::Error error;
-    const SaveResult r = completeUnchanged(*request_, primary_, asRead_, &error);
-    if (r == SaveResult::Saved)
-        return true;
-    // A refused write has been told by the file manager's error sink.
-    if (r != SaveResult::Failed || !primary_.errorSink())
-        seams().message(saveRefusal(r, error), window().windowTitle().toStdString(), ui::Icon::Exclamation, ui::Ok);
-    return false;
+    // The rules have told their refusal.
+    if (!afterStore())
+        return refuse({});
+    if (!tx.commit())
+        return refuse(ResponseTransaction::refusal("el registro", tx.error()));
+    return true;
 }
 
 ui::Level ResponseForm::TakeAccepted(const ui::Event &e)

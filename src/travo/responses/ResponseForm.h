@@ -13,7 +13,9 @@
 // platform's form request (ui::FormRequest); typed numbers and dates are
 // read with their pictures by the window's binding, which refuses a value
 // that does not fit with a message and keeps the focus on the field.
-// Cancel stores nothing and puts the buffer back as it was. A request the
+// The row is stored with the rules it triggers (afterStore()) in one
+// ResponseTransaction: all of it or nothing, the typed values kept in the
+// form on a refusal. Cancel stores nothing and puts the buffer back as it was. A request the
 // user holds no right for on this form (change without A_MOD, ...) is
 // refused when it would store, with the security library's message.
 
@@ -72,8 +74,12 @@ protected:
     virtual std::vector<CodeField> codeFields() { return {}; }
     // Insert: the cleared buffer gets its key and proposed values.
     virtual void prime(file::Record &) {}
-    // Insert, just before the row is added, under the table's lock.
+    // Insert, just before the row is added, under the lock of its
+    // quotation's row.
     virtual void beforeInsert() {}
+    // Once the row is stored, in the same transaction: the rules the row
+    // triggers. False (told) stores nothing of it all.
+    virtual bool afterStore() { return true; }
 
     // Procedure hooks used here; forms that override them call these.
     bool prepare() override;

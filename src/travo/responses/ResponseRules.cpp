@@ -2,12 +2,9 @@
 
 #include "platform/text/Text.h"
 #include "travo/data/StateCodes.h"
+#include "travo/responses/ResponseTransaction.h"
 
 namespace travo {
-
-namespace {
-constexpr int kLockWaitMs = 10000;
-}
 
 ResponseRules::ResponseRules(host::Session &session, ui::Seams &seams) : s_(session), seams_(seams) {}
 
@@ -29,123 +26,162 @@ std::string ResponseRules::quotationFilterSql()
 void ResponseRules::refused(const db::Error &error, std::string_view what)
 {
     failed_ = true;
-    seams_.message("No se pudo guardar " + std::string(what) + ": " + error.message +
-                       "|Los registros quedan como estaban.",
-                   kFailureCaption, ui::Icon::Exclamation, ui::Ok);
+    seams_.message(ResponseTransaction::refusal(what, error), kFailureCaption, ui::Icon::Exclamation, ui::Ok);
 }
 
-bool ResponseRules::quotationAnswered()
+bool ResponseRules::quotationAnswered(bool write, bool &due, db::Error &error)
 {
     host::CTZRecord &q = s_.rec.CTZ;
     file::FileManager &fm = s_.Access.CTZ;
     q.clear();
     q.CNSCTZ = s_.rec.CTZI.CNSCTZ.str();
-    if (!fm.tryFetch(*q.def().primaryKey()))
-        return !fm.error();
+    if (!(write ? fm.tryFetchLocked() : fm.tryFetch(*q.def().primaryKey()))) {
+        error = fm.error();
+        return !error;
+    }
     if (q.F_RESPUESTA == 0 || !codeBelow(q.STATUS.str(), status::Respuesta))
         return true;
+    due = true;
+    if (!write)
+        return true;
+    const host::CTZRecord read = q;
     q.STATUS = status::Respuesta;
-    return fm.tryUpdate();
+    if (fm.tryUpdate())
+        return true;
+    error = fm.error();
+    q = read;
+    return false;
 }
 
-bool ResponseRules::afterItem(std::string_view cnsctz, std::string_view item)
+bool ResponseRules::itemRule(std::string_view cnsctz, std::string_view item, bool write, bool &due, db::Error &error)
 {
-    offerWithdrawn_ = failed_ = false;
-    db::Connection &db = s_.db();
+    due = false;
     host::CTZIRecord &i = s_.rec.CTZI;
-    const host::CTZRecord quoteBefore = s_.rec.CTZ;
-    const std::string what = "el estado del item " + text::clip(item);
-
-    db::Transaction tx(db, kLockWaitMs, {"CTZI", "CTZ"});
-    if (!tx.active()) {
-        refused(db.error(), what);
-        return false;
-    }
+    file::FileManager &fm = s_.Access.CTZI;
     i.clear();
     i.CNSCTZ = text::clip(cnsctz);
     i.ITEM_CTZ = text::clip(item);
-    if (!s_.Access.CTZI.tryFetch(*i.def().primaryKey())) {
-        if (!s_.Access.CTZI.error())
-            return true;   // gone: nothing to do
-        refused(s_.Access.CTZI.error(), what);
-        return false;
+    if (!(write ? fm.tryFetchLocked() : fm.tryFetch(*i.def().primaryKey()))) {
+        error = fm.error();
+        return !error;   // gone: nothing to do
     }
-    const host::CTZIRecord itemBefore = i;
-    const db::Error *error = nullptr;
+    const host::CTZIRecord read = i;
+    auto refusedWrite = [&] {
+        error = fm.error();
+        i = read;
+        return false;
+    };
     if (i.Q_OFRECIDA > 0) {
         if (codeBelow(i.ADJUDICADO.str(), adjudicado::Offered)) {
-            i.ADJUDICADO = adjudicado::Offered;
-            if (!s_.Access.CTZI.tryUpdate())
-                error = &s_.Access.CTZI.error();
+            due = true;
+            if (write) {
+                i.ADJUDICADO = adjudicado::Offered;
+                if (!fm.tryUpdate())
+                    return refusedWrite();
+            }
         }
-        if (!error && !quotationAnswered())
-            error = &s_.Access.CTZ.error();
-    } else {
-        if (codeAbove(i.ADJUDICADO.str(), adjudicado::Evaluated))
+        if (quotationAnswered(write, due, error))
             return true;
-        i.UND_OFR = "";
-        i.MONEDA_OFR = "";
-        i.DIAS_ENTR = 0;
-        i.PCIO_UNT_OFR = 0;
-        i.ADJUDICADO = adjudicado::Printed;
-        if (s_.Access.CTZI.tryUpdate())
-            offerWithdrawn_ = true;
-        else
-            error = &s_.Access.CTZI.error();
-    }
-    if (!error && !tx.commit())
-        error = &db.error();
-    if (error) {
-        const db::Error copy = *error;
-        tx.rollback();
-        i = itemBefore;
-        s_.rec.CTZ = quoteBefore;
-        offerWithdrawn_ = false;
-        refused(copy, what);
+        i = read;
         return false;
     }
+    if (codeAbove(i.ADJUDICADO.str(), adjudicado::Evaluated))
+        return true;
+    // An offer already withdrawn is not written again.
+    if (i.UND_OFR.empty() && i.MONEDA_OFR.empty() && i.DIAS_ENTR == 0 && i.PCIO_UNT_OFR == 0 &&
+        codeEquals(i.ADJUDICADO, adjudicado::Printed))
+        return true;
+    due = true;
+    if (!write)
+        return true;
+    i.UND_OFR = "";
+    i.MONEDA_OFR = "";
+    i.DIAS_ENTR = 0;
+    i.PCIO_UNT_OFR = 0;
+    i.ADJUDICADO = adjudicado::Printed;
+    if (!fm.tryUpdate())
+        return refusedWrite();
+    offerWithdrawn_ = true;
     return true;
 }
 
-bool ResponseRules::afterHeader(std::string_view cnsctz)
+bool ResponseRules::headerRule(std::string_view cnsctz, bool write, bool &due, db::Error &error)
 {
-    offerWithdrawn_ = failed_ = false;
-    db::Connection &db = s_.db();
+    due = false;
     host::CTZRecord &q = s_.rec.CTZ;
+    file::FileManager &fm = s_.Access.CTZ;
     const host::CTZRecord before = q;
-    const std::string what = "el estado de la Cotización";
-
-    db::Transaction tx(db, kLockWaitMs, {"CTZ"});
-    if (!tx.active()) {
-        refused(db.error(), what);
-        return false;
-    }
     q.clear();
     q.CNSCTZ = text::clip(cnsctz);
-    if (!s_.Access.CTZ.tryFetch(*q.def().primaryKey())) {
-        const db::Error e = s_.Access.CTZ.error();
+    if (!(write ? fm.tryFetchLocked() : fm.tryFetch(*q.def().primaryKey()))) {
+        error = fm.error();
         q = before;
-        if (!e)
-            return true;
-        refused(e, what);
-        return false;
+        return !error;
     }
     if (q.F_RESPUESTA == 0 || !codeBelow(q.STATUS.str(), status::Impresa))
         return true;
-    const host::CTZRecord stored = q;
+    due = true;
+    if (!write)
+        return true;
+    const host::CTZRecord read = q;
     q.STATUS = status::Impresa;
-    db::Error e;
-    if (!s_.Access.CTZ.tryUpdate())
-        e = s_.Access.CTZ.error();
-    else if (!tx.commit())
-        e = db.error();
-    if (e) {
-        tx.rollback();
-        q = stored;
+    if (fm.tryUpdate())
+        return true;
+    error = fm.error();
+    q = read;
+    return false;
+}
+
+template <class Rule>
+bool ResponseRules::run(std::string_view cnsctz, std::string_view what, Rule rule)
+{
+    offerWithdrawn_ = failed_ = false;
+    db::Connection &db = s_.db();
+    bool due = false;
+    db::Error error;
+    auto fail = [&](const db::Error &e) {
+        offerWithdrawn_ = false;
         refused(e, what);
         return false;
+    };
+    // Inside the caller's storing: its transaction holds the locks.
+    if (db.inTransaction())
+        return rule(true, due, error) || fail(error);
+    // On its own: a transaction only when there is something to write.
+    if (!rule(false, due, error))
+        return fail(error);
+    if (!due)
+        return true;
+    ResponseTransaction tx(s_);
+    if (!tx.active() || !tx.lockQuotation(cnsctz))
+        return fail(tx.error());
+    if (!rule(true, due, error)) {
+        tx.rollback();
+        return fail(error);
     }
+    if (!tx.commit())
+        return fail(tx.error());
     return true;
+}
+
+bool ResponseRules::afterItem(std::string_view cnsctzGiven, std::string_view itemGiven)
+{
+    // Copies: the values may live in the buffers the rules read into.
+    const std::string cnsctz(cnsctzGiven), item(itemGiven);
+    const host::CTZRecord quoteBefore = s_.rec.CTZ;
+    const bool ok = run(cnsctz, "el estado del item " + text::clip(item), [&](bool write, bool &due, db::Error &e) {
+        return itemRule(cnsctz, item, write, due, e);
+    });
+    if (!ok)
+        s_.rec.CTZ = quoteBefore;
+    return ok;
+}
+
+bool ResponseRules::afterHeader(std::string_view cnsctzGiven)
+{
+    const std::string cnsctz(cnsctzGiven);
+    return run(cnsctz, "el estado de la Cotización",
+               [&](bool write, bool &due, db::Error &e) { return headerRule(cnsctz, write, due, e); });
 }
 
 } // namespace travo

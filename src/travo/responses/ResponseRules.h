@@ -14,9 +14,15 @@
 // Header rule: a quotation with a response date whose status is blank
 // becomes printed ("1").
 //
-// Each rule re-reads the rows it changes just before writing them. The
-// writes of one rule run in one transaction: when one is refused the user
-// is told, nothing is stored and the buffers get the stored rows back.
+// Each rule re-reads the rows it changes just before writing them, locked.
+// Run while a response is stored (a response form's or the answer's
+// transaction is open) a rule writes inside that transaction, so the row
+// and the rule it triggers are stored together; a refused write is told and
+// the caller rolls the whole storing back. Run on its own, a rule first
+// reads whether it has anything to write and only then writes, in a
+// ResponseTransaction of its own. Either way, when a write is refused (or a
+// lock not had in time) the user is told, nothing is stored and the
+// buffers get the rows as read back.
 
 #include "host/session/Session.h"
 #include "platform/ui/Seams.h"
@@ -49,9 +55,14 @@ public:
     static constexpr const char *kFailureCaption = "Respuestas a Cotizaciones";
 
 private:
-    // The quotation status rule on the quotation of the item in CTZI, inside
-    // the item rule's transaction; false when the write was refused.
-    bool quotationAnswered();
+    // The rules on the stored rows. With `write` false they only read and
+    // set `due` when they would write; false with `error` on a refused
+    // read or write.
+    bool itemRule(std::string_view cnsctz, std::string_view item, bool write, bool &due, db::Error &error);
+    bool quotationAnswered(bool write, bool &due, db::Error &error);
+    bool headerRule(std::string_view cnsctz, bool write, bool &due, db::Error &error);
+    template <class Rule>
+    bool run(std::string_view cnsctz, std::string_view what, Rule rule);
     void refused(const db::Error &error, std::string_view what);
 
     host::Session &s_;

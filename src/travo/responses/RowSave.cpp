@@ -1,5 +1,9 @@
 #include "travo/responses/RowSave.h"
 
+#include "travo/responses/ResponseTransaction.h"
+
+#include <optional>
+
 namespace travo {
 
 namespace {
@@ -29,10 +33,10 @@ bool RowSnapshot::sameAs(const file::Record &row) const
 SaveResult completeUnchanged(ui::FormRequest &request, file::FileManager &file, const RowSnapshot &asRead,
                              db::Error *error)
 {
-    auto failed = [&](const db::Error &e) {
+    auto failed = [&](const db::Error &e, SaveResult result = SaveResult::Failed) {
         if (error)
             *error = e;
-        return SaveResult::Failed;
+        return result;
     };
     if (request.request() != ui::Request::Change || !asRead.taken())
         return request.complete() ? SaveResult::Saved : failed(file.error());
@@ -44,25 +48,28 @@ SaveResult completeUnchanged(ui::FormRequest &request, file::FileManager &file, 
             buffer.set(c, wanted[c]);
     };
     db::Connection &db = file.connection();
-    db::Transaction tx(db, kLockWaitMs, {file.def().name});
-    if (!tx.active())
-        return failed(db.error());
-    // The stored row, by the key of the row as read.
+    std::optional<db::Transaction> tx;
+    if (!db.inTransaction()) {
+        tx.emplace(db, kLockWaitMs, std::vector<std::string>{file.def().name}, db::TableLock::Writers);
+        if (!tx->active())
+            return failed(db.error(), SaveResult::Refused);
+    }
+    // The stored row, by the key of the row as read, locked until the end.
     for (int c = 0; c < int(asRead.values().size()); ++c)
         buffer.set(c, asRead.values()[c]);
-    const bool found = file.tryFetch(*file.def().primaryKey());
+    const bool found = file.tryFetchLocked();
     const db::Error readError = file.error();
     const bool same = found && asRead.sameAs(buffer);
     restore();
     if (!found)
-        return readError ? failed(readError) : SaveResult::Gone;
+        return readError ? failed(readError, SaveResult::Refused) : SaveResult::Gone;
     if (!same)
         return SaveResult::ChangedMeanwhile;
     if (!request.complete())
         return failed(file.error() ? file.error() : db.error());
-    if (!tx.commit()) {
+    if (tx && !tx->commit()) {
         restore();
-        return failed(db.error());
+        return failed(db.error(), SaveResult::Refused);
     }
     return SaveResult::Saved;
 }
@@ -77,6 +84,8 @@ std::string saveRefusal(SaveResult result, const db::Error &error)
                "Sus cambios no se guardaron: cancele y vuelva a abrir el registro.";
     case SaveResult::Gone:
         return "Otro usuario borró este registro mientras usted lo editaba.|Sus cambios no se guardaron.";
+    case SaveResult::Refused:
+        return ResponseTransaction::refusal("el registro", error);
     case SaveResult::Failed:
         break;
     }

@@ -4,10 +4,12 @@
 // other's answer without a word.
 //
 // The form takes a snapshot of the row when it opens. Completing a change
-// locks the table, reads the row again by its primary key and compares
-// every column with the snapshot; only an unchanged row is stored, by the
-// form's request (ui::FormRequest), in the same transaction. On a refusal
-// the buffer keeps what was typed. Other requests complete as they are.
+// reads the row again by its primary key, locking it, and compares every
+// column with the snapshot; only an unchanged row is stored, by the form's
+// request (ui::FormRequest), in the same transaction: the caller's when
+// one is open (it then commits or rolls back), otherwise one of its own
+// beside the table's other writers. On a refusal the buffer keeps what was
+// typed. Other requests complete as they are.
 
 #include "platform/db/Connection.h"
 #include "platform/file/FileManager.h"
@@ -31,16 +33,18 @@ private:
     std::vector<db::Value> values_;
 };
 
-enum class SaveResult { Saved, ChangedMeanwhile, Gone, Failed };
+enum class SaveResult { Saved, ChangedMeanwhile, Gone, Failed, Refused };
 
 // FormRequest::complete() on `file` (the request's file), guarded as above
-// for a change. Failed: the database refused (the file manager's error sink
-// has been told; `error` receives the error).
+// for a change. Failed: the database refused the store (the file manager's
+// error sink has been told); Refused: it refused before the store (the row
+// not read or its lock not had in time), told by no one yet. `error`
+// receives the error of either.
 SaveResult completeUnchanged(ui::FormRequest &request, file::FileManager &file, const RowSnapshot &asRead,
                              db::Error *error = nullptr);
 
-// The message for ChangedMeanwhile and Gone (and Failed, for callers
-// without an error sink).
+// The message for ChangedMeanwhile, Gone and Refused (and Failed, for
+// callers without an error sink).
 std::string saveRefusal(SaveResult result, const db::Error &error);
 
 } // namespace travo

@@ -95,6 +95,42 @@ TEST_P(DbTransaction, secondBeginOnLockedTablesWaitsOutItsTimeout)
     EXPECT_TRUE(other->commit());
 }
 
+// Writers beside each other: on PostgreSQL two of them hold the tables at
+// once and wait only for a row the other locked (within their timeout),
+// while a transaction that takes the tables whole waits for both. SQLite
+// has one writer at a time.
+TEST_P(DbTransaction, writersBesideEachOtherWaitOnlyForTheRowsTheyShare)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite has one writer at a time";
+    ASSERT_TRUE(db().exec("INSERT INTO t (id, s) VALUES (1, 'a'), (2, 'b')"));
+    auto other = connect(), third = connect();
+    ASSERT_TRUE(other && third);
+    const std::vector<std::string> tables = {"t", "u"};
+    const std::string lockRow = db().lockingSelect("SELECT s FROM t WHERE id = ?");
+    ASSERT_TRUE(db().beginWriting(1000, tables)) << db().error().message;
+    auto mine = db().query(lockRow, {int64_t(1)});
+    ASSERT_TRUE(mine && mine->next()) << db().error().message;
+    mine.reset();
+
+    ASSERT_TRUE(other->beginWriting(200, tables)) << other->error().message;
+    auto theirs = other->query(lockRow, {int64_t(2)});
+    ASSERT_TRUE(theirs && theirs->next()) << other->error().message;
+    theirs.reset();
+    EXPECT_TRUE(other->exec("UPDATE t SET s = 'B' WHERE id = 2")) << other->error().message;
+    // The row the first writer holds: not had within the timeout.
+    EXPECT_FALSE(other->query(lockRow, {int64_t(1)}));
+    EXPECT_TRUE(db::lockNotHad(other->error())) << other->error().message;
+    other->rollback();
+
+    EXPECT_FALSE(third->begin(200, tables));
+    EXPECT_TRUE(db::lockNotHad(third->error())) << third->error().message;
+    EXPECT_FALSE(db::lockNotHad(db::Error{}));
+    ASSERT_TRUE(db().commit());
+    ASSERT_TRUE(third->begin(200, tables)) << third->error().message;
+    EXPECT_TRUE(third->commit());
+}
+
 TEST_P(DbTransaction, lockingAnUnknownTableFails)
 {
     if (!isPostgres())

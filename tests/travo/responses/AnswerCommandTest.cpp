@@ -6,6 +6,10 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 using namespace responsestest;
 
 namespace {
@@ -177,6 +181,99 @@ TEST_P(AnswerCommandTest, theAddAndChangeRightsOfTheResponsesWindowDecide)
         EXPECT_EQ(r.code, c.cost ? 0 : 1) << r.err;
         EXPECT_EQ(costLines(), before + (c.cost ? 1 : 0));
     }
+}
+
+// The offer and the flag it triggers are one storing: when the flag cannot
+// be stored, the offer is not stored either.
+TEST_P(AnswerCommandTest, anOfferWhoseFlagIsRefusedIsNotStoredEither)
+{
+    addCatalogues();
+    addQuote("Q1", "00000001", "1");
+    addItem("Q1", "0001", "1", 0);   // no offer yet: an offer makes it "2"
+    addItem("Q1", "0002", "2", 8);   // offered: a quantity of 0 withdraws it
+    refuseFlagChanges();
+    const struct {
+        const char *item, *qty;
+        double storedQty;
+        const char *storedFlag;
+    } cases[] = {{"0001", "5", 0, "1"}, {"0002", "0", 8, "2"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        Result r = batch({"answer", "00000001", "--item", c.item, "--qty", c.qty, "--price", "10"});
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.err.find("adjudicado rechazado"), std::string::npos) << r.err;
+        const host::CTZIRecord i = item("Q1", c.item);
+        EXPECT_EQ(i.Q_OFRECIDA, c.storedQty);
+        EXPECT_EQ(i.ADJUDICADO.str(), c.storedFlag);
+        EXPECT_EQ(i.PCIO_UNT_OFR, 12.5);
+    }
+    EXPECT_EQ(quote("Q1").STATUS.str(), "1");
+}
+
+// Buyers answering different quotations at once, with two order generations
+// and status lists beside them: no answer deadlocks, none is half stored
+// (an offer with the flag of no offer, or the other way round), and one
+// that could not have its locks in time says so and stores nothing.
+TEST_P(AnswerCommandTest, buyersAnsweringAtOnceBesideGenerationsStoreWholeAnswers)
+{
+    Result init = batch({"init", "--scale", "1000"});
+    ASSERT_EQ(init.code, 0) << init.err;
+    std::vector<QString> numbers;
+    {
+        auto c = session().db().query("SELECT NRO_CTZ FROM CTZ WHERE STATUS = '1' ORDER BY NRO_CTZ");
+        ASSERT_TRUE(c);
+        while (c->next() && numbers.size() < 30)
+            numbers.push_back(QString::fromStdString(c->text(0)));
+    }
+    ASSERT_GE(numbers.size(), 10u);
+    const QStringList signOn{"--db", QString::fromStdString(freshUrl()), "--user", "ADMIN"};
+    struct Run {
+        std::unique_ptr<QProcess> process;
+        bool answer;
+        QString what;
+    };
+    // Starts every command at once, then waits for them all.
+    auto runAtOnce = [&](std::vector<std::pair<QStringList, bool>> commands) {
+        std::vector<Run> runs;
+        for (auto &[args, answer] : commands) {
+            Run r{std::make_unique<QProcess>(), answer, args.join(' ')};
+            r.process->start(TRAVO_BATCH, signOn + args);
+            runs.push_back(std::move(r));
+        }
+        for (Run &r : runs) {
+            EXPECT_TRUE(r.process->waitForFinished(120000)) << r.what.toStdString();
+            const std::string err = r.process->readAllStandardError().toStdString();
+            EXPECT_EQ(err.find("deadlock"), std::string::npos) << r.what.toStdString() << ": " << err;
+            if (r.answer && r.process->exitCode() != 0) {
+                EXPECT_NE(err.find("en uso por otro proceso"), std::string::npos) << r.what.toStdString() << ": "
+                                                                                  << err;
+            }
+        }
+    };
+    std::vector<std::pair<QStringList, bool>> headers;
+    for (const QString &n : numbers)
+        headers.push_back({{"answer", n, "--response-date", "01.12.2026"}, true});
+    runAtOnce(headers);
+
+    std::vector<std::pair<QStringList, bool>> items;
+    for (const QString &n : numbers)
+        items.push_back({{"answer", n, "--item", "0001", "--qty", "3", "--price", "10"}, true});
+    for (int i = 0; i < 3; ++i)
+        items.push_back({{"generate-orders"}, false});
+    for (int i = 0; i < 5; ++i)
+        items.push_back({{"status"}, false});
+    runAtOnce(items);
+
+    auto value = [&](const std::string &sql) {
+        auto c = session().db().query(sql);
+        return c && c->next() ? c->text(0) : std::string("?");
+    };
+    EXPECT_EQ(value("SELECT COUNT(*) FROM CTZI WHERE (Q_OFRECIDA > 0) <> (ADJUDICADO >= '2')"), "0");
+    // An answered item's quotation is answered too.
+    EXPECT_EQ(value("SELECT COUNT(*) FROM CTZI JOIN CTZ ON CTZ.CNSCTZ = CTZI.CNSCTZ "
+                    "WHERE CTZI.ADJUDICADO = '2' AND CTZ.STATUS < '2'"),
+              "0");
+    EXPECT_GT(std::stoi(value("SELECT COUNT(*) FROM OCP")), 0);
 }
 
 TRAVO_INSTANTIATE_DB_TESTS(AnswerCommandTest);

@@ -383,7 +383,35 @@ TEST_P(ResponseWindowsTest, itemFormChecksUnitAndCurrencyAndStoresTheOffer)
     EXPECT_EQ(i.UND_OFR.str(), "UND");
     EXPECT_EQ(i.MONEDA_OFR.str(), "COP");
     EXPECT_EQ(i.DIAS_ENTR, 12);
-    EXPECT_EQ(i.ADJUDICADO.str(), "1");   // the browse moves the flag, not the form
+    // The offer is stored with the flag and status it triggers.
+    EXPECT_EQ(i.ADJUDICADO.str(), "2");
+    EXPECT_EQ(quote("Q1").STATUS.str(), "2");
+}
+
+TEST_P(ResponseWindowsTest, anOfferWhoseFlagIsRefusedIsNotStoredEitherAndTheFormStaysOpen)
+{
+    addQuote("Q1", "00000001", "1");
+    addItem("Q1", "0001", "1", 0);
+    refuseFlagChanges();
+    loadItem("Q1", "0001");
+    session().GlobalRequest = ui::Request::Change;
+    travo::FrmCTZIrpt f(session(), module);
+    ASSERT_TRUE(f.open());
+    type(f, "?CTZI:Q_OFRECIDA", "5");
+    type(f, "?CTZI:PCIO_UNT_OFR", "30");
+    click(f, "?OK");
+    EXPECT_TRUE(f.isOpen());
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_NE(seams.messages[0].text.find("adjudicado rechazado"), std::string::npos) << seams.messages[0].text;
+    // What was typed stays in the form; nothing of it is stored.
+    EXPECT_EQ(shown(f, "?CTZI:Q_OFRECIDA").trimmed(), "5.00");
+    const host::CTZIRecord i = item("Q1", "0001");
+    EXPECT_EQ(i.Q_OFRECIDA, 0);
+    EXPECT_EQ(i.PCIO_UNT_OFR, 12.5);
+    EXPECT_EQ(i.ADJUDICADO.str(), "1");
+    EXPECT_EQ(quote("Q1").STATUS.str(), "1");
+    click(f, "?Cancel");
+    EXPECT_EQ(f.finish(), ui::RequestCancelled);
 }
 
 TEST_P(ResponseWindowsTest, theSecondUserSavingTheSameItemIsRefused)

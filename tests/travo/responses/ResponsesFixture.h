@@ -144,6 +144,27 @@ protected:
         }
     }
 
+    // Makes every UPDATE of CTZI that changes ADJUDICADO fail with
+    // "adjudicado rechazado" (the offer itself is stored, its flag is not).
+    void refuseFlagChanges()
+    {
+        db::Connection &db = session().db();
+        if (isPostgres()) {
+            ASSERT_TRUE(db.exec("CREATE OR REPLACE FUNCTION refuse_flag() RETURNS trigger AS $$ BEGIN "
+                                "IF NEW.ADJUDICADO IS DISTINCT FROM OLD.ADJUDICADO THEN "
+                                "RAISE EXCEPTION 'adjudicado rechazado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"))
+                << db.error().message;
+            ASSERT_TRUE(db.exec("CREATE TRIGGER refuse_flag BEFORE UPDATE ON CTZI FOR EACH ROW EXECUTE FUNCTION "
+                                "refuse_flag()"))
+                << db.error().message;
+        } else {
+            ASSERT_TRUE(db.exec("CREATE TRIGGER refuse_flag BEFORE UPDATE ON CTZI WHEN "
+                                "NEW.ADJUDICADO IS NOT OLD.ADJUDICADO BEGIN "
+                                "SELECT RAISE(ABORT, 'adjudicado rechazado'); END"))
+                << db.error().message;
+        }
+    }
+
     ui::ScriptedSeams seams;
 };
 

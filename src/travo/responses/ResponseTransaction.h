@@ -1,0 +1,52 @@
+#pragma once
+// One storing of a supplier's answer: the row a response form (or the
+// batch's answer) writes and the award-flag and status rules it triggers
+// commit together or not at all.
+//
+// The transaction goes beside the other buyers' (db::TableLock::Writers on
+// CTZ, CTZI and CTZC, named in the order the order generation and deletion
+// lock them): buyers answering different quotations never wait for each
+// other, while a generation or a deletion, which locks those tables for
+// itself, is waited for at most kLockWaitMs and then keeps out until the
+// answer commits. Inside, the quotation's row is locked first and then the
+// rows written, so two answers of one quotation run one after the other.
+// Every lock not had within kLockWaitMs ends the storing as busy, with
+// nothing stored.
+
+#include "host/session/Session.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace travo {
+
+class ResponseTransaction {
+public:
+    explicit ResponseTransaction(host::Session &session);
+
+    // Begun; otherwise error() tells why.
+    bool active() const { return tx_ && tx_->active(); }
+    const db::Error &error() const { return error_; }
+
+    // Locks the row of the quotation `cnsctz` until the end; false with
+    // error() when the lock was not had or the read refused (a quotation
+    // that is gone locks nothing and is not a failure).
+    bool lockQuotation(std::string_view cnsctz);
+    bool commit();
+    void rollback();
+
+    // The Spanish sentence for a storing refused with `error`: a lock not
+    // had in time is told as busy; any other refusal with the engine's own
+    // words.
+    static std::string refusal(std::string_view what, const db::Error &error);
+
+    static constexpr int kLockWaitMs = 10000;
+
+private:
+    host::Session &s_;
+    std::optional<db::Transaction> tx_;
+    db::Error error_;
+};
+
+} // namespace travo
