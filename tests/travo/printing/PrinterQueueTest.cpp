@@ -230,6 +230,61 @@ TEST_P(PrinterQueueTest, aQueueStoppedDuringTheRunMarksNothing)
     }
 }
 
+// The example format COTSTD prints through the queue as the module's own
+// report does: one named job, marked once taken; a queue that refuses it
+// marks nothing (and the format answers its error).
+TEST_P(PrinterQueueTest, aFormatLibraryPrintsThroughTheQueueToo)
+{
+    if (!testsupport::TestQueue::shared())
+        GTEST_SKIP() << "no test CUPS queue (scripts/test.sh starts one)";
+    testsupport::OwnCupsServer server(CUPS_TEST_QUEUE_SCRIPT);
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
+    const testsupport::TestQueue &queue = server.queue();
+    session().GLO.PATHDLL = COTSTD_DIR;
+    const std::string count = scalar("SELECT COUNT(*)" + std::string(kBlank));
+    const std::string first = scalar("SELECT MIN(NRO_CTZ)" + std::string(kBlank));
+    const std::string last = scalar("SELECT MAX(NRO_CTZ)" + std::string(kBlank));
+    std::vector<std::string> blank;
+    if (auto cursor = session().db().query("SELECT CNSCTZ" + std::string(kBlank)))
+        while (cursor->next())
+            blank.push_back(cursor->text(0));
+    auto print = [&] {
+        RequestLauncher launcher(session(), module);
+        launcher.setPrintMode(false);
+        launcher.buildFilter(false);
+        return launcher.accept("COTSTD", [] { return false; });
+    };
+
+    printTo(queue.queue);
+    LaunchResult r = print();
+    EXPECT_TRUE(seams.messages.empty()) << seams.messages[0].text;
+    EXPECT_EQ(std::to_string(r.marked), count);
+    EXPECT_EQ(queue.waitForJob(1), IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(queue.read(1, ".title"), "Solicitud de Cotización " + first + "-" + last);
+    const std::string text = testsupport::pdfText(queue.file(1, ".pdf"));
+    EXPECT_NE(text.find("SOLICITUD DE COTIZACIÓN"), std::string::npos) << text;
+    EXPECT_NE(text.find(first), std::string::npos) << text;
+
+    // Again, on a queue that refuses jobs.
+    for (const std::string &key : blank)
+        ASSERT_TRUE(session().db().exec("UPDATE CTZ SET STATUS = '' WHERE CNSCTZ = '" + key + "'"));
+    QProcess reject;
+    reject.start("cupsreject", {QString::fromStdString(queue.queue)});
+    reject.waitForFinished(30000);
+    ASSERT_EQ(reject.exitCode(), 0) << reject.readAllStandardError().toStdString();
+    seams.clearRecord();
+    printTo(queue.queue);
+    r = print();
+    EXPECT_EQ(r.marked, 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*)" + std::string(kBlank)), count);
+    EXPECT_EQ(seams.previews, 0);
+    ASSERT_EQ(seams.messages.size(), 2u);
+    EXPECT_EQ(seams.messages[0].text.rfind("No se pudo imprimir en " + queue.queue + "|", 0), 0u)
+        << seams.messages[0].text;
+    EXPECT_EQ(seams.messages[1].text.rfind("Error de Ejecución del DLL : ", 0), 0u) << seams.messages[1].text;
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(PrinterQueueTest);
 
 } // namespace

@@ -12,7 +12,9 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace travo;
@@ -129,6 +131,34 @@ TEST_P(WinRptCTZfmtoTest, withoutDefaultFormatPrintsThroughTheReportAndStaysOpen
     EXPECT_TRUE(w.window().isVisible());
     w.finish();
     module.TIPIMPR = 0;
+}
+
+// Through the example format COTSTD: a Cancelar in the device dialog ends
+// that print alone, without a message; the next Aceptar of the same window
+// prints and marks.
+TEST_P(WinRptCTZfmtoTest, aCancelledDeviceDialogLeavesTheNextFormatPrintWorking)
+{
+    setDefaultFormat("COTSTD");
+    session().GLO.PATHDLL = COTSTD_DIR;
+    QTemporaryDir dir;
+    WinRptCTZfmto w(session(), module);
+    ASSERT_TRUE(w.open());
+    ASSERT_EQ(w.LOC.RPRFORMATO, 1);
+
+    click(w, "?BUTTON4");   // no device answer: Cancelar
+    EXPECT_EQ(seams.devicesAsked.size(), 1u);
+    EXPECT_TRUE(seams.messages.empty()) << seams.messages[0].text;
+    EXPECT_EQ(status(), "");
+
+    seams.deviceAnswers.push_back({"Disco", dir.filePath("fmt.pdf").toStdString(), "", 1});
+    click(w, "?BUTTON4");
+    EXPECT_EQ(seams.devicesAsked.size(), 2u);
+    EXPECT_TRUE(seams.messages.empty()) << seams.messages[0].text;
+    EXPECT_EQ(w.lastLaunch().marked, 1);
+    EXPECT_EQ(status(), "1");
+    EXPECT_TRUE(QFile::exists(dir.filePath("fmt.pdf")));
+    EXPECT_EQ(reports, 0);
+    w.finish();
 }
 
 TEST_P(WinRptCTZfmtoTest, unknownFormatCodeOpensTheTemplateLookup)
