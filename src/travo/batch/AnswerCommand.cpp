@@ -6,7 +6,8 @@
 //   answer NRO_CTZ --item ITEM_CTZ --qty Q --price P [--unit U] [--currency M] [--days D]
 //   answer NRO_CTZ --cost IMPUTACION --amount A [--dbcr DB|CR]   (a new cost line)
 // Only a quotation the responses browse lists is answered, under the rights
-// of that window. Anything refused is told and nothing is stored: exit 1.
+// of that window and of its form. Anything refused is told and nothing is
+// stored: exit 1.
 
 #include "travo/batch/Command.h"
 
@@ -45,7 +46,6 @@ bool readNumber(const std::string &typed, file::Type type, const char *picture, 
         value = 0;
     return true;
 }
-const char *const kProcedure = "travo:BrwCTZrpt";
 
 std::string shownCode(const std::string &c)
 {
@@ -292,16 +292,11 @@ int run(CommandContext &ctx)
     if (!cost && (amount || dbcr))
         return ctx.usage("--amount y --dbcr van con --cost");
 
-    // The command table checked kProcedure before this ran (O_VERIFI):
-    // ZUL holds its rights.
+    // The rights of the browse and of the form (procedure, add or change,
+    // control security) were checked before this ran (ctx.road, whose last
+    // window is the form); ZUL holds the form's. The form's field-level
+    // security of the entries given goes here, before anything is read.
     host::Session &s = ctx.session;
-    const int rights = s.ZUL.A_ADI + s.ZUL.A_MOD + s.ZUL.A_BOR + s.ZUL.A_VERONLY;
-    // The forms open for view only without any right, and store nothing then;
-    // a cost line is an insert, the rest a change.
-    if (rights == 0 || (cost ? !s.ZUL.A_ADI : !s.ZUL.A_MOD))
-        return refuse(ctx, "El usuario " + s.ZUL.USUARIO.clipped() + " no tiene permiso para " +
-                               (cost ? "adicionar" : "modificar") + " en " + kProcedure);
-
     const std::string number = text::clip(numbers[0]);
     if (!findQuotation(ctx, number))
         return kFailed;

@@ -3,34 +3,114 @@
 #include "host/security/Security.h"
 #include "host/session/Session.h"
 
+#include "platform/ui/Request.h"
+
 #include <algorithm>
-#include <map>
 
 namespace travo::batch {
 
 namespace {
 
-// The windows each command stands for, by security name. A new command that
-// reads or writes module data adds its line here.
-const std::map<std::string, std::vector<std::string>> kCommandProcedures = {
-    {"answer", {"travo:BrwCTZrpt"}},
-    {"assignments", {"Travo:SlcCTZasg"}},
-    {"award", {"travo:BrwCTZadj", "travo:WinCTZadj"}},
-    {"delete-order", {"Travo:SlcOCPrev"}},
-    {"evaluate", {"travo:WinRptCTZev", "travo:RptCTZev"}},
-    {"generate-orders", {"travo:WinGenOCP"}},
-    {"print-requests", {"travo:WinRptCTZfmto", "travo:rptCTZ"}},
-    {"quotations", {"travo:SlcCTZst"}},
-    {"set-password", {}},
-    {"status", {"travo:SlcCTZst"}},
-};
+using C = RoadControl;
+
+// A window opened from the menu (or called without a request) in which the
+// command uses no control.
+RoadWindow window(std::string procedure)
+{
+    RoadWindow w;
+    w.procedure = std::move(procedure);
+    return w;
+}
+
+// The criteria window and its row form, when a command takes --criteria:
+// "Indicar Clasificacion", the bounds and "Aceptar" of each row, then the
+// list's "Aceptar".
+void addCriteria(WindowRoad &road, Args &args)
+{
+    if (!args.value("--criteria"))
+        return;
+    road.push_back({"winclaCTZ", ui::Request::Select, FormRight::None,
+                    FormRight::None, {C{"?Button2", "Indicar Clasificacion"}, C{"?Button3", "Aceptar"}}});
+    road.push_back({"FrmQCLCTZ", ui::Request::Change, FormRight::None,
+                    FormRight::None, {C{"?QCL:DESDE", ""}, C{"?QCL:HASTA", ""}, C{"?Button2", "Aceptar"}}});
+}
+
+// The windows each command stands for, and what it does in them. A new
+// command that reads or writes module data adds its road here.
+std::optional<WindowRoad> roadOf(const std::string &command, Args &args)
+{
+    if (command == "set-password")
+        return WindowRoad{};
+    if (command == "quotations" || command == "status")
+        return WindowRoad{window("SlcCTZst")};
+    if (command == "assignments")
+        return WindowRoad{window("SlcCTZasg")};
+    if (command == "delete-order")
+        return WindowRoad{{"SlcOCPrev", 0, FormRight::None, FormRight::None, {C{"?Button4", "Borrar"}}}};
+    if (command == "generate-orders") {
+        WindowRoad road{window("WinGenOCP")};
+        if (args.flag("--trace"))
+            road[0].controls.push_back(C{"?loc:debug", ""});
+        road[0].controls.push_back(C{"?Button4", "Aceptar"});
+        addCriteria(road, args);
+        return road;
+    }
+    if (command == "award") {
+        const bool item = args.value("--item").has_value();
+        return WindowRoad{{"BrwCTZadj", 0, FormRight::None, FormRight::None,
+                           {item ? C{"?Button4", "Adjudicación por Item"} : C{"?Button5", "Adjudicacion Global"}}},
+                          {"WinCTZadj", 0, FormRight::None, FormRight::None, {C{"?Button2", "Aceptar"}}}};
+    }
+    if (command == "answer") {
+        if (args.value("--item")) {
+            RoadWindow form{"FrmCTZIrpt", ui::Request::Change, FormRight::Change, FormRight::None,
+                            {C{"?CTZI:Q_OFRECIDA", ""}, C{"?CTZI:PCIO_UNT_OFR", ""}}};
+            for (auto [option, control] : {std::pair{"--unit", "?CTZI:UND_OFR"}, std::pair{"--currency", "?CTZI:MONEDA_OFR"},
+                                           std::pair{"--days", "?CTZI:DIAS_ENTR"}})
+                if (args.value(option))
+                    form.controls.push_back(C{control, ""});
+            form.controls.push_back(C{"?OK", "Aceptar"});
+            return WindowRoad{{"BrwCTZrpt", 0, FormRight::None, FormRight::None, {C{"?Button4", "Respuesta"}}}, form};
+        }
+        if (args.value("--cost"))
+            return WindowRoad{{"BrwCTZrpt", 0, FormRight::None, FormRight::Add, {C{"?Insert", "Insertar"}}},
+                              {"FrmCTZC", ui::Request::Insert, FormRight::Add, FormRight::None,
+                               {C{"?CTZC:IMPUTACION", ""}, C{"?CTZC:COSTO", ""}, C{"?OK", "Aceptar"}}}};
+        return WindowRoad{{"BrwCTZrpt", 0, FormRight::None, FormRight::None, {C{"?Button5", "Respuesta"}}},
+                          {"FrmCTZrpt", ui::Request::Change, FormRight::Change, FormRight::None,
+                           {C{"?CTZ:F_RESPUESTA", ""}, C{"?OK", "Aceptar"}}}};
+    }
+    if (command == "evaluate") {
+        WindowRoad road{window("WinRptCTZev")};
+        if (args.value("--from"))
+            road[0].controls.push_back(C{"?glo:Nro_d", ""});
+        if (args.value("--to"))
+            road[0].controls.push_back(C{"?glo:nro_h", ""});
+        road[0].controls.push_back(C{"?Button4", "Aceptar"});
+        addCriteria(road, args);
+        road.push_back(window("RptCTZev"));
+        return road;
+    }
+    if (command == "print-requests") {
+        WindowRoad road{window("WinRptCTZfmto")};
+        const bool format = args.value("--format").has_value();
+        if (format)
+            road[0].controls.push_back(C{"?loc:formato", ""});
+        road[0].controls.push_back(C{"?Button4", "Aceptar"});
+        addCriteria(road, args);
+        // A format library prints instead of the module's report.
+        if (!format)
+            road.push_back(window("rptCTZ"));
+        return road;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
-const std::vector<std::string> *commandProcedures(const std::string &command)
+std::optional<WindowRoad> commandRoad(const std::string &command, Args args)
 {
-    auto it = kCommandProcedures.find(command);
-    return it == kCommandProcedures.end() ? nullptr : &it->second;
+    return roadOf(command, args);
 }
 
 bool CommandContext::allowed(const std::string &procedure) const

@@ -9,16 +9,18 @@
 //   }
 //
 // Every command but init signs on first (host::SignOnCheck). A command that
-// reads or writes module data is also entered in kCommandProcedures
-// (Command.cpp) with the security names of the windows it stands for: the
-// rights of those are checked (O_VERIFI) before it runs; a command missing
-// there is refused. Commands may check a further procedure themselves with
+// reads or writes module data has its road in commandRoad (Command.cpp):
+// the windows it stands for and the controls it uses in them, whose rights
+// are checked (WindowRoad.h) before it runs; a command without one is
+// refused. Commands may check a further procedure themselves with
 // ctx.allowed("travo:...").
 
 #include "travo/batch/Args.h"
 #include "travo/batch/HeadlessSeams.h"
+#include "travo/batch/WindowRoad.h"
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -50,6 +52,9 @@ struct CommandContext {
     std::ostream &err;               // messages (standard error)
     HeadlessSeams &seams;
     const GlobalOptions &options;
+    // The windows the command stands for, their rights checked before it
+    // ran; the last one is the form that stores.
+    const WindowRoad *road = nullptr;
 
     // Writes "travo-batch: text" to err and answers kUsage.
     int usage(const std::string &text) const;
@@ -71,10 +76,11 @@ struct CommandInfo {
     bool signsOn = true;
 };
 
-// The security names a command stands for ("generate-orders" ->
-// {"travo:WinGenOCP"}); null for a command that has no entry. An empty list
-// is a command that touches no module data (set-password checks ADMIN).
-const std::vector<std::string> *commandProcedures(const std::string &command);
+// The windows a command stands for, read from a copy of its arguments
+// ("answer --item" goes through the item form, "--criteria" through the
+// criteria window); an empty road for a command that touches no module
+// data (set-password checks ADMIN); nullopt for a command without one.
+std::optional<WindowRoad> commandRoad(const std::string &command, Args args);
 
 // Commands by name, in name order.
 class CommandRegistry {

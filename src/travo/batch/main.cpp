@@ -4,6 +4,7 @@
 #include "travo/batch/Terminal.h"
 
 #include "host/demo/DemoData.h"
+#include "host/security/Security.h"
 #include "host/security/SignOnCheck.h"
 #include "host/session/Session.h"
 #include "platform/text/Text.h"
@@ -169,8 +170,9 @@ int run(int argc, char **argv)
     const std::string shown = db::Connection::shownUrl(opt.url);
     if (db::Connection::urlKind(opt.url) == db::UrlKind::Invalid)
         return usageError("\"" + shown + "\" no es una base de datos: use sqlite:ARCHIVO o postgresql://...");
-    const std::vector<std::string> *procedures = commandProcedures(name);
-    if (command->signsOn && !procedures)
+    std::vector<std::string> rest(argv + i, argv + argc);
+    const std::optional<WindowRoad> road = commandRoad(name, Args(rest));
+    if (command->signsOn && !road)
         return usageError("el comando " + name + " no dice qué procedimiento ejecuta: no se ejecuta");
 
     StderrFileErrors fileErrors;
@@ -197,16 +199,17 @@ int run(int argc, char **argv)
         return kUsage;
     }
 
-    std::vector<std::string> rest(argv + i, argv + argc);
     Args args(std::move(rest));
     HeadlessSeams seams(std::cerr, opt.yes);
     CommandContext ctx{*session, args, std::cout, std::cerr, seams, opt};
     if (command->signsOn) {
         if (int refused = signOn(*session, given, opt); refused >= 0)
             return refused;
-        for (const std::string &procedure : *procedures)
-            if (!ctx.allowed(procedure))
-                return kFailed;
+        // The rights its windows check, before anything runs.
+        host::DbSecurity security(*session, seams);
+        if (!RoadCheck(*session, security, seams).enter(*road))
+            return kFailed;
+        ctx.road = &*road;
     }
     int rc = command->run(ctx);
     std::cout.flush();

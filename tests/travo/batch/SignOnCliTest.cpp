@@ -103,8 +103,10 @@ protected:
     std::string moduleData()
     {
         std::string all;
-        for (const char *sql : {"SELECT CNSCTZ, ITEM_CTZ, ADJUDICADO FROM CTZI ORDER BY CNSCTZ, ITEM_CTZ",
-                                "SELECT CNSCTZ, STATUS FROM CTZ ORDER BY CNSCTZ",
+        for (const char *sql : {"SELECT CNSCTZ, ITEM_CTZ, ADJUDICADO, Q_OFRECIDA, PCIO_UNT_OFR FROM CTZI "
+                                "ORDER BY CNSCTZ, ITEM_CTZ",
+                                "SELECT CNSCTZ, STATUS, F_RESPUESTA FROM CTZ ORDER BY CNSCTZ",
+                                "SELECT CNSCTZ, ITEM_CTZC, COSTO FROM CTZC ORDER BY CNSCTZ, ITEM_CTZC",
                                 "SELECT CNSOCP, NRO_OC FROM OCP ORDER BY CNSOCP",
                                 "SELECT COUNT(*) FROM OCPI", "SELECT COUNT(*) FROM OCPC"}) {
             auto c = db().query(sql);
@@ -291,6 +293,115 @@ TEST_P(SignOnCliTest, everyCommandChecksTheRightsOfItsWindow)
     std::getline(in, first);
     std::getline(in, second);
     EXPECT_EQ(second, "        El Usuario COMPRAS De la Empresa Distribuidora Andina de Suministros S.A.S.");
+}
+
+// Every kind of right each command's windows check, one at a time, taken
+// from the demo's buyers (group CMP): the command is refused, says what
+// refused it and stores nothing.
+TEST_P(SignOnCliTest, eachCommandIsRefusedByEveryRightItsWindowsCheck)
+{
+    Result r = batch({"init", "--demo"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string pdf = (dir_ / "r.pdf").string();
+    const std::vector<std::string> deleteOrder{"delete-order", "00000001", "--yes"}, generate{"generate-orders"},
+        generateSome{"generate-orders", "--criteria", "NroCotizacion=00000010..00000012"},
+        awardAll{"award", "00000011"}, awardItem{"award", "00000011", "--item", "0001"},
+        header{"answer", "00000005", "--response-date", "18.11.2025"},
+        item{"answer", "00000005", "--item", "0002", "--qty", "4", "--price", "50000"},
+        cost{"answer", "00000005", "--cost", "FLETE-NACIONAL", "--amount", "5000"},
+        evaluate{"evaluate", "--from", "00000005", "--to", "00000005", "--pdf", pdf},
+        print{"print-requests", "--pdf", pdf}, trace{"generate-orders", "--trace"};
+    enum Kind { Run, Change, Add, Disabled, Hidden, DisabledOnChange };
+    const struct {
+        Kind kind;
+        std::string procedure, control;
+        std::vector<std::string> args;
+        std::string refusal;
+    } cases[] = {
+        {Run, "Travo:SlcOCPrev", "", deleteOrder, "No tiene derechos para ejecutar este procedimiento"},
+        {Disabled, "Travo:SlcOCPrev", "?Button4", deleteOrder, "\"Borrar\" (?Button4) está deshabilitado"},
+        {Hidden, "Travo:SlcOCPrev", "?Button4", deleteOrder, "\"Borrar\" (?Button4) está oculto"},
+        {Run, "travo:WinGenOCP", "", generate, "No tiene derechos para ejecutar este procedimiento"},
+        {Hidden, "travo:WinGenOCP", "?Button4", generate, "\"Aceptar\" (?Button4) está oculto"},
+        {Disabled, "travo:WinGenOCP", "?Button4", generate, "\"Aceptar\" (?Button4) está deshabilitado"},
+        {Disabled, "travo:WinGenOCP", "?loc:debug", trace, "el campo ?loc:debug está deshabilitado"},
+        {Run, "travo:winclaCTZ", "", generateSome, "No tiene derechos para ejecutar este procedimiento"},
+        {Run, "travo:FrmQCLCTZ", "", generateSome, "No tiene derechos para ejecutar este procedimiento"},
+        {Hidden, "travo:winclaCTZ", "?Button3", generateSome, "\"Aceptar\" (?Button3) está oculto"},
+        {DisabledOnChange, "travo:FrmQCLCTZ", "?QCL:DESDE", generateSome, "el campo ?QCL:DESDE está deshabilitado al modificar"},
+        {Run, "travo:BrwCTZadj", "", awardAll, "No tiene derechos para ejecutar este procedimiento"},
+        {Run, "travo:WinCTZadj", "", awardItem, "No tiene derechos para ejecutar este procedimiento"},
+        {Disabled, "travo:BrwCTZadj", "?Button5", awardAll, "\"Adjudicacion Global\" (?Button5) está deshabilitado"},
+        {Hidden, "travo:BrwCTZadj", "?Button4", awardItem, "\"Adjudicación por Item\" (?Button4) está oculto"},
+        {Disabled, "travo:WinCTZadj", "?Button2", awardItem, "\"Aceptar\" (?Button2) está deshabilitado"},
+        {Run, "travo:FrmCTZrpt", "", header, "No tiene derechos para ejecutar este procedimiento"},
+        {Change, "travo:FrmCTZrpt", "", header, "No tiene derecho de modificar en Respuestas a Cotizaciones"},
+        {Disabled, "travo:BrwCTZrpt", "?Button5", header, "\"Respuesta\" (?Button5) está deshabilitado"},
+        {DisabledOnChange, "travo:FrmCTZrpt", "?OK", header, "\"Aceptar\" (?OK) está deshabilitado al modificar"},
+        {Run, "travo:FrmCTZIrpt", "", item, "No tiene derechos para ejecutar este procedimiento"},
+        {Change, "travo:FrmCTZIrpt", "", item, "No tiene derecho de modificar en Respuesta de Items de Cotizacion"},
+        {Hidden, "travo:BrwCTZrpt", "?Button4", item, "\"Respuesta\" (?Button4) está oculto"},
+        {Hidden, "travo:FrmCTZIrpt", "?CTZI:Q_OFRECIDA", item, "el campo ?CTZI:Q_OFRECIDA está oculto"},
+        {Run, "TravO:FrmCTZC", "", cost, "No tiene derechos para ejecutar este procedimiento"},
+        {Add, "TravO:FrmCTZC", "", cost, "No tiene derecho de adicionar en Respuesta a Costos de Cotizacion"},
+        {Add, "travo:BrwCTZrpt", "", cost, "\"Insertar\" (?Insert) está oculto: no tiene derecho de adicionar"},
+        {Disabled, "travo:BrwCTZrpt", "?Insert", cost, "\"Insertar\" (?Insert) está deshabilitado"},
+        {Disabled, "TravO:FrmCTZC", "?OK", cost, "\"Aceptar\" (?OK) está deshabilitado"},
+        {Run, "travo:RptCTZev", "", evaluate, "No tiene derechos para ejecutar este procedimiento"},
+        {Disabled, "travo:WinRptCTZev", "?glo:Nro_d", evaluate, "el campo ?glo:Nro_d está deshabilitado"},
+        {Hidden, "travo:WinRptCTZev", "?Button4", evaluate, "\"Aceptar\" (?Button4) está oculto"},
+        {Run, "travo:rptCTZ", "", print, "No tiene derechos para ejecutar este procedimiento"},
+        {Disabled, "travo:WinRptCTZfmto", "?Button4", print, "\"Aceptar\" (?Button4) está deshabilitado"},
+        {Run, "travo:SlcCTZst", "", {"status"}, "No tiene derechos para ejecutar este procedimiento"},
+        {Run, "Travo:SlcCTZasg", "", {"assignments", "00000010"}, "No tiene derechos para ejecutar este procedimiento"},
+    };
+    const std::string before = moduleData();
+    for (const auto &c : cases) {
+        std::string what = c.procedure + " " + c.control + " " + std::to_string(int(c.kind)) + ":";
+        for (const std::string &a : c.args)
+            what += " " + a;
+        SCOPED_TRACE(what);
+        const db::Value proc(c.procedure), control(c.control);
+        switch (c.kind) {
+        case Run:
+        case Change:
+        case Add:
+            ASSERT_TRUE(db().exec(std::string("UPDATE ZPRC SET ") +
+                                      (c.kind == Run ? "EJECUTAR" : c.kind == Change ? "A_MOD" : "A_ADI") +
+                                      " = 0 WHERE APLICACION = 'COMPRAS' AND PROCESO = ? AND GRUPO = 'CMP'",
+                                  {proc}));
+            break;
+        case Disabled:
+        case Hidden:
+        case DisabledOnChange:
+            ASSERT_TRUE(db().exec("INSERT INTO ZSPR (APLICACION, PROCESO, CTLSEG) VALUES ('COMPRAS', ?, '1')", {proc}));
+            ASSERT_TRUE(db().exec("INSERT INTO ZCTL (APLICACION, PROCESO, CONTROL, GRUPO, NIVEL, MODO) "
+                                  "VALUES ('COMPRAS', ?, ?, 'CMP', ?, ?)",
+                                  {proc, control, std::string(c.kind == DisabledOnChange ? "2" : "1"),
+                                   std::string(c.kind == Hidden ? "" : "d")}));
+            break;
+        }
+        std::vector<std::string> args = {"--user", "COMPRAS", "--yes"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        r = batch(args);
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_TRUE(has(r, c.procedure + ": " + c.refusal)) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(moduleData(), before) << "nothing stored";
+        EXPECT_FALSE(fs::exists(pdf));
+        ASSERT_TRUE(db().exec("DELETE FROM ZSPR"));
+        ASSERT_TRUE(db().exec("DELETE FROM ZCTL"));
+        ASSERT_TRUE(db().exec("UPDATE ZPRC SET EJECUTAR = 1, A_ADI = 1, A_MOD = 1, A_BOR = 1 WHERE GRUPO = 'CMP'"));
+    }
+    // Rights on other groups, and a disable-on-change in a window opened
+    // from the menu, stop nothing.
+    ASSERT_TRUE(db().exec("INSERT INTO ZSPR (APLICACION, PROCESO, CTLSEG) VALUES ('COMPRAS', 'Travo:SlcOCPrev', '1')"));
+    ASSERT_TRUE(db().exec("INSERT INTO ZCTL (APLICACION, PROCESO, CONTROL, GRUPO, NIVEL, MODO) VALUES "
+                          "('COMPRAS', 'Travo:SlcOCPrev', '?Button4', 'ADM', '1', 'D'),"
+                          " ('COMPRAS', 'Travo:SlcOCPrev', '?Button4', 'CMP', '2', 'D')"));
+    r = batch({"--user", "COMPRAS", "--yes", "delete-order", "00000001"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(moduleData(), before);
 }
 
 TEST_P(SignOnCliTest, initDemoAfterInitKeepsWhatInitMade)

@@ -148,38 +148,60 @@ TEST_P(AnswerCommandTest, aUserWithoutTheResponsesRightIsRefused)
     EXPECT_EQ(quote("Q1").F_RESPUESTA, 0);
 }
 
-TEST_P(AnswerCommandTest, theAddAndChangeRightsOfTheResponsesWindowDecide)
+// The responses browse and the form each answer opens decide together, as
+// in the windows: the browse's item and header buttons open their forms for
+// change when it holds any right (else for view only, storing nothing), its
+// "Insertar" is hidden without its add right; each form needs its own
+// procedure right and its change (header) or add (cost line) right.
+TEST_P(AnswerCommandTest, theRightsOfTheResponsesWindowAndOfItsFormsDecide)
 {
     addCatalogues();
     addQuote("Q1", "00000001", "1");
     addItem("Q1", "0001", "1");
     ASSERT_TRUE(session().db().exec("UPDATE ZUSR SET ADMIN = 0, GRUPO = 'CMP' WHERE USUARIO = 'ADMIN'"));
+    struct Rights {
+        int run, add, change, view;
+    };
+    const Rights none{0, 0, 0, 0}, all{1, 1, 1, 0};
     const struct {
         const char *name;
-        int add, change;
-        bool header, cost;
+        Rights browse, header, cost;
+        const char *headerRefusal, *costRefusal;   // null: stored
     } cases[] = {
-        {"view only", 0, 0, false, false},
-        {"add only", 1, 0, false, true},
-        {"change only", 0, 1, true, false},
+        {"every right", all, all, all, nullptr, nullptr},
+        {"browse for view only", {1, 0, 0, 1}, all, all, nullptr,
+         "travo:BrwCTZrpt: \"Insertar\" (?Insert) está oculto: no tiene derecho de adicionar"},
+        {"browse without any right", {1, 0, 0, 0}, all, all,
+         "travo:FrmCTZrpt: Respuestas a Cotizaciones se abre solo para consulta",
+         "TravO:FrmCTZC: Respuesta a Costos de Cotizacion se abre solo para consulta"},
+        {"forms without change or add", all, {1, 1, 0, 1}, {1, 0, 1, 1},
+         "travo:FrmCTZrpt: No tiene derecho de modificar en Respuestas a Cotizaciones",
+         "TravO:FrmCTZC: No tiene derecho de adicionar en Respuesta a Costos de Cotizacion"},
+        {"forms not to be run", all, none, none,
+         "travo:FrmCTZrpt: No tiene derechos para ejecutar este procedimiento",
+         "TravO:FrmCTZC: No tiene derechos para ejecutar este procedimiento"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(session().db().exec("DELETE FROM ZPRC"));
-        ASSERT_TRUE(session().db().exec(
-            "INSERT INTO ZPRC (APLICACION, PROCESO, GRUPO, EJECUTAR, A_ADI, A_MOD, A_BOR, A_VERONLY) "
-            "VALUES ('COMPRAS', 'travo:BrwCTZrpt', 'CMP', 1, ?, ?, 0, 1)",
-            {int64_t(c.add), int64_t(c.change)}));
+        for (const auto &[procedure, r] : {std::pair{"travo:BrwCTZrpt", c.browse}, std::pair{"travo:FrmCTZrpt", c.header},
+                                           std::pair{"TravO:FrmCTZC", c.cost}})
+            ASSERT_TRUE(session().db().exec(
+                "INSERT INTO ZPRC (APLICACION, PROCESO, GRUPO, EJECUTAR, A_ADI, A_MOD, A_BOR, A_VERONLY) "
+                "VALUES ('COMPRAS', ?, 'CMP', ?, ?, ?, 0, ?)",
+                {std::string(procedure), int64_t(r.run), int64_t(r.add), int64_t(r.change), int64_t(r.view)}));
         Result r = batch({"answer", "00000001", "--response-date", "01.12.2025"});
-        EXPECT_EQ(r.code, c.header ? 0 : 1) << r.err;
-        if (!c.header) {
-            EXPECT_EQ(r.err, "Respuestas a Cotizaciones: El usuario ADMIN no tiene permiso para modificar en "
-                             "travo:BrwCTZrpt\n");
+        EXPECT_EQ(r.code, c.headerRefusal ? 1 : 0) << r.err;
+        if (c.headerRefusal) {
+            EXPECT_EQ(r.err.rfind(c.headerRefusal, 0), 0u) << r.err;
         }
         const int before = costLines();
         r = batch({"answer", "00000001", "--cost", "FLETE", "--amount", "100"});
-        EXPECT_EQ(r.code, c.cost ? 0 : 1) << r.err;
-        EXPECT_EQ(costLines(), before + (c.cost ? 1 : 0));
+        EXPECT_EQ(r.code, c.costRefusal ? 1 : 0) << r.err;
+        if (c.costRefusal) {
+            EXPECT_EQ(r.err.rfind(c.costRefusal, 0), 0u) << r.err;
+        }
+        EXPECT_EQ(costLines(), before + (c.costRefusal ? 0 : 1));
     }
 }
 
