@@ -12,6 +12,10 @@
 
 namespace travo {
 
+namespace {
+constexpr int kMarkLockWaitMs = 10000;
+} // namespace
+
 RequestLauncher::RequestLauncher(host::Session &session, Module &module) : s_(session), m_(module) {}
 
 void RequestLauncher::setPrintMode(bool reprint)
@@ -69,10 +73,19 @@ std::string RequestLauncher::itemsStatement(std::string_view cnsctz) const
 
 int RequestLauncher::markPrinted(int *failed)
 {
+    // One transaction: every quotation is marked or none is. A run stopped
+    // part way (a refused write, a kill) leaves them all as they were, so a
+    // new print takes them all again and none is half-marked.
     int marked = 0;
-    int unmarked = 0;
     const std::vector<host::QTXRow> rows = s_.GLO.QTX;
+    db::Transaction tx(s_.db(), kMarkLockWaitMs);
+    bool stored = tx.active();
+    if (!stored)
+        m_.seams().message("No se pudo marcar Impresa: " + s_.db().error().message, "Imprimir",
+                           ui::Icon::Exclamation);
     for (const host::QTXRow &row : rows) {
+        if (!stored)
+            break;
         const std::string key = row.CNSCTZ.clipped();
         if (key.empty())
             continue;
@@ -81,9 +94,8 @@ int RequestLauncher::markPrinted(int *failed)
         if (!s_.Access.CTZ.fetch("CTZLLAVE0"))
             continue;
         const host::CTZRecord header = s_.rec.CTZ;
-        // Counted only when every write was stored and something changed
-        // (a reprint of a quotation already marked changes nothing).
-        bool stored = true;
+        // Counted only when something changed (a reprint of a quotation
+        // already marked changes nothing).
         bool changed = false;
         std::vector<host::CTZIRecord> items;
         if (sendOrStopWithClipboard(m_.seams(), s_.Access.CTZI, itemsStatement(key))) {
@@ -93,26 +105,35 @@ int RequestLauncher::markPrinted(int *failed)
             stored = false;
         }
         for (const host::CTZIRecord &item : items) {
+            if (!stored)
+                break;
             changed = changed || item.ADJUDICADO.clipped() != "1";
             s_.rec.CTZI = item;
             s_.rec.CTZI.ADJUDICADO = "1";
-            stored = s_.Access.CTZI.update() && stored;
+            stored = s_.Access.CTZI.update();
         }
         s_.rec.CTZ = header;
-        if (text::clipView(header.STATUS.str()) <= std::string_view("1")) {
+        if (stored && text::clipView(header.STATUS.str()) <= std::string_view("1")) {
             changed = changed || header.STATUS.clipped() != "1";
             s_.rec.CTZ.STATUS = "1";
-            stored = s_.Access.CTZ.update() && stored;
+            stored = s_.Access.CTZ.update();
         }
-        if (!stored)
-            ++unmarked;
-        else if (changed)
+        if (changed)
             ++marked;
     }
+    if (stored && !tx.commit()) {
+        stored = false;
+        m_.seams().message("No se pudo guardar la marca de Impresa: " + s_.db().error().message, "Imprimir",
+                           ui::Icon::Exclamation);
+    }
     s_.GLO.QTX.clear();
-    if (failed)
-        *failed = unmarked;
-    return marked;
+    if (failed) {
+        // Not stored: every quotation handed back stays unmarked.
+        *failed = 0;
+        for (const host::QTXRow &row : rows)
+            *failed += !stored && !row.CNSCTZ.clipped().empty() ? 1 : 0;
+    }
+    return stored ? marked : 0;
 }
 
 } // namespace travo

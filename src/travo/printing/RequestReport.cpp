@@ -90,7 +90,7 @@ std::string RequestReport::costStatement(std::string_view cnsctz) const
 
 bool RequestReport::roundingOn()
 {
-    const std::string flag = text::left(host::LEERVSV(s_, rptctz::kRoundingVariable, 0, rptctz::kRoundingDescription,
+    const std::string flag = text::left(host::LEERVSV(s_, rptctz::kRoundingVariable, 1, rptctz::kRoundingDescription,
                                                       "Alfanumerica", "1", "", ""),
                                         2);
     return text::deformat(flag, "@n2") == 1;

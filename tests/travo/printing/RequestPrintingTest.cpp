@@ -276,6 +276,82 @@ TEST_P(RequestPrintingTest, launcherCountsOnlyMarkingsStoredAndChanged)
     ASSERT_TRUE(db.exec(db.engine() == db::Engine::Sqlite ? "DROP TRIGGER FAIL_CTZ" : "DROP TRIGGER FAIL_CTZ ON CTZ"));
 }
 
+// A trigger refusing the update of one quotation's header (or of its
+// items), dropped when the test ends however it ends.
+class RefusedUpdate {
+public:
+    RefusedUpdate(db::Connection &db, const std::string &table, const std::string &cnsctz) : db_(db), table_(table)
+    {
+        const std::string when = "TRIM(OLD.CNSCTZ) = '" + cnsctz + "'";
+        if (db.engine() == db::Engine::Sqlite) {
+            ok_ = db.exec("CREATE TRIGGER REFUSE_" + table + " BEFORE UPDATE ON " + table + " WHEN " + when +
+                          " BEGIN SELECT RAISE(ABORT, 'rechazado'); END");
+        } else {
+            ok_ = db.exec("CREATE OR REPLACE FUNCTION REFUSE_ROW() RETURNS trigger LANGUAGE plpgsql AS "
+                          "$$ BEGIN RAISE EXCEPTION 'rechazado'; END $$") &&
+                  db.exec("CREATE TRIGGER REFUSE_" + table + " BEFORE UPDATE ON " + table + " FOR EACH ROW WHEN (" +
+                          when + ") EXECUTE FUNCTION REFUSE_ROW()");
+        }
+    }
+    ~RefusedUpdate()
+    {
+        db_.exec(db_.engine() == db::Engine::Sqlite ? "DROP TRIGGER IF EXISTS REFUSE_" + table_
+                                                    : "DROP TRIGGER IF EXISTS REFUSE_" + table_ + " ON " + table_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    db::Connection &db_;
+    std::string table_;
+    bool ok_ = false;
+};
+
+// The marking stores every quotation or none: a write refused part way
+// (as a run killed part way) leaves no quotation marked, none half-marked
+// (items "1" under a blank header), so a new print sends them all again.
+TEST_P(RequestPrintingTest, markingStoresAllQuotationsOrNone)
+{
+    for (const char *table : {"CTZ", "CTZI"}) {
+        SCOPED_TRACE(table);
+        ASSERT_TRUE(session().db().exec("DELETE FROM CTZI"));
+        ASSERT_TRUE(session().db().exec("DELETE FROM CTZ"));
+        for (const char *q : {"Q1", "Q2", "Q3"}) {
+            addQuote({q, std::string("0000000") + q[1], ""});
+            addItem(q, "0001");
+            addItem(q, "0002");
+        }
+        RefusedUpdate refused(session().db(), table, "Q2");
+        ASSERT_TRUE(refused.ok()) << session().db().error().message;
+        LaunchResult r = acceptWithReport(false);
+        EXPECT_TRUE(r.printed);
+        EXPECT_EQ(r.marked, 0);
+        EXPECT_EQ(r.unmarked, 3);
+        EXPECT_TRUE(session().GLO.QTX.empty());
+        for (const char *q : {"Q1", "Q2", "Q3"}) {
+            EXPECT_EQ(status(q), "") << q;
+            EXPECT_EQ(flag(q, "0001"), "") << q;
+            EXPECT_EQ(flag(q, "0002"), "") << q;
+        }
+    }
+}
+
+// The rounding variable is created as the host lists it: flag 1, its
+// description, type and default.
+TEST_P(RequestPrintingTest, roundingVariableIsCreatedWithItsFlag)
+{
+    ASSERT_TRUE(session().db().exec("DELETE FROM VSV WHERE IDVARIABLE = 'TRAVO:REDONDEO'"));
+    addQuote({"Q1", "00000001", ""});
+    addItem("Q1", "0001", 1, 10.40);
+    runReport(false);
+    auto c = session().db().query("SELECT CHG, DESCRIPCION, TP_VARIABLE, DATO FROM VSV WHERE IDVARIABLE = "
+                                  "'TRAVO:REDONDEO'");
+    ASSERT_TRUE(c && c->next()) << session().db().error().message;
+    EXPECT_EQ(c->integer(0), 1);
+    EXPECT_EQ(text::clip(c->text(1)), "Redondear los valores de la Cotización (1|0)");
+    EXPECT_EQ(text::clip(c->text(2)), "Alfanumerica");
+    EXPECT_EQ(text::clip(c->text(3)), "1");
+}
+
 TEST_P(RequestPrintingTest, totalIsRoundedOnlyWhenTheVariableSaysSo)
 {
     addQuote({"Q1", "00000001", ""});
