@@ -3,21 +3,37 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace report {
 
 bool PdfOutput::write(const std::vector<std::string> &pages, const PageSize &size, const std::string &path,
                       std::string *error, Progress *progress, const std::string &title)
 {
+    OutputFile file(path);
+    if (!file.open()) {
+        if (error)
+            *error = file.error();
+        return false;
+    }
+    if (!write(pages, size, file, error, progress, title))
+        return false;
+    if (!file.commit()) {
+        if (error)
+            *error = file.error();
+        return false;
+    }
+    return true;
+}
+
+bool PdfOutput::write(const std::vector<std::string> &pages, const PageSize &size, OutputFile &file,
+                      std::string *error, Progress *progress, const std::string &title)
+{
     auto fail = [&](std::string message) {
+        file.discard();
         if (error)
             *error = std::move(message);
         return false;
     };
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return fail("No se pudo crear el archivo " + path + ": " + file.errorString().toStdString());
     {
         QPdfWriter pdf(&file);
         pdf.setCreator("travo");
@@ -33,17 +49,20 @@ bool PdfOutput::write(const std::vector<std::string> &pages, const PageSize &siz
             if (progress && !progress->step(done, long(pages.size()))) {
                 if (painter.isActive())
                     painter.end();
-                file.cancelWriting();
                 return fail("Cancelado");
+            }
+            // A write that failed (a full disk) stops the document at once.
+            if (file.failed()) {
+                if (painter.isActive())
+                    painter.end();
+                return fail(file.error());
             }
             ++done;
             if (!PageFile::usable(page))
                 continue;
             if (first) {
-                if (!painter.begin(&pdf)) {
-                    file.cancelWriting();
-                    return fail("No se pudo escribir el archivo " + path);
-                }
+                if (!painter.begin(&pdf))
+                    return fail("No se pudo escribir el archivo " + file.path());
                 first = false;
             } else {
                 pdf.newPage();
@@ -56,8 +75,8 @@ bool PdfOutput::write(const std::vector<std::string> &pages, const PageSize &siz
         }
         painter.end();
     }
-    if (!file.commit())
-        return fail("No se pudo escribir el archivo " + path + ": " + file.errorString().toStdString());
+    if (!file.finish())
+        return fail(file.error());
     return true;
 }
 

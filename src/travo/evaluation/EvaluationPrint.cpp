@@ -17,8 +17,11 @@ EvaluationPrintResult EvaluationPrint::run()
     m_.STATUS = m_.STATUS_SAVED;
     ReportOutput out(s_, m_, ReportOutput::evaluation());
     report::Report r(evaluation::layout());
-    if (!open(out, r, result))
+    if (!open(out, r, result)) {
+        if (result.outputFailed)
+            result.evaluation.outcome = EvaluationResult::Outcome::Failed;
         return result;
+    }
     out.setExportColumns(EvaluationReport::exportHeadings());
 
     EvaluationReport evaluation(s_, m_.seams(), m_.STATUS.str());
@@ -47,6 +50,12 @@ EvaluationPrintResult EvaluationPrint::run()
         }
         r.print(name, values);
         inArticle = true;
+    }, [&] {
+        // The whole output under temporary names before any status changes;
+        // the files are named once the statuses are stored.
+        for (const TakenQuotation &q : evaluation.quotations())
+            out.noteQuotation(q.NRO_CTZ.clipped());
+        return write(out, r, result);
     });
     for (const host::output::QHLRow &h : out.exportHeaders())
         result.exportColumns.push_back(text::clip(h.NOMBRE.str()));
@@ -62,13 +71,18 @@ EvaluationPrintResult EvaluationPrint::run()
     case Outcome::Cancelled:
         out.finish(r, false);
         return result;
+    case Outcome::Failed:
+        // The output could not be written (or was cancelled meanwhile), or
+        // the statuses not stored: no file is named.
+        out.discard();
+        if (out.progress().cancelled())
+            result.evaluation.outcome = Outcome::Cancelled;
+        return result;
     case Outcome::Evaluated:
     case Outcome::NotUpdated:
         break;
     }
-    for (const TakenQuotation &q : evaluation.quotations())
-        out.noteQuotation(q.NRO_CTZ.clipped());
-    complete(out, r, result);
+    publish(out, r, result);
     return result;
 }
 

@@ -19,6 +19,7 @@ namespace {
 
 // Headers read per statement in the first pass.
 constexpr int kPage = 200;
+constexpr int kUpdateLockWaitMs = 10000;
 
 bool sameText(std::string_view a, std::string_view b) { return text::clipView(a) == text::clipView(b); }
 
@@ -340,40 +341,66 @@ void EvaluationReport::print(const BandSink &sink)
     });
 }
 
-bool EvaluationReport::updateStatuses(EvaluationResult *result)
+bool EvaluationReport::updateStatuses(EvaluationResult *result, bool *stored)
 {
+    if (stored)
+        *stored = true;
     if (table_.empty()) {
         seams_.message(rptctzev::kNotUpdated, "", ui::Icon::Information);
         return false;
     }
+    // One transaction: a run stopped part way leaves every quotation as it
+    // was, to be evaluated again.
+    int itemsUpdated = 0, quotationsUpdated = 0;
+    db::Transaction tx(s_.db(), kUpdateLockWaitMs);
+    bool ok = tx.active();
     std::vector<host::CTZIRecord> items;
     for (const TakenQuotation &q : taken_) {
+        if (!ok)
+            break;
         s_.rec.CTZ.clear();
         s_.rec.CTZ.CNSCTZ = q.CNSCTZ;
         if (!s_.Access.CTZ.fetch("CTZLLAVE0"))
             continue;
         const host::CTZRecord header = s_.rec.CTZ;
-        readItems(q.CNSCTZ.str(), items);
+        if (!readItems(q.CNSCTZ.str(), items))
+            ok = false;
         for (const host::CTZIRecord &item : items) {
+            if (!ok)
+                break;
             if (!codeEquals(item.ADJUDICADO, adjudicado::Offered))
                 continue;
             s_.rec.CTZI = item;
             s_.rec.CTZI.ADJUDICADO = adjudicado::Evaluated;
-            if (s_.Access.CTZI.update() && result)
-                ++result->itemsUpdated;
+            ok = s_.Access.CTZI.update();
+            itemsUpdated += ok ? 1 : 0;
         }
         s_.rec.CTZ = header;
-        if (codeEquals(header.STATUS, status::Respuesta)) {
+        if (ok && codeEquals(header.STATUS, status::Respuesta)) {
             s_.rec.CTZ.STATUS = status::Evaluada;
-            if (s_.Access.CTZ.update() && result)
-                ++result->quotationsUpdated;
+            ok = s_.Access.CTZ.update();
+            quotationsUpdated += ok ? 1 : 0;
         }
+    }
+    if (!tx.active() || !ok || !tx.commit()) {
+        const std::string cause = s_.db().error().message;
+        seams_.message("No se pudieron guardar los estados de la evaluación" + (cause.empty() ? "" : ": " + cause) +
+                           "|Ninguna cotización pasa a Evaluada",
+                       "Evaluación de Cotizaciones", ui::Icon::Exclamation);
+        if (stored)
+            *stored = false;
+        table_.clear();
+        return false;
+    }
+    if (result) {
+        result->itemsUpdated += itemsUpdated;
+        result->quotationsUpdated += quotationsUpdated;
     }
     table_.clear();
     return true;
 }
 
-EvaluationResult EvaluationReport::run(const BandSink &sink)
+EvaluationResult EvaluationReport::run(const BandSink &sink, const std::function<bool()> &outputWritten)
 {
     EvaluationResult result;
     cancelled_ = false;
@@ -396,8 +423,16 @@ EvaluationResult EvaluationReport::run(const BandSink &sink)
         result.outcome = EvaluationResult::Outcome::Cancelled;
         return result;
     }
-    result.outcome = updateStatuses(&result) ? EvaluationResult::Outcome::Evaluated
-                                             : EvaluationResult::Outcome::NotUpdated;
+    if (outputWritten && !outputWritten()) {
+        result.outcome = EvaluationResult::Outcome::Failed;
+        table_.clear();
+        return result;
+    }
+    bool stored = true;
+    const bool updated = updateStatuses(&result, &stored);
+    result.outcome = !stored   ? EvaluationResult::Outcome::Failed
+                     : updated ? EvaluationResult::Outcome::Evaluated
+                               : EvaluationResult::Outcome::NotUpdated;
     return result;
 }
 

@@ -54,6 +54,7 @@ struct EvaluationResult {
         NotUpdated,     // "No se actualizan Estados": the table stayed empty
         Refused,        // the filter or order text could not be used
         Cancelled,      // the user stopped the run: no status changed
+        Failed,         // the output or the statuses could not be stored: no status changed
     };
     Outcome outcome = Outcome::Refused;
     int quotations = 0;          // taken in the first pass
@@ -98,12 +99,16 @@ public:
     using BandSink = std::function<void(const EvaluationBand &band)>;
     void print(const BandSink &sink);
     // Items "2" -> "3" and headers "2" -> "3" of the taken quotations when
-    // the table has rows (then empties it); otherwise "No se actualizan
-    // Estados". Answers whether anything was updated.
-    bool updateStatuses(EvaluationResult *result = nullptr);
+    // the table has rows (then empties it), in one transaction: all are
+    // stored or none (`stored` false then, the counts 0); otherwise "No se
+    // actualizan Estados". Answers whether anything was updated.
+    bool updateStatuses(EvaluationResult *result = nullptr, bool *stored = nullptr);
 
-    // Both passes with the messages of the report.
-    EvaluationResult run(const BandSink &sink);
+    // Both passes with the messages of the report. `outputWritten`, when
+    // given, runs once the table is printed and before any status changes:
+    // the report's output written whole; answering false changes nothing
+    // (outcome Failed).
+    EvaluationResult run(const BandSink &sink, const std::function<bool()> &outputWritten = {});
 
     // The export layout: the header line, its fields as headings, and the
     // fields of each line written by print() (the preview's export data).

@@ -63,8 +63,8 @@ ReportOutput::~ReportOutput()
 {
     // A run that ended without finish() (nothing to evaluate) still leaves
     // its text export file, as created at the start.
-    if (text_)
-        text_->commit();
+    if (text_ && !text_->commit())
+        module_.seams().message(text_->error(), "Atencion", ui::Icon::Exclamation);
 }
 
 bool ReportOutput::is(const char *destination) const { return upper(destination_) == upper(destination); }
@@ -97,12 +97,14 @@ bool ReportOutput::start()
         setFileName(name);
         QString path = QString::fromStdString(module_.FILENAME.clipped());
         QFile::remove(path);
-        text_ = std::make_unique<QSaveFile>(path);
-        if (!text_->open(QIODevice::WriteOnly)) {
-            module_.seams().message("No se pudo crear el archivo " + module_.FILENAME.clipped() + "|" +
-                                        text_->errorString().toStdString(),
-                                    "Atencion", ui::Icon::Exclamation);
+        text_ = std::make_unique<report::OutputFile>(path.toStdString());
+        if (!text_->open()) {
+            // The report is not run for an export that cannot be written.
+            module_.seams().message(text_->error(), "Atencion", ui::Icon::Exclamation);
             text_.reset();
+            failed_ = true;
+            Z.PROCESO = "";
+            return false;
         }
     }
 
@@ -243,7 +245,7 @@ std::string ReportOutput::pageListFile() const { return session_.ZUL.TMPFILE.cli
 
 std::string ReportOutput::textFile() const { return session_.ZUL.TMPFILE.clipped() + ".syt"; }
 
-void ReportOutput::copyPages(const std::vector<std::string> &pages)
+bool ReportOutput::copyPages(const std::vector<std::string> &pages, std::string *error)
 {
     std::string base = session_.ZUL.TMPFILE.clipped();
     copies_.clear();
@@ -252,32 +254,50 @@ void ReportOutput::copyPages(const std::vector<std::string> &pages)
         setFileName(page);
         if (!report::PageFile::usable(page))
             continue;
+        QFile in(QString::fromStdString(page));
+        if (!in.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray data = in.readAll();
         ++k;
         std::string copy = copyName(base, k, ".wmf");
         setFileName(copy);
-        QFile::remove(QString::fromStdString(copy));
-        if (!QFile::copy(QString::fromStdString(page), QString::fromStdString(copy))) {
-            --k;
-            continue;
+        auto out = std::make_unique<report::OutputFile>(copy);
+        if (!out->open() || out->write(data) != data.size() || !out->finish()) {
+            *error = out->error();
+            return false;
         }
+        pending_.push_back(std::move(out));
         copies_.push_back(copy);
     }
     if (k == 0)
-        return;
+        return true;
     std::string list = pageListFile();
     setFileName(list);
-    QFile f(QString::fromStdString(list));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        module_.seams().message("No se pudo crear el archivo " + list, "Atencion", ui::Icon::Exclamation);
-        return;
-    }
+    auto f = std::make_unique<report::OutputFile>(list);
     std::string text = profile_.layoutLine + "\n";
     for (const auto &c : copies_)
         text += c + "\n";
-    f.write(text.data(), qint64(text.size()));
-    f.close();
-    if (is("Email"))
-        host_.O_ENVIARMAIL(session_.ZUL.COMPANIA.clipped(), list, session_.ZUL.PROCESO.clipped());
+    if (!f->open() || f->write(text.data(), qint64(text.size())) != qint64(text.size()) || !f->finish()) {
+        *error = f->error();
+        return false;
+    }
+    pending_.push_back(std::move(f));
+    return true;
+}
+
+bool ReportOutput::writePdf(const std::vector<std::string> &pages, const std::string &path,
+                            report::Progress *progress, std::string *error)
+{
+    auto f = std::make_unique<report::OutputFile>(path);
+    if (!f->open()) {
+        *error = f->error();
+        return false;
+    }
+    if (!report::PdfOutput::write(pages, pageSize_, *f, error, progress, profile_.procedure))
+        return false;
+    pending_.push_back(std::move(f));
+    pendingPdf_ = path;
+    return true;
 }
 
 void ReportOutput::showPreview(report::Report &report)
@@ -308,66 +328,95 @@ void ReportOutput::showPreview(report::Report &report)
     });
 }
 
+bool ReportOutput::fail(const std::string &cause)
+{
+    progress_->finish();
+    if (!progress_->cancelled() && !cause.empty())
+        module_.seams().message(cause, "Atencion", ui::Icon::Exclamation);
+    discard();
+    return false;
+}
+
+void ReportOutput::discard()
+{
+    pending_.clear();
+    if (text_) {
+        text_->discard();
+        text_.reset();
+    }
+    copies_.clear();
+    pendingPdf_.clear();
+}
+
 bool ReportOutput::finish(report::Report &report, bool completed)
 {
     if (!completed) {
         progress_->finish();
         report.cancel();
-        if (text_) {
-            text_->cancelWriting();
-            text_.reset();
-        }
+        discard();
         return false;
     }
+    return write(report) && publish(report);
+}
+
+bool ReportOutput::write(report::Report &report)
+{
     if (!report.ended() && !report.end())
-        module_.seams().message(report.error(), "Atencion", ui::Icon::Exclamation);
+        return fail(report.error());
     const std::vector<std::string> &pages = report.pageFiles();
     int32_t n = int32_t(pages.size());
     for (int32_t i = 1; i <= n; ++i)
         host_.CONTEOPAGINAS(pages[std::size_t(i - 1)], n, i);
 
-    if ((is("MetaFile") || is("Email")) && n > 0)
-        copyPages(pages);
-
+    std::string error;
+    if ((is("MetaFile") || is("Email")) && n > 0 && !copyPages(pages, &error))
+        return fail(error);
     if (!pdf_.empty() && n > 0) {
         // A cancel while the document is written leaves no file either.
-        std::string error;
         progress_->setText("Escribiendo " + pdf_);
-        if (!report::PdfOutput::write(pages, pageSize_, pdf_, &error, progress_, profile_.procedure) &&
-            !progress_->cancelled())
-            module_.seams().message(error, "Atencion", ui::Icon::Exclamation);
+        if (!writePdf(pages, pdf_, progress_, &error))
+            return fail(error);
     }
-    // "Impresora": one job, taken by the queue as a whole, or no output.
+    if (!alsoPdf_.empty() && n > 0 && !writePdf(pages, alsoPdf_, nullptr, &error))
+        return fail(error);
+    if (text_ && !text_->finish())
+        return fail(text_->error());
+    // "Impresora" last: one job, taken by the queue as a whole, or no output.
     if (is("Impresora") && n > 0 && !progress_->cancelled()) {
         progress_->setText("Enviando a la impresora");
         job_ = report::PrintOutput::submit(pages, pageSize_, session_.ZUL.GENPRINT.clipped(), session_.ZUL.NCOPIAS,
                                            jobName(), progress_);
-        if (!job_.taken() && !progress_->cancelled()) {
-            progress_->finish();
-            module_.seams().message("No se pudo imprimir en " +
-                                        (job_.printer.empty() ? std::string("la impresora") : job_.printer) + "|" +
-                                        job_.error,
-                                    "Atencion", ui::Icon::Exclamation);
-            return false;
-        }
+        if (!job_.taken() && !progress_->cancelled())
+            return fail("No se pudo imprimir en " +
+                        (job_.printer.empty() ? std::string("la impresora") : job_.printer) + "|" + job_.error);
     }
     progress_->finish();
-    if (progress_->cancelled()) {
-        if (text_) {
-            text_->cancelWriting();
-            text_.reset();
-        }
-        return false;
-    }
-    if (n > 0)
-        showPreview(report);
+    if (progress_->cancelled())
+        return fail({});
+    return true;
+}
 
+bool ReportOutput::publish(report::Report &report)
+{
+    for (auto &f : pending_)
+        if (!f->commit()) {
+            const std::string cause = f->error();
+            return fail(cause);
+        }
+    pending_.clear();
     if (text_) {
-        if (!text_->commit())
-            module_.seams().message("No se pudo escribir el archivo " + textFile(), "Atencion",
-                                    ui::Icon::Exclamation);
+        if (!text_->commit()) {
+            const std::string cause = text_->error();
+            return fail(cause);
+        }
         text_.reset();
     }
+    writtenPdf_ = pendingPdf_;
+    pendingPdf_.clear();
+    if (is("Email") && !copies_.empty())
+        host_.O_ENVIARMAIL(session_.ZUL.COMPANIA.clipped(), pageListFile(), session_.ZUL.PROCESO.clipped());
+    if (report.pageCount() > 0)
+        showPreview(report);
     return true;
 }
 

@@ -20,18 +20,24 @@
 //   }
 //   out.finish(r, !out.progress().cancelled());
 //
-// A cancelled run writes no output file: no PDF, no page copies, and the
-// text export file (written under a temporary name meanwhile) is dropped.
+// finish() is write() then publish(). A run that stores what its output
+// stands for (the evaluation's statuses) stores it between the two:
+//   if (!out.write(r)) return;       // every file complete, under temporary names
+//   if (!store()) { out.discard(); return; }
+//   out.publish(r);                  // the files named, the mail, the preview
+//
+// A cancelled or failed run writes no output file: no PDF, no page copies,
+// no text export (each written under a temporary name meanwhile is
+// dropped). A write or close that fails is told with its cause.
 
 #include "host/output/OutputServices.h"
 #include "host/session/Session.h"
+#include "platform/report/OutputFile.h"
 #include "platform/report/PageFile.h"
 #include "platform/report/PrintOutput.h"
 #include "platform/report/Progress.h"
 #include "platform/report/Report.h"
 #include "platform/report/Spool.h"
-
-#include <QSaveFile>
 
 class QPushButton;
 
@@ -61,8 +67,10 @@ public:
 
     // Report start: ZUL.PROCESO, GLO.FECHA/HORA, the device dialog, the
     // printer settings, the text export file, the progress window. False
-    // when the dialog was cancelled: the report ends without output.
+    // when the dialog was cancelled, or (failed() then, the user told) when
+    // the text export file cannot be created: the report ends without output.
     bool start();
+    bool failed() const { return failed_; }
     // Report opening, before the first page: the logo in "?LOGO", the font
     // override, landscape; then report.begin(). False when the report
     // could not begin (its page folder).
@@ -100,12 +108,24 @@ public:
     // "Solicitud de Cotización 00000001-00000002" (one number when alone).
     std::string jobName() const;
 
-    // End of the report: last page, page counting, page copies and list,
-    // mail, PDF ("Disco"), printer ("Impresora"), preview, text file closed.
-    // completed = false (cancelled, failed): no output is written. False
-    // when the output was not complete: cancelled, or the printer queue
-    // did not take the job (the user told; no preview then).
+    // A PDF of the pages besides the chosen output (the batch tool's --pdf
+    // with --export), written and named with the others.
+    void alsoPdf(std::string path) { alsoPdf_ = std::move(path); }
+
+    // End of the report: last page, page counting, then write() and
+    // publish(). completed = false (cancelled, failed): no output is
+    // written. True when the output was written and named.
     bool finish(report::Report &report, bool completed = true);
+    // The output complete under temporary names: page copies and their
+    // list, the PDFs, the text export; the printer ("Impresora"). False
+    // (everything dropped, the cause told unless cancelled) when a write
+    // failed or the run was cancelled meanwhile.
+    bool write(report::Report &report);
+    // After write(): the files take their names, then the mail ("Email")
+    // and the preview. False (the cause told) when a file could not be named.
+    bool publish(report::Report &report);
+    // Drops whatever was written and not yet named.
+    void discard();
 
     // The preview's "Exportacion" command.
     void exportData();
@@ -117,16 +137,22 @@ public:
     const std::vector<std::string> &pageCopies() const { return copies_; }
     std::string pageListFile() const;
     std::string textFile() const;
+    // The PDF of "Disco" (the base path); writtenPdf() the PDF named by
+    // publish() (that one or the one besides), empty before.
     const std::string &pdfFile() const { return pdf_; }
     // The job handed to the printer queue ("Impresora").
     const report::PrintJob &printJob() const { return job_; }
+    const std::string &writtenPdf() const { return writtenPdf_; }
     host::output::OutputServices &host() { return host_; }
     const Profile &profile() const { return profile_; }
     const std::string &destination() const { return destination_; }
 
 private:
     bool is(const char *destination) const;
-    void copyPages(const std::vector<std::string> &pages);
+    bool copyPages(const std::vector<std::string> &pages, std::string *error);
+    bool writePdf(const std::vector<std::string> &pages, const std::string &path, report::Progress *progress,
+                  std::string *error);
+    bool fail(const std::string &cause);
     void showPreview(report::Report &report);
     void setFileName(const std::string &name);
 
@@ -135,7 +161,13 @@ private:
     Profile profile_;
     host::output::OutputServices host_;
     std::string destination_;
-    std::unique_ptr<QSaveFile> text_;
+    std::unique_ptr<report::OutputFile> text_;
+    // Written by write(), named by publish().
+    std::vector<std::unique_ptr<report::OutputFile>> pending_;
+    std::string alsoPdf_;
+    std::string writtenPdf_;
+    std::string pendingPdf_;
+    bool failed_ = false;
     std::unique_ptr<report::Progress> ownProgress_;
     report::Progress *progress_;
     std::vector<host::output::QHLRow> qhl_;

@@ -1,6 +1,5 @@
 #include "travo/evaluation/ReportRun.h"
 
-#include "platform/report/PdfOutput.h"
 #include "travo/evaluation/ReportOutput.h"
 #include "travo/frame/Module.h"
 
@@ -12,37 +11,48 @@ bool ReportRun::open(ReportOutput &out, report::Report &report, ReportRunResult 
 {
     if (progress_)
         out.setProgress(progress_);
-    if (!out.start())
+    if (!alsoPdf_.empty())
+        out.alsoPdf(alsoPdf_);
+    if (!out.start()) {
+        result.outputFailed = out.failed();
         return false;
+    }
     result.started = true;
     if (started_)
         started_(out.progressCancel());
     return out.open(report);
 }
 
-bool ReportRun::complete(ReportOutput &out, report::Report &report, ReportRunResult &result)
+bool ReportRun::write(ReportOutput &out, report::Report &report, ReportRunResult &result)
 {
     if (!report.end()) {
         out.finish(report, false);
         m_.seams().message(report.error(), "Atencion", ui::Icon::Exclamation);
+        result.outputFailed = true;
         return false;
     }
     result.pages = report.pageCount();
-    if (!alsoPdf_.empty() && result.pages > 0) {
-        const report::Layout &l = report.layout();
-        std::string error;
-        if (report::PdfOutput::write(report.pageFiles(), {l.pageWidth(), l.pageHeight()}, alsoPdf_, &error, nullptr,
-                                     out.profile().procedure))
-            result.pdfFile = alsoPdf_;
-        else
-            m_.seams().message(error, "Atencion", ui::Icon::Exclamation);
+    if (!out.write(report)) {
+        result.outputFailed = !out.progress().cancelled();
+        return false;
     }
-    const bool complete = out.finish(report, true);
-    // A cancel while the output was written leaves no file of its own.
-    if (!out.pdfFile().empty() && !out.progress().cancelled())
-        result.pdfFile = out.pdfFile();
     result.printJob = out.printJob().id;
-    return complete;
+    return true;
+}
+
+bool ReportRun::publish(ReportOutput &out, report::Report &report, ReportRunResult &result)
+{
+    if (!out.publish(report)) {
+        result.outputFailed = true;
+        return false;
+    }
+    result.pdfFile = out.writtenPdf();
+    return true;
+}
+
+bool ReportRun::complete(ReportOutput &out, report::Report &report, ReportRunResult &result)
+{
+    return write(out, report, result) && publish(out, report, result);
 }
 
 } // namespace travo

@@ -29,6 +29,7 @@ class ReportOutput;
 
 struct ReportRunResult {
     bool started = false;        // the device was chosen
+    bool outputFailed = false;   // an output file could not be written: none was kept
     int pages = 0;
     std::string pdfFile;         // the PDF written (chosen output or besides it)
     int printJob = 0;            // the job the printer queue took ("Impresora")
@@ -53,10 +54,15 @@ protected:
     // here without output: the dialog was cancelled (result.started stays
     // false) or the report could not begin.
     bool open(ReportOutput &out, report::Report &report, ReportRunResult &result);
-    // The last page, the PDF besides, the output. False (output dropped,
-    // the user told) when the last page could not be written or the output
-    // was not complete (the printer queue did not take the job, cancelled).
+    // The last page, the output written whole (ReportOutput::write), then
+    // named (publish). False (output dropped, the user told unless the run
+    // was cancelled meanwhile) when any of it could not be written or the
+    // printer queue did not take the job.
     bool complete(ReportOutput &out, report::Report &report, ReportRunResult &result);
+    // complete() in two steps, for a run that stores what its output
+    // stands for in between: write() then, once stored, publish().
+    bool write(ReportOutput &out, report::Report &report, ReportRunResult &result);
+    bool publish(ReportOutput &out, report::Report &report, ReportRunResult &result);
 
     host::Session &s_;
     Module &m_;

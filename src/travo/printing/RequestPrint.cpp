@@ -18,8 +18,11 @@ RequestPrintResult RequestPrint::run()
     s_.GlobalRequest = 0;
     ReportOutput out(s_, m_, ReportOutput::request());
     report::Report r(printing::requestLayout(s_.GLO.SALTORPMTO != 0));
-    if (!open(out, r, result))
+    if (!open(out, r, result)) {
+        if (result.outputFailed)
+            result.request.outcome = RequestResult::Outcome::NotOutput;
         return result;
+    }
     // The export columns are left empty; one empty data row per pass.
     out.setExportColumns({});
 
@@ -45,15 +48,11 @@ RequestPrintResult RequestPrint::run()
             r.cancel();   // nothing printed; the text export file stays as created
         return result;
     }
-    const bool complete = ReportRun::complete(out, r, result);
-    if (out.progress().cancelled()) {
-        // Cancelled while the output was written: no output, nothing marked.
+    if (!complete(out, r, result)) {
+        // No output, or not all of it (a file not written, the printer
+        // queue did not take the job): nothing is marked.
         s_.GLO.QTX.clear();
-        result.request.outcome = Outcome::Cancelled;
-    } else if (!complete) {
-        // Not output (the printer queue did not take it): nothing marked.
-        s_.GLO.QTX.clear();
-        result.request.outcome = Outcome::NotOutput;
+        result.request.outcome = out.progress().cancelled() ? Outcome::Cancelled : Outcome::NotOutput;
     }
     return result;
 }

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -173,13 +175,52 @@ TEST_F(BatchCliTest, refusedStoresFailTheReportsOfAReadOnlyDatabase)
         Result r = run("--db " + url_ + " --user ADMIN " + command);
         EXPECT_EQ(r.code, 1) << command << "\n" << r.out << r.err;
         EXPECT_NE(r.err.find("La base de datos es de solo lectura"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("travo-batch: "), std::string::npos) << r.err;
+        // The evaluation stores its statuses all or none, and says so.
+        EXPECT_NE(r.err.find(command.rfind("print-requests", 0) == 0 ? "travo-batch: "
+                                                                      : "No se pudieron guardar los estados"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_FALSE(fs::exists(dir_ / "e.pdf")) << "no report of an evaluation not stored";
         if (command.rfind("print-requests", 0) == 0)
             EXPECT_NE(r.out.find("; 0 cotizaciones marcadas Impresa; 1 cotización no se pudo marcar Impresa"),
                       std::string::npos)
                 << r.out;
     }
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(run("--db " + url_ + " --user ADMIN quotations").out, before);
+}
+
+// An output that cannot be written (here in /proc, where no file can be
+// made, whoever runs the test) fails the command with its cause: no file is
+// named as written, the one written besides is dropped, and no quotation is
+// marked.
+TEST_F(BatchCliTest, anOutputThatCannotBeWrittenFailsAndMarksNothing)
+{
+    ASSERT_EQ(run("--db " + url_ + " init --demo").code, 0);
+    const std::string bad = "/proc/travo-salida-" + std::to_string(::getpid());
+    const std::string good = (dir_ / "bien").string();
+    const std::string before = run("--db " + url_ + " --user ADMIN quotations").out;
+    const std::string print = "print-requests --criteria NroCotizacion=00000001..00000001 ";
+    const std::string evaluate = "evaluate --from 00000005 --to 00000005 ";
+    const struct {
+        const char *name;
+        std::string args;
+    } cases[] = {
+        {"print, PDF", print + "--pdf " + bad + ".pdf"},
+        {"print, export", print + "--export " + bad},
+        {"print, export and PDF", print + "--export " + good + " --pdf " + bad + ".pdf"},
+        {"evaluate, PDF", evaluate + "--pdf " + bad + ".pdf"},
+        {"evaluate, export", evaluate + "--export " + bad},
+        {"evaluate, export and PDF", evaluate + "--export " + good + " --pdf " + bad + ".pdf"},
+    };
+    for (const auto &c : cases) {
+        Result r = run("--db " + url_ + " --user ADMIN " + c.args);
+        EXPECT_EQ(r.code, 1) << c.name << "\n" << r.out << r.err;
+        EXPECT_NE(r.err.find("No se pudo crear el archivo " + bad), std::string::npos) << c.name << "\n" << r.err;
+        EXPECT_EQ(r.out.find("PDF:"), std::string::npos) << c.name << "\n" << r.out;
+        EXPECT_EQ(r.out.find("exportación:"), std::string::npos) << c.name << "\n" << r.out;
+        EXPECT_FALSE(fs::exists(good + ".syt")) << c.name;
+    }
     EXPECT_EQ(run("--db " + url_ + " --user ADMIN quotations").out, before);
 }
 

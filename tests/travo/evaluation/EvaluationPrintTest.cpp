@@ -9,8 +9,10 @@
 #include "travo/evaluation/RptCTZev.h"
 #include "travo/evaluation/WinRptCTZev.h"
 #include "travo/frame/Module.h"
+#include "platform/report/OutputFile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -201,8 +203,8 @@ TEST_P(EvaluationPrintTest, cancelledRunLeavesNoFileAndNoStatusChange)
     EXPECT_EQ(status("C2"), "2");
 }
 
-// The statuses change before the output is written; a cancel while the PDF
-// is written leaves no file, and the run names none.
+// The statuses change once the output is written whole; a cancel while the
+// PDF is written leaves no file, names none and changes no status.
 TEST_P(EvaluationPrintTest, cancelWhileThePdfIsWrittenNamesNoFile)
 {
     device("Disco", path("a-medias.pdf"));
@@ -210,11 +212,82 @@ TEST_P(EvaluationPrintTest, cancelWhileThePdfIsWrittenNamesNoFile)
     EvaluationPrint print(session(), module);
     print.setProgress(&cancel);
     EvaluationPrintResult r = print.run();
-    EXPECT_EQ(r.evaluation.outcome, EvaluationResult::Outcome::Evaluated);
+    EXPECT_EQ(r.evaluation.outcome, EvaluationResult::Outcome::Cancelled);
     EXPECT_TRUE(cancel.cancelled());
     EXPECT_EQ(r.pdfFile, "");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path("a-medias.pdf"))));
-    EXPECT_EQ(status("C1"), "3");
+    EXPECT_EQ(status("C1"), "2");
+    EXPECT_EQ(seams.previews, 0);
+}
+
+// An output that cannot be written whole (a full disk) changes no status:
+// the run fails with the cause, no file is named and the quotations wait to
+// be evaluated again; a PDF asked for besides is dropped with it.
+TEST_P(EvaluationPrintTest, outputThatCannotBeWrittenChangesNoStatus)
+{
+    const struct {
+        const char *destination;
+        const char *failing;   // the file whose writes fail
+        bool besides;          // a PDF besides the text export
+    } cases[] = {
+        {"Disco", "evaluacion.pdf", false},
+        {"Archivo", "evaluacion.syt", false},
+        {"Archivo", "tambien.pdf", true},
+        {"Archivo", "evaluacion.syt", true},
+        {"MetaFile", "evaluacion001.wmf", false},
+        {"MetaFile", "evaluacion.wsy", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.destination) + " " + c.failing);
+        seams.clearRecord();
+        const std::string failing = path(c.failing);
+        report::OutputFile::FailWrites full([&](const std::string &file) { return file == failing; });
+        device(c.destination, c.destination == std::string("Disco") ? path("evaluacion.pdf") : path("evaluacion"));
+        EvaluationPrint print(session(), module);
+        if (c.besides)
+            print.alsoPdf(path("tambien.pdf"));
+        EvaluationPrintResult r = print.run();
+        EXPECT_EQ(r.evaluation.outcome, EvaluationResult::Outcome::Failed);
+        EXPECT_TRUE(r.outputFailed);
+        EXPECT_EQ(r.pdfFile, "");
+        EXPECT_EQ(status("C1"), "2");
+        EXPECT_EQ(status("C2"), "2");
+        EXPECT_EQ(QDir(dir.path()).entryList({"evaluacion*", "tambien*"}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        ASSERT_FALSE(seams.messages.empty());
+        EXPECT_EQ(seams.messages.back().text.rfind("No se pudo escribir el archivo " + failing + ": ", 0), 0u)
+            << seams.messages.back().text;
+        EXPECT_EQ(seams.previews, 0);
+    }
+}
+
+// Statuses that cannot be stored (a refused write) leave every quotation
+// and item as it was, and no report named: a new run evaluates them again.
+TEST_P(EvaluationPrintTest, statusesNotStoredLeaveNoReport)
+{
+    db::Connection &db = session().db();
+    const bool sqlite = db.engine() == db::Engine::Sqlite;
+    ASSERT_TRUE(sqlite ? db.exec("CREATE TRIGGER REFUSE_C2 BEFORE UPDATE ON CTZ WHEN TRIM(OLD.CNSCTZ) = 'C2' "
+                                 "BEGIN SELECT RAISE(ABORT, 'rechazado'); END")
+                       : db.exec("CREATE OR REPLACE FUNCTION REFUSE_ROW() RETURNS trigger LANGUAGE plpgsql AS "
+                                 "$$ BEGIN RAISE EXCEPTION 'rechazado'; END $$") &&
+                             db.exec("CREATE TRIGGER REFUSE_C2 BEFORE UPDATE ON CTZ FOR EACH ROW WHEN "
+                                     "(TRIM(OLD.CNSCTZ) = 'C2') EXECUTE FUNCTION REFUSE_ROW()"))
+        << db.error().message;
+    device("Disco", path("evaluacion.pdf"));
+    EvaluationPrint print(session(), module);
+    EvaluationPrintResult r = print.run();
+    db.exec(sqlite ? "DROP TRIGGER REFUSE_C2" : "DROP TRIGGER REFUSE_C2 ON CTZ");
+    EXPECT_EQ(r.evaluation.outcome, EvaluationResult::Outcome::Failed);
+    EXPECT_EQ(r.evaluation.itemsUpdated, 0);
+    EXPECT_EQ(status("C1"), "2");
+    EXPECT_EQ(status("C2"), "2");
+    auto items = db.query("SELECT COUNT(*) FROM CTZI WHERE ADJUDICADO = '2'");
+    ASSERT_TRUE(items && items->next());
+    EXPECT_EQ(items->integer(0), 2);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("evaluacion.pdf"))));
+    EXPECT_EQ(r.pdfFile, "");
+    EXPECT_EQ(seams.previews, 0);
 }
 
 TEST_P(EvaluationPrintTest, nothingToEvaluateLeavesAnEmptyTextFile)

@@ -13,6 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using travo::ReportOutput;
@@ -252,6 +258,47 @@ TEST_F(ReportOutputTest, cancelWhileThePdfIsWrittenLeavesNoFile)
     EXPECT_TRUE(QDir(dir.path()).entryList({"salida*"}, QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(seams.messages.empty());
     EXPECT_EQ(seams.previews, 0);
+}
+
+// A real file-size limit (as a full disk): each output of the run fails
+// its writes part way. The run fails, no file takes its name and the
+// cause is told. Run in a child process, which alone has the limit.
+TEST_F(ReportOutputTest, aFileSizeLimitLeavesNoOutputNamed)
+{
+    for (const char *destination : {"Disco", "Archivo", "MetaFile"}) {
+        SCOPED_TRACE(destination);
+        answerDevice(destination);
+        ReportOutput out(*session, module, ReportOutput::evaluation());
+        ASSERT_TRUE(out.start());
+        // A few thousand characters for the text export, pages above the limit.
+        const std::string line(2000, 'x');
+        for (int i = 0; i < 4; ++i)
+            out.writeLine(line);
+        bool limited = false;
+        beforeFinish = [&](report::Report &r) {
+            std::fflush(nullptr);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::signal(SIGXFSZ, SIG_IGN);
+                struct rlimit limit = {100, 100};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                const bool written = out.finish(r, true);
+                const bool told = !seams.messages.empty() &&
+                                  seams.messages.back().text.rfind("No se pudo escribir el archivo", 0) == 0;
+                ::_exit(!written && told ? 0 : 1);
+            }
+            int status = -1;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child wrote or did not tell";
+            limited = true;
+            r.cancel();
+        };
+        run(out, 3, false);
+        beforeFinish = nullptr;
+        EXPECT_TRUE(limited);
+        EXPECT_TRUE(QDir(dir.path()).entryList({"salida*"}, QDir::Files | QDir::Hidden).isEmpty())
+            << QDir(dir.path()).entryList().join(",").toStdString();
+    }
 }
 
 TEST_F(ReportOutputTest, openingTakesLogoFontAndLandscapeFromTheSettings)

@@ -3,6 +3,7 @@
 
 #include "host/dictionary/Records.h"
 #include "host/session/Session.h"
+#include "platform/report/OutputFile.h"
 #include "platform/report/Progress.h"
 #include "platform/text/Picture.h"
 #include "platform/text/Text.h"
@@ -15,6 +16,7 @@
 #include "travo/printing/RequestPrint.h"
 #include "travo/printing/RequestReport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -333,6 +335,42 @@ TEST_P(RequestPrintingTest, markingStoresAllQuotationsOrNone)
             EXPECT_EQ(flag(q, "0002"), "") << q;
         }
     }
+}
+
+// An output that cannot be written whole (a full disk) marks nothing: the
+// print fails with the cause, and no file is named.
+TEST_P(RequestPrintingTest, outputThatCannotBeWrittenMarksNothing)
+{
+    addQuote({"Q1", "00000001", ""});
+    addItem("Q1", "0001");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string pdf = dir.filePath("solicitud.pdf").toStdString();
+    report::OutputFile::FailWrites full([&](const std::string &file) { return file == pdf; });
+    ui::DeviceChoice disco;
+    disco.destination = "Disco";
+    disco.path = pdf;
+    seams.deviceAnswers.push_back(disco);
+
+    RequestLauncher launcher(session(), module);
+    launcher.setPrintMode(false);
+    launcher.buildFilter(false);
+    RequestPrintResult printed;
+    LaunchResult r = launcher.accept("", [&] {
+        RequestPrint print(session(), module);
+        printed = print.run();
+        return printed.request.printed();
+    });
+    EXPECT_FALSE(r.printed);
+    EXPECT_EQ(r.marked, 0);
+    EXPECT_TRUE(printed.outputFailed);
+    EXPECT_EQ(printed.pdfFile, "");
+    EXPECT_EQ(status("Q1"), "");
+    EXPECT_EQ(flag("Q1", "0001"), "");
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    ASSERT_FALSE(seams.messages.empty());
+    EXPECT_EQ(seams.messages.back().text.rfind("No se pudo escribir el archivo " + pdf, 0), 0u)
+        << seams.messages.back().text;
 }
 
 // The rounding variable is created as the host lists it: flag 1, its

@@ -205,7 +205,7 @@ TRAVO_FORMAT_PROCEDURE(COTSTD)
     if (out.progress().cancelled()) {
         // Cancelled by the user: nothing to mark, no error.
         session.GLO.QTX.clear();
-        return 0;
+        return out.progress().cancelled() ? 0 : 8;
     }
     if (!complete) {
         // Not output (the printer queue did not take it, the user told):
