@@ -8,8 +8,8 @@
 # only on the socket DIR/cups.sock (CUPS_SERVER points there), so no
 # printer of the system is seen or touched. Its one queue, travo-test (the
 # server's default), hands each job to a backend of this script's own that
-# writes it into DIR/out as JOB.pdf, with the job's name in JOB.title and
-# its options in JOB.options. cups-pdf is not used: its backend runs only
+# writes it into DIR/out as JOB.pdf, with the job's name in JOB.title, its
+# options in JOB.options and its number of copies in JOB.copies. cups-pdf is not used: its backend runs only
 # as root and writes to folders of its configuration in /etc/cups, never
 # to a folder of the test's. cupsd runs as an unprivileged user; root runs
 # it as the system user travo-cups.
@@ -54,7 +54,7 @@ start() {
     done
     cat >"$dir/bin/backend/travo-test" <<'BACKEND'
 #!/bin/sh
-# travo-test:FOLDER  -  writes each job into FOLDER as JOB.pdf, JOB.title, JOB.options.
+# travo-test:FOLDER  -  writes each job into FOLDER as JOB.pdf, JOB.title, JOB.options, JOB.copies.
 # Arguments: job user title copies options [file]
 [ $# -eq 0 ] && { echo 'file travo-test "Unknown" "Travo test queue"'; exit 0; }
 umask 022
@@ -62,6 +62,7 @@ out=${DEVICE_URI#travo-test:}
 { if [ -n "${6:-}" ]; then cat "$6"; else cat; fi; } >"$out/$1.part" || exit 1
 printf '%s\n' "$3" >"$out/$1.title"
 printf '%s\n' "$5" >"$out/$1.options"
+printf '%s\n' "$4" >"$out/$1.copies"
 mv "$out/$1.part" "$out/$1.pdf"
 BACKEND
     chmod 755 "$dir/bin/backend/travo-test"

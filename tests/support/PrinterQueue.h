@@ -6,8 +6,8 @@
 //   testsupport::OwnCupsServer own;             // a server of the test's own (own.start())
 //
 // A test queue writes each job it prints into its folder as JOB.pdf, with
-// the job's name in JOB.title and its options in JOB.options
-// (scripts/cups-test-queue.sh). The programs that include this link
+// the job's name in JOB.title, its options in JOB.options and its copies
+// in JOB.copies (scripts/cups-test-queue.sh). The programs that include this link
 // travo_platform_report (libcups).
 
 #include <QByteArray>
@@ -94,6 +94,12 @@ struct TestQueue {
             QThread::msleep(100);
         }
         return state;
+    }
+    // Whether the job's options hold `option` ("landscape", "media=Letter").
+    bool hasOption(int id, const std::string &option) const
+    {
+        const QStringList options = QString::fromStdString(read(id, ".options")).split(' ', Qt::SkipEmptyParts);
+        return options.contains(QString::fromStdString(option));
     }
     std::string file(int id, const char *extension) const
     {

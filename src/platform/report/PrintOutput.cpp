@@ -56,7 +56,7 @@ PrintJob PrintOutput::submit(const std::vector<std::string> &pages, const PageSi
     int count = 0;
     count = cupsAddOption("media", mediaName(size).c_str(), count, &options);
     if (isLandscape(size))
-        count = cupsAddOption("landscape", "", count, &options);
+        count = cupsAddOption("landscape", "true", count, &options);
     if (copies > 1)
         count = cupsAddOption("copies", std::to_string(copies).c_str(), count, &options);
     job.id = cupsPrintFile2(CUPS_HTTP_DEFAULT, job.printer.c_str(), document.c_str(), name.c_str(), count, options);

@@ -69,7 +69,10 @@ protected:
         session().GLO.BODEGA = host::demo::kWarehouse;
         session().GLO.EMPRESA = host::demo::kCompanyName;
     }
-    void printTo(const std::string &queue) { seams.deviceAnswers.push_back({"Impresora", "", queue, 1}); }
+    void printTo(const std::string &queue, int copies = 1)
+    {
+        seams.deviceAnswers.push_back({"Impresora", "", queue, copies});
+    }
     std::string scalar(const std::string &sql)
     {
         auto cursor = session().db().query(sql);
@@ -141,8 +144,10 @@ TEST_P(PrinterQueueTest, requestsPrintAsOneNamedJobAndAreMarkedOnceTheQueueTookI
     EXPECT_EQ(queue->waitForJob(printed.printJob), IPP_JSTATE_COMPLETED);
     EXPECT_EQ(queue->read(printed.printJob, ".title"), "Solicitud de Cotización " + first + "-" + last);
     const std::string options = queue->read(printed.printJob, ".options");
-    EXPECT_NE(options.find("media=Letter"), std::string::npos) << options;
-    EXPECT_EQ(options.find("landscape"), std::string::npos) << options;
+    EXPECT_TRUE(queue->hasOption(printed.printJob, "media=Letter")) << options;
+    EXPECT_FALSE(queue->hasOption(printed.printJob, "landscape")) << options;
+    EXPECT_FALSE(queue->hasOption(printed.printJob, "nolandscape")) << options;
+    EXPECT_EQ(queue->read(printed.printJob, ".copies"), "1");
     const std::string pdf = queue->file(printed.printJob, ".pdf");
     EXPECT_EQ(testsupport::pdfPages(pdf), printed.pages);
     const std::string text = testsupport::pdfText(pdf);
@@ -152,7 +157,7 @@ TEST_P(PrinterQueueTest, requestsPrintAsOneNamedJobAndAreMarkedOnceTheQueueTookI
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
 }
 
-TEST_P(PrinterQueueTest, theEvaluationPrintsInLandscapeAsOneNamedJob)
+TEST_P(PrinterQueueTest, theEvaluationPrintsInLandscapeAsOneNamedJobWithItsCopies)
 {
     const auto queue = testsupport::TestQueue::shared();
     if (!queue)
@@ -164,7 +169,7 @@ TEST_P(PrinterQueueTest, theEvaluationPrintsInLandscapeAsOneNamedJob)
     text::CString<21> status = "2";
     module.STATUS_SAVED = prepareEvaluationFilter(session(), status, false, first, last);
 
-    printTo(queue->queue);
+    printTo(queue->queue, 2);
     EvaluationPrint print(session(), module);
     EvaluationPrintResult r = print.run();
     EXPECT_TRUE(seams.messages.empty()) << seams.messages[0].text;
@@ -174,8 +179,9 @@ TEST_P(PrinterQueueTest, theEvaluationPrintsInLandscapeAsOneNamedJob)
     const std::string title = queue->read(r.printJob, ".title");
     EXPECT_EQ(title.rfind("Evaluación de Cotizaciones " + first, 0), 0u) << title;
     const std::string options = queue->read(r.printJob, ".options");
-    EXPECT_NE(options.find("landscape"), std::string::npos) << options;
-    EXPECT_NE(options.find("media=Letter"), std::string::npos) << options;
+    EXPECT_TRUE(queue->hasOption(r.printJob, "landscape")) << options;
+    EXPECT_TRUE(queue->hasOption(r.printJob, "media=Letter")) << options;
+    EXPECT_EQ(queue->read(r.printJob, ".copies"), "2");
     const std::string pdf = queue->file(r.printJob, ".pdf");
     EXPECT_EQ(testsupport::pdfPages(pdf), r.pages);
     const std::string text = testsupport::pdfText(pdf);
