@@ -81,13 +81,43 @@ void AwardChange::run(AwardMode mode, bool award)
     storeFailures_ = 0;
     failed_ = false;
     ended_ = false;
-    if (!refresh(mode))
-        return;
-    if (mode == AwardMode::Global) {
-        globalChange(award);
+    db::Connection &db = s_.db();
+    const std::string what = mode == AwardMode::Global
+                                 ? "la adjudicación de la Cotización " + s_.rec.CTZ.NRO_CTZ.clipped()
+                                 : "la adjudicación del item " + s_.rec.CTZI.ITEM_CTZ.clipped() + " de la Cotización " +
+                                       s_.rec.CTZ.NRO_CTZ.clipped();
+    // The whole change in one transaction, under the lock the order
+    // generation and the order deletion take: all of it is stored or none.
+    db::Transaction tx(db, kLockTimeoutMs, orderWriteTables());
+    if (!tx.active()) {
+        notStored(what, db.error());
         return;
     }
-    changeItem(award, false);
+    tx_ = &tx;
+    struct Forget {
+        db::Transaction *&tx;
+        ~Forget() { tx = nullptr; }
+    } forget{tx_};
+    if (!refresh(mode))
+        return;
+    const host::CTZRecord quote = s_.rec.CTZ;
+    const host::CTZIRecord item = s_.rec.CTZI;
+    const bool done = mode == AwardMode::Global ? globalChange(award) : changeItem(award, false);
+    if (done && tx.commit())
+        return;
+    if (done)
+        notStored(what, db.error());
+    tx.rollback();
+    itemsChanged_ = 0;
+    failed_ = true;
+    s_.rec.CTZ = quote;
+    s_.rec.CTZI = item;
+}
+
+void AwardChange::letGo()
+{
+    if (tx_)
+        tx_->rollback();
 }
 
 AwardChange::Check AwardChange::checkOrderLines()
@@ -108,7 +138,12 @@ void AwardChange::notStored(const std::string &what, const db::Error &error)
     ++storeFailures_;
     failed_ = true;
     const std::string why = error ? errorCodeText(error) + " " + text::clip(error.message) : text::clip(error.message);
-    seams_.message("No se pudo guardar " + what + ": " + why, "Adjudicación", ui::Icon::Exclamation);
+    const std::string busy = db::lockNotHad(error) ? "las tablas están en uso por otro proceso (una generación o "
+                                                     "borrado de órdenes de compra, otra adjudicación) y no se "
+                                                     "liberaron a tiempo: "
+                                                   : std::string();
+    seams_.message("No se pudo guardar " + what + ": " + busy + why + "|No se guardó nada.", "Adjudicación",
+                   ui::Icon::Exclamation);
 }
 
 // Stores the buffer of the table; the file manager reports a rejected
@@ -132,12 +167,6 @@ bool AwardChange::changeItem(bool award, bool global)
         return false;
     host::CTZIRecord &item = s_.rec.CTZI;
     const std::string what = "el item " + item.ITEM_CTZ.clipped() + " de la Cotización " + s_.rec.CTZ.NRO_CTZ.clipped();
-    db::Connection &db = s_.db();
-    db::Transaction tx(db, kLockTimeoutMs, orderWriteTables());
-    if (!tx.active()) {
-        notStored(what, db.error());
-        return false;
-    }
     // The item as it stands now that no generation or deletion runs.
     if (!s_.Access.CTZI.fetch("CTZILLAVE")) {
         if (!s_.Access.CTZI.error())
@@ -154,8 +183,8 @@ bool AwardChange::changeItem(bool award, bool global)
     case Check::Rejected: {
         const db::Error error = s_.Access.OCPI.error();
         const std::string st = orderLinesStatement(s_, item.CNSCTZ, item.ITEM_CTZ);
-        // The lock is let go before the user is asked.
-        tx.rollback();
+        // The lock is let go before the user is asked: nothing is stored.
+        letGo();
         ++storeFailures_;
         failed_ = true;
         ended_ = stopWithClipboard(seams_, st, error);
@@ -163,12 +192,11 @@ bool AwardChange::changeItem(bool award, bool global)
     }
     case Check::OnOrder:
         ++itemsOnOrder_;
-        return false;
+        return true;
     case Check::Free:
         break;
     }
 
-    const std::string before = item.ADJUDICADO.str();
     bool due = false;
     if (award && codeEquals(item.ADJUDICADO, adjudicado::Evaluated)) {
         item.ADJUDICADO = adjudicado::Awarded;
@@ -178,83 +206,55 @@ bool AwardChange::changeItem(bool award, bool global)
         due = true;
     }
     if (due) {
-        if (!storeUnderLock(s_.Access.CTZI, what.c_str())) {
-            item.ADJUDICADO = before;
+        if (!storeUnderLock(s_.Access.CTZI, what.c_str()))
             return false;
-        }
-        if (!tx.commit()) {
-            item.ADJUDICADO = before;
-            notStored(what, db.error());
-            return false;
-        }
         ++itemsChanged_;
-    } else {
-        tx.commit();
     }
-    if (!global)
-        headerStep(award);
-    return true;
+    return global || headerStep(award);
 }
 
-void AwardChange::headerStep(bool award)
+bool AwardChange::headerStep(bool award)
 {
     if (!award || ended_)
-        return;
-    db::Connection &db = s_.db();
+        return !ended_;
     const std::string what = "la Cotización " + s_.rec.CTZ.NRO_CTZ.clipped();
-    db::Transaction tx(db, kLockTimeoutMs, orderWriteTables());
-    if (!tx.active()) {
-        notStored(what, db.error());
-        return;
-    }
     if (!s_.Access.CTZ.fetch("CTZLLAVE0")) {
-        if (s_.Access.CTZ.error()) {
-            ++storeFailures_;
-            failed_ = true;
-        }
-        return;
+        if (!s_.Access.CTZ.error())
+            return true;
+        ++storeFailures_;
+        failed_ = true;
+        return false;
     }
     if (!codeEquals(s_.rec.CTZ.STATUS, status::Evaluada))
-        return;
+        return true;
     s_.rec.CTZ.STATUS = status::Adjudicada;
-    if (!storeUnderLock(s_.Access.CTZ, what.c_str())) {
-        s_.rec.CTZ.STATUS = status::Evaluada;
-        return;
-    }
-    if (!tx.commit()) {
-        s_.rec.CTZ.STATUS = status::Evaluada;
-        notStored(what, db.error());
-        return;
-    }
+    return storeUnderLock(s_.Access.CTZ, what.c_str());
 }
 
-void AwardChange::globalChange(bool award)
+bool AwardChange::globalChange(bool award)
 {
     std::string st = itemsStatement(s_, s_.rec.CTZ.CNSCTZ);
     std::vector<host::CTZIRecord> items;
-    if (sendOrStopWithClipboard(seams_, s_.Access.CTZI, st, &ended_)) {
-        // The rows are taken first, so that the order checks and stores
-        // below never interleave with the open result.
-        while (s_.Access.CTZI.next())
-            items.push_back(s_.rec.CTZI);
-    } else {
+    if (!sendSql(s_.Access.CTZI, st)) {
+        const db::Error error = s_.Access.CTZI.error();
+        letGo();
         failed_ = true;
+        ended_ = stopWithClipboard(seams_, st, error);
+        return false;
     }
-    if (ended_)
-        return;
+    // The rows are taken first, so that the order checks and stores below
+    // never interleave with the open result.
+    while (s_.Access.CTZI.next())
+        items.push_back(s_.rec.CTZI);
     std::string_view target = award ? adjudicado::Awarded : adjudicado::Evaluated;
     for (const host::CTZIRecord &row : items) {
         s_.rec.CTZI = row;
         if (codeEquals(s_.rec.CTZI.ADJUDICADO, target))
             continue;
-        changeItem(award, true);
-        if (ended_)
-            return;
+        if (!changeItem(award, true))
+            return false;
     }
-    // Items were due and none could be stored: the quotation keeps its status.
-    if (storeFailures_ > 0 && itemsChanged_ == 0)
-        return;
-    headerStep(award);
+    return headerStep(award);
 }
 
 } // namespace travo

@@ -8,17 +8,19 @@
 // order line is never touched. An award moves an evaluated quotation ("3")
 // to awarded ("4"); a withdrawal never changes the quotation's status.
 //
-// Each item is checked and stored on its own, under the lock the order
-// generation and the order deletion take (orderWriteTables()): the item is
-// read again, its order lines looked for and its flag stored in one short
-// transaction, so an item is either found on the order a generation
-// committed or changed before a generation reads it. An interrupted global
-// change leaves the items already changed as they are.
+// The whole change is one transaction, under the lock the order generation
+// and the order deletion take (orderWriteTables()): the items are read
+// again, their order lines looked for, their flags and the quotation's
+// status stored, and all of it commits or none of it does. So an item is
+// either found on the order a generation committed or changed before a
+// generation reads it, and a quotation never stands awarded with an item
+// left behind (nor an item awarded under a quotation still evaluated).
 //
 // Only stored changes are counted. A rejected store is reported (by the
-// file manager's error manager) and counted in storeFailures(); a
-// quotation none of whose changed items could be stored keeps its status.
-// When the user ends the application at a stop message, nothing more runs.
+// file manager's error manager), a lock not had in time or a refused
+// commit here; either way nothing is stored, itemsChanged() is 0 and
+// storeFailures() counts the refusal. A rejected statement stops the
+// change with the stop message, nothing stored.
 
 #include "host/session/Session.h"
 #include "platform/ui/Seams.h"
@@ -59,13 +61,6 @@ public:
     // "Aceptar": the change in the given mode, on the refreshed rows.
     void run(AwardMode mode, bool award);
 
-    // The steps, on the buffers.
-    void globalChange(bool award);
-    // The change of the item in the CTZI buffer; `global` leaves out the
-    // header step. False when the item's change could not be stored.
-    bool changeItem(bool award, bool global);
-    void headerStep(bool award);
-
     // What the last run did.
     int itemsChanged() const { return itemsChanged_; }
     int itemsOnOrder() const { return itemsOnOrder_; }
@@ -85,13 +80,23 @@ public:
     static constexpr int kLockTimeoutMs = 10000;
 
 private:
+    // The steps, on the buffers, inside run()'s transaction; false when
+    // something could not be stored (the transaction is then rolled back).
+    bool globalChange(bool award);
+    // The change of the item in the CTZI buffer; `global` leaves out the
+    // header step.
+    bool changeItem(bool award, bool global);
+    bool headerStep(bool award);
     enum class Check { Free, OnOrder, Rejected };
     Check checkOrderLines();
     bool storeUnderLock(file::FileManager &table, const char *what);
     void notStored(const std::string &what, const db::Error &error);
+    // Rolls run()'s transaction back now (before a stop message is shown).
+    void letGo();
 
     host::Session &s_;
     ui::Seams &seams_;
+    db::Transaction *tx_ = nullptr;
     int itemsChanged_ = 0;
     int itemsOnOrder_ = 0;
     int storeFailures_ = 0;

@@ -90,6 +90,13 @@ int run(CommandContext &ctx)
     change.run(mode, !withdraw);
     if (change.ended())
         return kFailed;
+    // The change is one transaction: refused, nothing of it was stored.
+    if (change.failed()) {
+        ctx.say(kCaption, "Cotización " + quote.NRO_CTZ.clipped() +
+                              (item ? ", item " + text::clip(*item) : std::string()) +
+                              ": no se guardó nada; el estado sigue \"" + quote.STATUS.clipped() + "\"");
+        return kFailed;
+    }
     s.rec.CTZ.clear();
     s.rec.CTZ.CNSCTZ = quote.CNSCTZ;
     s.Access.CTZ.fetch("CTZLLAVE0");
@@ -99,11 +106,6 @@ int run(CommandContext &ctx)
         std::to_string(change.itemsChanged()) + (withdraw ? " items desadjudicados" : " items adjudicados") + ", " +
         std::to_string(change.itemsOnOrder()) + " en orden de compra; estado \"" + quote.STATUS.clipped() +
         "\" -> \"" + s.rec.CTZ.STATUS.clipped() + "\"";
-    if (change.failed()) {
-        ctx.say(kCaption, summary + "; " + std::to_string(change.storeFailures()) +
-                              " cambios no se pudieron guardar");
-        return kFailed;
-    }
     ctx.out << summary << "\n";
     return kOk;
 }

@@ -176,7 +176,9 @@ TRAVO_INSTANTIATE_DB_TESTS(AwardChangeTest);
 
 namespace {
 
-TEST_P(AwardChangeTest, onlyStoredChangesCountAndAQuotationWithNoneStoredKeepsItsStatus)
+// An award is all its items and the quotation's status, or nothing: a
+// refused store leaves every row as it was.
+TEST_P(AwardChangeTest, aRefusedStoreStoresNothingOfTheAward)
 {
     struct Case {
         const char *name;
@@ -185,8 +187,9 @@ TEST_P(AwardChangeTest, onlyStoredChangesCountAndAQuotationWithNoneStoredKeepsIt
         const char *statusAfter;
         int changed, failures;
     } cases[] = {
-        {"every store refused", "'0001', '0002'", "33", "3", 0, 2},
-        {"one store refused", "'0001'", "34", "4", 1, 1},
+        {"every store refused", "'0001', '0002'", "33", "3", 0, 1},
+        {"the first store refused", "'0001'", "33", "3", 0, 1},
+        {"the last store refused", "'0002'", "33", "3", 0, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,11 +214,22 @@ TEST_P(AwardChangeTest, onlyStoredChangesCountAndAQuotationWithNoneStoredKeepsIt
     loadQuote("Q1");
     ASSERT_TRUE(session().db().exec("UPDATE CTZ SET STATUS = '3'"));
     loadQuote("Q1");
-    loadItem("Q1", "0001");
+    loadItem("Q1", "0002");
     AwardChange change(session(), seams);
     change.run(AwardMode::Item, true);
     EXPECT_EQ(change.itemsChanged(), 0);
     EXPECT_EQ(change.storeFailures(), 1);
+    EXPECT_EQ(status("Q1"), "3");
+
+    // And a refused status leaves the item: never awarded under an
+    // evaluated quotation.
+    loadItem("Q1", "0001");
+    refuseQuoteStores(session().db());
+    AwardChange item(session(), seams);
+    item.run(AwardMode::Item, true);
+    EXPECT_TRUE(item.failed());
+    EXPECT_EQ(item.itemsChanged(), 0);
+    EXPECT_EQ(flags("Q1", {"0001", "0002"}), "33");
     EXPECT_EQ(status("Q1"), "3");
 }
 
@@ -236,10 +250,9 @@ TEST_P(AwardChangeTest, endingTheApplicationAtTheStopRunsNothingMore)
         AwardChange change(session(), seams);
         change.run(AwardMode::Global, true);
         EXPECT_EQ(change.ended(), end);
-        // Ended: the first stop is the last thing that happened; gone on:
-        // each item's check is refused, and with nothing stored the
-        // quotation keeps its status.
-        EXPECT_EQ(seams.stops.size(), end ? 1u : 2u);
+        // The first refused check ends the change, with nothing stored,
+        // whether the application ends there or goes on.
+        EXPECT_EQ(seams.stops.size(), 1u);
         EXPECT_TRUE(seams.messages.empty());
         EXPECT_EQ(flags("Q1", {"0001", "0002"}), "33");
         EXPECT_EQ(status("Q1"), "3");

@@ -83,8 +83,8 @@ TEST_P(AwardCommandTest, refusedStoresAreReportedAndLeaveTheQuotation)
     refuseItemStores(session().db(), "'0001', '0002'");
     Result r = batch({"award", "00000001"});
     EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_NE(r.err.find("0 items adjudicados"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("2 cambios no se pudieron guardar"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("no se guardó nada"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("almacenamiento rechazado"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(flags("Q1", {"0001", "0002"}), "33");
     EXPECT_EQ(status("Q1"), "3");

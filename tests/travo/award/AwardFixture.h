@@ -12,6 +12,22 @@
 namespace awardtest {
 
 // Makes the database refuse every store of the listed items of CTZI.
+// Makes every UPDATE of CTZ fail with "estado rechazado".
+inline void refuseQuoteStores(db::Connection &db)
+{
+    if (db.engine() == db::Engine::Sqlite) {
+        ASSERT_TRUE(db.exec("CREATE TRIGGER refuse_ctz BEFORE UPDATE ON CTZ BEGIN "
+                            "SELECT RAISE(ABORT, 'estado rechazado'); END"))
+            << db.error().message;
+        return;
+    }
+    ASSERT_TRUE(db.exec("CREATE FUNCTION refuse_ctz() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                        "RAISE EXCEPTION 'estado rechazado'; END $$"))
+        << db.error().message;
+    ASSERT_TRUE(db.exec("CREATE TRIGGER refuse_ctz BEFORE UPDATE ON CTZ FOR EACH ROW EXECUTE FUNCTION refuse_ctz()"))
+        << db.error().message;
+}
+
 inline void refuseItemStores(db::Connection &db, const std::string &items)
 {
     if (db.engine() == db::Engine::Sqlite) {
