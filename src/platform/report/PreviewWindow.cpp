@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -175,7 +176,15 @@ void PreviewWindow::render()
     view_->setPixmap(QPixmap::fromImage(image_));
 }
 
-bool PreviewWindow::print() { return PrintOutput::printWithDialog(pages_, size_, this, copies_, printer_, jobName_); }
+bool PreviewWindow::print()
+{
+    std::string error;
+    if (PrintOutput::printWithDialog(pages_, size_, this, copies_, printer_, jobName_, &error))
+        return true;
+    if (!error.empty())
+        QMessageBox::warning(this, "Imprimir", QString::fromStdString(error).replace('|', '\n'));
+    return false;
+}
 
 void PreviewWindow::keyPressEvent(QKeyEvent *e)
 {

@@ -107,8 +107,26 @@ bool PrintOutput::print(const std::vector<std::string> &pages, const PageSize &s
     return !first;
 }
 
+bool PrintOutput::printChosen(const std::vector<std::string> &pages, const PageSize &size, QPrinter &printer,
+                              const std::string &jobName, std::string *error)
+{
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return print(pages, size, printer);
+    const int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
+    const int to = printer.toPage() > 0 ? std::min(printer.toPage(), int(pages.size())) : int(pages.size());
+    std::vector<std::string> range;
+    for (int i = from; i <= to; ++i)
+        range.push_back(pages[std::size_t(i - 1)]);
+    const PrintJob job = submit(range, size, printer.printerName().toStdString(), printer.copyCount(), jobName);
+    if (!job.taken() && error)
+        *error = "No se pudo imprimir en " + (job.printer.empty() ? std::string("la impresora") : job.printer) + "|" +
+                 job.error;
+    return job.taken();
+}
+
 bool PrintOutput::printWithDialog(const std::vector<std::string> &pages, const PageSize &size, QWidget *parent,
-                                  int copies, const std::string &printerName, const std::string &jobName)
+                                  int copies, const std::string &printerName, const std::string &jobName,
+                                  std::string *error)
 {
     QPrinter printer(QPrinter::HighResolution);
     setUp(printer, size, copies, printerName);
@@ -120,7 +138,7 @@ bool PrintOutput::printWithDialog(const std::vector<std::string> &pages, const P
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    return print(pages, size, printer);
+    return printChosen(pages, size, printer, jobName, error);
 }
 
 std::vector<std::string> PrintOutput::printerNames()

@@ -36,11 +36,16 @@ public:
     // Sets the printer up for the page (size, orientation, no margins).
     static void setUp(QPrinter &printer, const PageSize &size, int copies = 1, const std::string &printerName = {});
     // Shows the print dialog (with copies and page range) and prints as a
-    // job named `jobName`. False when the user cancelled or nothing could
-    // be printed.
+    // job named `jobName` (printChosen). False when the user cancelled or
+    // nothing could be printed (`error` then says why, when it was not a cancel).
     static bool printWithDialog(const std::vector<std::string> &pages, const PageSize &size, QWidget *parent,
                                 int copies = 1, const std::string &printerName = {},
-                                const std::string &jobName = {});
+                                const std::string &jobName = {}, std::string *error = nullptr);
+    // Prints as the print dialog left `printer`: on a printer of the system,
+    // the pages of its range as one job through its queue (submit), false
+    // with `error` when the queue did not take it; to a file, drawn there.
+    static bool printChosen(const std::vector<std::string> &pages, const PageSize &size, QPrinter &printer,
+                            const std::string &jobName, std::string *error = nullptr);
     // The system's printers, as Qt's print support finds them, and its
     // default one (empty when none).
     static std::vector<std::string> printerNames();

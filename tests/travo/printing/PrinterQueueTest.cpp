@@ -9,6 +9,7 @@
 
 #include "host/demo/DemoData.h"
 #include "host/output/DeviceDialog.h"
+#include "platform/report/PageFile.h"
 #include "platform/report/PrintOutput.h"
 #include "platform/ui/ErrorManager.h"
 #include "platform/ui/Ini.h"
@@ -21,6 +22,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QPrinter>
 #include <QPrinterInfo>
 
 #include <functional>
@@ -289,6 +291,51 @@ TEST_P(PrinterQueueTest, aFormatLibraryPrintsThroughTheQueueToo)
     EXPECT_EQ(seams.messages[0].text.rfind("No se pudo imprimir en " + queue.queue + "|", 0), 0u)
         << seams.messages[0].text;
     EXPECT_EQ(seams.messages[1].text.rfind("Error de Ejecución del DLL : ", 0), 0u) << seams.messages[1].text;
+}
+
+// The preview's "Imprimir", after its print dialog: the pages of the range
+// chosen go to the queue as one named job; a job the queue refuses is told.
+TEST(PreviewPrinting, thePagesChosenGoToTheQueueAsOneJobOrTheRefusalIsTold)
+{
+    if (!testsupport::TestQueue::shared())
+        GTEST_SKIP() << "no test CUPS queue (scripts/test.sh starts one)";
+    QTemporaryDir pagesDir;
+    const report::PageSize size{8500, 11000};
+    std::vector<std::string> pages;
+    for (int n = 1; n <= 3; ++n) {
+        report::PageItem item;
+        item.control.at = {1000, 1000, 4000, 300};
+        item.control.text = "Hoja de prueba " + std::to_string(n);
+        item.control.font.face = "DejaVu Sans";
+        item.control.font.size = 12;
+        pages.push_back(pagesDir.filePath(QString("p%1.page").arg(n)).toStdString());
+        ASSERT_TRUE(report::PageFile::write(pages.back(), size, {item}));
+    }
+    testsupport::OwnCupsServer server(CUPS_TEST_QUEUE_SCRIPT);
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
+    const testsupport::TestQueue &queue = server.queue();
+
+    QPrinter printer(QPrinter::HighResolution);
+    report::PrintOutput::setUp(printer, size, 1, queue.queue);
+    ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    EXPECT_TRUE(report::PrintOutput::printChosen(pages, size, printer, "Prueba 2-3", &error)) << error;
+    EXPECT_EQ(queue.waitForJob(1), IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(queue.read(1, ".title"), "Prueba 2-3");
+    EXPECT_EQ(testsupport::pdfPages(queue.file(1, ".pdf")), 2);
+    const std::string text = testsupport::pdfText(queue.file(1, ".pdf"));
+    EXPECT_EQ(text.find("Hoja de prueba 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Hoja de prueba 3"), std::string::npos) << text;
+
+    QProcess reject;
+    reject.start("cupsreject", {QString::fromStdString(queue.queue)});
+    reject.waitForFinished(30000);
+    ASSERT_EQ(reject.exitCode(), 0) << reject.readAllStandardError().toStdString();
+    error.clear();
+    EXPECT_FALSE(report::PrintOutput::printChosen(pages, size, printer, "Prueba", &error));
+    EXPECT_EQ(error.rfind("No se pudo imprimir en " + queue.queue + "|", 0), 0u) << error;
 }
 
 TRAVO_INSTANTIATE_DB_TESTS(PrinterQueueTest);
