@@ -6,6 +6,7 @@
 #include "host/output/MailSettings.h"
 #include "host/output/SmtpClient.h"
 #include "host/output/TableExport.h"
+#include "platform/report/OutputFile.h"
 #include "platform/report/PdfOutput.h"
 
 #include <QDateTime>
@@ -172,15 +173,27 @@ void OutputServices::O_ENVIARMAIL(const std::string &company, const std::string 
     QDir outbox(QString::fromStdString(settings.outbox));
     if (!outbox.mkpath("."))
         return tell("No se pudo crear la bandeja de salida " + settings.outbox, ui::Icon::Exclamation);
+    // A name of its own: each message claims its file by creating it, so
+    // two messages of the same second (two programs at once too) never
+    // share one. Readable by its owner only, as the trace.
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     QString stamp = QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
-    QString file = outbox.filePath(stamp + "-" + QString::fromStdString(name) + ".eml");
-    for (int n = 2; QFileInfo::exists(file); ++n)
-        file = outbox.filePath(stamp + "-" + QString::fromStdString(name) + "-" + QString::number(n) + ".eml");
-    QSaveFile eml(file);
-    if (!eml.open(QIODevice::WriteOnly) || eml.write(mime.data(), qint64(mime.size())) != qint64(mime.size()) ||
-        !eml.commit())
-        return tell("No se pudo escribir el mensaje en la bandeja de salida " + settings.outbox,
+    QString file;
+    for (int n = 1; file.isEmpty() && n <= 999; ++n) {
+        QString candidate = outbox.filePath(stamp + "-" + QString::fromStdString(name) +
+                                            (n > 1 ? "-" + QString::number(n) : QString()) + ".eml");
+        QFile claim(candidate);
+        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
+            file = candidate;
+    }
+    if (file.isEmpty())
+        return tell("No se pudo crear el mensaje en la bandeja de salida " + settings.outbox, ui::Icon::Exclamation);
+    report::OutputFile eml(file.toStdString());
+    if (!eml.open(ownerOnly) || eml.write(mime.data(), qint64(mime.size())) != qint64(mime.size()) || !eml.commit()) {
+        QFile::remove(file);
+        return tell("No se pudo escribir el mensaje en la bandeja de salida " + settings.outbox + "|" + eml.error(),
                     ui::Icon::Exclamation);
+    }
     mail_.outboxFile = file.toStdString();
 
     if (!settings.error.empty())

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -178,6 +179,27 @@ TEST_F(MailTest, withoutServerTheMessageWaitsInTheOutbox)
     EXPECT_EQ(seams.messages[0].text,
               "No hay servidor de correo configurado.|El mensaje quedó en la bandeja de salida:|" + mail.outboxFile);
     EXPECT_EQ(parse(QString::fromStdString(mail.outboxFile)), expectedMessage);
+}
+
+// With the server down, each message waits in a file of its own, however
+// close together they are sent, readable by its owner only.
+TEST_F(MailTest, messagesWaitingInTheOutboxEachHaveTheirOwnFile)
+{
+    // Nothing listens on port 1 of the loopback.
+    ini.update("Correo", "Servidor", "smtp://127.0.0.1:1");
+    send();
+    const std::string first = services->lastMail().outboxFile;
+    send();
+    const std::string second = services->lastMail().outboxFile;
+    EXPECT_FALSE(services->lastMail().sent);
+    ASSERT_EQ(outbox().size(), 2) << outbox().join(",").toStdString();
+    EXPECT_NE(first, second);
+    for (const std::string &eml : {first, second}) {
+        EXPECT_EQ(std::filesystem::status(eml).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << eml;
+        EXPECT_EQ(parse(QString::fromStdString(eml)), expectedMessage) << eml;
+    }
 }
 
 TEST_F(MailTest, sentToALocalServerAndReadBackThere)

@@ -94,6 +94,21 @@ TEST(Report, groupHeaderIsNotLeftAloneAtThePageFoot)
     EXPECT_EQ(placed[9].y, 800);
 }
 
+// The header fits on the page by itself but its first detail does not: both
+// go to the next page, the header is not left alone at the page foot.
+TEST(Report, groupHeaderThatFitsAloneGoesOverWithItsFirstDetail)
+{
+    Report r(smallLayout());
+    // hA + 6 details + fA = 850; header B would end at 1000, exactly the
+    // body's end, its detail at 1100.
+    std::vector<std::pair<std::string, int>> rows(6, {"A", 1});
+    rows.push_back({"B", 2});
+    auto placed = run(r, rows);
+    EXPECT_EQ(sequence(placed), "1:hA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 1:fA 2:hB 2:dB 2:fB 2:t ");
+    ASSERT_GE(placed.size(), 10u);
+    EXPECT_EQ(placed[8].y, 800);
+}
+
 // A group running onto a new page starts it with its "continued" band, with
 // the group's values; a group that starts on a new page does not.
 TEST(Report, aGroupRunningOntoANewPageRepeatsItsIdentification)
