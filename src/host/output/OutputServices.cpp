@@ -239,6 +239,9 @@ void OutputServices::WINEXPEXCEL(const std::vector<QHLRow> &headers, const std::
     for (const auto &h : headers) {
         table.headings.push_back(h.NOMBRE.clipped());
         table.widths.push_back(h.LONGITUD);
+        // A text picture (@s) marks a column of codes: kept as text.
+        const std::string picture = h.PICT.clipped();
+        table.codes.push_back(picture.size() > 1 && picture[0] == '@' && (picture[1] == 's' || picture[1] == 'S'));
     }
     if (table.headings.empty()) {
         // No headings: the columns that hold something, named by position.

@@ -17,7 +17,9 @@
 
 namespace host::output {
 
-// Row of the export header queue QHL: one export column.
+// Row of the export header queue QHL: one export column. A text picture
+// ("@s20") in PICT keeps the column's cells text (codes); a number picture
+// or none lets a cell that reads as a number be one.
 struct QHLRow {
     int16_t ID = 0;
     FString<100> NOMBRE;

@@ -1,12 +1,12 @@
 #include "host/output/TableExport.h"
 
+#include "platform/report/OutputFile.h"
 #include "platform/text/Picture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -74,16 +74,20 @@ std::string escapeRtf(const std::string &s)
     return out;
 }
 
-bool save(const std::string &path, const std::string &data, std::string *error)
+bool save(const std::string &path, const QByteArray &data, std::string *error)
 {
-    QSaveFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::WriteOnly) || f.write(data.data(), qint64(data.size())) != qint64(data.size()) ||
-        !f.commit()) {
+    report::OutputFile f(path);
+    if (!f.open() || f.write(data) != data.size() || !f.commit()) {
         if (error)
-            *error = "No se pudo escribir el archivo " + path + ": " + f.errorString().toStdString();
+            *error = f.error();
         return false;
     }
     return true;
+}
+
+bool save(const std::string &path, const std::string &data, std::string *error)
+{
+    return save(path, QByteArray(data.data(), qsizetype(data.size())), error);
 }
 
 std::string cell(const std::vector<std::string> &row, std::size_t i) { return i < row.size() ? trim(row[i]) : ""; }
@@ -129,6 +133,13 @@ bool TableExport::numeric(const std::string &textIn, double *value)
     return true;
 }
 
+bool TableExport::number(const ExportTable &t, std::size_t i, const std::string &text, double *value)
+{
+    if (i < t.codes.size() && t.codes[i])
+        return false;
+    return numeric(text, value);
+}
+
 bool TableExport::write(const std::string &target, const std::string &path, const ExportTable &table,
                         std::string *error)
 {
@@ -157,7 +168,7 @@ bool TableExport::writeHtml(const std::string &path, const ExportTable &t, std::
         h += "<tr>";
         for (std::size_t i = 0; i < t.headings.size(); ++i) {
             std::string v = cell(row, i);
-            h += numeric(v, nullptr) ? "<td class=\"n\">" : "<td>";
+            h += number(t, i, v, nullptr) ? "<td class=\"n\">" : "<td>";
             h += escapeMarkup(v) + "</td>";
         }
         h += "</tr>\n";
@@ -168,16 +179,15 @@ bool TableExport::writeHtml(const std::string &path, const ExportTable &t, std::
 
 bool TableExport::writeXlsx(const std::string &path, const ExportTable &t, std::string *error)
 {
-    QFileInfo target(QString::fromStdString(path));
-    QTemporaryFile temp(target.absoluteDir().filePath(".travo-export-XXXXXX.xlsx"));
-    if (!temp.open()) {
+    // The library writes the workbook by name: into a folder of its own,
+    // then into the export's file as the other targets are written.
+    QTemporaryDir work;
+    if (!work.isValid()) {
         if (error)
-            *error = "No se pudo escribir en la carpeta " + target.absolutePath().toStdString();
+            *error = "No se pudo preparar el libro " + path + ": " + work.errorString().toStdString();
         return false;
     }
-    std::string tempPath = temp.fileName().toStdString();
-    temp.close();
-
+    const std::string tempPath = QDir(work.path()).filePath("libro.xlsx").toStdString();
     lxw_workbook *book = workbook_new(tempPath.c_str());
     if (!book) {
         if (error)
@@ -192,8 +202,8 @@ bool TableExport::writeXlsx(const std::string &path, const ExportTable &t, std::
     lxw_format *bold = workbook_add_format(book);
     format_set_bold(bold);
     format_set_bg_color(bold, 0xDDDDDD);
-    lxw_format *number = workbook_add_format(book);
-    format_set_num_format(number, "#,##0.00");
+    lxw_format *amount = workbook_add_format(book);
+    format_set_num_format(amount, "#,##0.00");
     for (std::size_t i = 0; i < t.headings.size(); ++i) {
         worksheet_write_string(sheet, 0, lxw_col_t(i), t.headings[i].c_str(), bold);
         std::size_t width = t.headings[i].size();
@@ -208,8 +218,8 @@ bool TableExport::writeXlsx(const std::string &path, const ExportTable &t, std::
             double n = 0;
             if (v.empty())
                 continue;
-            if (numeric(v, &n))
-                worksheet_write_number(sheet, r, lxw_col_t(i), n, number);
+            if (number(t, i, v, &n))
+                worksheet_write_number(sheet, r, lxw_col_t(i), n, amount);
             else
                 worksheet_write_string(sheet, r, lxw_col_t(i), v.c_str(), nullptr);
         }
@@ -218,19 +228,17 @@ bool TableExport::writeXlsx(const std::string &path, const ExportTable &t, std::
     worksheet_freeze_panes(sheet, 1, 0);
     lxw_error rc = workbook_close(book);
     if (rc != LXW_NO_ERROR) {
-        QFile::remove(QString::fromStdString(tempPath));
         if (error)
             *error = std::string("No se pudo escribir el libro ") + path + ": " + lxw_strerror(rc);
         return false;
     }
-    QFile::remove(QString::fromStdString(path));
-    if (!QFile::rename(QString::fromStdString(tempPath), QString::fromStdString(path))) {
-        QFile::remove(QString::fromStdString(tempPath));
+    QFile written(QString::fromStdString(tempPath));
+    if (!written.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = "No se pudo escribir el archivo " + path;
+            *error = "No se pudo escribir el libro " + path + ": " + written.errorString().toStdString();
         return false;
     }
-    return true;
+    return save(path, written.readAll(), error);
 }
 
 bool TableExport::writeRtf(const std::string &path, const ExportTable &t, std::string *error)
@@ -252,7 +260,7 @@ bool TableExport::writeRtf(const std::string &path, const ExportTable &t, std::s
         r += rowDef + "\n";
         for (std::size_t i = 0; i < t.headings.size(); ++i) {
             std::string v = cell(row, i);
-            r += std::string("\\pard\\intbl") + (numeric(v, nullptr) ? "\\qr " : " ") + escapeRtf(v) + "\\cell";
+            r += std::string("\\pard\\intbl") + (number(t, i, v, nullptr) ? "\\qr " : " ") + escapeRtf(v) + "\\cell";
         }
         r += "\\row\n";
     }

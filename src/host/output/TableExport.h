@@ -3,6 +3,8 @@
 // export targets: "HTML" (.html), "EXCEL" (.xlsx), "WORD" (.rtf, which Word
 // and LibreOffice open), "ASCII" (.txt, fields separated), "XML" (.xml).
 // The file is written under a temporary name and renamed when complete.
+// A column of codes (a supplier's NIT, an article, a quotation or order
+// number) stays text, left-aligned, whatever its value reads as.
 
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@ struct ExportTable {
     std::string title;
     std::vector<std::string> headings;
     std::vector<int> widths;                    // characters, 0 = from the data
+    std::vector<bool> codes;                    // true: the column holds codes, always text
     std::vector<std::vector<std::string>> rows;
     std::string separator = ";";                // ASCII
     std::string root = "REPORT";                // XML root element
@@ -30,6 +33,8 @@ public:
     static bool numeric(const std::string &text, double *value);
 
 private:
+    // The cell of column `i` as a number: never in a column of codes.
+    static bool number(const ExportTable &t, std::size_t i, const std::string &text, double *value);
     static bool writeHtml(const std::string &path, const ExportTable &t, std::string *error);
     static bool writeXlsx(const std::string &path, const ExportTable &t, std::string *error);
     static bool writeRtf(const std::string &path, const ExportTable &t, std::string *error);

@@ -22,7 +22,7 @@ EvaluationPrintResult EvaluationPrint::run()
             result.evaluation.outcome = EvaluationResult::Outcome::Failed;
         return result;
     }
-    out.setExportColumns(EvaluationReport::exportHeadings());
+    out.setExportColumns(EvaluationReport::exportHeadings(), EvaluationReport::exportPictures());
 
     EvaluationReport evaluation(s_, m_.seams(), m_.STATUS.str());
     evaluation.setExportSink([&out](const std::string &line) { out.writeLine(line); });

@@ -460,6 +460,12 @@ std::vector<std::string> EvaluationReport::exportHeadings()
     return out;
 }
 
+std::vector<std::string> EvaluationReport::exportPictures()
+{
+    return {"@s20", "@s30", "@N12.2", "@n13.2", "@n12.2", "@s3", "@s3", "@s16",
+            "@s4",  "@s3",  "@s20",   "@N04",   "@N6.2", "@N04", "@N12.2"};
+}
+
 std::vector<std::string> EvaluationReport::exportFields(const EvaluationRow &row, int column)
 {
     const std::size_t c = std::size_t(column - 1);

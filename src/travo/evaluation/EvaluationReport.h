@@ -114,6 +114,9 @@ public:
     // fields of each line written by print() (the preview's export data).
     static const std::string &exportHeaderLine();
     static std::vector<std::string> exportHeadings();
+    // The picture of each export field: codes and names text (@s), the
+    // rest numbers.
+    static std::vector<std::string> exportPictures();
     static std::vector<std::string> exportFields(const EvaluationRow &row, int column);
 
     // The statements, as they are sent.

@@ -183,7 +183,7 @@ std::string ReportOutput::joinFields(const std::vector<std::string> &fields)
     return line;
 }
 
-void ReportOutput::setExportColumns(const std::vector<std::string> &headings)
+void ReportOutput::setExportColumns(const std::vector<std::string> &headings, const std::vector<std::string> &pictures)
 {
     qhl_.clear();
     int16_t id = 0;
@@ -192,6 +192,8 @@ void ReportOutput::setExportColumns(const std::vector<std::string> &headings)
         row.ID = ++id;
         row.NOMBRE = h;
         row.LONGITUD = 0;
+        if (std::size_t(id) <= pictures.size())
+            row.PICT = pictures[std::size_t(id) - 1];
         qhl_.push_back(row);
         if (id == host::output::QDATRow::columns)
             break;

@@ -87,7 +87,9 @@ public:
     // The data "Exportacion" hands on: the export columns (headings) and
     // one row per line of the report's text export layout. The rows wait
     // in a spool on disk, not in memory, until the export asks for them.
-    void setExportColumns(const std::vector<std::string> &headings);
+    // `pictures`, when given, one per heading: a text picture ("@s20") keeps
+    // a column of codes as text in the export.
+    void setExportColumns(const std::vector<std::string> &headings, const std::vector<std::string> &pictures = {});
     void addExportRow(const std::vector<std::string> &fields);
     const std::vector<host::output::QHLRow> &exportHeaders() const { return qhl_; }
     long exportRowCount() const { return qdat_.size(); }

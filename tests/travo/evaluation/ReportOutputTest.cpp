@@ -1,5 +1,8 @@
 #include "travo/evaluation/ReportOutput.h"
 
+#include "platform/report/OutputFile.h"
+#include "travo/evaluation/EvaluationReport.h"
+
 #include "platform/report/Report.h"
 #include "platform/ui/ScriptedSeams.h"
 #include "travo/frame/Module.h"
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -379,6 +383,85 @@ print('|'.join(cells))
     ASSERT_TRUE(py.waitForFinished(30000));
     EXPECT_EQ(py.readAllStandardOutput().toStdString(), "Tercero|Cantidad|P1|10|P2|20\n")
         << py.readAllStandardError().toStdString();
+}
+
+// The evaluation's export keeps its codes as texts: a supplier's NIT and
+// the quotation number are text cells in Excel and left-aligned in HTML,
+// the amounts numbers; the workbook gets the permissions of the other
+// exports.
+TEST_F(ReportOutputTest, exportacionKeepsCodesAsTexts)
+{
+    answerDevice("Pantalla");
+    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ASSERT_TRUE(out.start());
+    out.setExportColumns(travo::EvaluationReport::exportHeadings(), travo::EvaluationReport::exportPictures());
+    out.addExportRow({"890900456", "Industrias del Valle", "       15.00", "    11,500.00", "  172,500.00", "COP", "UND",
+                      "20240017", "0001", "30", "Crédito", "0000", "  0.00", "0005", "  172,500.00"});
+    const std::string xlsx = dir.filePath("comparacion.xlsx").toStdString();
+    const std::string html = dir.filePath("comparacion.html").toStdString();
+    for (const auto &[target, file] : {std::pair{"EXCEL", xlsx}, std::pair{"HTML", html}}) {
+        ui::ExportChoice c;
+        c.target = target;
+        c.path = file;
+        seams.exportAnswers.push_back(c);
+    }
+    out.exportData();
+    out.exportData();
+    ASSERT_EQ(out.host().lastExport(), html);
+
+    QProcess py;
+    py.start("/usr/bin/python3", {"-c", R"PY(
+import sys, zipfile, re
+z = zipfile.ZipFile(sys.argv[1])
+strings = re.findall(r'<t[^>]*>([^<]*)</t>', z.read('xl/sharedStrings.xml').decode())
+sheet = z.read('xl/worksheets/sheet1.xml').decode()
+cells = []
+for attrs, val in re.findall(r'<c ([^>]*)><v>([^<]*)</v>', sheet):
+    if not re.search(r'r="[A-Z]+2"', attrs):
+        continue
+    typ = re.search(r't="(\w+)"', attrs)
+    cells.append(('s:' + strings[int(val)]) if typ and typ.group(1) == 's' else 'n:' + val)
+print('|'.join(cells))
+)PY", QString::fromStdString(xlsx)});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    EXPECT_EQ(py.readAllStandardOutput().toStdString(),
+              "s:890900456|s:Industrias del Valle|n:15|n:11500|n:172500|s:COP|s:UND|s:20240017|s:0001|s:30|"
+              "s:Crédito|s:0000|n:0|s:0005|n:172500\n")
+        << py.readAllStandardError().toStdString();
+
+    const std::string page = readAll(html);
+    EXPECT_NE(page.find("<td>890900456</td>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<td>20240017</td>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<td class=\"n\">172,500.00</td>"), std::string::npos) << page;
+
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(xlsx).permissions(), fs::status(html).permissions());
+}
+
+// An export that cannot be written is told with its cause and leaves no file.
+TEST_F(ReportOutputTest, exportacionThatCannotBeWrittenLeavesNoFile)
+{
+    answerDevice("Pantalla");
+    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ASSERT_TRUE(out.start());
+    out.setExportColumns({"Tercero"});
+    out.addExportRow({"P1"});
+    for (const char *target : {"EXCEL", "HTML", "ASCII"}) {
+        SCOPED_TRACE(target);
+        const std::string file = dir.filePath(QString("lleno.") + target).toStdString();
+        report::OutputFile::FailWrites full([&](const std::string &f) { return f == file; });
+        ui::ExportChoice c;
+        c.target = target;
+        c.path = file;
+        seams.exportAnswers.push_back(c);
+        out.exportData();
+        EXPECT_EQ(out.host().lastExport(), "");
+        EXPECT_TRUE(QDir(dir.path()).entryList({"lleno*", ".*"}, QDir::Files | QDir::Hidden).isEmpty())
+            << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(",").toStdString();
+        ASSERT_FALSE(seams.messages.empty());
+        EXPECT_EQ(seams.messages.back().text.rfind("No se pudo escribir el archivo " + file, 0), 0u)
+            << seams.messages.back().text;
+    }
 }
 
 } // namespace

@@ -149,7 +149,7 @@ TRAVO_FORMAT_PROCEDURE(COTSTD)
     // The text export ("Archivo") and the preview's export: one line per item.
     const std::vector<std::string> headings = {"SOLICITUD", "PROVEEDOR", "ITEM", "ARTICULO", "DESCRIPCION",
                                                "CANTIDAD", "UNIDAD"};
-    out.setExportColumns(headings);
+    out.setExportColumns(headings, {"@s16", "@s20", "@s4", "@s16", "@s60", "@n12.2", "@s3"});
     out.writeLine(travo::ReportOutput::joinFields(headings));
 
     travo::RequestReport statements(session, module.seams(), false);
