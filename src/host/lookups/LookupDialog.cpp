@@ -1,6 +1,7 @@
 #include "host/lookups/LookupDialog.h"
 
 #include "host/session/Session.h"
+#include "platform/ui/Keys.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -178,6 +179,13 @@ bool LookupDialog::eventFilter(QObject *watched, QEvent *event)
             select();
             return true;
         }
+        if (watched == view_ && key->key() == Qt::Key_End) {
+            // The last row is the catalogue's, not the last one read so far.
+            while (model_->canFetchMore({}))
+                model_->fetchMore({});
+        }
+        if (watched == view_ && ui::Key::toListEnd(*view_, *key))
+            return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -900,11 +900,12 @@ bool Browse::eventFilter(QObject *watched, QEvent *event)
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
-        if (mods == Qt::ControlModifier && ke->key() == Qt::Key_Home) {
+        // Home and End, with or without Ctrl: the list's first and last row.
+        if ((mods == Qt::ControlModifier || mods == Qt::NoModifier) && ke->key() == Qt::Key_Home) {
             first();
             return true;
         }
-        if (mods == Qt::ControlModifier && ke->key() == Qt::Key_End) {
+        if ((mods == Qt::ControlModifier || mods == Qt::NoModifier) && ke->key() == Qt::Key_End) {
             last();
             return true;
         }

@@ -1,5 +1,7 @@
 #include "platform/ui/Keys.h"
 
+#include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 namespace ui::Key {
@@ -61,6 +63,22 @@ QKeySequence toSequence(int code)
     if (code & Alt)
         mods |= Qt::AltModifier;
     return QKeySequence(QKeyCombination(mods, Qt::Key(qtKey)));
+}
+
+bool opensLookup(const QKeyEvent &e)
+{
+    const Qt::KeyboardModifiers mods = e.modifiers() & ~Qt::KeypadModifier;
+    return (e.key() == Qt::Key_F4 && mods == Qt::NoModifier) || (e.key() == Qt::Key_Down && mods == Qt::AltModifier);
+}
+
+bool toListEnd(QAbstractItemView &list, const QKeyEvent &e)
+{
+    const Qt::KeyboardModifiers mods = e.modifiers() & ~Qt::KeypadModifier;
+    if ((e.key() != Qt::Key_Home && e.key() != Qt::Key_End) || mods != Qt::NoModifier)
+        return false;
+    QKeyEvent again(QEvent::KeyPress, e.key(), Qt::ControlModifier | (e.modifiers() & Qt::KeypadModifier));
+    QCoreApplication::sendEvent(&list, &again);
+    return true;
 }
 
 } // namespace ui::Key

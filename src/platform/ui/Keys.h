@@ -6,6 +6,7 @@
 
 #include <QKeySequence>
 
+class QAbstractItemView;
 class QKeyEvent;
 
 namespace ui::Key {
@@ -45,5 +46,12 @@ int fromEvent(const QKeyEvent &e);
 int fromQt(int qtKey, Qt::KeyboardModifiers mods);
 // Qt key sequence of a code (empty for mouse keys and unknown codes).
 QKeySequence toSequence(int code);
+
+// F4 or Alt+Down: opens a field's lookup.
+bool opensLookup(const QKeyEvent &e);
+// Home and End in a list go to its first and its last row: the key is
+// sent to the list again as Ctrl+Home / Ctrl+End (which a list's own
+// reader takes as its first and last page). True when the key was one.
+bool toListEnd(QAbstractItemView &list, const QKeyEvent &e);
 
 } // namespace ui::Key

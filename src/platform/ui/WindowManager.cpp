@@ -246,6 +246,9 @@ void WindowManager::openWindow()
             registerControl(w, w->objectName().toStdString());
         w->installEventFilter(this);
     }
+    for (const auto &lookup : lookups_)
+        if (QWidget *b = control(lookup.second))
+            b->setFocusPolicy(Qt::NoFocus);
     // Tab leaves a list or a text box instead of walking its cells.
     for (auto *view : dialog_->findChildren<QAbstractItemView *>())
         view->setTabKeyNavigation(false);
@@ -377,6 +380,23 @@ QAbstractButton *WindowManager::defaultControl() const
     return nullptr;
 }
 
+void WindowManager::setLookupButton(std::string_view field, std::string_view button)
+{
+    lookups_.emplace_back(std::string(field), std::string(button));
+    if (QWidget *b = control(button))
+        b->setFocusPolicy(Qt::NoFocus);
+}
+
+QWidget *WindowManager::lookupField(const QWidget *button) const
+{
+    if (!button)
+        return nullptr;
+    for (const auto &[field, name] : lookups_)
+        if (ControlRegistry::sameName(button->objectName(), name))
+            return control(field);
+    return nullptr;
+}
+
 void WindowManager::pressEnter()
 {
     QWidget *focus = dialog_ ? dialog_->focusWidget() : nullptr;
@@ -449,6 +469,20 @@ bool WindowManager::eventFilter(QObject *watched, QEvent *event)
                 dispatch(e);
                 return true;
             }
+            if (event->type() == QEvent::KeyPress) {
+                auto *ke = static_cast<QKeyEvent *>(event);
+                if (Key::opensLookup(*ke)) {
+                    for (const auto &[field, button] : lookups_) {
+                        if (!ControlRegistry::sameName(w->objectName(), field))
+                            continue;
+                        if (auto *b = qobject_cast<QAbstractButton *>(control(button)); usable(b) && usable(w))
+                            b->click();
+                        return true;
+                    }
+                }
+                if (auto *view = qobject_cast<QAbstractItemView *>(w); view && Key::toListEnd(*view, *ke))
+                    return true;
+            }
         }
     }
     return QObject::eventFilter(watched, event);
@@ -484,6 +518,12 @@ void WindowManager::connectSignals(QWidget *control)
             pb->setDefault(false);
         }
         connect(b, &QAbstractButton::clicked, this, accepted);
+        // After its lookup the focus goes back to the field, not the button.
+        connect(b, &QAbstractButton::clicked, this, [this, b] {
+            QWidget *field = lookupField(b);
+            if (field && isOpen() && usable(field))
+                field->setFocus(Qt::OtherFocusReason);
+        });
     } else if (auto *le = qobject_cast<QLineEdit *>(control)) {
         connect(le, &QLineEdit::editingFinished, this, [le, accepted] {
             if (!le->isModified())

@@ -45,8 +45,10 @@
 // control (the button "Aceptar" unless set); Esc, like the title-bar
 // close, presses the cancel control or closes with RequestCancelled. Tab
 // and Backtab move between controls (never from cell to cell of a list,
-// whose rows are walked with the arrows), and the focused control carries
-// a visible ring (FocusRing).
+// whose rows are walked with the arrows, Home and End going to the first
+// and the last row), and the focused control carries a visible ring
+// (FocusRing). A field's lookup button ("...") is out of the Tab chain:
+// F4 or Alt+Down in the field presses it (setLookupButton).
 
 #include "platform/file/TableDef.h"
 #include "platform/text/CString.h"
@@ -207,6 +209,14 @@ public:
     void setDefaultControl(std::string_view name);
     QAbstractButton *defaultControl() const;
 
+    // `button` opens the lookup of the entry `field`: it takes no focus (Tab
+    // goes from field to field and Enter never lands on it), F4 and
+    // Alt+Down in the field press it, and once its handling is done the
+    // focus is back in the field.
+    void setLookupButton(std::string_view field, std::string_view button);
+    // The entry whose lookup `button` opens; null when none.
+    QWidget *lookupField(const QWidget *button) const;
+
     // What Enter and Esc (or the title-bar close) do in the window.
     void pressEnter();
     void pressEscape();
@@ -293,6 +303,7 @@ private:
     std::set<int> alerts_;
     std::string cancelName_;
     std::string defaultName_;
+    std::vector<std::pair<std::string, std::string>> lookups_;   // field, button
     int response_ = RequestCancelled;
 };
 

@@ -42,7 +42,8 @@ void FrmQCLCTZ::buildWindow()
         auto *edit = addEntry(static_cast<QFormLayout *>(nullptr), QString::fromUtf8(prompt), entry, ui::fieldOf(field), "@s20", QString::fromUtf8(prompt));
         edit->setMinimumWidth(180);
         line->addWidget(edit);
-        addButton(line, "...", button)->setMaximumWidth(40);
+        addButton(line, "...", button, "Buscar (F4)")->setMaximumWidth(40);
+        setLookupButton(entry, button);
         form->addRow(control(std::string(entry) + ":PROMPT"), line);
     };
     boundRow("Desde", "?QCL:DESDE", "?BUTTON3", row_.DESDE);
@@ -70,6 +71,10 @@ void FrmQCLCTZ::windowOpened()
         setText("?BUTTON4", "C");
         disable("?QCL:DESDE");
         disable("?QCL:HASTA");
+        // The calendar buttons stand for their disabled entries in the Tab chain.
+        for (const char *b : {"?BUTTON3", "?BUTTON4"})
+            if (QWidget *button = control(b))
+                button->setFocusPolicy(Qt::StrongFocus);
     } else if (kind == Classification::NroCotizacion) {
         hide("?BUTTON3");
         hide("?BUTTON4");

@@ -51,15 +51,17 @@ void WinRptCTZev::buildWindow()
     outer->addWidget(add(new QLabel("Cotizaciones a Evaluar :", &w), "?STRING2"));
     auto *grid = new QGridLayout;
     auto *from = addEntry(grid, 0, 0, "Desde", "?GLO:NRO_D", ui::fieldOf(m.NRO_D), "@s16");
-    auto *fromButton = addButton(nullptr, "...", "?CALLLOOKUP:2", QString::fromUtf8("Buscar la Cotización"));
+    auto *fromButton = addButton(nullptr, "...", "?CALLLOOKUP:2", QString::fromUtf8("Buscar la Cotización (F4)"));
     grid->addWidget(fromButton, 0, 2);
     auto *to = addEntry(grid, 1, 0, "Hasta", "?GLO:NRO_H", ui::fieldOf(m.NRO_H), "@s16");
-    auto *toButton = addButton(nullptr, "...", "?CALLLOOKUP:3", QString::fromUtf8("Buscar la Cotización"));
+    auto *toButton = addButton(nullptr, "...", "?CALLLOOKUP:3", QString::fromUtf8("Buscar la Cotización (F4)"));
     grid->addWidget(toButton, 1, 2);
     for (QLineEdit *e : {from, to})
         e->setMinimumWidth(e->fontMetrics().averageCharWidth() * 18);
     for (QPushButton *b : {fromButton, toButton})
         b->setMaximumWidth(b->fontMetrics().horizontalAdvance("...") * 3);
+    setLookupButton("?GLO:NRO_D", "?CALLLOOKUP:2");
+    setLookupButton("?GLO:NRO_H", "?CALLLOOKUP:3");
     grid->setColumnStretch(3, 1);
     outer->addLayout(grid);
     outer->addStretch();

@@ -57,9 +57,10 @@ void WinRptCTZfmto::buildWindow()
     QLineEdit *format = addEntry(grid, 0, 0, "Formato de Cotizaciones :", "?LOC:FORMATO", ui::fieldOf(LOC.FORMATO),
                                  "@s8", "Fromato de Cotizaciones");
     format->setMinimumWidth(format->fontMetrics().averageCharWidth() * 12);
-    QPushButton *lookupButton = addButton(nullptr, "...", "?CALLLOOKUP", "Buscar el formato");
+    QPushButton *lookupButton = addButton(nullptr, "...", "?CALLLOOKUP", "Buscar el formato (F4)");
     lookupButton->setMaximumWidth(lookupButton->fontMetrics().horizontalAdvance("...") * 3);
     grid->addWidget(lookupButton, 0, 2);
+    setLookupButton("?LOC:FORMATO", "?CALLLOOKUP");
     grid->setColumnStretch(3, 1);
     outer->addLayout(grid);
     check("Utiliza Criterios ?", "?LOC:CRITERIOS", LOC.CRITERIOS, "Utiliza Criterios");

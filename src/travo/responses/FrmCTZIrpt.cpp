@@ -47,28 +47,30 @@ void FrmCTZIrpt::buildWindow()
     offer->addLayout(requested, 0, 1, 1, 3);
     int row = 1;
     auto entry = [&](const char *prompt, const char *name, ui::Field field, const char *picture,
-                     const char *statusText, int chars, QWidget *after = nullptr) {
+                     const char *statusText, int chars, QWidget *after = nullptr, const char *description = nullptr) {
         QLineEdit *e = addEntry(offer, row, 0, QString::fromUtf8(prompt), name, field, picture);
         e->setStatusTip(QString::fromUtf8(statusText));
         e->setMaximumWidth(e->fontMetrics().averageCharWidth() * (chars + 4));
         if (after)
             offer->addWidget(after, row, 2, Qt::AlignLeft);
+        if (description)   // what the code names
+            offer->addWidget(add(new QLabel(&w), description), row, 3);
         ++row;
         return e;
     };
     auto lookupButton = [&](const char *name) {
-        QPushButton *b = addButton(nullptr, "...", name);
+        QPushButton *b = addButton(nullptr, "...", name, "Buscar (F4)");
         b->setMaximumWidth(32);
         return b;
     };
     entry("Cantidad Ofrecida :", "?CTZI:Q_OFRECIDA", ui::fieldOf(i.Q_OFRECIDA), "@n12.2",
           "Cantidad Ofrecida por el Proveedor", 12);
     entry("Unidad :", "?CTZI:UND_OFR", ui::fieldOf(i.UND_OFR), "@s3", "Unidad Ofrecida por el Proveedor", 3,
-          lookupButton("?CallLookup"));
+          lookupButton("?CallLookup"), "?LOC:UND_OFR:DESCRIPCION");
     entry("Precio Unitario :", "?CTZI:PCIO_UNT_OFR", ui::fieldOf(i.PCIO_UNT_OFR), "@n13.2", "Precio Unitario Ofrecido",
           13);
     entry("Moneda :", "?CTZI:MONEDA_OFR", ui::fieldOf(i.MONEDA_OFR), "@s3", "Moneda de la Oferta", 3,
-          lookupButton("?CallLookup:2"));
+          lookupButton("?CallLookup:2"), "?MND:DESCRIPCION");
     entry("Entrega en :", "?CTZI:DIAS_ENTR", ui::fieldOf(i.DIAS_ENTR), "@n4", "Dias de Entrega", 4,
           add(new QLabel("Dias", &w), "?String:Dias"));
     entry("Nro Bultos :", "?CTZI:N_BULTOS", ui::fieldOf(i.N_BULTOS), "@n6.0", "Número de Bultos", 6);
@@ -103,6 +105,8 @@ std::vector<ResponseForm::CodeField> FrmCTZIrpt::codeFields()
     unit.width = 3;
     unit.find = [this](const std::string &code) { return ResponseEntry(session()).findUnit(code); };
     unit.chosen = [this] { return session().rec.UNI.UNIDAD.clipped(); };
+    unit.description = "?LOC:UND_OFR:DESCRIPCION";
+    unit.described = [this] { return session().rec.UNI.DESCRIPCION.clipped(); };
     CodeField currency;
     currency.control = "?CTZI:MONEDA_OFR";
     currency.button = "?CallLookup:2";
@@ -111,6 +115,8 @@ std::vector<ResponseForm::CodeField> FrmCTZIrpt::codeFields()
     currency.width = 3;
     currency.find = [this](const std::string &code) { return ResponseEntry(session()).findCurrency(code); };
     currency.chosen = [this] { return session().rec.MND.MONEDA.clipped(); };
+    currency.description = "?MND:DESCRIPCION";
+    currency.described = [this] { return session().rec.MND.DESCRIPCION.clipped(); };
     return {unit, currency};
 }
 

@@ -53,9 +53,10 @@ void FrmCTZrpt::buildWindow()
         QLineEdit *e = addEntry(dateGrid, row, 0, prompt, name, ui::fieldOf(field, file::Type::Date), "@d6.");
         e->setStatusTip(statusText);
         e->setMaximumWidth(e->fontMetrics().averageCharWidth() * 14);
-        auto *b = addButton(nullptr, "...", button, "Calendario");
+        auto *b = addButton(nullptr, "...", button, "Calendario (F4)");
         b->setMaximumWidth(32);
         dateGrid->addWidget(b, row, 2);
+        setLookupButton(name, button);
     };
     dateRow(0, "Respuesta :", "?CTZ:F_RESPUESTA", q.F_RESPUESTA, "?Button9", "Fecha de Respuesta");
     dateRow(1, "Validez :", "?CTZ:F_VALIDEZ", q.F_VALIDEZ, "?Button10", "Fecha de Validez de la Oferta");
@@ -65,20 +66,24 @@ void FrmCTZrpt::buildWindow()
 
     auto *terms = new QGridLayout;
     int row = 0;
+    // Each code with its lookup button and, beside them, what the code names.
     auto codeRow = [&](const char *prompt, const char *name, ui::Field field, const char *picture, int chars,
-                       const char *button, const char *statusText) {
+                       const char *button, const char *statusText, const char *description) {
         QLineEdit *e = addEntry(terms, row, 0, QString::fromUtf8(prompt), name, field, picture);
         e->setMaxLength(chars);
         e->setStatusTip(QString::fromUtf8(statusText));
         e->setMaximumWidth(e->fontMetrics().averageCharWidth() * (chars + 4));
-        auto *b = addButton(nullptr, "...", button);
+        auto *b = addButton(nullptr, "...", button, "Buscar (F4)");
         b->setMaximumWidth(32);
-        terms->addWidget(b, row++, 2, Qt::AlignLeft);
+        terms->addWidget(b, row, 2, Qt::AlignLeft);
+        terms->addWidget(add(new QLabel(page), description), row++, 3);
     };
-    codeRow("Via :", "?CTZ:VIA", ui::fieldOf(q.VIA), "@s3", 3, "?CallLookup:2", "Medio de Transporte");
+    codeRow("Via :", "?CTZ:VIA", ui::fieldOf(q.VIA), "@s3", 3, "?CallLookup:2", "Medio de Transporte",
+            "?VIA:DESCRIPCION");
     codeRow("Comprador :", "?CTZ:COMPRADOR", ui::fieldOf(q.COMPRADOR), "@s20", 20, "?CallLookup:3",
-            "Codigo del Comprador Autorizado");
-    codeRow("Forma de Pago :", "?CTZ:FORMAPAGO", ui::fieldOf(q.FORMAPAGO), "@s16", 16, "?CallLookup", "Forma de Pago");
+            "Codigo del Comprador Autorizado", "?FUN:NOMBRE");
+    codeRow("Forma de Pago :", "?CTZ:FORMAPAGO", ui::fieldOf(q.FORMAPAGO), "@s16", 16, "?CallLookup", "Forma de Pago",
+            "?FPF:DESCRIPCION");
     auto numberRow = [&](const char *prompt, const char *name, ui::Field field, const char *picture,
                          const char *statusText) {
         QLineEdit *e = addEntry(terms, row++, 0, QString::fromUtf8(prompt), name, field, picture);
@@ -205,6 +210,8 @@ std::vector<ResponseForm::CodeField> FrmCTZrpt::codeFields()
     via.width = 3;
     via.find = [this](const std::string &code) { return ResponseEntry(session()).findVia(code); };
     via.chosen = [this] { return session().rec.VIA.VIA.clipped(); };
+    via.description = "?VIA:DESCRIPCION";
+    via.described = [this] { return session().rec.VIA.DESCRIPCION.clipped(); };
     CodeField buyer;
     buyer.control = "?CTZ:COMPRADOR";
     buyer.button = "?CallLookup:3";
@@ -214,6 +221,8 @@ std::vector<ResponseForm::CodeField> FrmCTZrpt::codeFields()
     buyer.find = [this](const std::string &code) { return ResponseEntry(session()).findBuyer(code); };
     buyer.chosen = [this] { return session().rec.FUN.IDFUNCIONARIO.clipped(); };
     buyer.beforeLookup = [this] { session().GLO.STRING = "Comprador"; };
+    buyer.description = "?FUN:NOMBRE";
+    buyer.described = [this] { return session().rec.FUN.NOMBRE.clipped(); };
     CodeField payment;
     payment.control = "?CTZ:FORMAPAGO";
     payment.button = "?CallLookup";
@@ -223,6 +232,8 @@ std::vector<ResponseForm::CodeField> FrmCTZrpt::codeFields()
     payment.width = 16;
     payment.find = [this](const std::string &code) { return ResponseEntry(session()).findPaymentForm(code); };
     payment.chosen = [this] { return session().rec.FPF.FORMAPAGO.clipped(); };
+    payment.description = "?FPF:DESCRIPCION";
+    payment.described = [this] { return session().rec.FPF.DESCRIPCION.clipped(); };
     return {via, buyer, payment};
 }
 

@@ -160,6 +160,10 @@ void ResponseForm::windowOpened()
 void ResponseForm::ready()
 {
     codes_ = codeFields();
+    for (const CodeField &f : codes_) {
+        setLookupButton(f.control, f.button);
+        describe(f);
+    }
     if (closeAtOnce_) {
         close(ui::RequestCancelled);
         return;
@@ -203,6 +207,15 @@ bool ResponseForm::acceptCode(const CodeField &f)
     }
     select(f.control);
     return false;
+}
+
+void ResponseForm::describe(const CodeField &f)
+{
+    if (f.description.empty() || !f.described)
+        return;
+    const std::string code = f.value->clipped();
+    const bool found = !code.empty() && f.find(code);
+    setText(f.description, found ? QString::fromStdString(text::clip(f.described())) : QString());
 }
 
 void ResponseForm::lookupButton(const CodeField &f)
@@ -326,10 +339,12 @@ ui::Level ResponseForm::TakeAccepted(const ui::Event &e)
     if (const CodeField *f = codeFieldOf(e, false)) {
         if (acceptCode(*f))
             display();
+        describe(*f);
         return ui::Level::Notify;
     }
     if (const CodeField *f = codeFieldOf(e, true)) {
         lookupButton(*f);
+        describe(*f);
         return ui::Level::Notify;
     }
     // A value read shows again through its picture ("2" -> "2.0").

@@ -66,6 +66,10 @@ public:
         std::function<bool(const std::string &)> find;   // reads the catalogue row by key
         std::function<std::string()> chosen;             // the chosen row's code
         std::function<void()> beforeLookup;              // optional
+        // The display beside the field that names the code ("?VIA:DESCRIPCION"),
+        // and the name of the row find() left in the buffer; both optional.
+        std::string description;
+        std::function<std::string()> described;
     };
 
 protected:
@@ -103,6 +107,9 @@ protected:
     // The lookup button: the lookup runs with the field's code, a chosen
     // row's code replaces it.
     void lookupButton(const CodeField &f);
+    // The field's description display: the name of its code's row, blank
+    // when the code is blank or not in the catalogue.
+    void describe(const CodeField &f);
     // Runs a host lookup in select mode; never on a view request.
     ui::LookupResult runLookup(const std::string &name, const std::string &argument = {});
     // OK: reads the window, checks, stores; false when refused.

@@ -116,6 +116,26 @@ TEST_P(BrowseWidgetTest, ctrlEndAndCtrlHomeJumpToTheEnds)
     EXPECT_TRUE(b.atEnd());
 }
 
+TEST_P(BrowseWidgetTest, homeAndEndGoToTheFirstAndTheLastRow)
+{
+    ui::Browse b(db(), rec, &view);
+    b.addSortOrder(*rec.def().key("TLLAVE0"));
+    b.setPageSize(30);
+    show(b);
+    view.setFocus();
+    for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+        SCOPED_TRACE(int(mods));
+        QTest::keyClick(&view, Qt::Key_End, mods);
+        EXPECT_EQ(rec.ID, "I299");
+        EXPECT_TRUE(b.atEnd());
+        EXPECT_EQ(view.currentIndex().row(), b.rowCount() - 1);
+        QTest::keyClick(&view, Qt::Key_Home, mods);
+        EXPECT_EQ(rec.ID, "I000");
+        EXPECT_TRUE(b.atStart());
+        EXPECT_EQ(view.currentIndex().row(), 0);
+    }
+}
+
 TEST_P(BrowseWidgetTest, stepAndEntryLocatorsPositionTheList)
 {
     ui::Browse b(db(), rec, &view);

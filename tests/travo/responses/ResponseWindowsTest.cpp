@@ -256,6 +256,46 @@ TEST_P(ResponseWindowsTest, codeFieldsOfferTheirLookupAndKeepTheFocusWhenLeft)
     EXPECT_EQ(quote("Q1").FORMAPAGO.str(), "CR30");
 }
 
+// Beside each code the form shows what it names, read again when the code changes.
+TEST_P(ResponseWindowsTest, headerFormNamesTheViaBuyerAndPaymentFormOfTheirCodes)
+{
+    host::Records &r = session().rec;
+    r.VIA.clear();
+    r.VIA.VIA = "TER";
+    r.VIA.DESCRIPCION = "Terrestre";
+    ASSERT_TRUE(session().Access.VIA.insert());
+    r.FUN.clear();
+    r.FUN.IDFUNCIONARIO = "AM";
+    r.FUN.NOMBRE = "Ana Mora";
+    r.FUN.CATEGORIA = "Comprador";
+    ASSERT_TRUE(session().Access.FUN.insert());
+    r.FPF.clear();
+    r.FPF.FORMAPAGO = "CR30";
+    r.FPF.DESCRIPCION = "Credito 30 dias";
+    r.FPF.TIPO = "P";
+    ASSERT_TRUE(session().Access.FPF.insert());
+    addQuote("Q1", "00000001", "1");
+    loadQuote("Q1");
+    session().rec.CTZ.FORMAPAGO = "CR30";   // as stored before the form opens
+    ASSERT_TRUE(session().Access.CTZ.update());
+    session().GlobalRequest = ui::Request::Change;
+    travo::FrmCTZrpt f(session(), module);
+    ASSERT_TRUE(f.open());
+    EXPECT_EQ(shown(f, "?FPF:DESCRIPCION"), "Credito 30 dias") << "the stored code named at opening";
+    EXPECT_EQ(shown(f, "?VIA:DESCRIPCION"), "");
+    type(f, "?CTZ:VIA", "TER");
+    type(f, "?CTZ:COMPRADOR", "AM");
+    EXPECT_EQ(shown(f, "?VIA:DESCRIPCION"), "Terrestre");
+    EXPECT_EQ(shown(f, "?FUN:NOMBRE"), "Ana Mora");
+    // A code not in its catalogue, the lookup left without a choice: no name.
+    seams.onLookup["BRWVIA"] = [] { return ui::LookupResult::Cancelled; };
+    type(f, "?CTZ:VIA", "XX");
+    EXPECT_EQ(shown(f, "?VIA:DESCRIPCION"), "");
+    type(f, "?CTZ:FORMAPAGO", "");
+    EXPECT_EQ(shown(f, "?FPF:DESCRIPCION"), "");
+    f.finish();
+}
+
 TEST_P(ResponseWindowsTest, costListButtonsFollowTheRights)
 {
     addQuote("Q1", "00000001", "1");
@@ -412,6 +452,66 @@ TEST_P(ResponseWindowsTest, anOfferWhoseFlagIsRefusedIsNotStoredEitherAndTheForm
     EXPECT_EQ(quote("Q1").STATUS.str(), "1");
     click(f, "?Cancel");
     EXPECT_EQ(f.finish(), ui::RequestCancelled);
+}
+
+// By keys: Tab goes from field to field past the "..." buttons; F4 and
+// Alt+Down open a field's lookup and the focus comes back to the field;
+// Enter in a field stores the row.
+TEST_P(ResponseWindowsTest, itemFormTabGoesFieldToFieldAndF4OpensTheLookup)
+{
+    addQuote("Q1", "00000001", "1");
+    addItem("Q1", "0001", "1", 0);
+    loadItem("Q1", "0001");
+    session().GlobalRequest = ui::Request::Change;
+    travo::FrmCTZIrpt f(session(), module);
+    ASSERT_TRUE(f.open());
+    f.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window()));
+    EXPECT_EQ(shown(f, "?LOC:UND_OFR:DESCRIPCION"), "Caja");
+    EXPECT_EQ(shown(f, "?MND:DESCRIPCION"), QString::fromUtf8("Dólar"));
+
+    const char *chain[] = {"?CTZI:Q_OFRECIDA", "?CTZI:UND_OFR",  "?CTZI:PCIO_UNT_OFR", "?CTZI:MONEDA_OFR",
+                           "?CTZI:DIAS_ENTR",  "?CTZI:N_BULTOS", "?CTZI:KG_BRUTOS",    "?CTZI:KG_NETOS"};
+    f.control(chain[0])->setFocus();
+    for (std::size_t i = 1; i < std::size(chain); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(hasFocus(f, chain[i])) << "after " << chain[i - 1] << " comes " << chain[i] << ", not "
+                                           << QApplication::focusWidget()->objectName().toStdString();
+    }
+
+    seams.onLookup["BRWUNI"] = [this] {
+        session().rec.UNI.UNIDAD = "UND";
+        return ui::LookupResult::Completed;
+    };
+    seams.onLookup["BRWMND"] = [this] {
+        session().rec.MND.MONEDA = "COP";
+        return ui::LookupResult::Completed;
+    };
+    f.control("?CTZI:UND_OFR")->setFocus();
+    QTest::keyClick(f.control("?CTZI:UND_OFR"), Qt::Key_F4);
+    ASSERT_EQ(seams.lookups.size(), 1u);
+    EXPECT_EQ(seams.lookups[0], "BRWUNI");
+    EXPECT_EQ(shown(f, "?CTZI:UND_OFR"), "UND");
+    EXPECT_EQ(shown(f, "?LOC:UND_OFR:DESCRIPCION"), "Unidad");
+    EXPECT_TRUE(hasFocus(f, "?CTZI:UND_OFR"));
+    f.control("?CTZI:MONEDA_OFR")->setFocus();
+    QTest::keyClick(f.control("?CTZI:MONEDA_OFR"), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_EQ(seams.lookups.size(), 2u);
+    EXPECT_EQ(seams.lookups[1], "BRWMND");
+    EXPECT_EQ(shown(f, "?MND:DESCRIPCION"), "Peso colombiano");
+    EXPECT_TRUE(hasFocus(f, "?CTZI:MONEDA_OFR"));
+
+    auto *qty = f.control<QLineEdit>("?CTZI:Q_OFRECIDA");
+    qty->setFocus();
+    qty->selectAll();
+    QTest::keyClicks(qty, "7");
+    QTest::keyClick(qty, Qt::Key_Return);
+    EXPECT_EQ(f.finish(), ui::RequestCompleted);
+    EXPECT_EQ(seams.lookups.size(), 2u) << "Enter stores; it opens no lookup";
+    const host::CTZIRecord i = item("Q1", "0001");
+    EXPECT_EQ(i.Q_OFRECIDA, 7);
+    EXPECT_EQ(i.UND_OFR.str(), "UND");
+    EXPECT_EQ(i.MONEDA_OFR.str(), "COP");
 }
 
 TEST_P(ResponseWindowsTest, theSecondUserSavingTheSameItemIsRefused)

@@ -34,6 +34,7 @@ public:
     std::vector<ui::Event> events;
     int kills = 0;
     bool openIt = true;
+    bool withLookup = false;   // a "..." lookup button for ?CTZ:NRO_CTZ
     QString aceptar = "&Aceptar";
 
     ui::Level Init() override
@@ -43,6 +44,10 @@ public:
         auto *form = new QFormLayout;
         layout->addLayout(form);
         addEntry(form, "Nro. :", "?CTZ:NRO_CTZ", ui::fieldOf(NRO), "@s16");
+        if (withLookup) {
+            form->addRow(addButton(nullptr, "...", "?CallLookup"));
+            setLookupButton("?CTZ:NRO_CTZ", "?CallLookup");
+        }
         addEntry(form, "Costo :", "?CTZC:COSTO", ui::fieldOf(COSTO), "@n-12.2");
         addEntry(form, "Fecha :", "?LOC:FECHA", ui::fieldOf(FECHA, file::Type::Date), "@d6.");
         auto *row = new QHBoxLayout;
@@ -287,6 +292,56 @@ TEST_F(WindowManagerTest, tabLeavesAListAndTheFocusIsRinged)
     const QColor ring = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
     const QPoint above = button->mapTo(&w.window(), QPoint(button->width() / 2, -1));
     EXPECT_EQ(QColor(shot.pixel(above * shot.devicePixelRatio())).name(), ring.name());
+}
+
+// Home and End go to a list's first and last row (Ctrl or not).
+TEST_F(WindowManagerTest, homeAndEndGoToTheEndsOfAList)
+{
+    openShown();
+    auto *list = w.control<QTableWidget>("?LIST1");
+    list->setFocus();
+    list->setCurrentCell(1, 0);
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->currentRow(), 2);
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(list->currentRow(), 0);
+    QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(list->currentRow(), 2);
+}
+
+// A field's lookup button is out of the Tab chain and never takes Enter;
+// F4 and Alt+Down in the field press it, and the focus stays in the field.
+TEST_F(WindowManagerTest, lookupButtonOpensFromItsFieldAndGivesTheFocusBack)
+{
+    ui::ScriptedSeams s;
+    TestWindow t(s);
+    t.withLookup = true;
+    ASSERT_TRUE(t.open());
+    t.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t.window()));
+    auto *nro = t.control<QLineEdit>("?CTZ:NRO_CTZ");
+    auto *button = t.control<QPushButton>("?CallLookup");
+    nro->setFocus();
+    QTest::keyClick(nro, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), t.control("?CTZC:COSTO")) << "Tab goes field to field";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), nro);
+
+    QTest::keyClick(nro, Qt::Key_F4);
+    EXPECT_EQ(t.count(ui::EventKind::Accepted, "?CallLookup"), 1);
+    EXPECT_EQ(QApplication::focusWidget(), nro);
+    QTest::keyClick(nro, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(t.count(ui::EventKind::Accepted, "?CallLookup"), 2);
+    EXPECT_EQ(QApplication::focusWidget(), nro);
+
+    // Clicked, it hands the focus to its field.
+    t.control("?LOC:DEBUG")->setFocus();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(t.count(ui::EventKind::Accepted, "?CallLookup"), 3);
+    EXPECT_EQ(QApplication::focusWidget(), nro);
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(t.isOpen());
+    t.finish();
 }
 
 // A message box opens over the window that raised it, not over the host's.
