@@ -74,6 +74,20 @@ std::string genocp::countsLine(int orders, int items, int costLines)
            (costLines == 1 ? " línea de costo" : " líneas de costo");
 }
 
+std::string genocp::numbersLine(const std::vector<std::string> &numbers)
+{
+    if (numbers.empty())
+        return {};
+    if (numbers.size() == 1)
+        return "Orden de compra " + numbers.front();
+    if (numbers.size() > 5)
+        return "Ordenes de compra " + numbers.front() + " a " + numbers.back();
+    std::string line = "Ordenes de compra ";
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        line += (i ? ", " : "") + numbers[i];
+    return line;
+}
+
 GenerationClock GenerationClock::system() { return {[] { return date::today(); }, [] { return date::clockNow(); }}; }
 
 const std::vector<std::string> &OrderGeneration::lockedTables() { return orderWriteTables(); }
@@ -86,6 +100,27 @@ OrderGeneration::OrderGeneration(host::Session &session, ui::Seams &seams, Trace
 OrderGeneration::~OrderGeneration() = default;
 
 std::string OrderGeneration::selectionStatement() const { return selection(session_); }
+
+OrderSelectionCount OrderGeneration::countSelection(host::Session &session)
+{
+    OrderSelectionCount n;
+    if (checkCriteriaColumns(session.GLO.QCL,
+                             {&session.rec.CTZ.def(), &session.rec.CTZI.def(), &session.rec.RQUI.def()}))
+        return n;
+    // The selection's own tables and conditions, counted.
+    const std::string sql = selection(session);
+    const std::size_t from = sql.find(" FROM ");
+    if (from == std::string::npos)
+        return n;
+    std::unique_ptr<db::Cursor> c =
+        session.db().query("SELECT COUNT(*), COUNT(DISTINCT CTZ.CNSCTZ)" + sql.substr(from), {});
+    if (!c || !c->next() || c->error())
+        return n;
+    n.counted = true;
+    n.items = c->integer(0);
+    n.quotations = c->integer(1);
+    return n;
+}
 
 struct OrderGeneration::Run {
     host::Session &s;
@@ -810,8 +845,13 @@ OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options
     } else if (res.items == 0 && options.emptyIsFailure) {
         tell(OrderGenerationResult::Outcome::NothingSelected, genocp::kNoItemsText, "", ui::Icon::Question);
     } else {
-        tell(OrderGenerationResult::Outcome::Committed, std::string(genocp::kDoneText) + "|" + counts,
-             genocp::kDoneCaption, ui::Icon::Information);
+        std::vector<std::string> numbers;
+        for (const Run::Order &o : r.orders)
+            numbers.push_back(o.rec.NRO_OC.clipped());
+        const std::string named = genocp::numbersLine(numbers);
+        tell(OrderGenerationResult::Outcome::Committed,
+             std::string(genocp::kDoneText) + "|" + counts + (named.empty() ? "" : "|" + named), genocp::kDoneCaption,
+             ui::Icon::Information);
     }
 
     r.orders.clear();

@@ -71,6 +71,14 @@ struct GenerationClock {
     static GenerationClock system();
 };
 
+// What a run would take now: the awarded items the selection statement
+// selects and the quotations they belong to.
+struct OrderSelectionCount {
+    bool counted = false;   // false: the count was refused (its criteria, the database)
+    long long items = 0;
+    long long quotations = 0;
+};
+
 class OrderGeneration {
 public:
     // Column positions of the selection row (CTZ, CTZI, RQUI in that order).
@@ -90,6 +98,10 @@ public:
     // The selection statement for the session's company and warehouse and
     // the used rows of GLO:QCL, exactly as it is sent.
     std::string selectionStatement() const;
+
+    // The selection of the session's company, warehouse and GLO:QCL
+    // counted, outside any transaction (a run selects again).
+    static OrderSelectionCount countSelection(host::Session &session);
 
     // One run; tells the user the outcome through the seams.
     OrderGenerationResult run(const OrderGenerationOptions &options = {});
@@ -118,6 +130,9 @@ inline constexpr const char *kNoItemsText = "No hay Items de Cotización Disponi
 inline constexpr const char *kNoQuotationsText = "No hay Cotizaciones Disponibles";
 // The second line of the outcome: "2 órdenes de compra, 5 items, 1 línea de costo".
 std::string countsLine(int orders, int items, int costLines);
+// The orders a run stored, by number: "Orden de compra 0007", "Ordenes de
+// compra 0007, 0008, 0009", or the first and the last of more than five.
+std::string numbersLine(const std::vector<std::string> &numbers);
 } // namespace genocp
 
 } // namespace travo

@@ -21,6 +21,26 @@ namespace travo {
 const char *const WinGenOCP::kNoCriteriaText =
     "No Indico Clasificacion|Indique un criterio o quite la marca de \"Utiliza Criterios ?\"";
 const char *const WinGenOCP::kNoCriteriaCaption = "Generacion de Ordenes de Compra";
+const char *const WinGenOCP::kConfirmCaption = "Generacion de Ordenes de Compra";
+
+std::string WinGenOCP::confirmationText(const OrderSelectionCount &n, const CriteriaQueue &criteria)
+{
+    std::string t;
+    if (!n.counted)
+        t = "Se generarán las órdenes de compra de los items adjudicados";
+    else
+        t = "Se generarán las órdenes de compra de " + std::to_string(n.items) +
+            (n.items == 1 ? " item adjudicado" : " items adjudicados") + " de " + std::to_string(n.quotations) +
+            (n.quotations == 1 ? " cotización" : " cotizaciones");
+    std::string used;
+    for (const host::QCLRow &row : criteria)
+        if (isUsed(row)) {
+            const std::string from = row.DESDE.clipped(), to = row.HASTA.clipped();
+            used += "|   " + row.CLASIFICA.clipped() + ": " + (from == to ? from : from + " a " + to);
+        }
+    t += used.empty() ? "|de todas las cotizaciones adjudicadas de la bodega" : "|con los criterios:" + used;
+    return t + "||¿Generar las órdenes de compra?";
+}
 
 WinGenOCP::WinGenOCP(host::Session &s, Module &m) : Procedure(s, m, "travo:WinGenOCP") {}
 
@@ -102,6 +122,18 @@ void WinGenOCP::criteriaChanged()
     display();
 }
 
+bool WinGenOCP::confirmed()
+{
+    const OrderSelectionCount n = OrderGeneration::countSelection(session());
+    const ui::Button b = seams().message(confirmationText(n, session().GLO.QCL), kConfirmCaption, ui::Icon::Question,
+                                         ui::Ok | ui::Cancel, ui::Ok);
+    if (b == ui::Ok)
+        return true;
+    // Nothing ran: the window stays for other criteria or "Salir".
+    select("?Button4");
+    return false;
+}
+
 void WinGenOCP::generate()
 {
     update();
@@ -137,6 +169,8 @@ ui::Level WinGenOCP::TakeAccepted(const ui::Event &e)
             select("?LOC:CRITERIOS");
             return ui::Level::Notify;
         }
+        if (!confirmed())
+            return ui::Level::Notify;
         generate();
         close();
         return ui::Level::Notify;

@@ -4,6 +4,7 @@
 
 #include "travo/frame/Procedure.h"
 
+#include "travo/criteria/CriteriaQueue.h"
 #include "travo/data/TraceFile.h"
 #include "travo/orders/OrderGeneration.h"
 
@@ -16,6 +17,11 @@ public:
     WinGenOCP(host::Session &s, Module &m);
 
     ui::Level TakeAccepted(const ui::Event &e) override;
+
+    // The question asked before a run: what it will order and under which
+    // criteria.
+    static std::string confirmationText(const OrderSelectionCount &n, const CriteriaQueue &criteria);
+    static const char *const kConfirmCaption;
 
     // "Aceptar" with the criteria box ticked but no criterion chosen.
     static const char *const kNoCriteriaText;
@@ -42,6 +48,7 @@ protected:
 
 private:
     void criteriaChanged();
+    bool confirmed();
     void generate();
 
     std::filesystem::path tracePath_;

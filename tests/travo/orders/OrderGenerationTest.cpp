@@ -104,8 +104,10 @@ TEST_P(OrderGenerationTest, ordersCarryHeaderItemsAndTotals)
     addQuote({"Q1"}, {{"0001", "4", 10, 8, 3.25}, {"0002", "4", 5, 4, 2}, {"0003", "4", 1, 1.5, 9}});
     OrderGenerationResult r = generate();
     ASSERT_EQ(r.outcome, Outcome::Committed) << r.message;
-    // The Part's text, then the counts.
-    EXPECT_EQ(seams.messages.back().text, "Ordenes de Compra Generadas |1 orden de compra, 3 items, 0 líneas de costo");
+    // The Part's text, then the counts and the order made.
+    EXPECT_EQ(seams.messages.back().text,
+              "Ordenes de Compra Generadas |1 orden de compra, 3 items, 0 líneas de costo|Orden de compra " +
+                  r.firstOrderNumber);
     EXPECT_EQ(seams.messages.back().caption, "Proceso Satisfactorio");
     EXPECT_EQ(seams.messages.back().icon, ui::Icon::Information);
 

@@ -98,8 +98,55 @@ TEST_P(WinGenOCPTest, acceptRunsTheGenerationOnceAndCloses)
     EXPECT_TRUE(w->result()->committed());
     EXPECT_EQ(count("OCP"), 2);
     EXPECT_EQ(count("OCPI"), 3);
-    EXPECT_EQ(seams.messages.back().text, "Ordenes de Compra Generadas |2 órdenes de compra, 3 items, 0 líneas de costo");
+    EXPECT_EQ(seams.messages.back().text, "Ordenes de Compra Generadas |2 órdenes de compra, 3 items, 0 líneas de costo|"
+                                          "Ordenes de compra " +
+                                              w->result()->firstOrderNumber + ", " + w->result()->lastOrderNumber);
     EXPECT_TRUE(seams.opened.empty()) << "nothing traced, nothing opened";
+}
+
+// "Aceptar" first says what the run will order and asks; Cancelar stores
+// nothing and leaves the window open, Aceptar then runs.
+TEST_P(WinGenOCPTest, theRunIsToldAndAskedFirstAndCancelarStoresNothing)
+{
+    addQuote({"Q1", "P1"}, {{"0001"}, {"0002"}, {"0003", "3"}});
+    addQuote({"Q2", "P2"}, {{"0001"}});
+    addQuote({.cnsctz = "Q3", .supplier = "P3", .status = "3"}, {{"0001"}});   // not awarded: not counted
+    auto w = openWindow();
+    ASSERT_TRUE(w->open());
+    seams.answers = {ui::Cancel};
+    click(*w, "?Button4");
+    ASSERT_EQ(seams.messages.size(), 1u);
+    const auto &asked = seams.messages[0];
+    EXPECT_EQ(asked.text, "Se generarán las órdenes de compra de 3 items adjudicados de 2 cotizaciones|"
+                          "de todas las cotizaciones adjudicadas de la bodega||¿Generar las órdenes de compra?");
+    EXPECT_EQ(asked.buttons, ui::Ok | ui::Cancel);
+    EXPECT_EQ(asked.icon, ui::Icon::Question);
+    EXPECT_TRUE(w->isOpen());
+    EXPECT_FALSE(w->result()) << "nothing ran";
+    EXPECT_EQ(count("OCP"), 0);
+    EXPECT_EQ(count("OCPI"), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM CTZI WHERE ADJUDICADO = '5'"), "0");
+
+    // With a criterion the question names it, and counts what it leaves.
+    seams.onProcedure["winclaCTZ"] = [&] {
+        travo::fillStandardRows(session->GLO.QCL);
+        travo::applyCriterion(session->GLO.QCL, "Proveedor=P2", 1, nullptr);
+        session->GlobalResponse = ui::RequestCompleted;
+    };
+    click(*w, "?LOC:CRITERIOS");
+    seams.clearRecord();
+    seams.answers = {ui::Ok};
+    click(*w, "?Button4");
+    ASSERT_EQ(seams.messages.size(), 2u);
+    EXPECT_EQ(seams.messages[0].text, "Se generarán las órdenes de compra de 1 item adjudicado de 1 cotización|"
+                                      "con los criterios:|   Proveedor: P2||¿Generar las órdenes de compra?");
+    EXPECT_FALSE(w->isOpen());
+    w->finish();
+    ASSERT_TRUE(w->result() && w->result()->committed());
+    EXPECT_EQ(seams.messages[1].text, "Ordenes de Compra Generadas |1 orden de compra, 1 item, 0 líneas de costo|"
+                                      "Orden de compra " +
+                                          w->result()->firstOrderNumber);
+    EXPECT_EQ(rows("SELECT IDTERCERO FROM OCP"), (std::vector<std::vector<std::string>>{{"P2"}}));
 }
 
 TEST_P(WinGenOCPTest, anUnwritableTraceIsToldAndNothingRuns)
