@@ -1,5 +1,7 @@
 #include "travo/orders/SlcOCPrev.h"
 
+#include "platform/ui/StatusBar.h"
+
 #include "platform/text/Picture.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Browse.h"
@@ -194,6 +196,8 @@ void SlcOCPrev::buildWindow()
     addButton(buttons, "Salir", "?Close");
     addButton(buttons, "Ayuda", "?Help");
     outer->addLayout(buttons);
+    status_ = new ui::StatusBar(w);
+    outer->addWidget(status_);
 
     setUpOrders(orders);
     setUpItems(items);
@@ -435,17 +439,50 @@ void SlcOCPrev::deleteOrder()
         return;
     orders.updateBuffer();
     const std::string key = session().rec.OCP.CNSOCP.clipped();
+    const std::string number = session().rec.OCP.NRO_OC.clipped();
     OrderDeletion deletion(session(), seams());
     lastDeletion_ = deletion.run(key);
-    if (lastDeletion_->outcome == OrderDeletionResult::Outcome::Declined)
-        return;
+    if (lastDeletion_->nroOc.empty())   // declined before the order was read
+        lastDeletion_->nroOc = number;
     if (lastDeletion_->ended) {
         // Ended at the stop message: nothing more is read or shown.
         module().setEnding();
         close(ui::RequestCancelled);
         return;
     }
-    orders.reload();
+    status_->setLine(QString::fromStdString(deletionLine(*lastDeletion_)));
+    if (lastDeletion_->outcome != OrderDeletionResult::Outcome::Declined)
+        orders.reload();
+    // The focus leaves "Borrar": a second Enter does not delete the next order.
+    if (QWidget *view = orders.list())
+        view->setFocus(Qt::OtherFocusReason);
+}
+
+QString SlcOCPrev::statusText() const
+{
+    return status_ ? status_->shown() : QString();
+}
+
+std::string SlcOCPrev::deletionLine(const OrderDeletionResult &r)
+{
+    const std::string order = "Orden de compra " + r.nroOc;
+    auto count = [](int n, const char *one, const char *many) { return std::to_string(n) + " " + (n == 1 ? one : many); };
+    switch (r.outcome) {
+    case OrderDeletionResult::Outcome::Deleted:
+        return order + " borrada: " + count(r.items, "item", "items") + ", " +
+               count(r.costLines, "línea de costo", "líneas de costo") + "; " +
+               count(r.itemsBackToAwarded, "item de cotización vuelve", "items de cotización vuelven") +
+               " a adjudicado";
+    case OrderDeletionResult::Outcome::Declined:
+        return order + " no borrada";
+    case OrderDeletionResult::Outcome::Received:
+        return order + " no borrada: tiene mercancía recibida";
+    case OrderDeletionResult::Outcome::Failed:
+        return order + " no borrada" + (r.error.empty() ? std::string() : ": " + r.error);
+    case OrderDeletionResult::Outcome::NotFound:
+        return "La orden de compra ya no existe";
+    }
+    return {};
 }
 
 ui::Level SlcOCPrev::TakeAccepted(const ui::Event &e)

@@ -9,6 +9,8 @@
 #include "travo/frame/Procedure.h"
 #include "travo/orders/OrderDeletion.h"
 
+#include <QString>
+
 #include <array>
 #include <memory>
 #include <optional>
@@ -17,7 +19,10 @@ class QLabel;
 class QTabWidget;
 class QTableView;
 
-namespace ui { class Browse; }
+namespace ui {
+class Browse;
+class StatusBar;
+} // namespace ui
 
 namespace travo {
 
@@ -35,6 +40,10 @@ public:
     HeaderSortClass &sorter(ListIndex i) { return sorters_[i]; }
     // The outcome of the last "Borrar", if any.
     const std::optional<OrderDeletionResult> &lastDeletion() const { return lastDeletion_; }
+    // What the status bar shows.
+    QString statusText() const;
+    // The line a deletion leaves in the status bar.
+    static std::string deletionLine(const OrderDeletionResult &r);
 
 protected:
     void buildWindow() override;
@@ -62,6 +71,7 @@ private:
     QTabWidget *orderTabs_ = nullptr;
     QLabel *supplierName_ = nullptr;
     QLabel *itemDescription_ = nullptr;
+    ui::StatusBar *status_ = nullptr;
     bool deleteSecured_ = false;   // disabled or hidden by the control security
     bool ready_ = false;
     std::optional<OrderDeletionResult> lastDeletion_;

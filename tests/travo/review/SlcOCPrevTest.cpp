@@ -250,6 +250,48 @@ TEST_P(SlcOCPrevTest, deletingTheSelectedOrder)
     EXPECT_TRUE(w.isDisabled("?Button4"));
 }
 
+// By keys: Enter on "Borrar" (the confirmation's default OK taken) deletes
+// the selected order; the focus is then on the list, so the next Enter
+// does not delete the order that became selected, and the status bar names
+// the order deleted.
+TEST_P(SlcOCPrevTest, enterTwiceDeletesOneOrderAndTheStatusBarNamesIt)
+{
+    quotation("Q1", "5");
+    quotationItem("Q1", "0001", "5");
+    quotationItem("Q1", "0002", "5");
+    order("O1", "00000101");
+    orderItem("O1", "0001", "Q1", "0001");
+    orderItem("O1", "0002", "Q1", "0002");
+    order("O2", "00000102");
+    SlcOCPrev &w = openWindow();
+    w.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window()));
+    ui::Browse &orders = w.list(SlcOCPrev::Orders);
+    orders.select(0);
+    auto *button = w.control<QPushButton>("?Button4");
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    ASSERT_TRUE(w.lastDeletion());
+    EXPECT_TRUE(w.lastDeletion()->deleted()) << w.lastDeletion()->error;
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text, "Esta Seguro - Continuar ?");
+    EXPECT_EQ(seams.messages[0].defaultButton, ui::Ok);
+    EXPECT_EQ(QApplication::focusWidget(), orders.list());
+    EXPECT_EQ(w.statusText().toStdString(),
+              "Orden de compra 00000101 borrada: 2 items, 0 líneas de costo; 2 items de cotización vuelven a adjudicado");
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(listed(orders, "OCP:NRO_OC"), (std::vector<std::string>{"00000102"})) << "the second Enter deletes nothing";
+    EXPECT_EQ(seams.messages.size(), 1u);
+
+    // Declined: said in the status bar too.
+    button->setFocus();
+    seams.answers = {ui::No};
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(w.statusText().toStdString(), "Orden de compra 00000102 no borrada");
+    EXPECT_EQ(orders.rowCount(), 1);
+}
+
 TEST_P(SlcOCPrevTest, endingTheApplicationAtTheStopClosesWithoutAnotherRead)
 {
     quotation("Q1", "5");
