@@ -317,8 +317,12 @@ int Browse::addSortOrder(const file::KeyDef &key, std::unique_ptr<Locator> locat
         if (QLineEdit *entry = locator->entry()) {
             Locator *loc = locator.get();
             connect(entry, &QLineEdit::editingFinished, this, [this, loc, entry] {
-                if (currentLocator() == loc)
-                    locate(entry->text().toStdString());
+                if (currentLocator() != loc)
+                    return;
+                const std::string typed = entry->text().toStdString();
+                const bool moved = locate(typed);
+                if (!text::clip(typed).empty())
+                    emit located(entry->text(), moved && selectedMatches(typed));
             });
         }
     }
@@ -758,6 +762,22 @@ bool Browse::locate(const std::string &typed)
     if (prefix < 0)
         return false;
     loadAround(anchor, true, prefix);
+    return true;
+}
+
+bool Browse::selectedMatches(const std::string &typed) const
+{
+    Locator *loc = currentLocator();
+    if (!loc || loc->column() < 0 || !hasSelection())
+        return false;
+    const std::string wanted = text::clip(typed);
+    const db::Value v = selectedValue(table().name + ":" + table().columns[loc->column()].name);
+    if (const std::string *s = std::get_if<std::string>(&v)) {
+        const std::string have = text::clip(*s);
+        if (loc->upper())
+            return text::upper(have).rfind(text::upper(wanted), 0) == 0;
+        return have.rfind(wanted, 0) == 0;
+    }
     return true;
 }
 

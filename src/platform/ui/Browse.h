@@ -139,6 +139,9 @@ public:
     // --- moving ---
     // Positions on the first row at or after `value` in the locator's column.
     bool locate(const std::string &value);
+    // Whether the selected row's value in the current locator's column
+    // begins with `value` (a text column) or equals it (other types).
+    bool selectedMatches(const std::string &value) const;
     void first();
     void last();
     // Reloads keeping the selected row.
@@ -182,6 +185,10 @@ signals:
     void newSelection();
     void sortChanged(int order, int previous);
     void reloaded();
+    // An entry locator was taken (its entry left after a change): `found`
+    // is false when no row begins with the typed value (the list then
+    // stands on the next row after it, or on none).
+    void located(const QString &typed, bool found);
     // A read was rejected by the database (error() tells why); the rows
     // read before it stay listed.
     void readFailed();

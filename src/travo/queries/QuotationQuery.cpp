@@ -1,6 +1,7 @@
 #include "travo/queries/QuotationQuery.h"
 
 #include "platform/ui/Browse.h"
+#include "platform/ui/StatusBar.h"
 #include "travo/frame/ListControls.h"
 
 #include <QDialog>
@@ -96,6 +97,13 @@ void QuotationQuery::buildButtons(QVBoxLayout *outer)
     auto *help = addButton(buttons, "Ayuda", "?HELP");
     help->setIcon(w.style()->standardIcon(QStyle::SP_DialogHelpButton));
     outer->addLayout(buttons);
+    status_ = new ui::StatusBar(w);
+    outer->addWidget(status_);
+}
+
+QString QuotationQuery::statusText() const
+{
+    return status_ ? status_->shown() : QString();
 }
 
 void QuotationQuery::connectLists()
@@ -107,6 +115,19 @@ void QuotationQuery::connectLists()
     connect(&quotations(), &ui::Browse::newSelection, this, [this] { display("?PRO:RAZONSOCIAL"); });
     connect(&items(), &ui::Browse::newSelection, this, [this] { display("?CTZI:DESCRIPCION"); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { quotations().setSort(tab == 1 ? 1 : 2); });
+    // A locator value the list does not hold is said, not passed over.
+    connect(&quotations(), &ui::Browse::located, this, [this](const QString &typed, bool found) {
+        if (!status_)
+            return;
+        QString line = listLine();
+        if (!found) {
+            const QString missing = tabs_->currentIndex() == 1
+                                        ? QString::fromUtf8("El proveedor %1 no tiene cotizaciones en la lista")
+                                        : QString::fromUtf8("La cotización %1 no está en la lista");
+            line = missing.arg(typed.trimmed()) + (line.isEmpty() ? QString() : " - " + line);
+        }
+        status_->setLine(line);
+    });
 }
 
 bool QuotationQuery::prepare()
@@ -119,6 +140,8 @@ bool QuotationQuery::prepare()
 
 void QuotationQuery::ready()
 {
+    if (status_)
+        status_->setLine(listLine());
     host::Records &rec = session().rec;
     sortHeaders(quotations(), rec.CTZ.def().key("CTZLLAVE0"));
     sortHeaders(items(), rec.CTZI.def().key("CTZILLAVE"));

@@ -11,6 +11,8 @@
 #include "travo/frame/HeaderSortClass.h"
 #include "travo/frame/Procedure.h"
 
+#include <QString>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,8 @@ class QTableView;
 class QVBoxLayout;
 class QWidget;
 
+namespace ui { class StatusBar; }
+
 namespace travo {
 
 class QuotationQuery : public Procedure {
@@ -34,6 +38,10 @@ public:
     virtual ui::Browse &quotations() = 0;
     virtual ui::Browse &items() = 0;
     virtual ui::Browse &costs() = 0;
+
+    // What the status bar shows: the focused control's text, else the
+    // window's line (what the list lists, a locator value not found).
+    QString statusText() const;
 
 protected:
     // Texts and names the two windows give their top part.
@@ -52,8 +60,10 @@ protected:
     // The window's layout with the tabs, the select button, the quotations
     // list and the supplier name.
     Top buildTop(QVBoxLayout *outer, const TopTexts &texts);
-    // "Ayuda" and "Salir".
+    // "Ayuda" and "Salir", then the status bar.
     void buildButtons(QVBoxLayout *outer);
+    // The window's own line in the status bar: what its list lists.
+    virtual QString listLine() const { return {}; }
     // A framed label that shows a field.
     QLabel *displayLabel(QWidget *parent);
     // A sheet of one page in `into`; the page's layout, for its controls.
@@ -85,6 +95,7 @@ protected:
 private:
     QTabWidget *tabs_ = nullptr;
     QPushButton *select_ = nullptr;
+    ui::StatusBar *status_ = nullptr;
     std::vector<std::unique_ptr<HeaderSortClass>> sorters_;
 };
 

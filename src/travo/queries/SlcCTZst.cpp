@@ -2,6 +2,8 @@
 
 #include "travo/frame/ListControls.h"
 #include "travo/frame/Module.h"
+#include "platform/text/Text.h"
+#include "travo/data/StateCodes.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -40,8 +42,20 @@ void SlcCTZst::buildWindow()
     w.resize(1240, 660);
 
     StatusLists::Views views{top.quotations, itemList, costList, top.supplier, top.number};
-    lists_ = std::make_unique<StatusLists>(session(), StatusSelection(module().STATUS.str()), views);
+    // The host opens its menu's procedures with no request.
+    selection_ = StatusSelection(openingRequest() == 0 ? std::string("All") : module().STATUS.str());
+    lists_ = std::make_unique<StatusLists>(session(), selection_, views);
     connectLists();
+}
+
+QString SlcCTZst::selectionText(const StatusSelection &s)
+{
+    if (s.all())
+        return QString::fromUtf8("Lista: todas las cotizaciones");
+    if (text::upper(s.selector()) == "ALL1")
+        return QString::fromUtf8("Lista: las cotizaciones respondidas, evaluadas, adjudicadas o con orden");
+    return QString::fromUtf8("Lista: las cotizaciones en estado \"%1\"")
+        .arg(QString::fromStdString(std::string(quotationStatusText(s.selector()))));
 }
 
 TRAVO_REGISTER_PROCEDURE(SlcCTZst)

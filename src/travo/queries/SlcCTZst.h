@@ -18,6 +18,12 @@ public:
     ~SlcCTZst() override;
 
     StatusLists &lists() { return *lists_; }
+    // The selection listed: the caller's GLO:STATUS when it opened the
+    // window with a request (a lookup), every quotation ("All") when the
+    // host opened it from its menu or home window.
+    const StatusSelection &selection() const { return selection_; }
+    // The selection in words, as the status bar shows it.
+    static QString selectionText(const StatusSelection &s);
     ui::Browse &quotations() override { return lists_->quotations(); }
     ui::Browse &items() override { return lists_->items(); }
     ui::Browse &costs() override { return lists_->costs(); }
@@ -25,8 +31,10 @@ public:
 protected:
     void buildWindow() override;
     void openLists(int order) override { lists_->open(order); }
+    QString listLine() const override { return selectionText(selection_); }
 
 private:
+    StatusSelection selection_{""};
     std::unique_ptr<StatusLists> lists_;
 };
 

@@ -12,9 +12,12 @@
 #include "platform/ui/ScriptedSeams.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+
+#include <tuple>
 
 using namespace travo;
 
@@ -228,6 +231,57 @@ TEST_P(StatusQueryTest, viewOnlyOffersNoSelectionAndLeavesCancelled)
     EXPECT_EQ(w.quotations().rowCount(), 1);
     QTest::mouseClick(w.control<QPushButton>("?CLOSE"), Qt::LeftButton);
     EXPECT_EQ(w.finish(), ui::RequestCancelled);
+}
+
+// Opened from the menu (no request) the window lists every quotation,
+// whatever selection the last window left; opened by a caller it lists the
+// caller's selection. The status bar says which, and a number typed that
+// the list does not hold is said there instead of passed over.
+TEST_P(StatusQueryTest, fromTheMenuEveryQuotationAndTheStatusBarSaysWhatIsListed)
+{
+    struct Case {
+        const char *name;
+        uint8_t request;
+        const char *left;      // GLO:STATUS left by another window
+        int rows;
+        const char *line;
+    } cases[] = {
+        {"menu", 0, "4", 10, "Lista: todas las cotizaciones"},
+        {"lookup", ui::Request::Select, "4", 1, "Lista: las cotizaciones en estado \"Adjudicada\""},
+        {"lookup All1", ui::Request::Select, "All1", 6,
+         "Lista: las cotizaciones respondidas, evaluadas, adjudicadas o con orden"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        module.STATUS = c.left;
+        session().GlobalRequest = c.request;
+        SlcCTZst w(session(), module);
+        ASSERT_TRUE(w.open());
+        EXPECT_EQ(column(w.quotations(), "CTZ:NRO_CTZ").size(), std::size_t(c.rows * 4 - 1));
+        EXPECT_EQ(w.statusText().toStdString(), c.line);
+        EXPECT_EQ(module.STATUS, c.left) << "read, never written";
+        w.finish();
+    }
+
+    module.STATUS = "4";
+    session().GlobalRequest = 0;
+    SlcCTZst w(session(), module);
+    ASSERT_TRUE(w.open());
+    auto *number = w.control<QLineEdit>("?CTZ:NRO_CTZ");
+    ASSERT_TRUE(number);
+    for (auto [typed, found, at] : {std::tuple{"Q05", true, "Q05"}, std::tuple{"Q055", false, "Q06"}}) {
+        SCOPED_TRACE(typed);
+        number->setText(typed);
+        number->setModified(true);
+        QMetaObject::invokeMethod(number, "editingFinished");
+        EXPECT_EQ(std::get<std::string>(w.quotations().selectedValue("CTZ:NRO_CTZ")), at);
+        if (found)
+            EXPECT_EQ(w.statusText().toStdString(), "Lista: todas las cotizaciones");
+        else
+            EXPECT_EQ(w.statusText().toStdString(),
+                      "La cotización Q055 no está en la lista - Lista: todas las cotizaciones");
+    }
+    w.finish();
 }
 
 TRAVO_INSTANTIATE_DB_TESTS(StatusQueryTest);
