@@ -1,5 +1,8 @@
 #include "travo/responses/BrwCTZrpt.h"
 
+#include "platform/text/Text.h"
+#include "platform/ui/StatusBar.h"
+
 #include "travo/data/StateCodes.h"
 #include "travo/frame/ListControls.h"
 #include "travo/frame/Module.h"
@@ -108,6 +111,8 @@ void BrwCTZrpt::buildWindow()
     auto *close = addButton(buttons, "Salir", "?Close");
     close->setIcon(w.style()->standardIcon(QStyle::SP_DialogCloseButton));
     outer->addLayout(buttons);
+    status_ = new ui::StatusBar(w);
+    outer->addWidget(status_);
 
     w.resize(1080, 680);
     setUpLists();
@@ -172,6 +177,33 @@ void BrwCTZrpt::setUpLists()
         updateButtons();
     });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int) { tabChanged(); });
+    connect(quotes_.get(), &ui::Browse::located, this, [this](const QString &typed, bool found) {
+        status_->setLine(found ? QString()
+                               : (tabs_->currentIndex() == 1
+                                      ? QString::fromUtf8("El proveedor %1 no tiene cotizaciones por responder")
+                                      : QString::fromUtf8("La cotización %1 no está en la lista de cotizaciones por "
+                                                          "responder"))
+                                     .arg(typed.trimmed()));
+    });
+}
+
+QString BrwCTZrpt::statusText() const
+{
+    return status_ ? status_->shown() : QString();
+}
+
+std::pair<std::string, std::string> BrwCTZrpt::storedCodes(const std::string &cnsctz, const std::string &item)
+{
+    std::pair<std::string, std::string> codes;
+    std::unique_ptr<db::Cursor> c = session().db().query(
+        "SELECT CTZI.ADJUDICADO, CTZ.STATUS FROM CTZI, CTZ WHERE CTZI.CNSCTZ = ? AND CTZI.ITEM_CTZ = ? AND "
+        "CTZ.CNSCTZ = CTZI.CNSCTZ",
+        {db::Value(cnsctz), db::Value(item)});
+    if (c && c->next() && !c->error()) {
+        codes.first = text::clip(c->text(0));
+        codes.second = text::clip(c->text(1));
+    }
+    return codes;
 }
 
 bool BrwCTZrpt::prepare()
@@ -259,6 +291,9 @@ void BrwCTZrpt::answerHeader()
     const bool changed = requestFor(ui::Request::Change) == ui::Request::Change;
     if (changed && response == ui::RequestCompleted && session().rec.CTZ.F_RESPUESTA != 0)
         ResponseRules(session(), seams()).afterHeader(cnsctz);
+    status_->setLine(QString::fromStdString("Cotización " + session().rec.CTZ.NRO_CTZ.clipped() +
+                                            (changed && response == ui::RequestCompleted ? " respondida"
+                                                                                          : " sin cambios")));
     reloadAll();
 }
 
@@ -277,11 +312,25 @@ void BrwCTZrpt::answerItem()
         return;
     }
     const std::string cnsctz = s.rec.CTZI.CNSCTZ.clipped(), item = s.rec.CTZI.ITEM_CTZ.clipped();
+    const std::string number = s.rec.CTZ.NRO_CTZ.clipped();
+    const auto before = storedCodes(cnsctz, item);
     const int response = callProcedure("FrmCTZIrpt", ui::Request::Change);
     display();
     const bool changed = requestFor(ui::Request::Change) == ui::Request::Change;
-    if (changed && response == ui::RequestCompleted)
+    if (changed && response == ui::RequestCompleted) {
         ResponseRules(s, seams()).afterItem(cnsctz, item);
+        // What the answer changed, as the batch's answer says it.
+        const auto after = storedCodes(cnsctz, item);
+        auto shown = [](const std::string &c) { return c.empty() ? std::string("\"\"") : c; };
+        std::string line = "Item " + item + " de la cotización " + number + " respondido";
+        if (after.first != before.first)
+            line += ", item " + shown(before.first) + " -> " + shown(after.first);
+        if (after.second != before.second)
+            line += ", estado " + shown(before.second) + " -> " + shown(after.second);
+        status_->setLine(QString::fromStdString(line));
+    } else {
+        status_->setLine(QString::fromUtf8("Item %1 sin cambios").arg(QString::fromStdString(item)));
+    }
     quotes_->reload();
     items_->reload();
     display();

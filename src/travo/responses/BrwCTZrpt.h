@@ -17,6 +17,8 @@
 class QTableView;
 class QTabWidget;
 
+namespace ui { class StatusBar; }
+
 namespace travo {
 
 class CostActions;
@@ -31,6 +33,9 @@ public:
     ui::Browse *quotations() { return quotes_.get(); }
     ui::Browse *items() { return items_.get(); }
     ui::Browse *costs() { return costs_.get(); }
+    // What the status bar shows: the focused locator's text, else the last
+    // answer's outcome or a locator value not in the list.
+    QString statusText() const;
     CostActions *costActions() { return actions_; }
     HeaderSortClass &quotationSort() { return sortQuotes_; }
     HeaderSortClass &itemSort() { return sortItems_; }
@@ -63,6 +68,10 @@ private:
     QTableView *quoteList_ = nullptr;
     QTableView *itemList_ = nullptr;
     QTableView *costList_ = nullptr;
+    // The stored item and quotation codes, for the line after an answer.
+    std::pair<std::string, std::string> storedCodes(const std::string &cnsctz, const std::string &item);
+
+    ui::StatusBar *status_ = nullptr;
     std::unique_ptr<ui::Browse> quotes_;
     std::unique_ptr<ui::Browse> items_;
     std::unique_ptr<ui::Browse> costs_;

@@ -154,6 +154,7 @@ TEST_P(ResponsesBrowseTest, aCompletedItemAnswerRunsTheRulesAndACancelledOneChan
     click(w, "?Button4");
     EXPECT_EQ(item("Q1", "0001").ADJUDICADO.str(), "1");
     EXPECT_EQ(quote("Q1").STATUS.str(), "1");
+    EXPECT_EQ(w.statusText().toStdString(), "Item 0001 sin cambios");
 
     seams.onProcedure["FrmCTZIrpt"] = [this] {
         ASSERT_TRUE(session().db().exec("UPDATE CTZI SET Q_OFRECIDA = 5 WHERE ITEM_CTZ = '0001'"));
@@ -163,6 +164,7 @@ TEST_P(ResponsesBrowseTest, aCompletedItemAnswerRunsTheRulesAndACancelledOneChan
     click(w, "?Button4");
     EXPECT_EQ(item("Q1", "0001").ADJUDICADO.str(), "2");
     EXPECT_EQ(quote("Q1").STATUS.str(), "2");
+    EXPECT_EQ(w.statusText().toStdString(), "Item 0001 de la cotización 00000001 respondido, item 1 -> 2, estado 1 -> 2");
 
     seams.onProcedure["FrmCTZIrpt"] = [this] {
         ASSERT_TRUE(session().db().exec("UPDATE CTZI SET Q_OFRECIDA = 0 WHERE ITEM_CTZ = '0002'"));
@@ -174,7 +176,17 @@ TEST_P(ResponsesBrowseTest, aCompletedItemAnswerRunsTheRulesAndACancelledOneChan
     EXPECT_EQ(withdrawn.ADJUDICADO.str(), "1");
     EXPECT_EQ(withdrawn.UND_OFR.str(), "");
     EXPECT_EQ(quote("Q1").STATUS.str(), "2");
+    EXPECT_EQ(w.statusText().toStdString(), "Item 0002 de la cotización 00000001 respondido, item 2 -> 1");
     EXPECT_EQ(seams.procedures.size(), 3u);
+
+    // A number the list does not hold is said in the status bar.
+    auto *number = w.control<QLineEdit>("?CTZ:NRO_CTZ");
+    ASSERT_TRUE(number);
+    number->setText("00000009");
+    number->setModified(true);
+    QMetaObject::invokeMethod(number, "editingFinished");
+    EXPECT_EQ(w.statusText().toStdString(),
+              "La cotización 00000009 no está en la lista de cotizaciones por responder");
     w.finish();
 }
 
