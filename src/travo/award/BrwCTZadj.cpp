@@ -1,6 +1,9 @@
 #include "travo/award/BrwCTZadj.h"
 
+#include "platform/ui/StatusBar.h"
+
 #include "platform/file/View.h"
+#include "platform/text/Text.h"
 #include "platform/ui/BrowseHeader.h"
 #include "travo/award/AwardChange.h"
 #include "travo/data/SqlExec.h"
@@ -115,6 +118,8 @@ void BrwCTZadj::buildWindow()
     auto *close = addButton(buttons, "Salir", "?CLOSE");
     close->setIcon(w.style()->standardIcon(QStyle::SP_DialogCloseButton));
     outer->addLayout(buttons);
+    status_ = new ui::StatusBar(w);
+    outer->addWidget(status_);
 
     w.resize(1060, 660);
     setUpLists();
@@ -303,13 +308,56 @@ void BrwCTZadj::award(bool global)
     // Only ever a quotation (and an item) the lists show.
     if (!quotes_->hasSelection() || (!global && !items_->hasSelection()))
         return;
-    callProcedure("WinCTZadj", ui::Request::None);
+    const std::string cnsctz = session().rec.CTZ.CNSCTZ.clipped(), nro = session().rec.CTZ.NRO_CTZ.clipped();
+    const auto before = storedAward(cnsctz);
+    const int response = callProcedure("WinCTZadj", ui::Request::None);
     if (module().ending()) {
         close(ui::RequestCancelled);
         return;
     }
+    if (response == ui::RequestCompleted) {
+        const auto after = storedAward(cnsctz);
+        status_->setLine(QString::fromStdString(awardLine(nro, before.second, after.second, before.first, after.first)));
+    } else {
+        status_->setLine(QString::fromStdString("Cotización " + nro + ": adjudicación cancelada, nada cambió"));
+    }
     quotes_->reload();
     display();
+}
+
+QString BrwCTZadj::statusText() const
+{
+    return status_ ? status_->shown() : QString();
+}
+
+std::pair<std::string, int> BrwCTZadj::storedAward(const std::string &cnsctz)
+{
+    std::pair<std::string, int> stored;
+    std::unique_ptr<db::Cursor> c = session().db().query(
+        "SELECT CTZ.STATUS, (SELECT COUNT(*) FROM CTZI WHERE CTZI.CNSCTZ = CTZ.CNSCTZ AND CTZI.ADJUDICADO = ?) "
+        "FROM CTZ WHERE CTZ.CNSCTZ = ?",
+        {db::Value(std::string(adjudicado::Awarded)), db::Value(cnsctz)});
+    if (c && c->next() && !c->error()) {
+        stored.first = text::clip(c->text(0));
+        stored.second = int(c->integer(1));
+    }
+    return stored;
+}
+
+std::string BrwCTZadj::awardLine(const std::string &nro, int awardedBefore, int awardedAfter,
+                                 const std::string &statusBefore, const std::string &statusAfter)
+{
+    const int d = awardedAfter - awardedBefore;
+    const int n = d < 0 ? -d : d;
+    std::string line = "Cotización " + nro + ": ";
+    if (d == 0)
+        line += "ningún item cambió";
+    else
+        line += std::to_string(n) + (n == 1 ? " item " : " items ") +
+                (d > 0 ? (n == 1 ? "adjudicado" : "adjudicados") : (n == 1 ? "desadjudicado" : "desadjudicados"));
+    auto shown = [](const std::string &c) { return c.empty() ? std::string("\"\"") : c; };
+    line += ", estado " + shown(statusBefore) + " -> " + shown(statusAfter);
+    return line;
 }
 
 ui::Level BrwCTZadj::TakeAccepted(const ui::Event &e)

@@ -14,6 +14,8 @@
 class QTableView;
 class QTabWidget;
 
+namespace ui { class StatusBar; }
+
 namespace travo {
 
 class BrwCTZadj : public Procedure {
@@ -26,6 +28,12 @@ public:
     ui::Browse *quotations() { return quotes_.get(); }
     ui::Browse *items() { return items_.get(); }
     ui::Browse *costs() { return costs_.get(); }
+    // What the status bar shows: after an award, what it changed.
+    QString statusText() const;
+    // The line an award leaves: the items awarded or withdrawn and the
+    // quotation's status before and after ("4 items adjudicados, estado 3 -> 4").
+    static std::string awardLine(const std::string &nro, int awardedBefore, int awardedAfter,
+                                 const std::string &statusBefore, const std::string &statusAfter);
     HeaderSortClass &quotationSort() { return sortQuotes_; }
     HeaderSortClass &itemSort() { return sortItems_; }
     HeaderSortClass &costSort() { return sortCosts_; }
@@ -50,6 +58,9 @@ protected:
     }
 
 private:
+    // The quotation's status and its items awarded, as stored.
+    std::pair<std::string, int> storedAward(const std::string &cnsctz);
+    ui::StatusBar *status_ = nullptr;
     void setUpLists();
     void tabChanged();
     void award(bool global);

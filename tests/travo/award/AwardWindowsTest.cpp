@@ -251,6 +251,7 @@ TEST_P(AwardBrowseTest, theAwardButtonsSetTheModeOpenTheConfirmationAndReload)
     seams.onProcedure["WinCTZadj"] = [&] {
         calls.push_back({module.MODOADJ.clipped(), session().rec.CTZ.CNSCTZ.str(), session().rec.CTZI.ITEM_CTZ.str()});
         travo::AwardChange(session(), seams).run(travo::awardModeFrom(module.MODOADJ), true);
+        session().GlobalResponse = ui::RequestCompleted;
     };
     w.items()->select(0);
     // Moving the other lists' buffers must not matter: the buttons take the selected rows.
@@ -263,6 +264,7 @@ TEST_P(AwardBrowseTest, theAwardButtonsSetTheModeOpenTheConfirmationAndReload)
     EXPECT_EQ(w.items()->cellText(0, 11), "4");          // reloaded
     EXPECT_EQ(w.items()->selectedRow(), 0);
     EXPECT_EQ(std::get<std::string>(w.quotations()->selectedValue("CTZ:STATUS")), "4");
+    EXPECT_EQ(w.statusText().toStdString(), "Cotización 00000003: 1 item adjudicado, estado 3 -> 4");
 
     w.quotations()->select(1);
     click(w, "?BUTTON5");
@@ -271,6 +273,12 @@ TEST_P(AwardBrowseTest, theAwardButtonsSetTheModeOpenTheConfirmationAndReload)
     EXPECT_EQ(calls[1].quote, "Q6");
     EXPECT_EQ(flags("Q6", {"0001", "0002"}), "44");
     EXPECT_EQ(listed(*w.items(), "CTZI:ADJUDICADO"), (Strings{"4", "4"}));
+    EXPECT_EQ(w.statusText().toStdString(), "Cotización 00000006: 1 item adjudicado, estado 4 -> 4");
+
+    // Left without "Aceptar": said, nothing changed.
+    seams.onProcedure["WinCTZadj"] = [&] { session().GlobalResponse = ui::RequestCancelled; };
+    click(w, "?BUTTON5");
+    EXPECT_EQ(w.statusText().toStdString(), "Cotización 00000006: adjudicación cancelada, nada cambió");
     w.finish();
 }
 
