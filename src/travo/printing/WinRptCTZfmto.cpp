@@ -112,7 +112,8 @@ bool WinRptCTZfmto::lookupTemplate()
     if (openingRequest() == ui::Request::View)
         return false;
     session().GLO.TIPOPLT = "Documento";
-    return lookup("BRWPLT", ui::Request::Select) == ui::LookupResult::Completed;
+    // Select for a user with some right on the window, view only otherwise.
+    return lookup("BRWPLT", requestFor(ui::Request::Select)) == ui::LookupResult::Completed;
 }
 
 void WinRptCTZfmto::formatEntered()

@@ -192,6 +192,27 @@ TEST_P(WinRptCTZfmtoTest, unknownFormatCodeOpensTheTemplateLookup)
     w.finish();
 }
 
+// The template lookup is asked to select for a user with some right on the
+// window, and to show only (view request) for one without any.
+TEST_P(WinRptCTZfmtoTest, templateLookupIsViewOnlyForAUserWithoutRights)
+{
+    setDefaultFormat("COTSTD");
+    for (bool rights : {true, false}) {
+        SCOPED_TRACE(rights ? "with rights" : "without rights");
+        session().ZUL.A_MOD = rights ? 1 : 0;
+        int requestSeen = -1;
+        seams.onLookup["BRWPLT"] = [&] {
+            requestSeen = session().GlobalRequest;
+            return ui::LookupResult::Cancelled;
+        };
+        WinRptCTZfmto w(session(), module);
+        ASSERT_TRUE(w.open());
+        click(w, "?CALLLOOKUP");
+        EXPECT_EQ(requestSeen, rights ? ui::Request::Select : ui::Request::View);
+        w.finish();
+    }
+}
+
 TEST_P(WinRptCTZfmtoTest, noQuotationsNoWindow)
 {
     ASSERT_TRUE(session().db().exec("DELETE FROM CTZ"));
