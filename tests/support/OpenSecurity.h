@@ -4,6 +4,7 @@
 
 #include "host/security/Security.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@ namespace testsupport {
 struct OpenSecurity : host::Security {
     std::string controlSecurityFlag = "1";
     std::map<std::string, std::string> controlRights;
+    // Told the help document each O_TRAERTF asks for.
+    std::function<void(const std::string &)> onHelp;
 
     bool O_VERIFI(std::string_view, std::string_view, std::string_view) override { return true; }
     std::string LEERSPR(std::string_view, std::string_view) override { return controlSecurityFlag; }
@@ -24,7 +27,11 @@ struct OpenSecurity : host::Security {
     }
     std::string LEERSFL(std::string_view) override { return std::string(21, ' '); }
     std::string LEERSFC(std::string_view, std::string_view, std::string_view) override { return std::string(25, ' '); }
-    void O_TRAERTF(std::string_view, std::string_view, std::string_view, std::string_view) override {}
+    void O_TRAERTF(std::string_view document, std::string_view, std::string_view, std::string_view) override
+    {
+        if (onHelp)
+            onHelp(std::string(document));
+    }
     void ZUL045(const host::ControlQueue &, const host::FieldQueue &) override {}
 };
 

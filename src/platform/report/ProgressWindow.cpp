@@ -1,6 +1,7 @@
 #include "platform/report/ProgressWindow.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -33,6 +34,16 @@ ProgressWindow::ProgressWindow(QWidget *parent) : QDialog(parent)
     connect(cancel_, &QPushButton::clicked, this, &ProgressWindow::cancel);
     setMinimumWidth(320);
     timer_.start();
+}
+
+void ProgressWindow::keyPressEvent(QKeyEvent *e)
+{
+    if (help_ && e->key() == Qt::Key_F11 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+        e->accept();
+        help_();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void ProgressWindow::cancel()

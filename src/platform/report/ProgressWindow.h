@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 
+#include <functional>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -26,9 +28,12 @@ public:
 
     QPushButton *cancelButton() const { return cancel_; }
     void cancel();
+    // Alt+F11 in the window calls `help` (the report's help document).
+    void setHelp(std::function<void()> help) { help_ = std::move(help); }
 
 protected:
     void reject() override { cancel(); }
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     QProgressBar *bar_;
@@ -37,6 +42,7 @@ private:
     QPushButton *cancel_;
     QElapsedTimer timer_;
     bool cancelled_ = false;
+    std::function<void()> help_;
 };
 
 } // namespace report

@@ -1,5 +1,6 @@
 #include "travo/evaluation/RptCTZev.h"
 
+#include "platform/report/ProgressWindow.h"
 #include "travo/frame/Module.h"
 
 #include <QPushButton>
@@ -13,8 +14,12 @@ bool RptCTZev::prepare()
     EvaluationPrint print(session(), module());
     // The progress window's Cancel is the one control with rights.
     print.onStarted([this](QPushButton *cancel) {
-        if (cancel)
+        if (cancel) {
             registerControl(cancel, "?Progress:Cancel");
+            // Alt+F11 in the progress window: the report's help document.
+            if (auto *progress = qobject_cast<report::ProgressWindow *>(cancel->window()))
+                progress->setHelp([this] { showHelp(); });
+        }
         applyControlSecurity({"?Progress:Cancel"});
     });
     result_ = print.run();

@@ -1,5 +1,6 @@
 #include "travo/printing/rptCTZ.h"
 
+#include "platform/report/ProgressWindow.h"
 #include "travo/frame/Module.h"
 
 #include <QPushButton>
@@ -12,8 +13,12 @@ bool rptCTZ::prepare()
 {
     RequestPrint print(session(), module());
     print.onStarted([this](QPushButton *cancel) {
-        if (cancel)
+        if (cancel) {
             registerControl(cancel, "?Progress:Cancel");
+            // Alt+F11 in the progress window: the report's help document.
+            if (auto *progress = qobject_cast<report::ProgressWindow *>(cancel->window()))
+                progress->setHelp([this] { showHelp(); });
+        }
         applyControlSecurity({"?Progress:Cancel"});
     });
     result_ = print.run();

@@ -15,12 +15,19 @@
 #include "travo/printing/RequestLauncher.h"
 #include "travo/printing/RequestPrint.h"
 #include "travo/printing/RequestReport.h"
+#include "travo/printing/rptCTZ.h"
+#include "support/OpenSecurity.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
+#include <QTimer>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -522,6 +529,41 @@ TEST_P(RequestPrintingTest, printerChosenWithoutAnyPrinterIsRefused)
     EXPECT_EQ(status("Q1"), "");
     EXPECT_EQ(flag("Q1", "0001"), "");
     EXPECT_EQ(seams.previews, 0);
+}
+
+// Alt+F11 in the report's progress window asks for the report's help document.
+TEST_P(RequestPrintingTest, altF11InTheProgressWindowShowsTheReportsHelp)
+{
+    addQuote({"Q1", "00000001", ""});
+    addItem("Q1", "0001");
+    QTemporaryDir dir;
+    seams.deviceAnswers.push_back({"Disco", dir.filePath("req.pdf").toStdString(), "", 1});
+    std::vector<std::string> asked;
+    module.setSecurityFactory([&asked](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> {
+        auto s = std::make_unique<testsupport::OpenSecurity>();
+        s->onHelp = [&asked](const std::string &doc) { asked.push_back(doc); };
+        return s;
+    });
+    // Once the progress window shows (the report's first step), the key.
+    // The poll stops by itself: it holds nothing of the test's.
+    auto pressed = std::make_shared<bool>(false);
+    auto poll = std::make_shared<std::function<void(int)>>();
+    *poll = [pressed, weak = std::weak_ptr<std::function<void(int)>>(poll)](int left) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == "Report Progress...") {
+                QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_F11, Qt::AltModifier);
+                *pressed = true;
+                return;
+            }
+        if (auto next = weak.lock(); next && left > 0)
+            QTimer::singleShot(0, [next, left] { (*next)(left - 1); });
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(1000); });
+    session().GlobalRequest = 0;
+    travo::rptCTZ report(session(), module);
+    report.Run();
+    EXPECT_TRUE(*pressed) << "the progress window showed";
+    EXPECT_EQ(asked, (std::vector<std::string>{"travo_rptCTZ"}));
 }
 
 TEST_P(RequestPrintingTest, formatLibraryIsFoundByCodeAndCalledWithTheSession)
