@@ -537,9 +537,13 @@ TEST_P(WindowRoadTest, aQuotationFromPrintedToOrderedAndBackThroughTheWindows)
         w->finish();
         ASSERT_TRUE(w->result());
         EXPECT_TRUE(w->result()->committed());
-        ASSERT_FALSE(seams_.messages.empty());
+        ASSERT_EQ(seams_.messages.size(), 2u) << "asked, then told";
+        EXPECT_EQ(seams_.messages.front().text,
+                  "Se generarán las órdenes de compra de 2 items adjudicados de 1 cotización|con los criterios:|"
+                  "   NroCotizacion: " + q + "||¿Generar las órdenes de compra?");
         EXPECT_EQ(seams_.messages.back().text,
-                  "Ordenes de Compra Generadas |1 orden de compra, 2 items, 1 línea de costo");
+                  "Ordenes de Compra Generadas |1 orden de compra, 2 items, 1 línea de costo|Orden de compra " +
+                      w->result()->firstOrderNumber);
     };
     generate();
     movedOn(waiting, 4, 5);   // one order more to review
