@@ -248,6 +248,13 @@ int runHostApp(int argc, char **argv)
     ui::Ini ini(QDir(configDir).filePath("COMPRAS.INI").toStdString());
     module.init(&errors, &ini);
     module.setSeams(&seams);
+    // The user's own settings (window places, criteria), kept by the
+    // program's windows; the screenshots keep nothing of anyone.
+    const std::string userFile = userSettingsPath(signOn.user);
+    if (!screenshots)
+        QDir().mkpath(QFileInfo(QString::fromStdString(userFile)).absolutePath());
+    ui::Ini userSettings(userFile);
+    ui::Ini *const kept = screenshots ? nullptr : &userSettings;
 
     // One session per procedure started here; it ends with the procedure.
     auto start = [&](const ExportedProcedure &p) {
@@ -258,6 +265,7 @@ int runHostApp(int argc, char **argv)
             return false;
         }
         session->setErrorSink(&errors);
+        session->userSettings = kept;
         if (!module.run(p.exportName, *session)) {
             showError("El módulo no tiene el procedimiento " + p.exportName, p.title);
             return false;

@@ -1,6 +1,10 @@
 #include "host/session/Session.h"
 
 #include "platform/date/Date.h"
+#include "platform/text/Text.h"
+
+#include <cctype>
+#include <cstdlib>
 
 namespace host {
 
@@ -36,6 +40,23 @@ void Session::setErrorSink(file::ErrorSink *errors)
 file::FileManager *Session::access(std::string_view table)
 {
     return Access.find(table);
+}
+
+std::string userSettingsPath(std::string_view user)
+{
+    std::string folder;
+    if (const char *config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+        folder = config;
+    else if (const char *home = std::getenv("HOME"); home && *home)
+        folder = std::string(home) + "/.config";
+    else
+        folder = ".";
+    std::string name;
+    for (char c : text::upper(text::clip(user)))
+        name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ? c : '_';
+    if (name.empty() || name[0] == '.')
+        name = "_" + name;
+    return folder + "/travo/usuarios/" + name + ".ini";
 }
 
 } // namespace host

@@ -11,9 +11,12 @@
 #include "platform/text/CString.h"
 
 #include <cstdint>
+#include <string_view>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace ui { class Ini; }
 
 namespace host {
 
@@ -126,6 +129,17 @@ public:
     SecurityGlobals ZUL;
     uint8_t GlobalRequest = 0;
     uint8_t GlobalResponse = 0;
+
+    // The signed-on user's own settings (where each window was left, the
+    // last and the saved criteria: userSettingsPath); not owned. Null:
+    // nothing of the user is kept (tests, the screenshots).
+    ui::Ini *userSettings = nullptr;
 };
+
+// The file of a user's own settings: travo/usuarios/<USER>.ini in the
+// configuration folder ($XDG_CONFIG_HOME, else ~/.config), the user code
+// upper-cased (codes compare without case); a character a file name
+// should not carry becomes "_".
+std::string userSettingsPath(std::string_view user);
 
 } // namespace host

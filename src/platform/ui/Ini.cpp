@@ -2,6 +2,7 @@
 
 #include "platform/text/Text.h"
 
+#include <cstdio>
 #include <fstream>
 
 namespace ui {
@@ -23,6 +24,11 @@ std::string trim(std::string_view s)
 void Ini::init(std::string path)
 {
     path_ = std::move(path);
+    read();
+}
+
+void Ini::read()
+{
     sections_.clear();
     std::ifstream in(path_);
     std::string line;
@@ -67,6 +73,8 @@ std::string Ini::fetch(const std::string &section, const std::string &key, const
 
 bool Ini::update(const std::string &section, const std::string &key, const std::string &value)
 {
+    if (!path_.empty())
+        read();
     Section *sec = nullptr;
     for (Section &s : sections_)
         if (text::sameCode(s.name, section)) { sec = &s; break; }
@@ -82,21 +90,60 @@ bool Ini::update(const std::string &section, const std::string &key, const std::
     return save();
 }
 
+bool Ini::remove(const std::string &section, const std::string &key)
+{
+    if (!path_.empty())
+        read();
+    for (Section &s : sections_) {
+        if (!text::sameCode(s.name, section))
+            continue;
+        for (auto it = s.entries.begin(); it != s.entries.end(); ++it)
+            if (text::sameCode(it->key, key)) {
+                s.entries.erase(it);
+                return save();
+            }
+    }
+    return false;
+}
+
+std::vector<std::string> Ini::keys(const std::string &section) const
+{
+    std::vector<std::string> out;
+    for (const Section &s : sections_)
+        if (text::sameCode(s.name, section))
+            for (const Entry &e : s.entries)
+                out.push_back(e.key);
+    return out;
+}
+
 bool Ini::save() const
 {
     if (path_.empty())
         return false;
-    std::ofstream out(path_, std::ios::trunc);
-    if (!out)
-        return false;
-    for (const Section &s : sections_) {
-        if (!s.name.empty() || !s.entries.empty())
-            out << '[' << s.name << "]\n";
-        for (const Entry &e : s.entries)
-            out << e.key << '=' << e.value << '\n';
-        out << '\n';
+    const std::string temporary = path_ + ".nuevo";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        if (!out)
+            return false;
+        for (const Section &s : sections_) {
+            if (!s.name.empty() || !s.entries.empty())
+                out << '[' << s.name << "]\n";
+            for (const Entry &e : s.entries)
+                out << e.key << '=' << e.value << '\n';
+            out << '\n';
+        }
+        out.flush();
+        if (!out) {
+            out.close();
+            std::remove(temporary.c_str());
+            return false;
+        }
     }
-    return bool(out);
+    if (std::rename(temporary.c_str(), path_.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace ui

@@ -1,6 +1,8 @@
 #pragma once
 // The --criteria "NAME=FROM..TO" options of a command, in GLO:QCL: the six
-// standard rows, the named ones given priorities in the order given.
+// standard rows, the named ones given priorities in the order given; or
+// --criteria-set NAME, the criteria the user saved under that name in the
+// criteria window (CriteriaStore), never both.
 
 #include "travo/batch/Command.h"
 

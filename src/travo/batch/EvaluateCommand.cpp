@@ -32,7 +32,7 @@ int run(CommandContext &ctx)
     if (!readCriteria(ctx, &criteria, &error) || !ctx.args.finish(&error))
         return ctx.usage(error);
     if (criteria == (from || to))
-        return ctx.usage("evaluate lleva --from NRO --to NRO o uno o más --criteria");
+        return ctx.usage("evaluate lleva --from NRO --to NRO, o uno o más --criteria, o --criteria-set");
     if (!criteria && (!from || !to))
         return ctx.usage("evaluate lleva --from NRO y --to NRO");
     if ((pdf && pdf->empty()) || (exportFile && exportFile->empty()))
@@ -73,7 +73,7 @@ int run(CommandContext &ctx)
 }
 
 RegisterCommand reg({"evaluate",
-                     "evaluate (--from NRO --to NRO | --criteria \"NAME=FROM..TO\"...) [--pdf FILE] [--export FILE]",
+                     "evaluate (--from NRO --to NRO | --criteria \"NAME=FROM..TO\"... | --criteria-set NOMBRE) [--pdf FILE] [--export FILE]",
                      "Evalúa las cotizaciones respondidas: imprime la comparación de ofertas (PDF y/o archivo de "
                      "texto) y las pasa a Evaluada",
                      run});

@@ -8,6 +8,7 @@
 // trace), the messages saying why.
 
 #include "travo/batch/Command.h"
+#include "travo/batch/CriteriaOptions.h"
 
 #include "host/session/Session.h"
 #include "host/sql/SqlLibrary.h"
@@ -21,16 +22,11 @@ namespace {
 
 int run(CommandContext &ctx)
 {
-    CriteriaQueue &queue = ctx.session.GLO.QCL;
-    queue.clear();
-    fillStandardRows(queue);
-    int32_t priority = 0;
-    while (std::optional<std::string> spec = ctx.args.value("--criteria")) {
+    {
         std::string error;
-        if (!applyCriterion(queue, *spec, ++priority, &error))
+        if (!readCriteria(ctx, nullptr, &error))
             return ctx.usage(error);
     }
-    sortByKey(queue);
     const bool traceOn = ctx.args.flag("--trace");
     std::optional<std::string> traceFile = ctx.args.value("--trace-file");
     std::string error;
@@ -57,7 +53,7 @@ int run(CommandContext &ctx)
     TraceFile trace(traceFile ? std::filesystem::path(*traceFile) : TraceFile::defaultPath(s));
     OrderGeneration generation(s, ctx.seams, trace);
     OrderGenerationResult r = generation.run(options);
-    queue.clear();
+    s.GLO.QCL.clear();
     if (!r.committed())
         return kFailed;
     ctx.out << r.orders << " órdenes, " << r.items << " items, " << r.costLines << " costos";
@@ -67,7 +63,7 @@ int run(CommandContext &ctx)
     return kOk;
 }
 
-RegisterCommand reg({"generate-orders", "generate-orders [--criteria \"NAME=FROM..TO\"]... [--trace] [--trace-file PATH]",
+RegisterCommand reg({"generate-orders", "generate-orders [--criteria \"NAME=FROM..TO\"... | --criteria-set NOMBRE] [--trace] [--trace-file PATH]",
                      "Genera las órdenes de compra de los items adjudicados", run});
 
 } // namespace

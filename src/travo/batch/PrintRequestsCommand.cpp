@@ -104,7 +104,7 @@ int run(CommandContext &ctx)
 }
 
 RegisterCommand reg({"print-requests",
-                     "print-requests [--reprint] [--criteria \"NAME=FROM..TO\"]... [--page-per-quotation] "
+                     "print-requests [--reprint] [--criteria \"NAME=FROM..TO\"... | --criteria-set NOMBRE] [--page-per-quotation] "
                      "[--format CODE] [--pdf FILE] [--export FILE]",
                      "Imprime las solicitudes de cotización (solo las de estado blanco, o con --reprint las ya "
                      "impresas) a PDF y/o archivo de texto y las marca Impresa",

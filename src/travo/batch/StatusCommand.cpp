@@ -90,7 +90,7 @@ int run(CommandContext &ctx)
     return kOk;
 }
 
-RegisterCommand reg({"status", "status [--status S] [--criteria \"NAME=FROM..TO\"]... [--items]",
+RegisterCommand reg({"status", "status [--status S] [--criteria \"NAME=FROM..TO\"... | --criteria-set NOMBRE] [--items]",
                      "Lista las cotizaciones con su estado como las muestra la consulta de estado (S: All, All1 "
                      "o un código; por omisión All); con --items, también sus items",
                      run});

@@ -8,6 +8,7 @@
 #include "host/security/SignOnCheck.h"
 #include "host/session/Session.h"
 #include "platform/text/Text.h"
+#include "platform/ui/Ini.h"
 #include "travo/criteria/CriteriaQueue.h"
 
 #include <cstdio>
@@ -66,7 +67,9 @@ void printHelp(std::ostream &o)
     for (const travo::StandardCriterion &c : travo::standardCriteria())
         o << " \"" << c.name << "\"";
     o << "\n  por ejemplo: generate-orders --criteria \"Proveedor=800456123..800456123\" "
-         "--criteria \"Fecha de Cierre=01.01.2026..31.12.2026\"\n";
+         "--criteria \"Fecha de Cierre=01.01.2026..31.12.2026\"\n"
+         "  --criteria-set NOMBRE toma los criterios que el usuario guardó con ese nombre en la ventana de\n"
+         "  criterios (en " << host::userSettingsPath("USUARIO") << "); no va junto con --criteria\n";
 }
 
 int usageError(const std::string &text)
@@ -202,6 +205,8 @@ int run(int argc, char **argv)
     Args args(std::move(rest));
     HeadlessSeams seams(std::cerr, opt.yes);
     CommandContext ctx{*session, args, std::cout, std::cerr, seams, opt};
+    // The user's saved criteria (--criteria-set); the tool writes nothing there.
+    ui::Ini userSettings;
     if (command->signsOn) {
         if (int refused = signOn(*session, given, opt); refused >= 0)
             return refused;
@@ -210,6 +215,8 @@ int run(int argc, char **argv)
         if (!RoadCheck(*session, security, seams).enter(*road))
             return kFailed;
         ctx.road = &*road;
+        userSettings.init(host::userSettingsPath(given.user));
+        session->userSettings = &userSettings;
     }
     int rc = command->run(ctx);
     std::cout.flush();

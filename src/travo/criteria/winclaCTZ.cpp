@@ -1,12 +1,18 @@
 #include "travo/criteria/winclaCTZ.h"
 
 #include "travo/criteria/CriteriaQueue.h"
+#include "travo/criteria/CriteriaStore.h"
+#include "travo/frame/Module.h"
 
 #include "platform/text/Picture.h"
+#include "platform/text/Text.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -54,6 +60,25 @@ void winclaCTZ::buildWindow()
             post(ui::EventKind::Accepted, "?BUTTON2");
     });
 
+    // The user's saved criteria.
+    auto *saved = new QHBoxLayout;
+    auto *prompt = add(new QLabel(QString::fromUtf8("Criterios guardados :"), &w), "?LOC:CONJUNTO:PROMPT");
+    saved->addWidget(prompt);
+    sets_ = add(new QComboBox(&w), "?LOC:CONJUNTO");
+    sets_->setEditable(true);
+    sets_->setInsertPolicy(QComboBox::NoInsert);
+    sets_->setMinimumWidth(sets_->fontMetrics().averageCharWidth() * 30);
+    sets_->setToolTip(QString::fromUtf8("Nombre de los criterios guardados"));
+    prompt->setBuddy(sets_);
+    saved->addWidget(sets_);
+    addButton(saved, "Usar", "?USAR", QString::fromUtf8("Pone en la lista los criterios guardados con ese nombre"));
+    addButton(saved, "Guardar", "?GUARDAR", QString::fromUtf8("Guarda los criterios de la lista con ese nombre"));
+    addButton(saved, "Borrar", "?BORRAR", QString::fromUtf8("Borra los criterios guardados con ese nombre"));
+    saved->addStretch();
+    outer->addLayout(saved);
+    told_ = add(new QLabel(&w), "?LOC:AVISO");
+    outer->addWidget(told_);
+
     auto *buttons = new QHBoxLayout;
     addButton(buttons, "Indicar Clasificacion", "?BUTTON2");
     buttons->addStretch();
@@ -65,10 +90,113 @@ void winclaCTZ::buildWindow()
 bool winclaCTZ::prepare()
 {
     CriteriaQueue &q = session().GLO.QCL;
-    if (fillStandardRows(q))
+    const CriteriaStore store(session().userSettings);
+    if (fillStandardRows(q)) {
+        if (store.offerLast(module().criteriaWindow, q))
+            tell("Se ofrecen los últimos criterios usados aquí");
         setCurrentCriteriaRow(session(), q.size() - 1);
+    }
+    if (!store.active())
+        for (const char *name : {"?LOC:CONJUNTO:PROMPT", "?LOC:CONJUNTO", "?USAR", "?GUARDAR", "?BORRAR"})
+            hide(name);
+    refreshSets();
     redraw();
     return true;
+}
+
+int winclaCTZ::runFor(Procedure &caller)
+{
+    Module &m = caller.module();
+    std::string name = caller.securityName();
+    if (const std::size_t colon = name.find(':'); colon != std::string::npos)
+        name = name.substr(colon + 1);
+    const std::string before = m.criteriaWindow;
+    m.criteriaWindow = name;
+    const int response = caller.callProcedure("winclaCTZ", ui::Request::Select);
+    m.criteriaWindow = before;
+    return response;
+}
+
+void winclaCTZ::tell(const std::string &what)
+{
+    if (told_)
+        told_->setText(QString::fromStdString(what));
+}
+
+void winclaCTZ::refreshSets()
+{
+    const QString typed = sets_->currentText();
+    QSignalBlocker block(sets_);
+    sets_->clear();
+    for (const std::string &name : CriteriaStore(session().userSettings).names())
+        sets_->addItem(QString::fromStdString(name));
+    sets_->setCurrentIndex(-1);
+    sets_->setEditText(typed);
+}
+
+void winclaCTZ::useSet()
+{
+    host::Session &s = session();
+    const std::string name = text::clip(sets_->currentText().trimmed().toStdString());
+    CriteriaStore store(s.userSettings);
+    if (!store.load(name, s.GLO.QCL)) {
+        seams().message("No hay criterios guardados con el nombre \"" + name + "\"", "Criterios guardados",
+                        ui::Icon::Exclamation);
+        return;
+    }
+    setCurrentCriteriaRow(s, 0);
+    redraw();
+    tell("Criterios \"" + name + "\" puestos en la lista; Aceptar los usa");
+}
+
+void winclaCTZ::saveSet()
+{
+    host::Session &s = session();
+    const std::string name = text::clip(sets_->currentText().trimmed().toStdString());
+    const char *caption = "Criterios guardados";
+    if (std::string why = CriteriaStore::refusedName(name); !why.empty()) {
+        seams().message(why, caption, ui::Icon::Exclamation);
+        sets_->setFocus();
+        return;
+    }
+    if (!anyUsed(s.GLO.QCL)) {
+        seams().message("Ninguna clasificacion tiene prioridad: no hay criterios que guardar", caption,
+                        ui::Icon::Exclamation);
+        return;
+    }
+    CriteriaStore store(s.userSettings);
+    if (store.has(name) &&
+        seams().message("Ya hay criterios guardados con el nombre \"" + name + "\".|¿Reemplazarlos por los de la lista?",
+                        caption, ui::Icon::Question, ui::Yes | ui::No, ui::No) != ui::Yes)
+        return;
+    if (!store.save(name, s.GLO.QCL)) {
+        seams().message("No se pudieron guardar los criterios en " + store.file(), caption, ui::Icon::Exclamation);
+        return;
+    }
+    refreshSets();
+    tell("Criterios guardados como \"" + name + "\"");
+}
+
+void winclaCTZ::removeSet()
+{
+    host::Session &s = session();
+    const std::string name = text::clip(sets_->currentText().trimmed().toStdString());
+    const char *caption = "Criterios guardados";
+    CriteriaStore store(s.userSettings);
+    if (!store.has(name)) {
+        seams().message("No hay criterios guardados con el nombre \"" + name + "\"", caption, ui::Icon::Exclamation);
+        return;
+    }
+    if (seams().message("¿Borrar los criterios guardados \"" + name + "\"?", caption, ui::Icon::Question,
+                        ui::Yes | ui::No, ui::No) != ui::Yes)
+        return;
+    if (!store.remove(name)) {
+        seams().message("No se pudieron borrar los criterios en " + store.file(), caption, ui::Icon::Exclamation);
+        return;
+    }
+    sets_->setEditText(QString());
+    refreshSets();
+    tell("Criterios \"" + name + "\" borrados");
 }
 
 void winclaCTZ::redraw()
@@ -88,10 +216,15 @@ void winclaCTZ::redraw()
             list_->setItem(int(i), c, item);
         }
     }
-    list_->resizeColumnsToContents();
-    const int minimum[] = {70, 200, 150, 150};
-    for (int c = 0; c < 4; ++c)
-        list_->setColumnWidth(c, std::max(list_->columnWidth(c), minimum[c]));
+    // The columns are sized once: later the user's widths (or those the
+    // window had when the user left it) stay.
+    if (!sized_) {
+        sized_ = true;
+        list_->resizeColumnsToContents();
+        const int minimum[] = {70, 200, 150, 150};
+        for (int c = 0; c < 4; ++c)
+            list_->setColumnWidth(c, std::max(list_->columnWidth(c), minimum[c]));
+    }
     if (!q.empty())
         list_->setCurrentCell(int(currentCriteriaRow(session())), 0);
     redrawing_ = false;
@@ -116,9 +249,23 @@ ui::Level winclaCTZ::TakeAccepted(const ui::Event &e)
         s.GLO.ORDEN = "";
         if (!anyUsed(s.GLO.QCL))
             seams().message("No Indico Clasificacion", "", ui::Icon::Information, ui::Ok);
+        CriteriaStore(s.userSettings).keepLast(module().criteriaWindow, s.GLO.QCL);
         s.GLO.FILTRADO = "";
         s.GLO.ORDEN = "";
         close(ui::RequestCompleted);
+        return ui::Level::Notify;
+    }
+    if (e.is("?USAR")) {
+        useSet();
+        return ui::Level::Notify;
+    }
+    if (e.is("?GUARDAR")) {
+        update();
+        saveSet();
+        return ui::Level::Notify;
+    }
+    if (e.is("?BORRAR")) {
+        removeSet();
         return ui::Level::Notify;
     }
     return Procedure::TakeAccepted(e);

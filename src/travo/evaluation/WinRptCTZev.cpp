@@ -1,5 +1,6 @@
 #include "travo/evaluation/WinRptCTZev.h"
 
+#include "travo/criteria/winclaCTZ.h"
 #include "travo/evaluation/EvaluationFilter.h"
 #include "travo/frame/Module.h"
 
@@ -98,7 +99,7 @@ void WinRptCTZev::criteriaChanged()
     showChoice();
     if (!LOC.CRITERIOS)
         return;
-    const int response = callProcedure("winclaCTZ", ui::Request::Select);
+    const int response = winclaCTZ::runFor(*this);
     if (response != ui::RequestCompleted) {
         session().GLO.QCL.clear();
         seams().message("Proceso no Continuado ", "Cancelado en Clasificacion", ui::Icon::Information);

@@ -90,6 +90,10 @@ public:
     text::CString<17> NRO_H;         // GLO:NRO_H
     uint8_t TIPIMPR = 0;             // GLO:TIPIMPR, 1 = reprint
     text::FString<80> FILENAME;      // the file name the two reports work on
+    // The window whose criteria winclaCTZ edits ("WinGenOCP"), set by that
+    // window while it calls the list: the user's last criteria there are
+    // offered and kept under its name. Empty: none offered or kept.
+    std::string criteriaWindow;
 
 private:
     ui::ErrorManager ownErrors_;

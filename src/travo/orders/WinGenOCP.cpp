@@ -3,6 +3,7 @@
 #include "host/sql/SqlLibrary.h"
 #include "platform/text/Picture.h"
 #include "travo/criteria/CriteriaQueue.h"
+#include "travo/criteria/winclaCTZ.h"
 #include "travo/frame/Module.h"
 #include "travo/orders/TraceViewer.h"
 
@@ -100,7 +101,7 @@ void WinGenOCP::criteriaChanged()
         s.GLO.QCL.clear();
         return;
     }
-    const int response = callProcedure("winclaCTZ", ui::Request::Select);
+    const int response = winclaCTZ::runFor(*this);
     setResponse(response);
     if (response != ui::RequestCompleted) {
         s.GLO.QCL.clear();

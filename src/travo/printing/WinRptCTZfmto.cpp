@@ -2,6 +2,7 @@
 
 #include "platform/text/Text.h"
 #include "travo/frame/Module.h"
+#include "travo/criteria/winclaCTZ.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -155,7 +156,7 @@ void WinRptCTZfmto::criteriaChanged()
         s.GLO.QCL.clear();
         return;
     }
-    const int response = callProcedure("winclaCTZ", ui::Request::Select);
+    const int response = winclaCTZ::runFor(*this);
     if (response != ui::RequestCompleted) {
         s.GLO.QCL.clear();
         seams().message("Proceso no Continuado ", "Cancelado en Clasificacion", ui::Icon::Information);

@@ -4,12 +4,14 @@
 
 #include "host/dictionary/Records.h"
 #include "platform/date/Date.h"
+#include "platform/ui/Ini.h"
 #include "platform/ui/ScriptedSeams.h"
 #include "support/DbTest.h"
 #include "support/SignOnRows.h"
 #include "travo/frame/Module.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace travo;
 
@@ -319,6 +322,140 @@ TEST_F(CriteriaWindowsTest, drivenByKeyboard)
     EXPECT_FALSE(f->isOpen());
     EXPECT_EQ(f->finish(), ui::RequestCompleted);
     EXPECT_EQ(rowNamed("Via").CNS, 2);
+}
+
+// ------------------------------------------------ the user's criteria
+
+class UserCriteriaTest : public CriteriaWindowsTest {
+protected:
+    void SetUp() override
+    {
+        CriteriaWindowsTest::SetUp();
+        ASSERT_TRUE(settingsDir.isValid());
+        settings.init(settingsDir.filePath("ADMIN.ini").toStdString());
+        session->userSettings = &settings;
+    }
+    static QString cell(winclaCTZ &w, std::string_view name, int column)
+    {
+        for (int r = 0; r < w.list()->rowCount(); ++r)
+            if (w.list()->item(r, 1)->text().toStdString() == name)
+                return w.list()->item(r, column)->text();
+        return "<none>";
+    }
+    // A launcher's run of the list: a fresh queue, the criteria of
+    // `window`, Via given 1 TER..TER when `give`, then Aceptar.
+    void runList(const char *window, bool give, const std::function<void(winclaCTZ &)> &check = {})
+    {
+        session->GLO.QCL.clear();
+        module.criteriaWindow = window;
+        winclaCTZ w(*session, module);
+        ASSERT_TRUE(w.open());
+        if (check)
+            check(w);
+        if (give) {
+            rowNamed("Via").CNS = 1;
+            rowNamed("Via").DESDE = "TER";
+            rowNamed("Via").HASTA = "TER";
+            takeSortKey(rowNamed("Via"));
+        }
+        click(w, "?BUTTON3");
+        EXPECT_EQ(w.finish(), ui::RequestCompleted);
+        module.criteriaWindow.clear();
+    }
+    QTemporaryDir settingsDir;
+    ui::Ini settings;
+};
+
+TEST_F(UserCriteriaTest, theListOffersTheLastCriteriaOfItsWindow)
+{
+    runList("WinRptCTZfmto", true, [](winclaCTZ &w) {
+        EXPECT_EQ(cell(w, "Via", 0), "0");
+        EXPECT_EQ(w.text("?LOC:AVISO"), "");
+    });
+    runList("WinRptCTZfmto", false, [](winclaCTZ &w) {
+        EXPECT_EQ(cell(w, "Via", 0), "1");
+        EXPECT_EQ(cell(w, "Via", 2), "TER");
+        EXPECT_EQ(cell(w, "Via", 3), "TER");
+        EXPECT_EQ(w.list()->item(5, 1)->text(), "Via") << "in priority order";
+        EXPECT_EQ(w.text("?LOC:AVISO").toStdString(), "Se ofrecen los últimos criterios usados aquí");
+    });
+    // The generation keeps criteria of its own.
+    runList("WinGenOCP", false, [](winclaCTZ &w) { EXPECT_EQ(cell(w, "Via", 0), "0"); });
+    // A queue the launcher kept (reopened from the same window) is shown as it is.
+    module.criteriaWindow = "WinRptCTZfmto";
+    winclaCTZ again(*session, module);
+    ASSERT_TRUE(again.open());
+    EXPECT_EQ(cell(again, "Via", 0), "0");
+    EXPECT_EQ(again.text("?LOC:AVISO"), "");
+    again.finish();
+}
+
+TEST_F(UserCriteriaTest, criteriaSavedUnderANameAreTakenAgain)
+{
+    fillStandardRows(session->GLO.QCL);
+    rowNamed("NroCotizacion").CNS = 1;
+    rowNamed("NroCotizacion").DESDE = "00000003";
+    rowNamed("NroCotizacion").HASTA = "00000006";
+    takeSortKey(rowNamed("NroCotizacion"));
+    {
+        winclaCTZ w(*session, module);
+        ASSERT_TRUE(w.open());
+        auto *name = w.control<QComboBox>("?LOC:CONJUNTO");
+        ASSERT_TRUE(name);
+        EXPECT_TRUE(name->isVisible());
+        name->setEditText("Reimpresion 3 a 6");
+        click(w, "?GUARDAR");
+        EXPECT_TRUE(seams.messages.empty());
+        EXPECT_EQ(w.text("?LOC:AVISO").toStdString(), "Criterios guardados como \"Reimpresion 3 a 6\"");
+        EXPECT_EQ(name->count(), 1);
+        // Saving again under the name asks first; No keeps the saved ones.
+        rowNamed("NroCotizacion").HASTA = "00000009";
+        seams.answers.push_back(ui::No);
+        click(w, "?GUARDAR");
+        ASSERT_EQ(seams.messages.size(), 1u);
+        EXPECT_EQ(seams.messages[0].icon, ui::Icon::Question);
+        EXPECT_NE(seams.messages[0].text.find("Reimpresion 3 a 6"), std::string::npos);
+        click(w, "?CANCEL");
+        w.finish();
+    }
+    EXPECT_EQ(ui::Ini(settings.path()).fetch("Criterios guardados", "Reimpresion 3 a 6"),
+              "1:NroCotizacion=00000003..00000006");
+
+    session->GLO.QCL.clear();
+    seams.clearRecord();
+    winclaCTZ w(*session, module);
+    ASSERT_TRUE(w.open());
+    auto *name = w.control<QComboBox>("?LOC:CONJUNTO");
+    ASSERT_EQ(name->count(), 1);
+    EXPECT_EQ(name->itemText(0), "Reimpresion 3 a 6");
+    name->setEditText("reimpresion 3 A 6");
+    click(w, "?USAR");
+    EXPECT_TRUE(seams.messages.empty());
+    EXPECT_EQ(cell(w, "NroCotizacion", 0), "1");
+    EXPECT_EQ(cell(w, "NroCotizacion", 3), "00000006");
+    EXPECT_NE(w.text("?LOC:AVISO").indexOf("puestos en la lista"), -1);
+    // An unknown name says so and changes nothing.
+    name->setEditText("Otros");
+    click(w, "?USAR");
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text, "No hay criterios guardados con el nombre \"Otros\"");
+    EXPECT_EQ(cell(w, "NroCotizacion", 0), "1");
+    // Borrar asks, then removes.
+    name->setEditText("Reimpresion 3 a 6");
+    seams.answers.push_back(ui::Yes);
+    click(w, "?BORRAR");
+    EXPECT_EQ(name->count(), 0);
+    EXPECT_TRUE(ui::Ini(settings.path()).keys("Criterios guardados").empty());
+    w.finish();
+}
+
+TEST_F(CriteriaWindowsTest, withoutUserSettingsNoSavedCriteriaAreOffered)
+{
+    winclaCTZ w(*session, module);
+    ASSERT_TRUE(w.open());
+    for (const char *name : {"?LOC:CONJUNTO", "?USAR", "?GUARDAR", "?BORRAR"})
+        EXPECT_TRUE(w.isHidden(name)) << name;
+    w.finish();
 }
 
 // The pictures of the two windows, into a folder of the test's own; what

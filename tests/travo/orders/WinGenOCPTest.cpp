@@ -2,7 +2,9 @@
 #include "support/SignOnRows.h"
 
 #include "host/demo/DemoData.h"
+#include "platform/ui/Ini.h"
 #include "travo/criteria/CriteriaQueue.h"
+#include "travo/criteria/winclaCTZ.h"
 #include "travo/frame/Module.h"
 #include "travo/orders/TraceViewer.h"
 #include "travo/orders/WinGenOCP.h"
@@ -252,6 +254,56 @@ TEST_P(WinGenOCPTest, confirmedCriteriaNarrowTheRun)
     EXPECT_TRUE(w->control<QCheckBox>("?LOC:CRITERIOS")->isChecked());
     click(*w, "?Button4");
     EXPECT_EQ(w->finish(), ui::RequestCompleted);
+    auto suppliers = rows("SELECT IDTERCERO FROM OCP ORDER BY IDTERCERO");
+    ASSERT_EQ(suppliers.size(), 2u);
+    EXPECT_EQ(suppliers[0][0], "P2");
+    EXPECT_EQ(suppliers[1][0], "P3");
+}
+
+// Criteria typed once serve the next opening: the criteria list, run for
+// the generation, offers the last criteria accepted there.
+TEST_P(WinGenOCPTest, theNextOpeningOffersTheCriteriaAcceptedLastTime)
+{
+    addQuote({"Q1", "P1"}, {{"0001"}});
+    addQuote({"Q2", "P2"}, {{"0001"}});
+    addQuote({"Q3", "P3"}, {{"0001"}});
+    QTemporaryDir settingsDir;
+    ui::Ini settings(settingsDir.filePath("ADMIN.ini").toStdString());
+    session->userSettings = &settings;
+    std::vector<std::string> offered;   // the Proveedor row as the list opened, each time
+    auto runList = [&](bool give) {
+        seams.onProcedure["winclaCTZ"] = [&, give] {
+            EXPECT_EQ(module.criteriaWindow, "WinGenOCP");
+            travo::winclaCTZ list(*session, module);
+            ASSERT_TRUE(list.open());
+            for (const host::QCLRow &r : session->GLO.QCL)
+                if (r.CLASIFICA == "Proveedor")
+                    offered.push_back(std::to_string(r.CNS) + " " + r.DESDE.str() + ".." + r.HASTA.str());
+            if (give) {
+                std::string err;
+                ASSERT_TRUE(travo::applyCriterion(session->GLO.QCL, "Proveedor=P2..P3", 1, &err)) << err;
+                travo::sortByKey(session->GLO.QCL);
+            }
+            click(list, "?BUTTON3");
+            session->GlobalResponse = uint8_t(list.finish());
+        };
+    };
+    {
+        runList(true);
+        auto w = openWindow();
+        ASSERT_TRUE(w->open());
+        click(*w, "?LOC:CRITERIOS");
+        click(*w, "?Close");
+        w->finish();
+    }
+    EXPECT_TRUE(module.criteriaWindow.empty()) << "set only while the list runs";
+    runList(false);
+    auto w = openWindow();
+    ASSERT_TRUE(w->open());
+    click(*w, "?LOC:CRITERIOS");
+    click(*w, "?Button4");
+    EXPECT_EQ(w->finish(), ui::RequestCompleted);
+    EXPECT_EQ(offered, (std::vector<std::string>{"0 ..", "1 P2..P3"}));
     auto suppliers = rows("SELECT IDTERCERO FROM OCP ORDER BY IDTERCERO");
     ASSERT_EQ(suppliers.size(), 2u);
     EXPECT_EQ(suppliers[0][0], "P2");

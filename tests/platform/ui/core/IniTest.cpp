@@ -1,5 +1,6 @@
 #include "platform/ui/Ini.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -27,4 +28,38 @@ TEST(Ini, readsWritesAndKeepsOtherEntries)
 
     ui::Ini missing(dir.filePath("none.ini").toStdString());
     EXPECT_EQ(missing.fetch("a", "b"), "");
+}
+
+// Two programs with the same file open: each change keeps what the other
+// wrote meanwhile; keys list a section and remove takes one out.
+TEST(Ini, aChangeKeepsWhatAnotherProgramWroteAndRemovesByKey)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("usuario.ini").toStdString();
+    ui::Ini first(path);
+    ui::Ini second(path);
+    EXPECT_TRUE(first.update("Criterios guardados", "Papeleria", "1:Proveedor=860001234..860001234"));
+    EXPECT_TRUE(second.update("Criterios guardados", "Norte", "1:Via=TER..TER"));
+    EXPECT_TRUE(first.update("Ventana WinGenOCP", "Lugar", "10,20,400,300"));
+
+    ui::Ini again(path);
+    EXPECT_EQ(again.keys("criterios guardados"), (std::vector<std::string>{"Papeleria", "Norte"}));
+    EXPECT_EQ(again.fetch("Ventana WinGenOCP", "Lugar"), "10,20,400,300");
+    EXPECT_TRUE(again.remove("Criterios guardados", "PAPELERIA"));
+    EXPECT_FALSE(again.remove("Criterios guardados", "Papeleria"));
+    EXPECT_EQ(ui::Ini(path).keys("Criterios guardados"), (std::vector<std::string>{"Norte"}));
+    EXPECT_TRUE(ui::Ini(path).keys("Nada").empty());
+}
+
+// A write that cannot be made leaves the file as it was.
+TEST(Ini, aFailedWriteLeavesTheFileWhole)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("usuario.ini").toStdString();
+    ui::Ini ini(path);
+    ASSERT_TRUE(ini.update("Criterios", "WinGenOCP", "1:NroCotizacion=00000001..00000002"));
+    // The new file is written beside the old one first; here it cannot be.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path + ".nuevo")));
+    EXPECT_FALSE(ini.update("Criterios", "WinGenOCP", "otro"));
+    EXPECT_EQ(ui::Ini(path).fetch("Criterios", "WinGenOCP"), "1:NroCotizacion=00000001..00000002");
 }
