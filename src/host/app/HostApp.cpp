@@ -249,12 +249,13 @@ int runHostApp(int argc, char **argv)
     module.init(&errors, &ini);
     module.setSeams(&seams);
     // The user's own settings (window places, criteria), kept by the
-    // program's windows; the screenshots keep nothing of anyone.
-    const std::string userFile = userSettingsPath(signOn.user);
-    if (!screenshots)
-        QDir().mkpath(QFileInfo(QString::fromStdString(userFile)).absolutePath());
+    // program's windows; the screenshots' windows keep theirs in a file of
+    // the run, so that they show as a new user's and leave nothing behind.
+    const std::string userFile = screenshots ? screenshotWork.filePath("usuario.ini").toStdString()
+                                             : userSettingsPath(signOn.user);
+    QDir().mkpath(QFileInfo(QString::fromStdString(userFile)).absolutePath());
     ui::Ini userSettings(userFile);
-    ui::Ini *const kept = screenshots ? nullptr : &userSettings;
+    ui::Ini *const kept = &userSettings;
 
     // One session per procedure started here; it ends with the procedure.
     auto start = [&](const ExportedProcedure &p) {
@@ -286,8 +287,10 @@ int runHostApp(int argc, char **argv)
         const ScreenshotRun run = takeScreenshots(module, [&]() -> std::unique_ptr<Session> {
             std::string why;
             std::unique_ptr<Session> session = openSession(work, &why);
-            if (session)
+            if (session) {
                 session->setErrorSink(&errors);
+                session->userSettings = kept;
+            }
             else
                 std::cerr << "travo: " << why << "\n";
             return session;
