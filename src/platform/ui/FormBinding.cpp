@@ -13,6 +13,7 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -136,6 +137,18 @@ std::string tooLarge(std::string_view typed, std::optional<std::string> limit)
     return m + ".";
 }
 
+// The digits typed after the decimal point.
+int decimalsOf(std::string_view t)
+{
+    const std::size_t point = t.find('.');
+    if (point == std::string_view::npos)
+        return 0;
+    int n = 0;
+    for (std::size_t i = point + 1; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i)
+        ++n;
+    return n;
+}
+
 Reading readNumber(std::string_view typed, file::Type type, std::string_view picture, const text::Picture &p)
 {
     std::string t(typed);
@@ -151,6 +164,21 @@ Reading readNumber(std::string_view typed, file::Type type, std::string_view pic
         return {std::nullopt, "El valor " + quoted(typed) + " no es un número."};
     double v = *n;
 
+    // What the picture cannot hold is refused, not rounded or cut: a sign
+    // it does not show, decimals beyond its own ("5.000" is not 5.00).
+    const bool integral = type != file::Type::Real;
+    const int allowed = p.kind == Kind::Number ? p.decimals : integral ? 0 : -1;
+    const int typedDecimals = decimalsOf(t);
+    if (allowed >= 0 && typedDecimals > allowed) {
+        if (allowed == 0)
+            return {std::nullopt, "El valor " + quoted(typed) + " tiene decimales y este campo lleva números enteros."};
+        return {std::nullopt, "El valor " + quoted(typed) + " tiene " + std::to_string(typedDecimals) +
+                                  " decimales y este campo lleva " + std::to_string(allowed) +
+                                  " (el punto separa los decimales, la coma los miles)."};
+    }
+    if (v < 0 && p.kind == Kind::Number && !p.leadingMinus)
+        return {std::nullopt, tooLarge(trim(typed), std::string("mínimo 0"))};
+
     double hi = std::numeric_limits<double>::max(), lo = -hi;
     switch (type) {
     case file::Type::Byte: lo = 0; hi = 255; break;
@@ -162,7 +190,6 @@ Reading readNumber(std::string_view typed, file::Type type, std::string_view pic
         break;
     default: break;
     }
-    bool integral = type != file::Type::Real;
     double stored = integral ? double(std::llround(v)) : v;
     std::optional<double> picMax = p.kind == Kind::Number ? pictureMaximum(p, picture) : std::nullopt;
     bool widthFits = !(p.kind == Kind::Number && p.width > 0

@@ -54,7 +54,7 @@ std::string shownCode(const std::string &c)
 
 int refuse(CommandContext &ctx, const std::string &text, const std::string &caption = kCaption)
 {
-    ctx.say(caption, text);
+    ctx.say(caption, HeadlessSeams::oneLine(text));
     return kFailed;
 }
 
@@ -106,7 +106,7 @@ bool save(CommandContext &ctx, ui::FormRequest &request, file::FileManager &fm, 
         return true;
     // A refused write has been told by the file manager's error sink.
     if (r != SaveResult::Failed || !fm.errorSink())
-        ctx.say(kCaption, saveRefusal(r, error));
+        ctx.say(kCaption, HeadlessSeams::oneLine(saveRefusal(r, error)));
     return false;
 }
 
@@ -166,6 +166,10 @@ int answerItem(CommandContext &ctx, const ItemAnswer &a)
     const host::CTZIRecord before = i;
     RowSnapshot asRead(i);
 
+    // An empty entry reads as 0, which withdraws the offer: a quantity left
+    // out is not taken for one.
+    if (text::clip(a.qty).find_first_not_of(' ') == std::string::npos)
+        return refuse(ctx, "Falta la cantidad ofrecida (--qty); una cantidad de 0 retira la oferta", kItemCaption);
     std::string message;
     double qty = 0, price = 0, days = 0;
     if (!readNumber(a.qty, file::Type::Real, "@n12.2", qty, message) ||

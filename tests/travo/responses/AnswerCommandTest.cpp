@@ -28,10 +28,11 @@ protected:
         int code;
         std::string out, err;
     };
-    Result batch(QStringList args)
+    Result batch(QStringList args) { return batchOn(freshUrl(), std::move(args)); }
+    Result batchOn(const std::string &url, QStringList args)
     {
         QProcess p;
-        p.start(TRAVO_BATCH, QStringList{"--db", QString::fromStdString(freshUrl()), "--user", "ADMIN"} + args);
+        p.start(TRAVO_BATCH, QStringList{"--db", QString::fromStdString(url), "--user", "ADMIN"} + args);
         p.waitForFinished(60000);
         return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
     }
@@ -203,6 +204,90 @@ TEST_P(AnswerCommandTest, theRightsOfTheResponsesWindowAndOfItsFormsDecide)
         }
         EXPECT_EQ(costLines(), before + (c.costRefusal ? 0 : 1));
     }
+}
+
+// Values the fields' pictures cannot hold are refused with the field's
+// message, and nothing is stored; a quantity of 0 still withdraws the offer.
+TEST_P(AnswerCommandTest, valuesTheFieldsCannotHoldAreRefused)
+{
+    addCatalogues();
+    addQuote("Q1", "00000001", "1");
+    addItem("Q1", "0001", "2", 8);
+    const struct {
+        QStringList args;
+        const char *message;
+    } cases[] = {
+        {{"--item", "0001", "--qty", "-1", "--price", "10"}, "El número -1 no cabe en este campo (mínimo 0)."},
+        {{"--item", "0001", "--qty", "", "--price", "10"}, "Falta la cantidad ofrecida"},
+        {{"--item", "0001", "--qty", " ", "--price", "10"}, "Falta la cantidad ofrecida"},
+        {{"--item", "0001", "--qty", "5", "--price", "-3"}, "El número -3 no cabe en este campo (mínimo 0)."},
+        {{"--item", "0001", "--qty", "5", "--price", "10", "--days", "-2"},
+         "El número -2 no cabe en este campo (mínimo 0)."},
+        {{"--item", "0001", "--qty", "5", "--price", "10", "--days", "1.5"},
+         "El valor \"1.5\" tiene decimales y este campo lleva números enteros."},
+        {{"--item", "0001", "--qty", "5.000", "--price", "10"}, "tiene 3 decimales y este campo lleva 2"},
+        {{"--cost", "FLETE", "--amount", "5.000"}, "tiene 3 decimales y este campo lleva 2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        Result r = batch(QStringList{"answer", "00000001"} + c.args);
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        const host::CTZIRecord i = item("Q1", "0001");
+        EXPECT_EQ(i.Q_OFRECIDA, 8);
+        EXPECT_EQ(i.PCIO_UNT_OFR, 12.5);
+        EXPECT_EQ(i.DIAS_ENTR, 15);
+        EXPECT_EQ(i.ADJUDICADO.str(), "2");
+    }
+    EXPECT_EQ(costLines(), 0);
+    Result r = batch({"answer", "00000001", "--item", "0001", "--qty", "0", "--price", "0"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(item("Q1", "0001").ADJUDICADO.str(), "1");
+}
+
+// A database role that may only read: every answer is refused with the
+// engine's reason, and nothing is stored.
+TEST_P(AnswerCommandTest, aRoleThatMayOnlyReadIsToldWhyNothingIsStored)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "database roles are PostgreSQL's";
+    addCatalogues();
+    addQuote("Q1", "00000001", "1", 0);
+    addItem("Q1", "0001", "1", 0);
+    db::Connection &db = session().db();
+    auto c = db.query("SELECT current_schema()");
+    ASSERT_TRUE(c && c->next());
+    const std::string schema = c->text(0);
+    c.reset();
+    const std::string role = "travo_lector_" + schema;
+    ASSERT_TRUE(db.exec("CREATE ROLE " + role + " LOGIN")) << db.error().message;
+    struct DropRole {
+        db::Connection &db;
+        std::string role;
+        ~DropRole()
+        {
+            db.exec("DROP OWNED BY " + role);
+            db.exec("DROP ROLE " + role);
+        }
+    } dropRole{db, role};
+    ASSERT_TRUE(db.exec("GRANT USAGE ON SCHEMA " + schema + " TO " + role));
+    ASSERT_TRUE(db.exec("GRANT SELECT ON ALL TABLES IN SCHEMA " + schema + " TO " + role));
+    const std::string url = freshUrl() + " user=" + role;
+
+    for (QStringList args : {QStringList{"--response-date", "01.12.2025"},
+                             QStringList{"--item", "0001", "--qty", "5", "--price", "10"},
+                             QStringList{"--cost", "FLETE", "--amount", "100"}}) {
+        if (args[0] != "--response-date") {
+            ASSERT_TRUE(db.exec("UPDATE CTZ SET F_RESPUESTA = DATE '2025-12-01'"));
+        }
+        Result r = batchOn(url, QStringList{"answer", "00000001"} + args);
+        EXPECT_EQ(r.code, 1) << args.join(' ').toStdString();
+        EXPECT_NE(r.err.find("No se pudo guardar"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("permission denied"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(item("Q1", "0001").Q_OFRECIDA, 0);
+    EXPECT_EQ(costLines(), 0);
 }
 
 // The offer and the flag it triggers are one storing: when the flag cannot

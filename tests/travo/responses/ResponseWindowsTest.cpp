@@ -395,6 +395,46 @@ TEST_P(ResponseWindowsTest, aValueThatDoesNotFitIsRefusedAndTheRowStaysAsItWas)
     EXPECT_EQ(session().rec.CTZI.Q_OFRECIDA, 8);   // the buffer is back as it was
 }
 
+TEST_P(ResponseWindowsTest, valuesTheirPicturesCannotHoldAreRefusedAtTheField)
+{
+    addQuote("Q1", "00000001", "1");
+    addItem("Q1", "0001", "2", 8);
+    loadItem("Q1", "0001");
+    session().GlobalRequest = ui::Request::Change;
+    travo::FrmCTZIrpt f(session(), module);
+    ASSERT_TRUE(f.open());
+    const struct {
+        const char *field, *typed, *message;
+    } cases[] = {
+        {"?CTZI:Q_OFRECIDA", "-1", "El número -1 no cabe en este campo (mínimo 0)."},
+        {"?CTZI:PCIO_UNT_OFR", "-3", "El número -3 no cabe en este campo (mínimo 0)."},
+        {"?CTZI:DIAS_ENTR", "1.5", "El valor \"1.5\" tiene decimales y este campo lleva números enteros."},
+        {"?CTZI:DIAS_ENTR", "-2", "El número -2 no cabe en este campo (mínimo 0)."},
+        {"?CTZI:N_BULTOS", "-2", "El número -2 no cabe en este campo (mínimo 0)."},
+        {"?CTZI:KG_BRUTOS", "40.5", "El valor \"40.5\" tiene decimales y este campo lleva números enteros."},
+        {"?CTZI:KG_NETOS", "-36", "El número -36 no cabe en este campo (mínimo 0)."},
+        {"?CTZI:Q_OFRECIDA", "5.000", "El valor \"5.000\" tiene 3 decimales y este campo lleva 2 (el punto separa "
+                                      "los decimales, la coma los miles)."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        seams.messages.clear();
+        type(f, c.field, c.typed);
+        ASSERT_EQ(seams.messages.size(), 1u);
+        EXPECT_EQ(seams.messages[0].text, c.message);
+        EXPECT_TRUE(hasFocus(f, c.field));
+        click(f, "?OK");
+        EXPECT_TRUE(f.isOpen());
+        type(f, c.field, "1");
+    }
+    click(f, "?Cancel");
+    EXPECT_EQ(f.finish(), ui::RequestCancelled);
+    const host::CTZIRecord i = item("Q1", "0001");
+    EXPECT_EQ(i.Q_OFRECIDA, 8);
+    EXPECT_EQ(i.DIAS_ENTR, 15);
+    EXPECT_EQ(i.KG_BRUTOS, 40);
+}
+
 TEST_P(ResponseWindowsTest, itemFormChecksUnitAndCurrencyAndStoresTheOffer)
 {
     addQuote("Q1", "00000001", "1");
