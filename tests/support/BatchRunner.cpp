@@ -1,4 +1,5 @@
 #include "BatchRunner.h"
+#include "ShortTemp.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -23,7 +24,7 @@ std::string readFile(const fs::path &p)
 } // namespace
 
 BatchRunner::BatchRunner(std::string exe, const std::string &name)
-    : exe_(std::move(exe)), dir_(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid())))
+    : exe_(std::move(exe)), dir_(shortTempRoot() / (name + "-" + std::to_string(::getpid())))
 {
     fs::remove_all(dir_);
     fs::create_directories(dir_);

@@ -3,6 +3,7 @@
 // temporary folder, for the host's output operations.
 
 #include "host/output/OutputServices.h"
+#include "support/ShortTempDir.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Ini.h"
 #include "platform/ui/ScriptedSeams.h"
@@ -49,7 +50,7 @@ protected:
     }
     QString path(const QString &name) const { return dir.filePath(name); }
 
-    QTemporaryDir dir;
+    testsupport::ShortTempDir dir;
     std::unique_ptr<host::Session> session;
     ui::ScriptedSeams seams;
     ui::Ini ini;

@@ -2,6 +2,7 @@
 // a program on a database of each engine.
 
 #include "support/BatchRunner.h"
+#include "support/ShortTemp.h"
 #include "support/DbTest.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        dir_ = fs::temp_directory_path() / ("travo-signon-cli-" + std::to_string(::getpid()));
+        dir_ = testsupport::shortTempRoot() / ("travo-signon-cli-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

@@ -1,6 +1,7 @@
 // travo-batch status and evaluate, run as programs on the test database.
 
 #include "EvaluationFixture.h"
+#include "support/ShortTempDir.h"
 #include "support/SignOnRows.h"
 
 #include <QDir>
@@ -43,7 +44,7 @@ protected:
         return r;
     }
     // The program's current folder: it must leave nothing there.
-    QTemporaryDir work;
+    testsupport::ShortTempDir work;
 };
 
 TEST_P(BatchCommandsTest, statusListsWhatTheStatusQueryShows)
@@ -88,7 +89,7 @@ TEST_P(BatchCommandsTest, evaluateWritesThePdfAndTheExportAndAdvancesTheStatuses
     addItem({"C2", "0001", "ART1", "2", 4, 55});
     addQuote({"C3", "00000003", "P3", "2"});   // outside the range
     addItem({"C3", "0001", "ART1", "2"});
-    QTemporaryDir dir;
+    testsupport::ShortTempDir dir;
     const QString pdf = dir.filePath("evaluacion.pdf"), text = dir.filePath("evaluacion.syt");
 
     Result r = batch({"evaluate", "--from", "00000001", "--to", "00000002", "--pdf", pdf, "--export", text});

@@ -3,6 +3,7 @@
 // running the report.
 
 #include "support/OpenSecurity.h"
+#include "support/ShortTempDir.h"
 #include "EvaluationFixture.h"
 
 #include "travo/evaluation/EvaluationPrint.h"
@@ -106,7 +107,7 @@ protected:
     }
     std::string path(const char *name) const { return dir.filePath(name).toStdString(); }
 
-    QTemporaryDir dir;
+    testsupport::ShortTempDir dir;
     ui::ErrorManager errors;
     ui::Ini ini;
     Module module{""};   // no INI file: nothing in the current folder

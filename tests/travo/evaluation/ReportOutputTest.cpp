@@ -1,4 +1,5 @@
 #include "travo/evaluation/ReportOutput.h"
+#include "support/ShortTempDir.h"
 
 #include "platform/report/OutputFile.h"
 #include "travo/evaluation/EvaluationReport.h"
@@ -93,7 +94,7 @@ protected:
         out.finish(r, completed);
     }
 
-    QTemporaryDir dir;
+    testsupport::ShortTempDir dir;
     std::unique_ptr<host::Session> session;
     ui::ErrorManager errors;
     ui::Ini ini;

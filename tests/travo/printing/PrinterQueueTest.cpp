@@ -4,6 +4,7 @@
 // taking jobs during a run. Skipped without a test queue.
 
 #include "support/OpenSecurity.h"
+#include "support/ShortTempDir.h"
 #include "support/PrinterQueue.h"
 #include "support/SessionTest.h"
 
@@ -96,7 +97,7 @@ protected:
         });
     }
 
-    QTemporaryDir dir;
+    testsupport::ShortTempDir dir;
     ui::ErrorManager errors;
     ui::Ini ini;
     ui::ScriptedSeams seams;

@@ -1,6 +1,7 @@
 // travo-batch print-requests, run as a program on a demo database.
 
 #include "support/BatchRunner.h"
+#include "support/ShortTempDir.h"
 #include "support/SessionTest.h"
 
 #include <QFile>
@@ -60,7 +61,7 @@ protected:
             return -1;
         return cursor->integer(0);
     }
-    QTemporaryDir work;
+    testsupport::ShortTempDir work;
 };
 
 TEST_P(RequestBatchTest, printsTheDemoRequestsToPdfAndMarksThem)

@@ -2,6 +2,7 @@
 // libraries, on both engines.
 
 #include "host/dictionary/Records.h"
+#include "support/ShortTempDir.h"
 #include "host/session/Session.h"
 #include "platform/report/OutputFile.h"
 #include "platform/report/Progress.h"
@@ -350,7 +351,7 @@ TEST_P(RequestPrintingTest, outputThatCannotBeWrittenMarksNothing)
 {
     addQuote({"Q1", "00000001", ""});
     addItem("Q1", "0001");
-    QTemporaryDir dir;
+    testsupport::ShortTempDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string pdf = dir.filePath("solicitud.pdf").toStdString();
     report::OutputFile::FailWrites full([&](const std::string &file) { return file == pdf; });
@@ -478,7 +479,7 @@ TEST_P(RequestPrintingTest, cancelledPrintMarksNothing)
 {
     addQuote({"Q1", "00000001", ""});
     addItem("Q1", "0001");
-    QTemporaryDir dir;
+    testsupport::ShortTempDir dir;
     const std::string pdf = dir.filePath("req.pdf").toStdString();
 
     // Cancelled while printing.
@@ -636,7 +637,7 @@ TEST_P(RequestPrintingTest, cancelledDeviceDialogOfAFormatEndsThatPrintOnly)
     addQuote({"Q1", "00000001", ""});
     addItem("Q1", "0001");
     session().GLO.PATHDLL = COTSTD_DIR;
-    QTemporaryDir dir;
+    testsupport::ShortTempDir dir;
     const std::string pdf = dir.filePath("fmt.pdf").toStdString();
     RequestLauncher launcher(session(), module);
     launcher.setPrintMode(false);

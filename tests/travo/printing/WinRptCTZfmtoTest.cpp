@@ -3,6 +3,7 @@
 // staying open for the next print.
 
 #include "support/OpenSecurity.h"
+#include "support/ShortTempDir.h"
 #include "support/SessionTest.h"
 
 #include "platform/ui/ScriptedSeams.h"
@@ -140,7 +141,7 @@ TEST_P(WinRptCTZfmtoTest, aCancelledDeviceDialogLeavesTheNextFormatPrintWorking)
 {
     setDefaultFormat("COTSTD");
     session().GLO.PATHDLL = COTSTD_DIR;
-    QTemporaryDir dir;
+    testsupport::ShortTempDir dir;
     WinRptCTZfmto w(session(), module);
     ASSERT_TRUE(w.open());
     ASSERT_EQ(w.LOC.RPRFORMATO, 1);
