@@ -12,7 +12,8 @@
 // and builds its menu from
 //   const char *TRAVO_EXPORT_PROCEDURE(int i)     "BrwCTZadj"
 //   const char *TRAVO_EXPORT_TITLE(int i)         "Adjudicación de Cotizaciones"
-//   int TRAVO_EXPORT_CALLED(int i)                1 = normally opened from another procedure
+//   int TRAVO_EXPORT_CALLED(int i)                0 = started from the menu, 1 = normally opened
+//                                                 from another procedure, 2 = not for the menu
 //   const char *TRAVO_EXPORT_GROUP(int i)         "Adjudicar": the menu group, a step of a buyer's work
 //   const char *TRAVO_EXPORT_SECURITY(int i)      "travo:BrwCTZadj": the name its rights are kept under
 // The procedures and their titles are listed once, in travo/frame/Exports.h.
@@ -95,8 +96,8 @@ namespace {
 
 // The rows of the name table: the procedure exports, then INIT and KILL.
 const travo::Export entries[] = {
-    {"TRAVO:INIT", "TRAVO_INIT", "", "", false, "", ""},
-    {"TRAVO:KILL", "TRAVO_KILL", "", "", false, "", ""},
+    {"TRAVO:INIT", "TRAVO_INIT", "", "", false, false, "", ""},
+    {"TRAVO:KILL", "TRAVO_KILL", "", "", false, false, "", ""},
 };
 
 const travo::Export *row(int i)
@@ -150,7 +151,9 @@ __attribute__((visibility("default"))) const char *TRAVO_EXPORT_TITLE(int i)
 __attribute__((visibility("default"))) int TRAVO_EXPORT_CALLED(int i)
 {
     const travo::Export *e = row(i);
-    return e && e->called ? 1 : 0;
+    if (!e)
+        return 0;
+    return !e->inMenu ? 2 : e->called ? 1 : 0;
 }
 
 __attribute__((visibility("default"))) const char *TRAVO_EXPORT_GROUP(int i)

@@ -11,8 +11,9 @@
 // the session signs on as the host does. The windows the buyer opens from
 // the menu are opened here; the windows they call run as the module calls
 // them (modally, through the procedure registry) and are driven from inside
-// their own event loop once they show. Only message boxes, the device
-// dialog and the shell answer from the script.
+// their own event loop once they show, the host's catalogue lookups too.
+// Only message boxes, the device dialog and the shell answer from the
+// script.
 
 #include "support/BatchRunner.h"
 #include "support/DbTest.h"
@@ -38,10 +39,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QProcess>
 #include <QLabel>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -86,41 +88,71 @@ QString shown(QWidget &top, const char *name)
     return {};
 }
 
-// Types into an entry and leaves it with Tab, as a user does.
-void type(QWidget &top, const char *name, const QString &text)
+// The control with the focus.
+QWidget *focused()
 {
-    auto *e = named<QLineEdit>(&top, name);
-    ASSERT_TRUE(e) << name;
-    ASSERT_TRUE(e->isEnabled() && e->isVisible()) << name;
+    return QApplication::focusWidget();
+}
+
+// Tab until the focus is on the control, as a user does: the Tab chain
+// must reach it.
+void tabTo(QWidget &top, const char *name)
+{
+    QWidget *target = named(&top, name);
+    ASSERT_TRUE(target) << name;
+    ASSERT_TRUE(target->isEnabled() && target->isVisible()) << name;
     top.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&top)) << name;
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClicks(e, text);
-    QTest::keyClick(e, Qt::Key_Tab);
+    if (!focused() || focused()->window() != &top)
+        QTest::keyClick(&top, Qt::Key_Tab);
+    for (int i = 0; i < 80 && focused() != target; ++i)
+        QTest::keyClick(focused() ? focused() : &top, Qt::Key_Tab);
+    ASSERT_EQ(focused(), target) << "Tab does not reach " << name;
 }
 
+// Types into the entry with the focus, replacing what it shows.
+void typeHere(const QString &text)
+{
+    QWidget *w = focused();
+    ASSERT_TRUE(qobject_cast<QLineEdit *>(w)) << "the focus is not on an entry";
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w, text);
+}
+
+// Tabs to an entry, types into it and leaves it with Tab.
+void type(QWidget &top, const char *name, const QString &text)
+{
+    tabTo(top, name);
+    typeHere(text);
+    QTest::keyClick(focused(), Qt::Key_Tab);
+}
+
+// Tabs to a button and presses Enter; a check box takes the space bar.
 void press(QWidget &top, const char *name)
 {
-    auto *b = named<QAbstractButton>(&top, name);
-    ASSERT_TRUE(b) << name;
-    ASSERT_TRUE(b->isEnabled() && b->isVisible()) << name;
-    if (qobject_cast<QCheckBox *>(b))
-        QTest::keyClick(b, Qt::Key_Space);   // a check box toggles with the space bar
-    else
-        QTest::mouseClick(b, Qt::LeftButton);
+    tabTo(top, name);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    QTest::keyClick(focused(), qobject_cast<QCheckBox *>(focused()) ? Qt::Key_Space : Qt::Key_Return);
 }
 
-// The row clicked in a list.
-void clickRow(ui::Browse &list, int row)
+// The row chosen in a list with Home and Down.
+void keyToRow(QWidget &top, ui::Browse &list, int row)
 {
     QTableView *view = list.list();
     ASSERT_TRUE(view);
     ASSERT_LT(row, list.rowCount());
-    const QModelIndex index = view->model()->index(row, 0);
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    tabTo(top, view->objectName().toUtf8().constData());
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int r = 0; r < row; ++r)
+        QTest::keyClick(view, Qt::Key_Down);
     ASSERT_EQ(list.selectedRow(), row);
+}
+
+QString statusBar(QWidget &top)
+{
+    auto *bar = named<QStatusBar>(&top, "?StatusBar");
+    return bar ? bar->currentMessage() : QStringLiteral("(sin barra de estado)");
 }
 
 std::string text(const db::Value &v)
@@ -245,20 +277,19 @@ protected:
         w.finish();
     }
 
-    // Where the quotation stands in the status query (every state shown):
+    // Where the quotation stands in the status query, opened from the menu
+    // (every quotation listed, whatever selection the last window left):
     // the state in words, "(no listada)" when it is not listed.
     std::string statusShown(const std::string &nro)
     {
-        const std::string keep = module().STATUS.str();
-        module().STATUS = "All";
         std::string shown = "(no listada)";
         if (auto w = openMenu<travo::SlcCTZst>()) {
+            EXPECT_EQ(w->statusText().toStdString(), "Lista: todas las cotizaciones");
             type(w->window(), "?CTZ:NRO_CTZ", QString::fromStdString(nro));
             if (text(w->quotations().selectedValue("CTZ:NRO_CTZ")) == nro)
                 shown = text(w->quotations().selectedValue("LOC:STATUS"));
             leave(*w);
         }
-        module().STATUS = keep;
         return shown;
     }
 
@@ -281,7 +312,7 @@ protected:
         a.costLines = w->costs().rowCount();
         ui::Browse &items = w->items();
         for (int r = 0; r < items.rowCount(); ++r) {
-            clickRow(items, r);
+            keyToRow(w->window(), items, r);
             a.flags.push_back(text(items.value(r, "CTZI:ADJUDICADO")));
             ui::Browse &lines = w->orderLines();
             EXPECT_LE(lines.rowCount(), 1) << "one order line per item";
@@ -317,14 +348,18 @@ protected:
         whenOpens("?LIST1", [this, nro](QWidget &list) {
             auto *rows = named<QTableWidget>(&list, "?LIST1");
             ASSERT_TRUE(rows);
-            rows->setFocus();
-            QTest::keyClick(rows, Qt::Key_Home, Qt::ControlModifier);
+            tabTo(list, "?LIST1");
+            QTest::keyClick(rows, Qt::Key_End);
+            QTest::keyClick(rows, Qt::Key_Home);
             ASSERT_EQ(rows->item(rows->currentRow(), 1)->text(), "NroCotizacion");
             whenOpens("?QCL:DESDE", [nro](QWidget &form) {
                 type(form, "?QCL:CNS", "1");
-                type(form, "?QCL:DESDE", QString::fromStdString(nro));
+                tabTo(form, "?QCL:DESDE");
+                typeHere(QString::fromStdString(nro));
+                QTest::keyClick(focused(), Qt::Key_Tab);
                 EXPECT_EQ(shown(form, "?QCL:HASTA").toStdString(), nro);
-                press(form, "?BUTTON2");
+                // Enter in a field stores, as "Aceptar".
+                QTest::keyClick(focused(), Qt::Key_Return);
             });
             press(list, "?BUTTON2");
             ASSERT_EQ(rows->item(rows->currentRow(), 0)->text(), "1");
@@ -349,7 +384,9 @@ private:
     {
         if (p->done)
             return;
-        QWidget *top = ui::WindowManager::activeWindow();
+        QWidget *top = QApplication::activeModalWidget();
+        if (!top || !named(top, p->marker))
+            top = ui::WindowManager::activeWindow();
         if (top && !p->before.count(top) && named(top, p->marker)) {
             p->done = true;
             QPointer<QWidget> alive(top);
@@ -423,15 +460,24 @@ TEST_P(WindowRoadTest, aQuotationFromPrintedToOrderedAndBackThroughTheWindows)
 
         whenOpens("?CTZ:F_RESPUESTA", [this](QWidget &form) {
             type(form, "?CTZ:F_RESPUESTA", "20.11.2025");
+            // Tab goes from field to field, past the calendar and lookup buttons.
+            EXPECT_EQ(focused(), named(&form, "?CTZ:F_VALIDEZ"));
             type(form, "?CTZ:VIA", "TER");
+            EXPECT_EQ(focused(), named(&form, "?CTZ:COMPRADOR"));
             type(form, "?CTZ:COMPRADOR", "JC");
             type(form, "?CTZ:FORMAPAGO", "CR30");
-            named<QTabWidget>(&form, "?CurrentTab")->setCurrentIndex(1);
+            // What each code names shows beside it.
+            for (const char *description : {"?VIA:DESCRIPCION", "?FUN:NOMBRE", "?FPF:DESCRIPCION"})
+                EXPECT_FALSE(shown(form, description).isEmpty()) << description;
+            // Ctrl+Tab to the cost lines.
+            QTest::keyClick(focused(), Qt::Key_Tab, Qt::ControlModifier);
+            ASSERT_EQ(named<QTabWidget>(&form, "?CurrentTab")->currentIndex(), 1);
             whenOpens("?CTZC:COSTO", [](QWidget &cost) {
                 EXPECT_EQ(shown(cost, "?CTZC:ITEM_CTZC"), "0001");
                 type(cost, "?CTZC:IMPUTACION", "FLETE-NACIONAL");
-                type(cost, "?CTZC:COSTO", "5000");
-                press(cost, "?OK");
+                EXPECT_EQ(focused(), named(&cost, "?CTZC:COSTO")) << "past the lookup button";
+                typeHere("5000");
+                QTest::keyClick(focused(), Qt::Key_Return);   // Enter in a field stores
             });
             press(form, "?Insert");
             settle();
@@ -441,26 +487,61 @@ TEST_P(WindowRoadTest, aQuotationFromPrintedToOrderedAndBackThroughTheWindows)
         settle();
         EXPECT_TRUE(seams_.messages.empty()) << seams_.messages.front().text;
         ASSERT_TRUE(named(&w->window(), "?Button4")->isEnabled());
+        EXPECT_EQ(w->statusText().toStdString(), "Cotización " + q + " respondida");
 
         struct Offer {
             const char *item, *qty, *price, *days;
         };
+        bool first = true;
         for (const Offer &o : {Offer{"0001", "40", "12000", "8"}, Offer{"0002", "20", "15000", "3"}}) {
             SCOPED_TRACE(o.item);
             const int row = rowOf(*w->items(), "CTZI:ITEM_CTZ", o.item);
             ASSERT_GE(row, 0);
-            clickRow(*w->items(), row);
-            whenOpens("?CTZI:Q_OFRECIDA", [o](QWidget &form) {
-                type(form, "?CTZI:Q_OFRECIDA", o.qty);
-                type(form, "?CTZI:UND_OFR", shown(form, "?CTZI:UNDCIAL").trimmed());
-                type(form, "?CTZI:PCIO_UNT_OFR", o.price);
-                type(form, "?CTZI:MONEDA_OFR", "COP");
-                type(form, "?CTZI:DIAS_ENTR", o.days);
-                press(form, "?OK");
+            keyToRow(w->window(), *w->items(), row);
+            whenOpens("?CTZI:Q_OFRECIDA", [this, o, first](QWidget &form) {
+                // Field after field with Tab alone: the "..." buttons are not in the way.
+                tabTo(form, "?CTZI:Q_OFRECIDA");
+                typeHere(o.qty);
+                QTest::keyClick(focused(), Qt::Key_Tab);
+                ASSERT_EQ(focused(), named(&form, "?CTZI:UND_OFR"));
+                const QString unit = shown(form, "?CTZI:UNDCIAL").trimmed();
+                if (first) {
+                    // F4: the units' lookup, the unit found by its code and chosen with Enter.
+                    whenOpens("?Locator", [unit](QWidget &lookup) {
+                        lookup.activateWindow();
+                        ASSERT_TRUE(QTest::qWaitForWindowActive(&lookup));
+                        ASSERT_EQ(focused(), named(&lookup, "?Locator"));
+                        typeHere(unit);
+                        QTest::keyClick(focused(), Qt::Key_Return);
+                    });
+                    QTest::keyClick(focused(), Qt::Key_F4);
+                    settle();
+                    // Back in the form (the offscreen screen gives it the focus back only when asked).
+                    form.activateWindow();
+                    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+                    ASSERT_EQ(focused(), named(&form, "?CTZI:UND_OFR")) << "the focus back in the field";
+                } else {
+                    typeHere(unit);
+                }
+                EXPECT_EQ(shown(form, "?CTZI:UND_OFR").trimmed(), unit);
+                QTest::keyClick(focused(), Qt::Key_Tab);
+                ASSERT_EQ(focused(), named(&form, "?CTZI:PCIO_UNT_OFR"));
+                EXPECT_FALSE(shown(form, "?LOC:UND_OFR:DESCRIPCION").isEmpty()) << "the unit named";
+                typeHere(o.price);
+                QTest::keyClick(focused(), Qt::Key_Tab);
+                ASSERT_EQ(focused(), named(&form, "?CTZI:MONEDA_OFR"));
+                typeHere("COP");
+                QTest::keyClick(focused(), Qt::Key_Tab);
+                ASSERT_EQ(focused(), named(&form, "?CTZI:DIAS_ENTR"));
+                typeHere(o.days);
+                QTest::keyClick(focused(), Qt::Key_Return);   // stored
             });
             press(w->window(), "?Button4");
             settle();
             EXPECT_TRUE(seams_.messages.empty()) << seams_.messages.front().text;
+            EXPECT_EQ(w->statusText().toStdString(), "Item " + std::string(o.item) + " de la cotización " + q +
+                                                         " respondido, item 1 -> 2" + (first ? ", estado 1 -> 2" : ""));
+            first = false;
         }
         leave(*w);
     }
@@ -481,10 +562,14 @@ TEST_P(WindowRoadTest, aQuotationFromPrintedToOrderedAndBackThroughTheWindows)
         // quotations; the one found by its number is chosen for both bounds.
         whenOpens("?SELECT:2", [q](QWidget &lookup) {
             type(lookup, "?CTZ:NRO_CTZ", QString::fromStdString(q));
-            press(lookup, "?SELECT:2");
+            // Enter on the list chooses its row.
+            tabTo(lookup, "?BROWSE:1");
+            QTest::keyClick(focused(), Qt::Key_Return);
         });
-        press(w->window(), "?CALLLOOKUP:2");
+        tabTo(w->window(), "?GLO:NRO_D");
+        QTest::keyClick(focused(), Qt::Key_F4);
         settle();
+        EXPECT_EQ(w->window().focusWidget(), named(&w->window(), "?GLO:NRO_D")) << "the focus back in the field";
         EXPECT_EQ(shown(w->window(), "?GLO:NRO_D").toStdString(), q);
         EXPECT_EQ(shown(w->window(), "?GLO:NRO_H").toStdString(), q);
         seams_.deviceAnswers.push_back({"Disco", path("evaluacion.pdf"), "", 1});
@@ -505,10 +590,11 @@ TEST_P(WindowRoadTest, aQuotationFromPrintedToOrderedAndBackThroughTheWindows)
         ASSERT_TRUE(w);
         type(w->window(), "?CTZ:NRO_CTZ", QString::fromStdString(q));
         ASSERT_EQ(text(w->quotations()->selectedValue("CTZ:NRO_CTZ")), q);
-        clickRow(*w->items(), rowOf(*w->items(), "CTZI:ITEM_CTZ", "0001"));
+        keyToRow(w->window(), *w->items(), rowOf(*w->items(), "CTZI:ITEM_CTZ", "0001"));
         whenOpens("?LOC:TIPADJ", [](QWidget &confirm) { press(confirm, "?BUTTON2"); });
         press(w->window(), "?BUTTON4");
         settle();
+        EXPECT_EQ(w->statusText().toStdString(), "Cotización " + q + ": 1 item adjudicado, estado 3 -> 4");
         EXPECT_EQ(text(w->items()->value(rowOf(*w->items(), "CTZI:ITEM_CTZ", "0001"), "CTZI:ADJUDICADO")), "4");
         EXPECT_EQ(text(w->items()->value(rowOf(*w->items(), "CTZI:ITEM_CTZ", "0002"), "CTZI:ADJUDICADO")), "3");
         EXPECT_EQ(text(w->quotations()->selectedValue("CTZ:STATUS")), "4");
@@ -516,6 +602,7 @@ TEST_P(WindowRoadTest, aQuotationFromPrintedToOrderedAndBackThroughTheWindows)
         whenOpens("?LOC:TIPADJ", [](QWidget &confirm) { press(confirm, "?BUTTON2"); });
         press(w->window(), "?BUTTON5");
         settle();
+        EXPECT_EQ(w->statusText().toStdString(), "Cotización " + q + ": 1 item adjudicado, estado 4 -> 4");
         leave(*w);
     }
     movedOn(waiting, 3, 4);
@@ -531,8 +618,19 @@ TEST_P(WindowRoadTest, aQuotationFromPrintedToOrderedAndBackThroughTheWindows)
         criteriaForOneQuotation(q);
         press(w->window(), "?LOC:CRITERIOS");
         settle();
+        // Asked first: Cancelar stores nothing and the window stays.
+        const std::vector<long long> before = queue();
         seams_.clearRecord();
+        seams_.answers = {ui::Cancel};
         press(w->window(), "?Button4");
+        ASSERT_EQ(seams_.messages.size(), 1u);
+        EXPECT_EQ(seams_.messages[0].buttons, ui::Ok | ui::Cancel);
+        EXPECT_TRUE(w->isOpen());
+        EXPECT_FALSE(w->result());
+        EXPECT_EQ(queue(), before) << "Cancelar stored nothing";
+        // Enter again, on "Aceptar", and the question's Aceptar.
+        seams_.clearRecord();
+        QTest::keyClick(focused(), Qt::Key_Return);
         EXPECT_FALSE(w->isOpen());
         w->finish();
         ASSERT_TRUE(w->result());
@@ -563,14 +661,23 @@ TEST_P(WindowRoadTest, aQuotationFromPrintedToOrderedAndBackThroughTheWindows)
         ui::Browse &orders = w->list(travo::SlcOCPrev::Orders);
         const int row = rowOf(orders, "OCP:NRO_OC", ordered.orders[0]);
         ASSERT_GE(row, 0) << "the new order is listed for review";
-        clickRow(orders, row);
+        keyToRow(w->window(), orders, row);
         EXPECT_EQ(w->list(travo::SlcOCPrev::Items).rowCount(), 2);
+        const int listed = orders.rowCount();
         seams_.clearRecord();
-        seams_.answers = {ui::Ok};
+        // Enter on "Borrar", Enter on the confirmation's default OK, then
+        // Enter again: one order deleted, not the next one too.
         press(w->window(), "?Button4");
+        QTest::keyClick(focused(), Qt::Key_Return);
         ASSERT_TRUE(w->lastDeletion());
         EXPECT_TRUE(w->lastDeletion()->deleted()) << w->lastDeletion()->error;
+        ASSERT_EQ(seams_.messages.size(), 1u) << "asked once";
+        EXPECT_EQ(seams_.messages[0].defaultButton, ui::Ok);
         EXPECT_EQ(rowOf(orders, "OCP:NRO_OC", ordered.orders[0]), -1);
+        EXPECT_EQ(orders.rowCount(), listed - 1);
+        EXPECT_EQ(w->statusText().toStdString(), "Orden de compra " + ordered.orders[0] +
+                                                     " borrada: 2 items, 1 línea de costo; 2 items de cotización "
+                                                     "vuelven a adjudicado");
         leave(*w);
     }
     movedOn(waiting, 5, 4);

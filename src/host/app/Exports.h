@@ -15,6 +15,7 @@ struct ExportedProcedure {
     bool calledByOthers;       // normally opened from another procedure
     std::string group;         // "Adjudicar": the step of a buyer's work (menu group); may be empty
     std::string security;      // "travo:BrwCTZadj": the name its rights are kept under; may be empty
+    bool inMenu = true;        // offered in the menu (false: COT810, a form only its caller opens)
 };
 
 // The procedure exports of the module beside the program (libtravo.so), in

@@ -15,6 +15,9 @@ MainWindow::Home homeQueue(Session &session, ui::Seams &seams)
         DbSecurity security(session, seams);
         return security.allows(session.ZUL.USUARIO.clipped(), session.ZUL.APLICACION.clipped(), p.security);
     };
+    home.help = [&session, &seams] {
+        DbSecurity(session, seams).O_TRAERTF("TRAVO_Inicio", session.ZUL.APLICACION.clipped(), "TRAVO", "TRAVO:Inicio");
+    };
     home.counts = [&session] {
         return WorkQueue::count(session.db(), session.GLO.CIAUSR.clipped(), session.GLO.BODEGA.clipped());
     };

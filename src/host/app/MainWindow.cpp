@@ -61,7 +61,7 @@ MainWindow::MainWindow(Launcher launcher, const QString &signOnText, Home home, 
         for (bool byOthers : {false, true}) {
             bool first = true;
             for (const ExportedProcedure &p : exportedProcedures()) {
-                if (p.group != group || p.calledByOthers != byOthers)
+                if (p.group != group || p.calledByOthers != byOthers || !p.inMenu)
                     continue;
                 if (!sub) {
                     sub = purchasing_->addMenu("&" + qs(group.empty() ? std::string("Otros") : group));
@@ -121,6 +121,22 @@ MainWindow::MainWindow(Launcher launcher, const QString &signOnText, Home home, 
     layout->addLayout(grid);
     layout->addStretch(1);
     setCentralWidget(central);
+    std::vector<QString> titles;
+    for (auto &[button, p] : buttons_)
+        titles.push_back(button->text());
+    const std::vector<QString> keyed = withAccelerators(titles);
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i].first->setText(keyed[i]);
+    auto *help = new QAction(QStringLiteral("&Ayuda de esta ventana"), this);
+    help->setObjectName("?Ayuda");
+    help->setShortcuts({QKeySequence(Qt::Key_F1), QKeySequence(Qt::ALT | Qt::Key_F11)});
+    connect(help, &QAction::triggered, this, [this] {
+        if (home_.help)
+            home_.help();
+    });
+    QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("Ay&uda"));
+    helpMenu->setObjectName("?Menu:Ayuda");
+    helpMenu->addAction(help);
     if (firstButton)
         firstButton->setFocus();
 
@@ -129,6 +145,30 @@ MainWindow::MainWindow(Launcher launcher, const QString &signOnText, Home home, 
     statusBar()->addPermanentWidget(signOn);
     resize(760, 460);
     refresh();
+}
+
+std::vector<QString> MainWindow::withAccelerators(const std::vector<QString> &titles)
+{
+    QString taken = QStringLiteral("ACU");   // &Archivo, &Compras, Ay&uda
+    std::vector<QString> out;
+    for (const QString &title : titles) {
+        int at = -1;
+        // A word's first letter, then any letter.
+        for (int pass = 0; pass < 2 && at < 0; ++pass)
+            for (int i = 0; i < title.size() && at < 0; ++i) {
+                const QChar c = title[i];
+                const bool wordStart = i == 0 || title[i - 1] == QLatin1Char(' ');
+                if (c.isLetter() && c.unicode() < 128 && (pass == 1 || wordStart) && !taken.contains(c.toUpper()))
+                    at = i;
+            }
+        QString keyed = title;
+        if (at >= 0) {
+            taken += title[at].toUpper();
+            keyed.insert(at, QLatin1Char('&'));
+        }
+        out.push_back(keyed);
+    }
+    return out;
 }
 
 bool MainWindow::allowed(const ExportedProcedure &p) const

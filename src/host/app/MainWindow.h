@@ -30,6 +30,8 @@ public:
         std::function<bool(const ExportedProcedure &)> allowed;
         // The work queue's counts (WorkQueue::count order); null shows none.
         std::function<std::vector<std::optional<long long>>()> counts;
+        // F1 and Alt+F11: the home window's help page. Null: none.
+        std::function<void()> help;
     };
 
     // signOnText: shown in the status bar (user, company, warehouse, database).
@@ -41,6 +43,10 @@ public:
     static const ExportedProcedure *stepProcedure(const std::string &group);
     // Counts the work queue again and applies the rights to menu and buttons.
     void refresh();
+    // The buttons' texts with an accelerator each: a letter of the title
+    // (a word's first letter first) that no other button nor the menu bar
+    // ("&Archivo", "&Compras", "Ay&uda") takes.
+    static std::vector<QString> withAccelerators(const std::vector<QString> &titles);
 
 private:
     void start(const ExportedProcedure &p);

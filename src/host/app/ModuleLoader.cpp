@@ -114,7 +114,8 @@ std::vector<ExportedProcedure> ModuleLoader::exports() const
         const char *t = title ? title(i) : nullptr;
         const char *g = group ? group(i) : nullptr;
         const char *r = security ? security(i) : nullptr;
-        out.push_back({s, p && *p ? p : s, t && *t ? t : s, called ? called(i) != 0 : false, g ? g : "", r ? r : ""});
+        const int kind = called ? called(i) : 0;
+        out.push_back({s, p && *p ? p : s, t && *t ? t : s, kind != 0, g ? g : "", r ? r : "", kind != 2});
     }
     return out;
 }

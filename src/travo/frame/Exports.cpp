@@ -8,15 +8,15 @@ namespace travo {
 
 namespace {
 
-constexpr bool Menu = false;
-constexpr bool Called = true;
+enum Kind { Menu, Called, Inner };
 
 const Export table[] = {
 #define TRAVO_ROW(EXPORT, NAME, SECURITY, TITLE, KIND, GROUP) \
-    {"TRAVO:" #EXPORT, "TRAVO_" #EXPORT, #NAME, TITLE, KIND, GROUP, SECURITY},
+    {"TRAVO:" #EXPORT, "TRAVO_" #EXPORT, #NAME, TITLE, KIND != Menu, KIND != Inner, GROUP, SECURITY},
     TRAVO_EXPORTS(TRAVO_ROW)
 #undef TRAVO_ROW
-    {"COT810", "COT810", "COT810", "COT810", Called, "", ""},
+    // Not a window: nothing for the menu to open.
+    {"COT810", "COT810", "COT810", "COT810", true, false, "", ""},
 };
 
 } // namespace

@@ -6,8 +6,10 @@
 // security name (the name its rights, help and control security are kept
 // under, spelled as they are stored, case included: "Travo:SlcOCPrev"
 // beside "travo:WinGenOCP"), the title the host's menu shows,
-// whether the procedure is normally opened from another procedure (Called)
-// or started from the menu (Menu), and the step of a buyer's work it
+// whether the procedure is started from the menu (Menu), normally opened
+// from another procedure (Called) or only ever by its caller, which hands
+// it the row it works on, so that the host's menu leaves it out (Inner),
+// and the step of a buyer's work it
 // belongs to (the host's menu group: Imprimir, Responder, Evaluar,
 // Adjudicar, Generar, Revisar, Consultar).
 // The C entries and the name table of libtravo.so (module.cpp), and through
@@ -23,7 +25,7 @@
     X(SLCCTZST, SlcCTZst, "travo:SlcCTZst", "Cotizaciones", Menu, "Consultar")                                                \
     X(WINRPTCTZEV, WinRptCTZev, "travo:WinRptCTZev", "Evaluación de Cotizaciones", Menu, "Evaluar")                           \
     X(RPTCTZEV, RptCTZev, "travo:RptCTZev", "Reporte de Evaluación de Cotizaciones", Called, "Evaluar")                       \
-    X(FRMQCLCTZ, FrmQCLCTZ, "travo:FrmQCLCTZ", "Asignar Clasificacion", Called, "Imprimir")                                   \
+    X(FRMQCLCTZ, FrmQCLCTZ, "travo:FrmQCLCTZ", "Asignar Clasificacion", Inner, "Imprimir")                                   \
     X(WINCLACTZ, winclaCTZ, "travo:winclaCTZ", "Seleccion de Campos de Clasificacion para Impresion de Cotizaciones", Called, "Imprimir") \
     X(WINGENOCP, WinGenOCP, "travo:WinGenOCP", "Generacion de Ordenes de Compra", Menu, "Generar")                            \
     X(WINRPTCTZFMTO, WinRptCTZfmto, "travo:WinRptCTZfmto", "Impresión de Cotizaciones", Menu, "Imprimir")                     \
@@ -42,6 +44,7 @@ struct Export {
     const char *procedure;   // "BrwCTZadj"
     const char *title;
     bool called;             // normally opened from another procedure
+    bool inMenu;             // offered in the host's menu (false: only its caller opens it)
     const char *group;       // "Adjudicar"; empty for COT810
     const char *security;    // "travo:BrwCTZadj", "Travo:SlcOCPrev"; empty for COT810
 };

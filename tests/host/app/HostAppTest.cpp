@@ -38,6 +38,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 
 namespace {
 
@@ -127,21 +129,31 @@ TEST(MainWindow, menuGroupsTheExportsByStepAndTheQueueOpensTheStepsProcedure)
                        "Usuario: ADMIN   Compañía: 01   Bodega: 01   Sede: 01   Base: sqlite:demo.db", home);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // Every entry does its job: what only its caller can open (the criterion
+    // form, which edits the criteria list's row) and COT810, which is no
+    // window, are not in the menu.
     const auto actions = procedureActions(w.purchasingMenu());
-    ASSERT_EQ(actions.size(), host::exportedProcedures().size());
+    std::size_t offered = 0;
     for (const auto &p : host::exportedProcedures()) {
         auto *a = w.findChild<QAction *>(QString::fromStdString("?" + p.procedure));
+        if (p.procedure == "COT810" || p.procedure == "FrmQCLCTZ") {
+            EXPECT_FALSE(p.inMenu) << p.procedure;
+            EXPECT_EQ(a, nullptr) << p.procedure;
+            continue;
+        }
+        ++offered;
         ASSERT_NE(a, nullptr) << p.procedure;
         EXPECT_EQ(a->text().toStdString(), p.title);
         EXPECT_EQ(a->isEnabled(), p.procedure != "WinGenOCP") << p.procedure;
         EXPECT_NE(a->text(), QStringLiteral("Procedimiento no disponible todavía"));
     }
+    EXPECT_EQ(actions.size(), offered);
     std::vector<QString> groups;
     for (QAction *a : w.purchasingMenu()->actions())
         if (a->menu())
             groups.push_back(a->text());
     EXPECT_EQ(groups, (std::vector<QString>{"&Imprimir", "&Responder", "&Evaluar", "&Adjudicar", "&Generar",
-                                            "&Revisar", "&Consultar", "&Otros"}));
+                                            "&Revisar", "&Consultar"}));
     auto *award = w.findChild<QMenu *>("?Grupo:Adjudicar");
     ASSERT_NE(award, nullptr);
     EXPECT_EQ(award->actions().front()->text(), QString::fromUtf8("Adjudicación de Cotizaciones"));
@@ -161,14 +173,32 @@ TEST(MainWindow, menuGroupsTheExportsByStepAndTheQueueOpensTheStepsProcedure)
     for (const Step &st : steps) {
         auto *b = w.findChild<QPushButton *>(QString("?Abrir:") + st.group);
         ASSERT_NE(b, nullptr) << st.group;
-        EXPECT_EQ(b->text(), QString::fromUtf8(st.title)) << st.group;
+        EXPECT_EQ(QString(b->text()).remove('&'), QString::fromUtf8(st.title)) << st.group;
+    }
+    // Each button has an accelerator of its own, none of the menu bar's.
+    std::set<QChar> keys = {'A', 'C', 'U'};
+    for (QPushButton *b : w.findChildren<QPushButton *>()) {
+        if (!b->objectName().startsWith("?Abrir:"))
+            continue;
+        const int at = b->text().indexOf('&');
+        ASSERT_GE(at, 0) << b->text().toStdString();
+        EXPECT_TRUE(keys.insert(b->text().at(at + 1).toUpper()).second) << b->text().toStdString();
     }
     EXPECT_FALSE(w.findChild<QPushButton *>("?Abrir:Generar")->isEnabled());
     QTest::mouseClick(w.findChild<QPushButton *>("?Abrir:Adjudicar"), Qt::LeftButton);
     EXPECT_EQ(counted, 2);   // counted again when the procedure closed
+    // By its accelerator: Alt and the underlined letter.
+    const QString awardText = w.findChild<QPushButton *>("?Abrir:Adjudicar")->text();
+    const QChar awardKey = awardText.at(awardText.indexOf('&') + 1).toUpper();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key(awardKey.unicode()), Qt::AltModifier);
+    for (int i = 0; i < 100 && counted < 3; ++i)   // a button's accelerator clicks it a moment later
+        QTest::qWait(10);
+    EXPECT_EQ(counted, 3);
     w.findChild<QAction *>("?SlcCTZasg")->trigger();
     w.findChild<QAction *>("?WinGenOCP")->trigger();   // disabled: nothing starts
-    EXPECT_EQ(started, (std::vector<std::string>{"TRAVO:BRWCTZADJ", "TRAVO:SLCCTZASG"}));
+    EXPECT_EQ(started, (std::vector<std::string>{"TRAVO:BRWCTZADJ", "TRAVO:BRWCTZADJ", "TRAVO:SLCCTZASG"}));
     EXPECT_NE(w.findChild<QPushButton *>("?Abrir:SlcCTZst"), nullptr);
 
     // Picture of the window with its purchasing menu open, for a look.
@@ -191,6 +221,26 @@ TEST(MainWindow, menuGroupsTheExportsByStepAndTheQueueOpensTheStepsProcedure)
     QTemporaryDir shots;
     ASSERT_TRUE(shots.isValid());
     EXPECT_TRUE(shot.save(shots.filePath("MainWindow.png")));
+}
+
+// F1 and Alt+F11 in the home window show its help page, which is there.
+TEST(MainWindow, f1AndAltF11ShowTheHomeWindowsHelp)
+{
+    int helps = 0;
+    host::MainWindow::Home home;
+    home.help = [&] { ++helps; };
+    host::MainWindow w([](const host::ExportedProcedure &) {}, "", home);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QWidget *at = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
+    QTest::keyClick(at, Qt::Key_F1);
+    QTest::keyClick(at, Qt::Key_F11, Qt::AltModifier);
+    EXPECT_EQ(helps, 2);
+    std::optional<host::HelpFile> page = host::readHelpFile(host::helpDirectory(), "TRAVO:Inicio");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->title, "Compras - Cotizaciones");
 }
 
 TEST(Help, everyProcedureHasItsDocumentAndTheViewerClosesWithEsc)
