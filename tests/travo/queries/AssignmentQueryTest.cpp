@@ -201,6 +201,53 @@ TEST_P(AssignmentQueryTest, rowsCarryWhatTheirLookupsFindAndBlanksWhereNothingIs
     EXPECT_EQ(lists.costs().rowCount(), 0);
 }
 
+// Quantities that differ show each under its own heading; an order line
+// without goods received shows no receipt although the next line of its
+// order (the next receipt item in key order) has one.
+TEST_P(AssignmentQueryTest, eachColumnShowsItsOwnQuantityAndEachLineItsOwnReceipt)
+{
+    ASSERT_TRUE(session().db().exec(
+        "UPDATE CTZI SET Q_COTIZ = 10, Q_OFRECIDA = 8, Q_RECIBIDA = 3 WHERE CNSCTZ = 'KA1' AND ITEM_CTZ = '0001'"));
+    host::Records &rec = session().rec;
+    rec.OCP.clear();
+    rec.OCP.CNSOCP = "O2";
+    rec.OCP.COMPANIA = "01";
+    rec.OCP.BODEGA = "01";
+    rec.OCP.NRO_OC = "OC-2";
+    ASSERT_TRUE(session().Access.OCP.insert());
+    line("O2", "0001", "KA1", "0002", 4);   // nothing received
+    line("O2", "0002", "KA1", "0003", 6);
+    ASSERT_TRUE(session().db().exec("UPDATE OCPI SET Q_RECIBIDA = 2 WHERE CNSOCP = 'O2' AND ITEM_OC = '0002'"));
+    receiptHeader("M3", "RM-3");
+    receiptItem("M3", "0005", "O2", "0002");
+
+    AssignmentLists lists(session());
+    lists.open();
+    ui::Browse &q = lists.quotations();
+    q.select(rowOf(q, "CTZ:NRO_CTZ", "A1"));
+    ui::Browse &items = lists.items();
+    auto cell = [](ui::Browse &b, int row, const std::string &header) {
+        for (int c = 0; c < int(b.columns().size()); ++c)
+            if (b.columns()[c].header == header)
+                return b.cellText(row, c).trimmed().toStdString();
+        return std::string("<no column ") + header + ">";
+    };
+    const int first = rowOf(items, "CTZI:ITEM_CTZ", "0001");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(cell(items, first, "Cotizada"), "10.00");
+    EXPECT_EQ(cell(items, first, "Ofrecida"), "8.00");
+    EXPECT_EQ(cell(items, first, "Recibida"), "3.00");
+
+    ui::Browse &lines = lists.orderLines();
+    items.select(rowOf(items, "CTZI:ITEM_CTZ", "0002"));
+    EXPECT_EQ(rows(lines, {"OCP:NRO_OC", "OCPI:ITEM_OC", "RMR:RMR", "RMRI:ITEM_RMR"}), "OC-1/0002// OC-2/0001//");
+    items.select(rowOf(items, "CTZI:ITEM_CTZ", "0003"));
+    EXPECT_EQ(rows(lines, {"OCP:NRO_OC", "OCPI:ITEM_OC", "RMR:RMR", "RMRI:ITEM_RMR"}), "OC-2/0002/RM-3/0005");
+    ASSERT_EQ(lines.rowCount(), 1);
+    EXPECT_EQ(cell(lines, 0, "Ordenada"), "6.00");
+    EXPECT_EQ(cell(lines, 0, "Q Recibida"), "2.00");
+}
+
 TEST_P(AssignmentQueryTest, windowFollowsTheSelectionSortsByTabAndHeaderAndClosesCancelled)
 {
     session().GlobalRequest = ui::Request::View;
