@@ -11,7 +11,8 @@
 # process by turns), bench-generation (the order generation of N awarded
 # items against the engine's floor and the same-statements baseline) and
 # bench-reports (`travo-batch evaluate` and `print-requests` to PDF over N
-# quotations).
+# quotations) and bench-status (`travo-batch status` over the whole data set
+# against one hand-written streamed statement).
 #
 # BENCH_BUILD_DIR chooses the build folder (default build/, as build.sh).
 set -euo pipefail
@@ -19,7 +20,7 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 build=${BENCH_BUILD_DIR:-build}
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target travo-batch bench-generation bench-lists bench-reports >&2
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target travo-batch bench-generation bench-lists bench-reports bench-status >&2
 
 sizes=1000,10000,100000
 scale=100000
@@ -65,6 +66,9 @@ for engine in sqlite postgres; do
         --big-scale "$scale" || status=1
     # The reports reuse the large database of the lists.
     "$build/bin/bench-reports" --engine "$engine" --work "$work/data" --scale "$scale" --sizes "$reports" \
+        || status=1
+    # The status list over the same database.
+    "$build/bin/bench-status" --engine "$engine" --work "$work/data" --scale "$scale" --repeat "$repeat" \
         || status=1
     # Room on disk for the next engine.
     rm -f "$work"/data/*.db "$work"/data/*.db-wal

@@ -48,6 +48,7 @@ public:
     {
         return inner_->begin(timeoutMs, lockTables);
     }
+    bool beginReading() override { return inner_->beginReading(); }
     bool commit() override { return inner_->commit(); }
     bool rollback() override { return inner_->rollback(); }
     bool inTransaction() const override { return inner_->inTransaction(); }

@@ -169,7 +169,10 @@ void Connection::clearStatementCache()
     uses_.clear();
 }
 
-std::unique_ptr<Cursor> Connection::stream(const std::string &sql, int, Outside) { return query(sql); }
+std::unique_ptr<Cursor> Connection::stream(const std::string &sql, int, Outside, const std::vector<Value> &params)
+{
+    return query(sql, params);
+}
 
 std::string Connection::sqliteFile(const std::string &url)
 {

@@ -128,10 +128,11 @@ public:
     // keeps the result (computed at once) for the walk, and the statements
     // run between rows are as independent of it as after a whole read (they
     // may write, fail, begin or end transactions). Null (with error()) when
-    // the text was refused.
+    // the text was refused. `params` bind the text's '?' placeholders.
     enum class Outside { FetchWhole, HeldCursor };
     virtual std::unique_ptr<Cursor> stream(const std::string &sql, int batchRows = 2000,
-                                           Outside outside = Outside::FetchWhole);
+                                           Outside outside = Outside::FetchWhole,
+                                           const std::vector<Value> &params = {});
 
     virtual int64_t changes() const = 0;
     virtual const Error &error() const = 0;
@@ -154,6 +155,13 @@ public:
     // the transaction ends (FOR UPDATE on PostgreSQL; on SQLite the
     // transaction's write lock holds the whole file already).
     virtual std::string lockingSelect(const std::string &select) const { return select; }
+    // A read-only transaction whose statements all see the database as it
+    // stood when it began (a snapshot), whatever commits meanwhile, and
+    // which waits for no writer nor keeps one waiting: on PostgreSQL
+    // REPEATABLE READ READ ONLY, on SQLite a deferred transaction (WAL
+    // readers keep their snapshot). Ended by commit() or rollback(). A
+    // connection without one of its own begins as begin() does.
+    virtual bool beginReading() { return begin(0); }
     virtual bool commit() = 0;
     virtual bool rollback() = 0;
     // True from a successful begin() until commit() or rollback(), even
@@ -217,6 +225,19 @@ bool lockNotHad(const Error &e);
 // How a Transaction takes its tables: Exclusive as begin(), Writers as
 // beginWriting().
 enum class TableLock { Exclusive, Writers };
+
+// A read in one snapshot (beginReading()), ended when it goes.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Connection &c) : c_(c), active_(c.beginReading()) {}
+    ~ReadTransaction() { if (active_) c_.rollback(); }
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+    bool active() const { return active_; }
+private:
+    Connection &c_;
+    bool active_;
+};
 
 // Commits only when told; rolls back in its destructor otherwise.
 class Transaction {

@@ -714,7 +714,8 @@ std::unique_ptr<Statement> PgConnection::prepare(const std::string &sql)
     return std::make_unique<PgStatement>(s_, name);
 }
 
-std::unique_ptr<Cursor> PgConnection::stream(const std::string &sql, int batchRows, Outside outside)
+std::unique_ptr<Cursor> PgConnection::stream(const std::string &sql, int batchRows, Outside outside,
+                                             const std::vector<Value> &params)
 {
     // Outside a transaction a plain server-side cursor would not outlive
     // its statement: the whole result is fetched as by query(), or the
@@ -722,14 +723,21 @@ std::unique_ptr<Cursor> PgConnection::stream(const std::string &sql, int batchRo
     // statement's own transaction).
     const bool held = !inTransaction();
     if (held && outside == Outside::FetchWhole)
-        return query(sql);
+        return query(sql, params);
     s_->drain();
     s_->error = {};
     if (!s_->usable())
         return nullptr;
     const std::string name = "travo_stream" + std::to_string(++s_->nextCursor);
     const std::string declare = "DECLARE " + name + (held ? " NO SCROLL CURSOR WITH HOLD FOR " : " NO SCROLL CURSOR FOR ");
-    ResultPtr r = wrap(PQexec(s_->conn, (declare + sql).c_str()));
+    ResultPtr r = wrap(nullptr);
+    if (params.empty()) {
+        r = wrap(PQexec(s_->conn, (declare + sql).c_str()));
+    } else {
+        Params p(params);
+        r = wrap(PQexecParams(s_->conn, numberPlaceholders(declare + sql).c_str(), p.count(), nullptr, p.data(),
+                              nullptr, nullptr, 0));
+    }
     if (!s_->check(r.get()))
         return nullptr;
     auto cursor = std::make_unique<PgStreamCursor>(s_, name, batchRows > 0 ? batchRows : 1, held);
@@ -743,6 +751,31 @@ bool PgConnection::begin(int timeoutMs, const std::vector<std::string> &lockTabl
     // SHARE ROW EXCLUSIVE excludes itself and every writer, not readers.
     // The limit is for taking the locks only; later statements wait as usual.
     return beginLocking(timeoutMs, lockTables, "SHARE ROW EXCLUSIVE", false);
+}
+
+bool PgConnection::beginReading()
+{
+    s_->drain();
+    s_->error = {};
+    if (!s_->usable())
+        return false;
+    if (s_->serverInTransaction()) {
+        s_->error = stateError("25001", "a transaction is already active");
+        return false;
+    }
+    // The snapshot is taken by the first statement; one is run at once.
+    ResultPtr r = wrap(PQexec(s_->conn, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SELECT 1"));
+    if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+        s_->error = resultError(s_->conn, r.get());
+        s_->noteLine(s_->error);
+        if (!s_->down && PQtransactionStatus(s_->conn) != PQTRANS_IDLE)
+            wrap(PQexec(s_->conn, "ROLLBACK"));
+        return false;
+    }
+    s_->txFailure = {};
+    s_->txOpen = true;
+    ++s_->transactions;
+    return true;
 }
 
 bool PgConnection::beginWriting(int timeoutMs, const std::vector<std::string> &tables)

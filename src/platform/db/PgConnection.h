@@ -25,13 +25,15 @@ public:
     std::unique_ptr<Cursor> query(const std::string &sql, const std::vector<Value> &params = {}) override;
     std::unique_ptr<Statement> prepare(const std::string &sql) override;
     std::unique_ptr<Cursor> stream(const std::string &sql, int batchRows = 2000,
-                                   Outside outside = Outside::FetchWhole) override;
+                                   Outside outside = Outside::FetchWhole,
+                                   const std::vector<Value> &params = {}) override;
     int64_t changes() const override;
     const Error &error() const override;
 
     bool begin(int timeoutMs, const std::vector<std::string> &lockTables = {}) override;
     bool beginWriting(int timeoutMs, const std::vector<std::string> &tables) override;
     std::string lockingSelect(const std::string &select) const override { return select + " FOR UPDATE"; }
+    bool beginReading() override;
     bool commit() override;
     bool rollback() override;
     bool inTransaction() const override;

@@ -496,6 +496,29 @@ bool SqliteConnection::begin(int timeoutMs, const std::vector<std::string> &)
     return ok;
 }
 
+bool SqliteConnection::beginReading()
+{
+    error_ = {};
+    if (inTransaction()) {
+        fail(SQLITE_MISUSE, "a transaction is already active");
+        return false;
+    }
+    // A deferred transaction takes no lock until it reads; its first read
+    // fixes the snapshot it keeps (WAL), taken here at once.
+    bool ok = control("BEGIN DEFERRED");
+    if (ok) {
+        core_->txOpen = true;
+        core_->lost = {};
+        ok = control("SELECT COUNT(*) FROM sqlite_master");
+        if (!ok) {
+            const Error e = error_;
+            rollback();
+            error_ = e;
+        }
+    }
+    return ok;
+}
+
 bool SqliteConnection::commit()
 {
     error_ = {};

@@ -30,6 +30,7 @@ public:
     const Error &error() const override { return error_; }
 
     bool begin(int timeoutMs, const std::vector<std::string> &lockTables = {}) override;
+    bool beginReading() override;
     bool commit() override;
     bool rollback() override;
     bool inTransaction() const override;

@@ -207,17 +207,15 @@ std::string View::anchorCondition(const ViewOrder &parts, const ValueRow &row, b
     return out + (leadingBound_ ? "))" : ")");
 }
 
-bool View::read(Direction dir, Anchor anchor, const ValueRow *anchorRow, int limit, std::vector<ValueRow> &out,
-                int prefix)
+std::string View::statement(Direction dir, Anchor anchor, const ValueRow *anchorRow, int prefix,
+                            std::vector<db::Value> &params) const
 {
-    error_ = {};
     ViewOrder travel = effective_;
     if (dir == Direction::Backward)
         for (OrderPart &p : travel)
             p.ascending = !p.ascending;
 
     std::string sql = "SELECT " + columnList_ + " FROM " + table_.name;
-    std::vector<db::Value> params;
     std::string where;
     for (const Range &r : ranges_) {
         const std::string &name = table_.columns.at(r.column).name;
@@ -251,7 +249,15 @@ bool View::read(Direction dir, Anchor anchor, const ValueRow *anchorRow, int lim
     }
     if (!orderBy.empty())
         sql += " ORDER BY " + orderBy;
-    sql += " LIMIT " + std::to_string(std::max(limit, 1));
+    return sql;
+}
+
+bool View::read(Direction dir, Anchor anchor, const ValueRow *anchorRow, int limit, std::vector<ValueRow> &out,
+                int prefix)
+{
+    error_ = {};
+    std::vector<db::Value> params;
+    const std::string sql = statement(dir, anchor, anchorRow, prefix, params) + " LIMIT " + std::to_string(std::max(limit, 1));
     lastSql_ = sql;
 
     db::Statement *st = db_.prepareCached(sql);
@@ -270,6 +276,50 @@ bool View::read(Direction dir, Anchor anchor, const ValueRow *anchorRow, int lim
         error_ = c->error();
         return false;
     }
+    return true;
+}
+
+bool View::stream(Direction dir, Anchor anchor, const ValueRow *anchorRow, int batch, const Visit &visit,
+                  ValueRow &last, bool &exhausted, int prefix)
+{
+    error_ = {};
+    exhausted = false;
+    last.clear();
+    std::vector<db::Value> params;
+    const std::string sql = statement(dir, anchor, anchorRow, prefix, params);
+    lastSql_ = sql;
+    const int size = std::max(batch, 1);
+    std::unique_ptr<db::Cursor> c = db_.stream(sql, size, db::Connection::Outside::FetchWhole, params);
+    if (!c) {
+        error_ = db_.error();
+        exhausted = true;
+        return false;
+    }
+    std::vector<ValueRow> rows;
+    bool more = true;
+    while (more) {
+        rows.clear();
+        while (int(rows.size()) < size && (more = c->next()))
+            rows.push_back(rowFrom(*c));
+        if (c->error()) {
+            error_ = c->error();
+            exhausted = true;
+            return false;
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            // Kept before the visit, which may move the row out.
+            ValueRow kept = i + 1 == rows.size() ? rows[i] : ValueRow();
+            const RowAction a = visit(rows, i);
+            if (a == RowAction::Stop) {
+                last = kept.empty() ? rows[i] : std::move(kept);
+                exhausted = true;
+                return true;
+            }
+            if (!kept.empty())
+                last = std::move(kept);
+        }
+    }
+    exhausted = true;
     return true;
 }
 

@@ -165,6 +165,13 @@ public:
     using Visit = std::function<RowAction(std::vector<ValueRow> &batch, std::size_t index)>;
     bool walk(Direction dir, Anchor anchor, const ValueRow *anchorRow, int want, int batch, const Visit &visit,
               ValueRow &last, bool &exhausted, int prefix = -1);
+    // walk() over every row there is that way, as one statement (no LIMIT)
+    // read a batch at a time (Connection::stream: inside a PostgreSQL
+    // transaction a cursor, so the rows come from the transaction's
+    // snapshot); `visit` sees each batch of `batch` rows as walk's does.
+    // Reads to the end, or to the visit's Stop.
+    bool stream(Direction dir, Anchor anchor, const ValueRow *anchorRow, int batch, const Visit &visit,
+                ValueRow &last, bool &exhausted, int prefix = -1);
     // One statement of up to `limit` rows, without the hook.
     bool read(Direction dir, Anchor anchor, const ValueRow *anchorRow, int limit, std::vector<ValueRow> &out,
               int prefix = -1);
@@ -190,6 +197,9 @@ public:
     const std::string &lastSql() const { return lastSql_; }
 
 private:
+    // The SELECT of read() and stream(), without its LIMIT.
+    std::string statement(Direction dir, Anchor anchor, const ValueRow *anchorRow, int prefix,
+                          std::vector<db::Value> &params) const;
     std::string partExpr(const OrderPart &p) const;
     bool nullable(const OrderPart &p) const;
     std::string anchorCondition(const ViewOrder &parts, const ValueRow &row, bool inclusive,

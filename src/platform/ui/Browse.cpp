@@ -660,6 +660,23 @@ void Browse::reload()
     loadAround(anchor, true, -1);
 }
 
+bool Browse::fetchAll()
+{
+    if (!opened_ || atEnd_ || loading_ || !rows_.hasTail())
+        return false;
+    loading_ = true;
+    std::vector<BrowseRows::Row> rest = rows_.readRest();
+    loading_ = false;
+    atEnd_ = !rows_.error();
+    const bool more = !rest.empty();
+    if (more) {
+        const int n = rows_.count(), k = int(rest.size());
+        model_->addRows(n, k, [&] { rows_.append(std::move(rest)); });
+    }
+    restoreBuffer();
+    return more;
+}
+
 bool Browse::fetchForward()
 {
     if (!opened_ || atEnd_ || loading_ || !rows_.hasTail())

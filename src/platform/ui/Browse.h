@@ -148,6 +148,11 @@ public:
     void reload();
     // Reads one more page at the end / the start; false when there is none.
     bool fetchForward();
+    // Reads every row after those listed in one statement (file::View::
+    // stream), for a caller that lists everything: a batch tool printing a
+    // list, inside a read transaction so that all of it is one snapshot.
+    // False when nothing was left; error() tells a failed read.
+    bool fetchAll();
     bool fetchBackward();
     bool atStart() const { return atStart_; }
     bool atEnd() const { return atEnd_; }

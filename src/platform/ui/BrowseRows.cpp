@@ -11,6 +11,9 @@ namespace ui {
 
 namespace {
 
+// Rows a streamed read hands on at a time (its lookups read per batch).
+constexpr int kStreamBatch = 500;
+
 QString display(const db::Value &v, const std::string &picture)
 {
     std::string out;
@@ -380,8 +383,11 @@ bool BrowseRows::read(file::View::Direction dir, file::View::Anchor anchor, cons
         return file::View::RowAction::Take;
     };
     RowValues cursor;
-    bool ok = view_.walk(dir, anchor, from, std::max(1, want - int(start)), std::max(pageSize_, want - int(start)),
-                         visit, cursor, exhausted, prefix);
+    // A streamed read looks its lookups up a few pages at a time.
+    bool ok = want < 0 ? view_.stream(dir, anchor, from, std::max(pageSize_, kStreamBatch), visit, cursor, exhausted,
+                                      prefix)
+                       : view_.walk(dir, anchor, from, std::max(1, want - int(start)),
+                                    std::max(pageSize_, want - int(start)), visit, cursor, exhausted, prefix);
     pageError_ = view_.error();
     if (!ok)
         fail();
@@ -450,6 +456,15 @@ std::vector<BrowseRows::Row> BrowseRows::readForward(bool &exhausted)
     RowValues from = tailCursor_;
     read(file::View::Direction::Forward, file::View::Anchor::After, &from, pageSize_, fwd, exhausted);
     return fwd;
+}
+
+std::vector<BrowseRows::Row> BrowseRows::readRest()
+{
+    std::vector<Row> rest;
+    RowValues from = tailCursor_;
+    bool exhausted = false;
+    read(file::View::Direction::Forward, file::View::Anchor::After, &from, -1, rest, exhausted);
+    return rest;
 }
 
 std::vector<BrowseRows::Row> BrowseRows::readBackward(bool &exhausted)

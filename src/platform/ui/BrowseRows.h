@@ -103,6 +103,9 @@ public:
     // One more page after the last row / before the first; `exhausted`
     // when nothing further that way.
     std::vector<Row> readForward(bool &exhausted);
+    // Every row after the last one, in one statement read a batch at a time
+    // (file::View::stream).
+    std::vector<Row> readRest();
     std::vector<Row> readBackward(bool &exhausted);
     void forgetCursors();
     bool hasTail() const { return !tailCursor_.empty(); }
@@ -160,6 +163,7 @@ private:
     };
 
     Source resolve(std::string_view field) const;
+    // want < 0: every row there is, streamed.
     bool read(file::View::Direction dir, file::View::Anchor anchor, const RowValues *from, int want,
               std::vector<Row> &out, bool &exhausted, int prefix = -1);
     void setColumn(int col, const db::Value &v);

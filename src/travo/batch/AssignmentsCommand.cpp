@@ -39,8 +39,7 @@ std::string line(ui::Browse &b, int row)
 
 bool readAll(ui::Browse &b)
 {
-    while (b.fetchForward()) {
-    }
+    b.fetchAll();
     return !b.error();
 }
 
@@ -55,6 +54,12 @@ int run(CommandContext &ctx)
     const std::string wanted = text::clip(numbers[0]);
 
     host::Session &s = ctx.session;
+    // What is printed is read in one snapshot.
+    db::ReadTransaction snapshot(s.db());
+    if (!snapshot.active()) {
+        ctx.say(kCaption, "no se pudo leer la base de datos: " + s.db().error().message);
+        return kFailed;
+    }
     AssignmentLists lists(s);
     lists.open(2);
     ui::Browse &quotes = lists.quotations();

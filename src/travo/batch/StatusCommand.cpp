@@ -4,7 +4,8 @@
 // supplier, dates of issue and answer, via, status and state in words, one
 // a line, columns separated by tabs; with --items each quotation's listed
 // items follow it, indented. Criteria narrow the list as they narrow a
-// report.
+// report. Everything printed is read in one read-only snapshot, the
+// quotations as one streamed statement.
 
 #include "travo/batch/Command.h"
 
@@ -30,11 +31,10 @@ std::string line(ui::Browse &b, int row)
     return out;
 }
 
-// Every row of the list, read to its end.
+// Every row of the list, read to its end in one statement.
 bool readAll(ui::Browse &b)
 {
-    while (b.fetchForward()) {
-    }
+    b.fetchAll();
     return !b.error();
 }
 
@@ -63,6 +63,13 @@ int run(CommandContext &ctx)
         if (!sql)
             return ctx.usage("criterios no validos: " + error);
         lists.setExtraFilter(*sql, params);
+    }
+    // The list and its items are read in one snapshot: a generation that
+    // commits meanwhile shows in all of it or in none.
+    db::ReadTransaction snapshot(s.db());
+    if (!snapshot.active()) {
+        ctx.say(kCaption, "no se pudo leer la base de datos: " + s.db().error().message);
+        return kFailed;
     }
     lists.open();
     ui::Browse &quotes = lists.quotations();

@@ -163,6 +163,48 @@ TEST_P(BrowsePagingTest, rowFilterSkipsRowsAndPagesStillFill)
     EXPECT_EQ(rec.ID, "I000");
 }
 
+// The rest of a list read at once is one statement, with the paging's
+// order, filter and row hook; inside a read transaction it is the database
+// as it stood when the transaction began, whatever commits meanwhile.
+TEST_P(BrowsePagingTest, theRestReadAtOnceIsOneStatementOverOneSnapshot)
+{
+    addSample();
+    std::vector<Row> expected;
+    for (const Row &r : rows)
+        if (r.amount >= 2 && r.id.back() != '5')
+            expected.push_back(r);
+    std::sort(expected.begin(), expected.end(),
+              [](const Row &a, const Row &b) { return std::tie(a.grp, a.name, a.id) < std::tie(b.grp, b.name, b.id); });
+
+    std::string error;
+    std::unique_ptr<db::Connection> other = db::Connection::open(freshUrl(), &error);
+    ASSERT_TRUE(other) << error;
+    db::ReadTransaction snapshot(db());
+    ASSERT_TRUE(snapshot.active()) << db().error().message;
+    ui::Browse b(db(), rec, nullptr);
+    b.addSortOrder(*rec.def().key("TLLAVE1"));
+    b.setFilterSql("AMOUNT >= ?", {2.0});
+    b.validateRecord = [&] { return rec.ID.str().back() == '5' ? ui::RecordAction::Filtered : ui::RecordAction::Ok; };
+    b.setPageSize(10);
+    b.open();
+    ASSERT_TRUE(b.fetchForward());
+    EXPECT_EQ(b.rowCount(), 20);
+
+    // Another user commits while the list is read: rows go, come and change.
+    ASSERT_TRUE(other->exec("DELETE FROM T WHERE GRP = 'G2'")) << other->error().message;
+    ASSERT_TRUE(other->exec("UPDATE T SET NAME = 'A' WHERE GRP = 'G1'")) << other->error().message;
+    ASSERT_TRUE(other->exec("INSERT INTO T (ID, GRP, NAME, AMOUNT) VALUES ('J001', 'G2', 'N99', 9)"))
+        << other->error().message;
+
+    EXPECT_TRUE(b.fetchAll());
+    EXPECT_TRUE(b.atEnd());
+    EXPECT_FALSE(b.fetchAll());
+    EXPECT_FALSE(b.error()) << b.error().message;
+    EXPECT_EQ(column(b, "T:ID"), ids(expected));
+    EXPECT_EQ(b.lastSql().find("LIMIT"), std::string::npos) << b.lastSql();
+    EXPECT_NE(b.lastSql().find("(GRP, NAME, ID) > (?, ?, ?)"), std::string::npos) << b.lastSql();
+}
+
 TEST_P(BrowsePagingTest, outOfRangeStopsReading)
 {
     addSample();

@@ -51,6 +51,7 @@ public:
         }
         return inner_->begin(timeoutMs, lockTables);
     }
+    bool beginReading() override { return inner_->beginReading(); }
     bool commit() override { own_ = false; return inner_->commit(); }
     bool rollback() override { own_ = false; return inner_->rollback(); }
     bool inTransaction() const override { return inner_->inTransaction(); }
