@@ -3,6 +3,8 @@
 #
 #   eval "$(scripts/pg-test-cluster.sh start DIR)"   # prints export lines
 #   scripts/pg-test-cluster.sh stop DIR              # stops it, removes DIR
+#   scripts/pg-test-cluster.sh restart|down|up DIR   # the server of a cluster
+#                                                    # made here, its folder kept
 #
 # The server listens on 127.0.0.1 only (a free port) and on a socket in DIR,
 # trusts every local connection and does not sync to disk: for tests only.
@@ -15,7 +17,7 @@ PG_USER=travo-pg
 MARK=.travo-pg-cluster
 
 die() { echo "pg-test-cluster: $*" >&2; exit 1; }
-usage() { die "usage: $0 start|stop DIR"; }
+usage() { die "usage: $0 start|stop|restart|down|up DIR"; }
 
 [ $# -eq 2 ] || usage
 cmd=$1
@@ -116,8 +118,24 @@ stop() {
     rm -rf "$dir"
 }
 
+# The server alone, as an administrator's pg_ctl does it under open
+# sessions: restarted, stopped, started again on its port.
+server() {
+    [ -e "$dir/$MARK" ] || die "$dir is not a test cluster made by this script"
+    case $1 in
+        restart) as_owner "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -m fast -w -t 60 restart >/dev/null ;;
+        down) as_owner "$PGBIN/pg_ctl" -D "$dir/data" -m fast -w -t 60 stop >/dev/null ;;
+        up)
+            # The port it was started on (pg_ctl keeps the options of the last start).
+            local port
+            port=$(grep -o '"-p" "[0-9]*"' "$dir/data/postmaster.opts" | grep -o '[0-9][0-9]*') || die "no port in postmaster.opts"
+            as_owner "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -o "-p $port" -w -t 60 start >/dev/null ;;
+    esac || { tail -20 "$dir/server.log" >&2 2>/dev/null || true; die "pg_ctl $1 failed"; }
+}
+
 case $cmd in
     start) start ;;
     stop) stop ;;
+    restart|down|up) server "$cmd" ;;
     *) usage ;;
 esac

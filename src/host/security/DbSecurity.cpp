@@ -2,6 +2,7 @@
 
 #include "host/security/Zul045.h"
 #include "platform/text/Text.h"
+#include "platform/ui/LostConnection.h"
 #include "platform/ui/Seams.h"
 
 #include <QCoreApplication>
@@ -26,9 +27,16 @@ DbSecurity::DbSecurity(Session &session, ui::Seams &seams) : session_(session), 
 
 bool DbSecurity::O_VERIFI(std::string_view user, std::string_view application, std::string_view procedure)
 {
-    if (verify(user, application, procedure))
+    db::Error failure;
+    if (verify(user, application, procedure, &failure))
         return true;
-    seams_.message(kNoRightsText, std::string(procedure), ui::Icon::Exclamation, ui::Ok);
+    // A rights read that failed refuses too, told as the failed read it is
+    // (a lost connection by the window, after the action).
+    if (!failure)
+        seams_.message(kNoRightsText, std::string(procedure), ui::Icon::Exclamation, ui::Ok);
+    else if (!ui::toldByWindow(seams_, failure))
+        seams_.message(std::string(kRightsUnreadText) + " " + std::string(procedure) + ": " + failure.message,
+                       std::string(procedure), ui::Icon::Exclamation, ui::Ok);
     return false;
 }
 
@@ -44,7 +52,8 @@ bool DbSecurity::allows(std::string_view user, std::string_view application, std
     return may;
 }
 
-bool DbSecurity::verify(std::string_view user, std::string_view application, std::string_view procedure)
+bool DbSecurity::verify(std::string_view user, std::string_view application, std::string_view procedure,
+                        db::Error *failure)
 {
     SecurityGlobals &zul = session_.ZUL;
     auto grant = [&](uint8_t adi, uint8_t mod, uint8_t bor, uint8_t ver) {
@@ -57,7 +66,14 @@ bool DbSecurity::verify(std::string_view user, std::string_view application, std
     ZUSRRecord &u = session_.rec.ZUSR;
     u.clear();
     u.USUARIO = text::clip(user);
-    if (!session_.Access.ZUSR.tryFetch(*ZUSRRecord::table().primaryKey()) || u.ACTIVO != 1)
+    auto readFailed = [&](const file::FileManager &table) {
+        if (failure && table.error())
+            *failure = table.error();
+        return false;
+    };
+    if (!session_.Access.ZUSR.tryFetch(*ZUSRRecord::table().primaryKey()))
+        return readFailed(session_.Access.ZUSR);
+    if (u.ACTIVO != 1)
         return false;
     if (u.ADMIN) {
         grant(1, 1, 1, 1);
@@ -68,7 +84,9 @@ bool DbSecurity::verify(std::string_view user, std::string_view application, std
     p.APLICACION = text::clip(application);
     p.PROCESO = text::clip(procedure);
     p.GRUPO = u.GRUPO.clipped();
-    if (!session_.Access.ZPRC.tryFetch(*ZPRCRecord::table().primaryKey()) || p.EJECUTAR != 1)
+    if (!session_.Access.ZPRC.tryFetch(*ZPRCRecord::table().primaryKey()))
+        return readFailed(session_.Access.ZPRC);
+    if (p.EJECUTAR != 1)
         return false;
     grant(p.A_ADI, p.A_MOD, p.A_BOR, p.A_VERONLY);
     return true;

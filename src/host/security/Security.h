@@ -20,6 +20,8 @@ namespace host {
 
 // The security library's refusal, captioned with the procedure's name.
 inline constexpr const char *kNoRightsText = "No tiene derechos para ejecutar este procedimiento";
+// A rights read the database failed, followed by the procedure and the reason.
+inline constexpr const char *kRightsUnreadText = "No se pudieron leer los derechos de";
 
 // Row of the controls queue handed to ZUL045 (ZULQUEUECTL:NOMBRECONTROL).
 struct ControlQueueRow {
@@ -69,7 +71,9 @@ public:
 // (application, procedure, the user's group) with EJECUTAR = 1, whose A_*
 // become the ZUL rights. A database without users lets no one in. A
 // refusal clears the ZUL rights and shows "No tiene derechos para ejecutar
-// este procedimiento" captioned with the procedure. A failing read refuses.
+// este procedimiento" captioned with the procedure. A failing read refuses
+// too, told as a failed read ("No se pudieron leer los derechos de ...",
+// or a lost connection by the window: ui::toldByWindow).
 // LEERSCC and LEERSFC take the row of the group, else the row with a blank
 // group (rights for every group). Missing rows answer blanks.
 // O_TRAERTF shows the ZHLP document's text (caption its title) in the help
@@ -104,8 +108,10 @@ public:
     void ZUL045(const ControlQueue &controls, const FieldQueue &fields) override;
 
 private:
-    // The check itself: sets the ZUL rights, shows nothing.
-    bool verify(std::string_view user, std::string_view application, std::string_view procedure);
+    // The check itself: sets the ZUL rights, shows nothing; a read that
+    // failed (not a missing row) leaves its error in *failure.
+    bool verify(std::string_view user, std::string_view application, std::string_view procedure,
+                db::Error *failure = nullptr);
 
     Session &session_;
     ui::Seams &seams_;

@@ -35,11 +35,23 @@ std::string upperAscii(std::string s)
 
 // ---------------------------------------------------------------- set-up
 
+namespace {
+constexpr const char *kBrowseProperty = "travoBrowse";
+} // namespace
+
+Browse *Browse::of(const QWidget *list)
+{
+    return list ? qobject_cast<Browse *>(list->property(kBrowseProperty).value<QObject *>()) : nullptr;
+}
+
 Browse::Browse(db::Connection &db, file::Record &buffer, QTableView *list)
     : db_(db), buffer_(buffer), rows_(db, buffer, *this), list_(list)
 {
     rows_.failed = [this] { emit readFailed(); };
     model_ = new BrowseModel(rows_, this);
+    // Its window finds it there (to read its lists again after a lost connection).
+    if (list_)
+        list_->setProperty(kBrowseProperty, QVariant::fromValue(static_cast<QObject *>(this)));
     model_->canFetch = [this] { return opened_ && !atEnd_ && !loading_; };
     model_->fetch = [this] { fetchForward(); };
     if (list_) {
@@ -74,6 +86,8 @@ Browse::Browse(db::Connection &db, file::Record &buffer, QTableView *list)
 // lists nothing); a parent forgets a child that goes first.
 Browse::~Browse()
 {
+    if (list_ && of(list_) == this)
+        list_->setProperty(kBrowseProperty, QVariant());
     if (parent_) {
         auto &siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());

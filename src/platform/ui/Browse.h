@@ -38,6 +38,7 @@
 
 class QAbstractButton;
 class QTableView;
+class QWidget;
 
 namespace ui {
 
@@ -161,6 +162,10 @@ public:
     int rowCount() const { return rows_.count(); }
     int selectedRow() const { return selected_; }
     bool hasSelection() const { return selected_ >= 0; }
+    // The list this one follows (followParent); null for a list of its own.
+    Browse *parentList() const { return parent_; }
+    // The browse shown in a list widget; null for a widget without one.
+    static Browse *of(const QWidget *list);
     void select(int row);
     // Puts the selected row into the buffers (the "update buffer" before
     // acting on a selection); clears the buffer when nothing is selected.

@@ -1,5 +1,6 @@
 #include "platform/ui/ErrorManager.h"
 
+#include "platform/ui/LostConnection.h"
 #include "platform/ui/Seams.h"
 
 #include <iostream>
@@ -10,6 +11,8 @@ void ErrorManager::fileError(const std::string &table, const std::string &operat
 {
     last_ = {table, operation, procedure_, error};
     ++count_;
+    if (seams_ && toldByWindow(*seams_, error))
+        return;
     std::string text = "Error en " + operation + " de " + table + ": " + error.message;
     if (error.code != 0)
         text += " (" + (error.sqlState.empty() ? std::to_string(error.code) : error.sqlState) + ")";

@@ -23,7 +23,8 @@ public:
 
     // Shows "Error en <operation> de <table>: <message>" (Hand icon, caption
     // the procedure name) through the seams; without seams it writes to
-    // standard error. The last error is kept for callers and tests.
+    // standard error. A lost connection the window tells is not shown
+    // (LostConnection.h). The last error is kept for callers and tests.
     void fileError(const std::string &table, const std::string &operation, const db::Error &error) override;
 
     struct Last {

@@ -23,6 +23,7 @@ public:
     // Ending the application asks QCoreApplication::exit(1); the caller goes
     // on until the loops unwind, then the host closes its databases.
     bool stop(const std::string &text) override;
+    bool windowsTellLostConnection() const override { return true; }
     void setClipboard(const std::string &text) override;
     std::string clipboard() override;
     bool shellOpen(const std::string &path) override;

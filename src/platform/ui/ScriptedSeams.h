@@ -48,6 +48,7 @@ public:
     Button message(const std::string &text, const std::string &caption, Icon icon = Icon::None,
                    Buttons buttons = Ok, Button defaultButton = NoButton) override;
     bool stop(const std::string &text) override;
+    bool windowsTellLostConnection() const override { return true; }
     void setClipboard(const std::string &text) override;
     std::string clipboard() override;
     bool shellOpen(const std::string &path) override;

@@ -63,6 +63,11 @@ public:
     // end: see QtSeams::stop), false = go on.
     virtual bool stop(const std::string &text) = 0;
 
+    // Whether a lost database connection is told by the window the user
+    // acts in, once, after the action (LostConnection.h); the failures it
+    // caused then go untold where they happen.
+    virtual bool windowsTellLostConnection() const { return false; }
+
     virtual void setClipboard(const std::string &text) = 0;
     virtual std::string clipboard() = 0;
 

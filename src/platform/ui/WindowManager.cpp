@@ -1,6 +1,8 @@
 #include "platform/ui/WindowManager.h"
 
+#include "platform/ui/Browse.h"
 #include "platform/ui/FocusRing.h"
+#include "platform/ui/LostConnection.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -13,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -186,9 +189,11 @@ int WindowManager::Run()
     if (!life_.start(true))
         return response_;
     try {
+        noteLine();
         if (Init() != Level::Benign) {
             close();   // shown or not, the window ends with the response it has
         } else if (life_.state() == WindowState::Open) {
+            mendConnection({});
             dialog_->exec();
             // A loop ended from outside (the application ending) leaves
             // the window open.
@@ -208,7 +213,10 @@ bool WindowManager::open()
         return isOpen();
     Level l = Level::Fatal;
     try {
+        noteLine();
         l = Init();
+        if (l == Level::Benign && isOpen())
+            mendConnection({});
     } catch (...) {
         fail(std::current_exception());
     }
@@ -249,9 +257,20 @@ void WindowManager::openWindow()
     for (const auto &lookup : lookups_)
         if (QWidget *b = control(lookup.second))
             b->setFocusPolicy(Qt::NoFocus);
-    // Tab leaves a list or a text box instead of walking its cells.
-    for (auto *view : dialog_->findChildren<QAbstractItemView *>())
+    // Tab leaves a list or a text box instead of walking its cells. A
+    // list's read failing on a lost line is mended once its work is done
+    // (a move in the list is no event of the window).
+    for (auto *view : dialog_->findChildren<QAbstractItemView *>()) {
         view->setTabKeyNavigation(false);
+        if (Browse *b = Browse::of(view))
+            connect(b, &Browse::readFailed, this, [this, b] {
+                if (db::isConnectionLoss(b->error()))
+                    QTimer::singleShot(0, this, [this] {
+                        if (isOpen())
+                            mendConnection({});
+                    });
+            });
+    }
     for (auto *edit : dialog_->findChildren<QPlainTextEdit *>())
         edit->setTabChangesFocus(true);
     if (QAbstractButton *b = defaultControl())
@@ -313,9 +332,47 @@ void WindowManager::dispatch(const Event &e)
 {
     try {
         post(e);
+        // The window closing is the end of an action already mended.
+        if (e.kind != EventKind::CloseWindow) {
+            auto *button = qobject_cast<QAbstractButton *>(e.control);
+            mendConnection(button && e.kind == EventKind::Accepted ? plainText(button->text()).toStdString()
+                                                                   : std::string());
+        }
     } catch (...) {
         fail(std::current_exception());
     }
+}
+
+void WindowManager::noteLine()
+{
+    if (db::Connection *db = connection())
+        lineSeen_ = db->reconnects();
+}
+
+void WindowManager::mendConnection(const std::string &action)
+{
+    db::Connection *db = connection();
+    if (!db)
+        return;
+    const bool open = isOpen() && dialog_;
+    const std::string caption = dialog_ ? dialog_->windowTitle().toStdString() : std::string();
+    mendLine(*db, seams_, caption, action, open);
+    // A window under another sees the line its child opened again.
+    if (db->reconnects() == lineSeen_)
+        return;
+    lineSeen_ = db->reconnects();
+    if (open)
+        rereadLists();
+}
+
+void WindowManager::rereadLists()
+{
+    if (!dialog_)
+        return;
+    // A child list follows its parent's reading.
+    for (auto *view : dialog_->findChildren<QAbstractItemView *>())
+        if (Browse *b = Browse::of(view); b && !b->parentList())
+            b->reload();
 }
 
 void WindowManager::fail(std::exception_ptr failure)

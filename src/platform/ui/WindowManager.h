@@ -77,6 +77,8 @@
 #include <string_view>
 #include <vector>
 
+namespace db { class Connection; }
+
 class QAbstractButton;
 class QBoxLayout;
 class QFormLayout;
@@ -134,6 +136,14 @@ public:
     virtual Level TakeFieldEvent(const Event &e);
     // Alerts the keys the window reacts to; the base alerts nothing.
     virtual void SetAlerts() {}
+
+    // The database the window works on; null for none. After each of its
+    // events (and its opening), a line to it found lost is opened again
+    // and told once (ui::mendLine), and once the line has been opened again
+    // the window's lists (the browses shown in it) are read again.
+    virtual db::Connection *connection() { return nullptr; }
+    // Reads the window's lists again, each from its selected row.
+    void rereadLists();
 
     int Run();
     bool open();
@@ -293,6 +303,10 @@ private:
     void dialogDestroyed();
     // Shows a refused text and puts the focus back on its control.
     bool refused(const BindingFailure &failure);
+    // After an action (a button's text, or empty): a lost line opened
+    // again and told, the lists read again once it has been.
+    void mendConnection(const std::string &action);
+    void noteLine();
 
     Seams &seams_;
     Dialog *dialog_;
@@ -305,6 +319,7 @@ private:
     std::string defaultName_;
     std::vector<std::pair<std::string, std::string>> lookups_;   // field, button
     int response_ = RequestCancelled;
+    uint64_t lineSeen_ = 0;      // the connection's reconnects() the lists were read on
 };
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include "platform/file/FileManager.h"
 #include "platform/text/Text.h"
+#include "platform/ui/LostConnection.h"
 #include "platform/ui/Seams.h"
 #include "travo/data/TraceFile.h"
 
@@ -29,7 +30,7 @@ std::string errorText(const db::Error &error)
 bool stopWithClipboard(ui::Seams &seams, std::string_view statement, const db::Error &error)
 {
     const std::string err = errorText(error);
-    if (err.empty())
+    if (err.empty() || ui::toldByWindow(seams, error))
         return false;
     const std::string sql = text::clip(statement);
     seams.setClipboard(sql);
@@ -38,7 +39,7 @@ bool stopWithClipboard(ui::Seams &seams, std::string_view statement, const db::E
 
 bool stopWithCode(ui::Seams &seams, const db::Error &error)
 {
-    if (!error)
+    if (!error || ui::toldByWindow(seams, error))
         return false;
     return seams.stop(errorCodeText(error) + " " + error.message);
 }

@@ -37,10 +37,12 @@ std::string errorCodeText(const db::Error &error);
 
 // Variant 1: if there is an error, the statement goes to the clipboard and
 // the stop message shows error text, statement and driver message.
-// True when the user answered by ending the application.
+// True when the user answered by ending the application. A lost connection
+// is left to the window, which tells it after the action (go on: false).
 bool stopWithClipboard(ui::Seams &seams, std::string_view statement, const db::Error &error);
 // Variant 2: if there is an error, the stop message shows the error code
-// and the driver message. True when the user ended the application.
+// and the driver message. True when the user ended the application. A lost
+// connection is left to the window, as above.
 bool stopWithCode(ui::Seams &seams, const db::Error &error);
 // Variant 3: the trace line label + driver message + " " + statement (both
 // without trailing blanks), e.g. label "ERROR EN SENTENCIA SQL CTZ ".

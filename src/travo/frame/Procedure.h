@@ -59,6 +59,7 @@ public:
     ui::Level Init() override;
     ui::Level Kill() override;
     ui::Level TakeWindowEvent(const ui::Event &e) override;
+    db::Connection *connection() override { return &session_.db(); }
 
     // Frame state.
     uint8_t openingRequest() const { return request_; }
