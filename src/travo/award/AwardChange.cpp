@@ -2,6 +2,7 @@
 
 #include "host/sql/SqlLibrary.h"
 #include "platform/text/Text.h"
+#include "platform/ui/LostConnection.h"
 #include "travo/data/SqlExec.h"
 #include "travo/data/SqlStatement.h"
 #include "travo/data/StateCodes.h"
@@ -137,6 +138,9 @@ void AwardChange::notStored(const std::string &what, const db::Error &error)
 {
     ++storeFailures_;
     failed_ = true;
+    // A lost connection is told by the window, with the award as not done.
+    if (ui::toldByWindow(seams_, error))
+        return;
     const std::string why = error ? errorCodeText(error) + " " + text::clip(error.message) : text::clip(error.message);
     const std::string busy = db::lockNotHad(error) ? "las tablas están en uso por otro proceso (una generación o "
                                                      "borrado de órdenes de compra, otra adjudicación) y no se "

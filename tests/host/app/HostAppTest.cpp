@@ -503,6 +503,43 @@ TEST_P(PrepareDatabase, homeQueueGivesTheRightsOfTheSignedOnUser)
     EXPECT_TRUE(seams.messages.empty()) << "the rights are looked up without a message";
 }
 
+// The home window's own line, its server session ended under it (a server
+// restart, told by the window that met it): the next count reads on a new
+// line instead of greying every button and counting nothing.
+TEST_P(PrepareDatabase, homeQueueReadsOnANewLineAfterItsOwnWasLost)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a line to a server";
+    std::string error;
+    ASSERT_TRUE(host::prepareDatabase(db(), nullptr, &error)) << error;
+    host::SignOn signOn;
+    signOn.url = freshUrl();
+    signOn.user = "COMPRAS";
+    signOn.company = "01";
+    signOn.warehouse = "01";
+    signOn.site = "01";
+    std::unique_ptr<host::Session> s = host::openSession(signOn, &error);
+    ASSERT_TRUE(s) << error;
+    ui::ScriptedSeams seams;
+    host::MainWindow w([](const host::ExportedProcedure &) {}, "", host::homeQueue(*s, seams));
+    auto *toAward = w.findChild<QPushButton *>("?Abrir:Adjudicar");
+    auto *toPrint = w.findChild<QLabel *>("?Pendientes:Imprimir");
+    ASSERT_TRUE(toAward && toPrint);
+    ASSERT_EQ(toPrint->text(), "3");
+    for (int loss = 1; loss <= 2; ++loss) {
+        SCOPED_TRACE(loss);
+        auto pid = s->db().query("SELECT pg_backend_pid()");
+        ASSERT_TRUE(pid && pid->next()) << s->db().error().message;
+        auto ended = db().query("SELECT pg_terminate_backend(?, 10000)", {pid->integer(0)});
+        ASSERT_TRUE(ended && ended->next()) << db().error().message;
+        w.refresh();
+        EXPECT_TRUE(toAward->isEnabled());
+        EXPECT_EQ(toPrint->text(), "3");
+        EXPECT_EQ(s->db().reconnects(), uint64_t(loss));
+    }
+    EXPECT_TRUE(seams.messages.empty());
+}
+
 TEST_P(PrepareDatabase, signOnCheckRefusesWhatIsNotRegistered)
 {
     std::string error;

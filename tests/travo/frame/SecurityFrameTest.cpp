@@ -192,6 +192,29 @@ TEST_P(SecurityFrameTest, helpDocumentComesFromTheHelpTableElseTheShippedFile)
     EXPECT_EQ(seams.messages.size(), 1u);
 }
 
+// A rights read the database fails is a failed read, said as such: not a
+// refusal of rights.
+TEST_P(SecurityFrameTest, aFailedRightsReadIsToldAsAFailedRead)
+{
+    addUser("ADMIN", "ADM", 1);
+    addUser("PEDRO", "COMP", 0);
+    addProcedureRight("travo:WinGenOCP", "COMP", 1, 1, 0);
+    host::DbSecurity s = security();
+    // The group's rights, then the users themselves, out of reach.
+    for (const char *table : {"ZPRC", "ZUSR"}) {
+        SCOPED_TRACE(table);
+        ASSERT_TRUE(db().exec(std::string("DROP TABLE ") + table)) << db().error().message;
+        seams.messages.clear();
+        session().ZUL.A_ADI = 1;
+        EXPECT_FALSE(s.O_VERIFI("PEDRO", "COMPRAS", "travo:WinGenOCP"));
+        EXPECT_EQ(session().ZUL.A_ADI, 0);
+        ASSERT_EQ(seams.messages.size(), 1u);
+        EXPECT_EQ(seams.messages[0].text.rfind("No se pudieron leer los derechos de travo:WinGenOCP: ", 0), 0u)
+            << seams.messages[0].text;
+        EXPECT_EQ(seams.messages[0].caption, "travo:WinGenOCP");
+    }
+}
+
 TEST_P(SecurityFrameTest, refusedWindowShowsTheHostsMessageOnly)
 {
     addUser("ADMIN", "ADM", 1);
