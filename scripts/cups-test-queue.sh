@@ -44,6 +44,8 @@ start() {
     fi
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
+    # The socket's path has room for about 107 bytes.
+    [ ${#dir} -le 90 ] || die "$dir is too long a path for the server's socket (90 characters at most)"
     touch "$dir/$MARK"
     mkdir -p "$dir/etc" "$dir/spool" "$dir/cache" "$dir/state" "$dir/log" "$dir/tmp" "$dir/out" \
         "$dir/bin/backend"

@@ -10,7 +10,10 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 ./scripts/build.sh
 pgdir=$(mktemp -d "${TMPDIR:-/tmp}/travo-pg.XXXXXX")
-cupsdir=$(mktemp -d "${TMPDIR:-/tmp}/travo-cups.XXXXXX")
+# The CUPS server's socket is in its folder: a short path (TMPDIR when short, else /tmp).
+cupsroot=${TMPDIR:-/tmp}
+[ ${#cupsroot} -le 40 ] || cupsroot=/tmp
+cupsdir=$(mktemp -d "$cupsroot/travo-cups.XXXXXX")
 # The programs' state (the generation's default trace files) goes to a
 # folder of the run, not to the user's own ~/.local/state/travo.
 statedir=$(mktemp -d "${TMPDIR:-/tmp}/travo-state.XXXXXX")

@@ -10,6 +10,8 @@
 // in JOB.copies (scripts/cups-test-queue.sh). The programs that include this link
 // travo_platform_report (libcups).
 
+#include "support/ShortTempDir.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
@@ -196,7 +198,7 @@ public:
 
 private:
     std::string script_;
-    QTemporaryDir parent_;
+    ShortTempDir parent_;   // the socket's path must stay short
     std::string folder_;
     bool running_ = false;
     TestQueue queue_;
