@@ -104,6 +104,10 @@ ui::DeviceChoice DeviceDialog::choice() const
     ui::DeviceChoice c;
     c.destination = destination_->currentText().toStdString();
     c.path = path_->text().trimmed().toStdString();
+    // "Disco" writes the PDF at the path itself: a name without ".pdf" gets it.
+    if (c.destination == "Disco" && !c.path.empty() &&
+        QFileInfo(QString::fromStdString(c.path)).suffix().compare("pdf", Qt::CaseInsensitive) != 0)
+        c.path += ".pdf";
     c.printer = printer_->currentText().toStdString();
     c.copies = copies_->value();
     return c;

@@ -18,6 +18,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 #include <cstdlib>
 #include <cstdio>
 
@@ -63,12 +65,36 @@ OutputServices::OutputServices(Session &session, ui::Seams &seams, ui::Ini *sett
 {
 }
 
+std::vector<std::string> OutputServices::outputFiles(const ui::DeviceChoice &choice)
+{
+    std::string d = choice.destination;
+    for (char &c : d)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (choice.path.empty())
+        return {};
+    if (choice.destination == "Disco")
+        return {choice.path};
+    if (d == "ARCHIVO")
+        return {choice.path + ".syt"};
+    if (d == "METAFILE" || d == "EMAIL")
+        return {choice.path + ".wsy", choice.path + "001.wmf"};
+    return {};
+}
+
 void OutputServices::O_GETDEV()
 {
     auto &Z = session_.ZUL;
+    std::string report = Z.PROCESO.clipped();
+    for (char &c : report)
+        if (c == ':')
+            c = '_';
+    if (report.empty())
+        report = "travo";
+    // Each report keeps its own base path: another report's would offer
+    // that report's file to be written over.
+    const std::string pathKey = Z.PROCESO.clipped() + ".Archivo";
     if (Z.DESTINO.empty() && settings_) {
         Z.DESTINO = settings_->fetch("Salida", "Destino");
-        Z.TMPFILE = settings_->fetch("Salida", "Archivo");
         Z.GENPRINT = settings_->fetch("Salida", "Impresora");
         Z.NCOPIAS = int16_t(std::clamp(std::atoi(settings_->fetch("Salida", "Copias", "1").c_str()), 1, 99));
     }
@@ -76,19 +102,16 @@ void OutputServices::O_GETDEV()
     choice.destination = Z.DESTINO.clipped();
     if (choice.destination.empty())
         choice.destination = "Pantalla";
-    choice.path = Z.TMPFILE.clipped();
+    if (settings_)
+        choice.path = settings_->fetch("Salida", pathKey);
     if (choice.path.empty()) {
-        std::string name = Z.PROCESO.clipped();
-        for (char &c : name)
-            if (c == ':')
-                c = '_';
         // In the user's documents (or home) folder: a fixed name in the
         // shared temporary folder could be taken by another user first.
         QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (folder.isEmpty() || !QFileInfo(folder).isDir())
             folder = QDir::homePath();
         choice.path = QFileInfo(folder).isDir() && folder != QDir::rootPath()
-                          ? QDir(folder).filePath(QString::fromStdString(name.empty() ? "travo" : name)).toStdString()
+                          ? QDir(folder).filePath(QString::fromStdString(report)).toStdString()
                           : std::string();
         if (choice.path.size() > 60)
             choice.path.clear();
@@ -96,10 +119,29 @@ void OutputServices::O_GETDEV()
     choice.printer = Z.GENPRINT.clipped();
     choice.copies = Z.NCOPIAS > 0 ? Z.NCOPIAS : 1;
 
-    bool chosen = seams_.chooseDevice(choice, [](ui::DeviceChoice &c) { return DeviceDialog::run(c); });
-    if (chosen && !DeviceDialog::check(choice).empty()) {
-        seams_.message(DeviceDialog::check(choice), "Dispositivo de Salida", ui::Icon::Exclamation);
-        chosen = false;
+    bool chosen = false;
+    std::optional<ui::DeviceChoice> declined;
+    for (;;) {
+        chosen = seams_.chooseDevice(choice, [](ui::DeviceChoice &c) { return DeviceDialog::run(c); });
+        if (chosen && !DeviceDialog::check(choice).empty()) {
+            seams_.message(DeviceDialog::check(choice), "Dispositivo de Salida", ui::Icon::Exclamation);
+            chosen = false;
+        }
+        // The same files again after declining them: the report ends.
+        if (chosen && declined && declined->destination == choice.destination && declined->path == choice.path)
+            chosen = false;
+        if (!chosen || choice.replace)
+            break;
+        std::string existing;
+        for (const std::string &file : outputFiles(choice))
+            if (existing.empty() && QFileInfo::exists(QString::fromStdString(file)))
+                existing = file;
+        if (existing.empty())
+            break;
+        if (seams_.message("El archivo " + existing + " ya existe.|¿Desea reemplazarlo?", "Dispositivo de Salida",
+                           ui::Icon::Question, ui::Yes | ui::No, ui::No) == ui::Yes)
+            break;
+        declined = choice;
     }
     if (!chosen) {
         Z.PROCESO = "";
@@ -112,7 +154,7 @@ void OutputServices::O_GETDEV()
     Z.NCOPIAS = int16_t(std::clamp(choice.copies, 1, 99));
     if (settings_) {
         settings_->update("Salida", "Destino", Z.DESTINO.clipped());
-        settings_->update("Salida", "Archivo", Z.TMPFILE.clipped());
+        settings_->update("Salida", pathKey, Z.TMPFILE.clipped());
         settings_->update("Salida", "Impresora", Z.GENPRINT.clipped());
         settings_->update("Salida", "Copias", std::to_string(Z.NCOPIAS));
     }
@@ -283,6 +325,10 @@ void OutputServices::WINEXPEXCEL(const std::vector<QHLRow> &headers, const std::
     std::string path = choice.path;
     if (QFileInfo(QString::fromStdString(path)).suffix().isEmpty())
         path += TableExport::extension(choice.target);
+    if (QFileInfo::exists(QString::fromStdString(path)) &&
+        seams_.message("El archivo " + path + " ya existe.|¿Desea reemplazarlo?", "Exportacion", ui::Icon::Question,
+                       ui::Yes | ui::No, ui::No) != ui::Yes)
+        return;
     std::string error;
     if (!TableExport::write(choice.target, path, table, &error)) {
         seams_.message(error, "Exportacion", ui::Icon::Exclamation);

@@ -57,9 +57,18 @@ public:
 
     // Shows the device dialog. Sets ZUL.DESTINO, ZUL.TMPFILE, ZUL.GENPRINT,
     // ZUL.NCOPIAS from the choice; a cancel empties ZUL.PROCESO and sets
-    // GlobalRequest to 2. The dialog starts from the session's last choice,
-    // or the one kept in the settings (section [Salida]) from an earlier run.
+    // GlobalRequest to 2. The dialog starts from the session's last
+    // destination, printer and copies, or those kept in the settings
+    // (section [Salida]) from an earlier run; the base path is the report's
+    // own (ZUL.PROCESO): the one it used last, else its name in the user's
+    // documents folder. A choice whose output files exist is taken only when
+    // the user agrees to replace them (or choice.replace says so); else the
+    // dialog opens again for another name.
     void O_GETDEV();
+    // The files the output of a choice is written to: the PDF ("Disco"), the
+    // text export ("Archivo"), the page list and the first page copy
+    // ("MetaFile", "Email"); none for the others.
+    static std::vector<std::string> outputFiles(const ui::DeviceChoice &choice);
 
     // Counts one rendered page (position 1..pages of `file`).
     void CONTEOPAGINAS(const std::string &file, int32_t pages, int32_t position);

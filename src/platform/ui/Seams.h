@@ -40,6 +40,9 @@ struct DeviceChoice {
     std::string path;          // base path of the output files
     std::string printer;
     int copies = 1;
+    // The caller already agreed to replace the output files that exist
+    // (the batch tool's --overwrite): no question is asked.
+    bool replace = false;
 };
 
 // Target and file of an export.

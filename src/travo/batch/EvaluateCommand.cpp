@@ -1,4 +1,4 @@
-// evaluate (--from NRO --to NRO | --criteria "NAME=FROM..TO"...) [--pdf FILE] [--export FILE]:
+// evaluate (--from NRO --to NRO | --criteria "NAME=FROM..TO"...) [--pdf FILE] [--export FILE] [--overwrite]:
 // WinRptCTZev's "Aceptar" headless: the launcher's filter over the range or
 // the criteria, the comparison report RptCTZev to a PDF file and/or the
 // text export file (FILE.syt; a FILE ending in ".syt" is taken as it is),
@@ -27,6 +27,7 @@ int run(CommandContext &ctx)
     std::optional<std::string> to = ctx.args.value("--to");
     std::optional<std::string> pdf = ctx.args.value("--pdf");
     std::optional<std::string> exportFile = ctx.args.value("--export");
+    const bool overwrite = ctx.args.flag("--overwrite");
     std::string error;
     bool criteria = false;
     if (!readCriteria(ctx, &criteria, &error) || !ctx.args.finish(&error))
@@ -37,7 +38,7 @@ int run(CommandContext &ctx)
         return ctx.usage("evaluate lleva --from NRO y --to NRO");
     if ((pdf && pdf->empty()) || (exportFile && exportFile->empty()))
         return ctx.usage("--pdf y --export llevan el nombre de un archivo");
-    if (std::string refusal = outputFilesRefusal(pdf, exportFile); !refusal.empty())
+    if (std::string refusal = outputFilesRefusal(pdf, exportFile, overwrite); !refusal.empty())
         return ctx.usage(refusal);
 
     std::unique_ptr<QGuiApplication> app = reportApplication();
@@ -73,7 +74,8 @@ int run(CommandContext &ctx)
 }
 
 RegisterCommand reg({"evaluate",
-                     "evaluate (--from NRO --to NRO | --criteria \"NAME=FROM..TO\"... | --criteria-set NOMBRE) [--pdf FILE] [--export FILE]",
+                     "evaluate (--from NRO --to NRO | --criteria \"NAME=FROM..TO\"... | --criteria-set NOMBRE) [--pdf FILE] [--export FILE] "
+                     "[--overwrite]",
                      "Evalúa las cotizaciones respondidas: imprime la comparación de ofertas (PDF y/o archivo de "
                      "texto) y las pasa a Evaluada",
                      run});

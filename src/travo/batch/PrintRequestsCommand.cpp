@@ -1,5 +1,5 @@
 // print-requests [--reprint] [--criteria "NAME=FROM..TO"]... [--page-per-quotation]
-//                [--format CODE] [--pdf FILE] [--export FILE]:
+//                [--format CODE] [--pdf FILE] [--export FILE] [--overwrite]:
 // WinRptCTZfmto's "Aceptar" headless: first printing (blank status) or a
 // reprint (status "1" and above), the criteria, the request report rptCTZ
 // or the format library CODE, output to a PDF file and/or the text export
@@ -31,6 +31,7 @@ int run(CommandContext &ctx)
     std::optional<std::string> format = ctx.args.value("--format");
     std::optional<std::string> pdf = ctx.args.value("--pdf");
     std::optional<std::string> exportFile = ctx.args.value("--export");
+    const bool overwrite = ctx.args.flag("--overwrite");
     std::string error;
     bool criteria = false;
     if (!readCriteria(ctx, &criteria, &error) || !ctx.args.finish(&error))
@@ -43,7 +44,7 @@ int run(CommandContext &ctx)
         return ctx.usage("con --format, la salida es --pdf o --export, no ambas");
     if (!pdf && !exportFile)
         return ctx.usage("print-requests lleva --pdf ARCHIVO y/o --export ARCHIVO");
-    if (std::string refusal = outputFilesRefusal(pdf, exportFile); !refusal.empty())
+    if (std::string refusal = outputFilesRefusal(pdf, exportFile, overwrite); !refusal.empty())
         return ctx.usage(refusal);
 
     host::Session &s = ctx.session;
@@ -105,7 +106,7 @@ int run(CommandContext &ctx)
 
 RegisterCommand reg({"print-requests",
                      "print-requests [--reprint] [--criteria \"NAME=FROM..TO\"... | --criteria-set NOMBRE] [--page-per-quotation] "
-                     "[--format CODE] [--pdf FILE] [--export FILE]",
+                     "[--format CODE] [--pdf FILE] [--export FILE] [--overwrite]",
                      "Imprime las solicitudes de cotización (solo las de estado blanco, o con --reprint las ya "
                      "impresas) a PDF y/o archivo de texto y las marca Impresa",
                      run});

@@ -27,21 +27,24 @@ std::string exportBase(std::string file)
     return file;
 }
 
-std::string outputFileRefusal(const std::string &option, const std::string &file)
+std::string outputFileRefusal(const std::string &option, const std::string &file, bool overwrite)
 {
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec))
         return option + " lleva el nombre de un archivo; " + file + " es una carpeta";
+    if (!overwrite && std::filesystem::exists(file, ec))
+        return "el archivo " + file + " ya existe; para reemplazarlo agregue --overwrite";
     return {};
 }
 
-std::string outputFilesRefusal(const std::optional<std::string> &pdf, const std::optional<std::string> &exportFile)
+std::string outputFilesRefusal(const std::optional<std::string> &pdf, const std::optional<std::string> &exportFile,
+                               bool overwrite)
 {
     if (pdf)
-        if (std::string refusal = outputFileRefusal("--pdf", *pdf); !refusal.empty())
+        if (std::string refusal = outputFileRefusal("--pdf", *pdf, overwrite); !refusal.empty())
             return refusal;
     if (exportFile)
-        return outputFileRefusal("--export", exportBase(*exportFile) + ".syt");
+        return outputFileRefusal("--export", exportBase(*exportFile) + ".syt", overwrite);
     return {};
 }
 
@@ -49,6 +52,7 @@ ui::DeviceChoice reportDevice(const std::optional<std::string> &pdf, const std::
 {
     ui::DeviceChoice device;
     device.copies = 1;
+    device.replace = true;
     if (exportFile) {
         device.destination = "Archivo";
         device.path = exportBase(*exportFile);

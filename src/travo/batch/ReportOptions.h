@@ -20,14 +20,17 @@ std::unique_ptr<QGuiApplication> reportApplication();
 std::string exportBase(std::string file);
 
 // The refusal of an output file the report could not write (a folder given
-// for a file), told before anything runs; empty when the name may be used.
-std::string outputFileRefusal(const std::string &option, const std::string &file);
+// for a file) or would replace without `overwrite` (--overwrite), told
+// before anything runs; empty when the name may be used.
+std::string outputFileRefusal(const std::string &option, const std::string &file, bool overwrite);
 // The first refusal of --pdf FILE and --export FILE (FILE.syt); empty when both may be used.
-std::string outputFilesRefusal(const std::optional<std::string> &pdf, const std::optional<std::string> &exportFile);
+std::string outputFilesRefusal(const std::optional<std::string> &pdf, const std::optional<std::string> &exportFile,
+                               bool overwrite);
 
 // The device of a report command: the text export when --export is given
 // (a PDF asked for besides is the report's to add), else the PDF file, else
-// the preview.
+// the preview. Its files were checked by outputFilesRefusal: the report
+// asks nothing before replacing them.
 ui::DeviceChoice reportDevice(const std::optional<std::string> &pdf, const std::optional<std::string> &exportFile);
 
 // What a report wrote, for the command's line: "; PDF: FILE (N páginas)"

@@ -39,6 +39,7 @@ TEST_F(DeviceTest, theChoiceLandsInTheUserSettings)
 
     // A later run of the program starts from the choice kept in the settings.
     host::Session other(db::Connection::open("sqlite::memory:"));
+    other.ZUL.PROCESO = "travo:RptCTZev";
     host::output::OutputServices again(other, seams, &ini);
     again.O_GETDEV();
     ASSERT_EQ(seams.devicesAsked.size(), 3u);
@@ -46,6 +47,91 @@ TEST_F(DeviceTest, theChoiceLandsInTheUserSettings)
     EXPECT_EQ(seams.devicesAsked[2].path, c.path);
     EXPECT_EQ(seams.devicesAsked[2].printer, "PDF");
     EXPECT_EQ(seams.devicesAsked[2].copies, 3);
+}
+
+// Each report proposes its own base path: after printing the requests to a
+// PDF, the evaluation does not offer that file to be written over.
+TEST_F(DeviceTest, eachReportProposesItsOwnBasePath)
+{
+    session->ZUL.PROCESO = "travo:rptCTZ";
+    ui::DeviceChoice disco;
+    disco.destination = "Disco";
+    disco.path = path("solicitud.pdf").toStdString();
+    seams.deviceAnswers.push_back(disco);
+    services->O_GETDEV();
+    ASSERT_EQ(session->ZUL.TMPFILE.clipped(), disco.path);
+
+    session->ZUL.PROCESO = "travo:RptCTZev";
+    services->O_GETDEV();
+    session->ZUL.PROCESO = "travo:rptCTZ";
+    services->O_GETDEV();
+    ASSERT_EQ(seams.devicesAsked.size(), 3u);
+    EXPECT_NE(seams.devicesAsked[1].path, disco.path);
+    EXPECT_TRUE(QString::fromStdString(seams.devicesAsked[1].path).endsWith("/travo_RptCTZev") ||
+                seams.devicesAsked[1].path.empty())
+        << seams.devicesAsked[1].path;
+    EXPECT_EQ(seams.devicesAsked[2].path, disco.path) << "each report's own, as it used it last";
+}
+
+// A choice whose output files exist is taken only when the user agrees to
+// replace them; declined, the dialog opens again (here: cancelled), and the
+// file is as it was.
+TEST_F(DeviceTest, anExistingOutputIsReplacedOnlyWhenTheUserSaysSo)
+{
+    const struct {
+        const char *destination;
+        const char *path;
+        const char *existing;
+    } cases[] = {
+        {"Disco", "informe.pdf", "informe.pdf"},
+        {"Archivo", "informe", "informe.syt"},
+        {"MetaFile", "informe", "informe.wsy"},
+        {"Email", "informe", "informe001.wmf"},
+    };
+    session->ZUL.PROCESO = "travo:RptCTZev";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.destination);
+        seams.clearRecord();
+        const QString existing = path(c.existing);
+        {
+            QFile f(existing);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("anterior");
+        }
+        ui::DeviceChoice choice;
+        choice.destination = c.destination;
+        choice.path = path(c.path).toStdString();
+
+        // Declined: asked again, then cancelled.
+        seams.deviceAnswers.push_back(choice);
+        seams.answers.push_back(ui::No);
+        services->O_GETDEV();
+        ASSERT_EQ(seams.messages.size(), 1u);
+        EXPECT_EQ(seams.messages[0].text, "El archivo " + existing.toStdString() + " ya existe.|¿Desea reemplazarlo?");
+        EXPECT_EQ(seams.messages[0].buttons, ui::Yes | ui::No);
+        EXPECT_EQ(seams.messages[0].defaultButton, ui::No);
+        EXPECT_EQ(seams.devicesAsked.size(), 2u);
+        EXPECT_EQ(session->ZUL.PROCESO.clipped(), "");
+        EXPECT_EQ(outputtest::readFile(existing), "anterior");
+
+        // Agreed: taken.
+        session->ZUL.PROCESO = "travo:RptCTZev";
+        session->GlobalRequest = 0;
+        seams.deviceAnswers.push_back(choice);
+        seams.answers.push_back(ui::Yes);
+        services->O_GETDEV();
+        EXPECT_EQ(session->ZUL.PROCESO.clipped(), "travo:RptCTZev");
+        EXPECT_EQ(session->ZUL.TMPFILE.clipped(), choice.path);
+
+        // Agreed beforehand (the batch tool's --overwrite): no question.
+        seams.clearRecord();
+        choice.replace = true;
+        seams.deviceAnswers.push_back(choice);
+        services->O_GETDEV();
+        EXPECT_TRUE(seams.messages.empty());
+        EXPECT_EQ(session->ZUL.PROCESO.clipped(), "travo:RptCTZev");
+        QFile::remove(existing);
+    }
 }
 
 TEST_F(DeviceTest, theFirstBasePathIsInTheUsersOwnFolders)
@@ -93,7 +179,7 @@ TEST_F(DeviceTest, dialogWorksByKeyboard)
     ui::DeviceChoice c = d.choice();
     EXPECT_EQ(c.destination, "Disco");
     EXPECT_EQ(c.copies, 2);
-    EXPECT_EQ(c.path, start.path);
+    EXPECT_EQ(c.path, start.path + ".pdf") << "the PDF's name gets its extension";
 
     host::output::DeviceDialog other(start);
     other.show();

@@ -126,6 +126,19 @@ TEST_F(TableExportFiles, winexpexcelOffersTheTargetsAndWritesTheChosenOne)
     EXPECT_EQ(readFile(QString::fromStdString(target + ".txt")), "Tercero;Total\r\nP1;180.00\r\n");
     ASSERT_FALSE(seams.messages.empty());
     EXPECT_EQ(seams.messages.back().text, "Se exportaron 1 filas a|" + target + ".txt");
+
+    // The file exists now: replaced only when the user says so.
+    seams.clearRecord();
+    for (ui::Button answer : {ui::No, ui::Yes}) {
+        rows[0].C[0] = answer == ui::No ? "P2" : "P3";
+        seams.exportAnswers.push_back(ascii);
+        seams.answers.push_back(answer);
+        services->WINEXPEXCEL(headers, rows, params, 0, "Report the CTZ", target, 0, 1);
+    }
+    ASSERT_GE(seams.messages.size(), 2u);
+    EXPECT_EQ(seams.messages[0].text, "El archivo " + target + ".txt ya existe.|¿Desea reemplazarlo?");
+    EXPECT_EQ(seams.messages[0].defaultButton, ui::No);
+    EXPECT_EQ(readFile(QString::fromStdString(target + ".txt")), "Tercero;Total\r\nP3;180.00\r\n");
 }
 
 } // namespace

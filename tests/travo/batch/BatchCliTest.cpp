@@ -224,6 +224,38 @@ TEST_F(BatchCliTest, anOutputThatCannotBeWrittenFailsAndMarksNothing)
     EXPECT_EQ(run("--db " + url_ + " --user ADMIN quotations").out, before);
 }
 
+// A report's file that exists is replaced only with --overwrite: without
+// it the command is refused before anything runs, the file untouched and
+// nothing marked.
+TEST_F(BatchCliTest, anExistingOutputIsReplacedOnlyWithOverwrite)
+{
+    ASSERT_EQ(run("--db " + url_ + " init --demo").code, 0);
+    const fs::path pdf = dir_ / "solicitud.pdf";
+    const fs::path syt = dir_ / "solicitud.syt";
+    std::ofstream(pdf) << "anterior\n";
+    std::ofstream(syt) << "anterior\n";
+    const std::string before = run("--db " + url_ + " --user ADMIN quotations").out;
+    const std::string print = "--db " + url_ + " --user ADMIN print-requests --criteria NroCotizacion=00000001..00000001 ";
+    for (const std::string &output : {"--pdf " + pdf.string(), "--export " + (dir_ / "solicitud").string()}) {
+        Result refused = run(print + output);
+        EXPECT_EQ(refused.code, 2) << output << "\n" << refused.err;
+        EXPECT_NE(refused.err.find("ya existe; para reemplazarlo agregue --overwrite"), std::string::npos)
+            << refused.err;
+    }
+    std::ifstream old(pdf);
+    std::string first;
+    std::getline(old, first);
+    EXPECT_EQ(first, "anterior");
+    EXPECT_EQ(run("--db " + url_ + " --user ADMIN quotations").out, before);
+
+    Result replaced = run(print + "--pdf " + pdf.string() + " --overwrite");
+    EXPECT_EQ(replaced.code, 0) << replaced.err;
+    std::ifstream now(pdf);
+    std::string head(5, '\0');
+    now.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+}
+
 // Generation on a read-only file: each order's numbering is told (as the
 // window tells it), captioned without the blank the caption starts with,
 // then the failure; the deletion's failure names its order.

@@ -106,7 +106,7 @@ TEST_P(BatchCommandsTest, evaluateWritesThePdfAndTheExportAndAdvancesTheStatuses
     EXPECT_EQ(status("C3"), "2");
     EXPECT_EQ(flag("C1", "0001"), "3");
 
-    Result again = batch({"evaluate", "--from", "00000001", "--to", "00000002", "--pdf", pdf});
+    Result again = batch({"evaluate", "--from", "00000001", "--to", "00000002", "--pdf", pdf, "--overwrite"});
     EXPECT_EQ(again.code, 1);
     EXPECT_NE(again.err.find("Atencion: No existen cotizaciones para Evaluar"), std::string::npos) << again.err;
 

@@ -198,6 +198,7 @@ TEST_F(ReportOutputTest, archivoRecreatesTheTextFileEvenWhenNothingPrints)
         old.write("viejo\n");
     }
     answerDevice("archivo");
+    seams.answers.push_back(ui::Yes);   // to replace it
     {
         ReportOutput out(*session, module, ReportOutput::evaluation());
         ASSERT_TRUE(out.start());
@@ -208,6 +209,7 @@ TEST_F(ReportOutputTest, archivoRecreatesTheTextFileEvenWhenNothingPrints)
     EXPECT_EQ(readAll(base + ".syt"), "");
 
     answerDevice("Archivo");
+    seams.answers.push_back(ui::Yes);
     ReportOutput out(*session, module, ReportOutput::evaluation());
     ASSERT_TRUE(out.start());
     run(out, 2);
