@@ -11,16 +11,20 @@
 
 #include "travo/batch/Command.h"
 
+#include "host/security/Security.h"
 #include "host/session/Session.h"
 #include "platform/date/Date.h"
 #include "platform/text/Picture.h"
 #include "platform/text/Text.h"
 #include "platform/ui/FormBinding.h"
 #include "travo/data/StateCodes.h"
+#include "travo/responses/FieldSecurity.h"
 #include "travo/responses/ResponseEntry.h"
 #include "travo/responses/ResponseRules.h"
 #include "travo/responses/ResponseTransaction.h"
 #include "travo/responses/RowSave.h"
+
+#include <map>
 
 namespace travo::batch {
 namespace {
@@ -110,6 +114,53 @@ bool save(CommandContext &ctx, ui::FormRequest &request, file::FileManager &fm, 
     return false;
 }
 
+// The field-level security of the form the answer stands for, over the
+// form's fields (`secured`), as the form applies it when it opens: rights
+// that close the form store nothing; a field hidden, disabled or
+// change-only (on a change) cannot be set; a required one must hold a
+// value once the answer is in the buffer. `given` maps the fields the
+// answer sets to their options, `values` gives each field's buffer value.
+// False (told, the field named) on a refusal.
+bool fieldRightsAllow(CommandContext &ctx, const std::string &caption, const SecuredFields &secured,
+                      uint8_t request, const std::map<std::string, std::string> &given,
+                      const std::map<std::string, ui::Field> &values)
+{
+    host::Session &s = ctx.session;
+    host::DbSecurity security(s, ctx.seams);
+    const FieldRights rights = readFieldRights(security, s.ZUL, secured.table, secured.controls(), request);
+    const std::string user = s.ZUL.USUARIO.clipped();
+    if (rights.closed) {
+        refuse(ctx, std::string("La seguridad de campos de ") + secured.table + " cierra " + caption +
+                        " para el usuario " + user + ": no se guarda nada",
+               caption);
+        return false;
+    }
+    for (std::size_t k = 0; k < secured.fields.size(); ++k) {
+        const SecuredField &f = secured.fields[k];
+        const FieldDecision &d = rights.decisions[k];
+        const std::string name = (d.prompt.empty() ? std::string(f.label) : d.prompt) + " (" + f.control + ")";
+        auto option = given.find(f.control);
+        if (option != given.end() && !fieldSettable(d)) {
+            const char *why = d.action == FieldDecision::Action::Hide      ? "está oculto"
+                              : d.action == FieldDecision::Action::Disable ? "está deshabilitado"
+                                                                           : "solo se puede dar al adicionar";
+            refuse(ctx, "El campo " + name + " " + why + " para el usuario " + user + ": " + option->second +
+                            " no se puede dar; no se guarda nada",
+                   caption);
+            return false;
+        }
+        auto value = values.find(f.control);
+        if (d.action == FieldDecision::Action::Required && value != values.end() && value->second.empty()) {
+            refuse(ctx, "El campo " + name + " es obligatorio" +
+                            (option != given.end() ? " y " + option->second + " no le da valor" : std::string()) +
+                            ": no se guarda nada",
+                   caption);
+            return false;
+        }
+    }
+    return true;
+}
+
 int answerHeader(CommandContext &ctx, const std::string &typed)
 {
     host::Session &s = ctx.session;
@@ -120,7 +171,7 @@ int answerHeader(CommandContext &ctx, const std::string &typed)
     if (const db::DayNumber *d = std::get_if<db::DayNumber>(&*r.value))
         day = d->days;
     if (day == 0)
-        return refuse(ctx, "Falta la fecha de respuesta (día.mes.año)");
+        return refuse(ctx, std::string(ResponseRules::kResponseDateNeeded) + " (--response-date DD.MM.AAAA)");
     const host::CTZRecord before = s.rec.CTZ;
     RowSnapshot asRead(s.rec.CTZ);
     // The header and the status rule it triggers are stored together.
@@ -129,7 +180,20 @@ int answerHeader(CommandContext &ctx, const std::string &typed)
         return refuse(ctx, ResponseTransaction::refusal("la respuesta", tx.error()));
     ui::FormRequest request(s.Access.CTZ, ui::Request::Change);
     request.open();
-    s.rec.CTZ.F_RESPUESTA = day;
+    host::CTZRecord &q = s.rec.CTZ;
+    q.F_RESPUESTA = day;
+    if (!fieldRightsAllow(ctx, kCaption, headerSecuredFields(), ui::Request::Change,
+                          {{"?CTZ:F_RESPUESTA", "--response-date"}},
+                          {{"?CTZ:F_RESPUESTA", ui::fieldOf(q.F_RESPUESTA)},
+                           {"?CTZ:F_VALIDEZ", ui::fieldOf(q.F_VALIDEZ)},
+                           {"?CTZ:F_CIERRE", ui::fieldOf(q.F_CIERRE)},
+                           {"?CTZ:VIA", ui::fieldOf(q.VIA)},
+                           {"?CTZ:COMPRADOR", ui::fieldOf(q.COMPRADOR)},
+                           {"?CTZ:FORMAPAGO", ui::fieldOf(q.FORMAPAGO)},
+                           {"?CTZ:DIAS_DSCTO", ui::fieldOf(q.DIAS_DSCTO)},
+                           {"?CTZ:PORC_DSCTO", ui::fieldOf(q.PORC_DSCTO)},
+                           {"?CTZ:TASA_MORA", ui::fieldOf(q.TASA_MORA)}}))
+        return kFailed;
     if (!save(ctx, request, s.Access.CTZ, asRead))
         return kFailed;
     ResponseRules rules(s, ctx.seams);
@@ -199,6 +263,23 @@ int answerItem(CommandContext &ctx, const ItemAnswer &a)
         i.MONEDA_OFR = text::upper(text::clip(*a.currency));
     if (a.days)
         i.DIAS_ENTR = int32_t(days);
+    std::map<std::string, std::string> given = {{"?CTZI:Q_OFRECIDA", "--qty"}, {"?CTZI:PCIO_UNT_OFR", "--price"}};
+    if (a.unit)
+        given["?CTZI:UND_OFR"] = "--unit";
+    if (a.currency)
+        given["?CTZI:MONEDA_OFR"] = "--currency";
+    if (a.days)
+        given["?CTZI:DIAS_ENTR"] = "--days";
+    if (!fieldRightsAllow(ctx, kItemCaption, itemSecuredFields(), ui::Request::Change, given,
+                          {{"?CTZI:Q_OFRECIDA", ui::fieldOf(i.Q_OFRECIDA)},
+                           {"?CTZI:UND_OFR", ui::fieldOf(i.UND_OFR)},
+                           {"?CTZI:PCIO_UNT_OFR", ui::fieldOf(i.PCIO_UNT_OFR)},
+                           {"?CTZI:MONEDA_OFR", ui::fieldOf(i.MONEDA_OFR)},
+                           {"?CTZI:DIAS_ENTR", ui::fieldOf(i.DIAS_ENTR)},
+                           {"?CTZI:N_BULTOS", ui::fieldOf(i.N_BULTOS)},
+                           {"?CTZI:KG_BRUTOS", ui::fieldOf(i.KG_BRUTOS)},
+                           {"?CTZI:KG_NETOS", ui::fieldOf(i.KG_NETOS)}}))
+        return kFailed;
     if (!save(ctx, request, s.Access.CTZI, asRead))
         return kFailed;
     ResponseRules rules(s, ctx.seams);
@@ -232,6 +313,8 @@ int answerCost(CommandContext &ctx, const std::string &imputation, const std::st
     if (dbcr && kind != "DB" && kind != "CR")
         return refuse(ctx, "--dbcr es DB o CR, no " + *dbcr);
     ResponseEntry entry(s);
+    if (text::clip(imputation).empty() && cost == 0)
+        return refuse(ctx, ResponseRules::kCostLineEmpty, kCostCaption);
     if (text::clip(imputation).empty() || !entry.findImputation(text::upper(imputation)))
         return refuse(ctx, "La imputación " + text::clip(imputation) +
                                " no existe en la tabla de Imputaciones de la compañía " + s.GLO.CIAUSR.clipped());
@@ -253,6 +336,12 @@ int answerCost(CommandContext &ctx, const std::string &imputation, const std::st
     c.IMPUTACION = imputationCode;
     c.COSTO = cost;
     c.DBCR = kind;
+    if (!fieldRightsAllow(ctx, kCostCaption, costSecuredFields(), ui::Request::Insert,
+                          {{"?CTZC:IMPUTACION", "--cost"}, {"?CTZC:COSTO", "--amount"}},
+                          {{"?CTZC:ITEM_CTZC", ui::fieldOf(c.ITEM_CTZC)},
+                           {"?CTZC:IMPUTACION", ui::fieldOf(c.IMPUTACION)},
+                           {"?CTZC:COSTO", ui::fieldOf(c.COSTO)}}))
+        return kFailed;
     if (!request.complete()) {
         // A refused write has been told by the file manager's error sink.
         if (s.Access.CTZC.errorSink())

@@ -1,6 +1,7 @@
 #include "travo/responses/FrmCTZC.h"
 
 #include "travo/responses/ResponseEntry.h"
+#include "travo/responses/ResponseRules.h"
 
 #include <QDialog>
 #include <QFormLayout>
@@ -13,7 +14,7 @@
 namespace travo {
 
 FrmCTZC::FrmCTZC(host::Session &s, Module &m)
-    : ResponseForm(s, m, "TravO:FrmCTZC", s.Access.CTZC, "CTZI")
+    : ResponseForm(s, m, "TravO:FrmCTZC", s.Access.CTZC, costSecuredFields().table)
 {
 }
 
@@ -132,6 +133,16 @@ std::vector<ResponseForm::CodeField> FrmCTZC::codeFields()
         return session().rec.IPF.IMPUTACION.clipped();
     };
     return {f};
+}
+
+bool FrmCTZC::valuesAccepted()
+{
+    const host::CTZCRecord &c = session().rec.CTZC;
+    if (!c.IMPUTACION.clipped().empty() || c.COSTO != 0)
+        return true;
+    seams().message(ResponseRules::kCostLineEmpty, "Revise", ui::Icon::Exclamation, ui::Ok);
+    select(isHidden("?CTZC:IMPUTACION") || isDisabled("?CTZC:IMPUTACION") ? "?CTZC:COSTO" : "?CTZC:IMPUTACION");
+    return false;
 }
 
 TRAVO_REGISTER_PROCEDURE(FrmCTZC)

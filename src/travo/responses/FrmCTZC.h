@@ -4,6 +4,7 @@
 // of the quotation's lines plus one), its imputation (checked against the
 // company's imputations, SLCIPFCT offered) and its amount.
 
+#include "travo/responses/FieldSecurity.h"
 #include "travo/responses/ResponseForm.h"
 
 namespace travo {
@@ -24,11 +25,9 @@ protected:
     {
         return {"?CTZC:ITEM_CTZC", "?CTZC:IMPUTACION", "?CallLookup", "?CTZC:COSTO", "?OK", "?Cancel", "?Help"};
     }
-    std::vector<std::string> securedFields() const override
-    {
-        return {"?CTZC:ITEM_CTZC", "?CTZC:IMPUTACION", "?CTZC:COSTO"};
-    }
+    std::vector<std::string> securedFields() const override { return costSecuredFields().controls(); }
     std::vector<CodeField> codeFields() override;
+    bool valuesAccepted() override;
 
 private:
     void showDescription();

@@ -15,7 +15,7 @@
 namespace travo {
 
 FrmCTZIrpt::FrmCTZIrpt(host::Session &s, Module &m)
-    : ResponseForm(s, m, "travo:FrmCTZIrpt", s.Access.CTZI, "CTZI")
+    : ResponseForm(s, m, "travo:FrmCTZIrpt", s.Access.CTZI, itemSecuredFields().table)
 {
 }
 

@@ -5,6 +5,7 @@
 // catalogues (BRWUNI, BRWMND offered). The form stores the item only; the
 // responses browse moves its award flag afterwards.
 
+#include "travo/responses/FieldSecurity.h"
 #include "travo/responses/ResponseForm.h"
 
 namespace travo {
@@ -26,11 +27,7 @@ protected:
                 "?CallLookup:2",    "?CTZI:DIAS_ENTR", "?CTZI:N_BULTOS", "?CTZI:KG_BRUTOS",    "?CTZI:KG_NETOS",
                 "?OK",              "?Cancel",         "?Help"};
     }
-    std::vector<std::string> securedFields() const override
-    {
-        return {"?CTZI:Q_OFRECIDA", "?CTZI:UND_OFR",  "?CTZI:PCIO_UNT_OFR", "?CTZI:MONEDA_OFR",
-                "?CTZI:DIAS_ENTR",  "?CTZI:N_BULTOS", "?CTZI:KG_BRUTOS",    "?CTZI:KG_NETOS"};
-    }
+    std::vector<std::string> securedFields() const override { return itemSecuredFields().controls(); }
     std::vector<CodeField> codeFields() override;
     bool afterStore() override;
 };

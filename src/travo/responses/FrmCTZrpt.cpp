@@ -21,7 +21,9 @@
 
 namespace travo {
 
-FrmCTZrpt::FrmCTZrpt(host::Session &s, Module &m) : ResponseForm(s, m, "travo:FrmCTZrpt", s.Access.CTZ, "CTZ") {}
+FrmCTZrpt::FrmCTZrpt(host::Session &s, Module &m) : ResponseForm(s, m, "travo:FrmCTZrpt", s.Access.CTZ, headerSecuredFields().table)
+{
+}
 
 FrmCTZrpt::~FrmCTZrpt() = default;
 
@@ -267,6 +269,15 @@ bool FrmCTZrpt::afterStore()
 {
     // The status rule of an answered header.
     return ResponseRules(session(), seams()).afterHeader(session().rec.CTZ.CNSCTZ.str());
+}
+
+bool FrmCTZrpt::valuesAccepted()
+{
+    if (session().rec.CTZ.F_RESPUESTA != 0)
+        return true;
+    seams().message(ResponseRules::kResponseDateNeeded, "Revise", ui::Icon::Exclamation, ui::Ok);
+    select("?CTZ:F_RESPUESTA");
+    return false;
 }
 
 TRAVO_REGISTER_PROCEDURE(FrmCTZrpt)

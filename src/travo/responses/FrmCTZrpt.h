@@ -6,6 +6,7 @@
 // empty response date is proposed as today. Only a change (or a view) of
 // an existing quotation: insert and delete requests are refused.
 
+#include "travo/responses/FieldSecurity.h"
 #include "travo/responses/ResponseForm.h"
 
 #include "platform/ui/Browse.h"
@@ -41,12 +42,9 @@ protected:
                 "?CTZ:FORMAPAGO",   "?CallLookup",   "?CTZ:DIAS_DSCTO", "?CTZ:PORC_DSCTO", "?CTZ:TASA_MORA",
                 "?Insert",          "?Change",       "?Delete",         "?OK",        "?Cancel"};
     }
-    std::vector<std::string> securedFields() const override
-    {
-        return {"?CTZ:F_RESPUESTA", "?CTZ:F_VALIDEZ",  "?CTZ:F_CIERRE",   "?CTZ:VIA",      "?CTZ:COMPRADOR",
-                "?CTZ:FORMAPAGO",   "?CTZ:DIAS_DSCTO", "?CTZ:PORC_DSCTO", "?CTZ:TASA_MORA"};
-    }
+    std::vector<std::string> securedFields() const override { return headerSecuredFields().controls(); }
     std::vector<CodeField> codeFields() override;
+    bool valuesAccepted() override;
     bool afterStore() override;
 
 private:

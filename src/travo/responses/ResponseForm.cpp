@@ -274,6 +274,8 @@ bool ResponseForm::complete()
         select(name);
         return false;
     }
+    if (!valuesAccepted())
+        return false;
     if (!save())
         return false;
     close(ui::RequestCompleted);

@@ -81,6 +81,9 @@ protected:
     // Insert, just before the row is added, under the lock of its
     // quotation's row.
     virtual void beforeInsert() {}
+    // OK, once the values are read and the required ones are there: false
+    // (told, the focus on the field) refuses to store the row as it stands.
+    virtual bool valuesAccepted() { return true; }
     // Once the row is stored, in the same transaction: the rules the row
     // triggers. False (told) stores nothing of it all.
     virtual bool afterStore() { return true; }

@@ -53,6 +53,13 @@ public:
     static std::string quotationFilterSql();
 
     static constexpr const char *kFailureCaption = "Respuestas a Cotizaciones";
+    // Why a response header is not stored without its date.
+    static constexpr const char *kResponseDateNeeded =
+        "Falta la fecha de respuesta: sin ella no se pueden responder los items ni los costos de la Cotización, "
+        "y la respuesta no se guarda.";
+    // Why a cost line with neither imputation nor amount is not stored.
+    static constexpr const char *kCostLineEmpty =
+        "Una línea de costo lleva su imputación o su valor: esta no lleva ninguno y no se guarda.";
 
 private:
     // The rules on the stored rows. With `write` false they only read and

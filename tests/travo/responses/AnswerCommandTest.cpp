@@ -3,6 +3,8 @@
 #include "ResponsesFixture.h"
 #include "support/SignOnRows.h"
 
+#include "platform/date/Date.h"
+
 #include <QProcess>
 #include <QStringList>
 
@@ -227,6 +229,8 @@ TEST_P(AnswerCommandTest, valuesTheFieldsCannotHoldAreRefused)
          "El valor \"1.5\" tiene decimales y este campo lleva números enteros."},
         {{"--item", "0001", "--qty", "5.000", "--price", "10"}, "tiene 3 decimales y este campo lleva 2"},
         {{"--cost", "FLETE", "--amount", "5.000"}, "tiene 3 decimales y este campo lleva 2"},
+        {{"--cost", "", "--amount", "0"}, "Una línea de costo lleva su imputación o su valor"},
+        {{"--response-date", ""}, "Falta la fecha de respuesta: sin ella no se pueden responder los items"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -238,11 +242,81 @@ TEST_P(AnswerCommandTest, valuesTheFieldsCannotHoldAreRefused)
         EXPECT_EQ(i.PCIO_UNT_OFR, 12.5);
         EXPECT_EQ(i.DIAS_ENTR, 15);
         EXPECT_EQ(i.ADJUDICADO.str(), "2");
+        EXPECT_EQ(quote("Q1").F_RESPUESTA, 80010);
     }
     EXPECT_EQ(costLines(), 0);
     Result r = batch({"answer", "00000001", "--item", "0001", "--qty", "0", "--price", "0"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(item("Q1", "0001").ADJUDICADO.str(), "1");
+}
+
+// The field rights of the response forms hold in answer as well: a field
+// the form would show hidden, disabled or (on a change) change-only is not
+// set, a required one must hold a value, and rights that close the form
+// store nothing. A refusal names the field.
+TEST_P(AnswerCommandTest, fieldRightsOfTheFormsHoldInAnswer)
+{
+    addCatalogues();
+    addQuote("Q1", "00000001", "1");
+    addItem("Q1", "0001", "1", 0);
+    db::Connection &db = session().db();
+    ASSERT_TRUE(db.exec("UPDATE ZUSR SET GRUPO = 'CMP' WHERE USUARIO = 'ADMIN'"));
+    const QStringList offer{"--item", "0001", "--qty", "3", "--price", "1"};
+    const struct Case {
+        const char *name;
+        const char *table;    // ZSFL row: apply, by group
+        const char *close;    // "1": the form closes at once
+        const char *control;  // ZSFC row of the group
+        const char *column;   // its switch set to "1"
+        QStringList args;
+        const char *refusal;  // "" when the answer goes through
+    } cases[] = {
+        {"the brief's two fields", "CTZI", "0", "?CTZI:Q_OFRECIDA", "DESHABILITAR", offer, "?CTZI:Q_OFRECIDA"},
+        {"hidden price", "CTZI", "0", "?CTZI:PCIO_UNT_OFR", "OCULTAR", offer, "?CTZI:PCIO_UNT_OFR"},
+        {"days change-only, given", "CTZI", "0", "?CTZI:DIAS_ENTR", "DESHABCAMBIO", offer + QStringList{"--days", "4"},
+         "?CTZI:DIAS_ENTR"},
+        {"days change-only, not given", "CTZI", "0", "?CTZI:DIAS_ENTR", "DESHABCAMBIO", offer, ""},
+        {"required unit kept", "CTZI", "0", "?CTZI:UND_OFR", "REQUERIDO", offer, ""},
+        {"required unit cleared", "CTZI", "0", "?CTZI:UND_OFR", "REQUERIDO", offer + QStringList{"--unit", ""},
+         "?CTZI:UND_OFR"},
+        {"required weight never keyed", "CTZI", "0", "?CTZI:KG_NETOS", "REQUERIDO", offer, "?CTZI:KG_NETOS"},
+        {"items' form closed", "CTZI", "1", "", "", offer, "CTZI"},
+        {"hidden cost amount", "CTZI", "0", "?CTZC:COSTO", "OCULTAR", QStringList{"--cost", "FLETE", "--amount", "9"},
+         "?CTZC:COSTO"},
+        {"cost change-only, on an insert", "CTZI", "0", "?CTZC:COSTO", "DESHABCAMBIO",
+         QStringList{"--cost", "FLETE", "--amount", "9"}, ""},
+        {"disabled response date", "CTZ", "0", "?CTZ:F_RESPUESTA", "DESHABILITAR",
+         QStringList{"--response-date", "02.12.2025"}, "?CTZ:F_RESPUESTA"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db.exec("DELETE FROM ZSFL") && db.exec("DELETE FROM ZSFC") && db.exec("DELETE FROM CTZC"));
+        ASSERT_TRUE(db.exec("UPDATE CTZI SET Q_OFRECIDA = 0, PCIO_UNT_OFR = 12.5, ADJUDICADO = '1', UND_OFR = 'CJA', "
+                            "KG_NETOS = 0"));
+        ASSERT_TRUE(db.exec("UPDATE CTZ SET STATUS = '1', F_RESPUESTA = ?",
+                            {db::Value(db::DayNumber{date::fromYmd(2025, 12, 1)})}));
+        ASSERT_TRUE(db.exec("INSERT INTO ZSFL (TABLA, APLICAR, USAGRUPO, CERRAR) VALUES (?, '1', '1', ?)",
+                            {std::string(c.table), std::string(c.close)}));
+        if (*c.control) {
+            ASSERT_TRUE(db.exec("INSERT INTO ZSFC (TABLA, CONTROL, GRUPO, PROMPT, DESHABILITAR, NOREQUERIDO, "
+                                "REQUERIDO, OCULTAR, DESHABCAMBIO) VALUES (?, ?, 'CMP', '', '0', '0', '0', '0', '0')",
+                                {std::string(c.table), std::string(c.control)}));
+            ASSERT_TRUE(db.exec(std::string("UPDATE ZSFC SET ") + c.column + " = '1'"));
+        }
+        Result r = batch(QStringList{"answer", "00000001"} + c.args);
+        const host::CTZIRecord i = item("Q1", "0001");
+        if (!*c.refusal) {
+            EXPECT_EQ(r.code, 0) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.err;
+        EXPECT_EQ(i.Q_OFRECIDA, 0);
+        EXPECT_EQ(i.PCIO_UNT_OFR, 12.5);
+        EXPECT_EQ(i.UND_OFR.str(), "CJA");
+        EXPECT_EQ(costLines(), 0);
+        EXPECT_EQ(quote("Q1").F_RESPUESTA, date::fromYmd(2025, 12, 1));
+    }
 }
 
 // A database role that may only read: every answer is refused with the

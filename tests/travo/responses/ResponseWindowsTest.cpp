@@ -128,6 +128,52 @@ TEST_P(ResponseWindowsTest, headerFormProposesTodaySavesItOnOkAndCancelStoresNot
     f.finish();
 }
 
+// The response date is what lets the items and costs be answered: a header
+// is not stored without it, and the form says why.
+TEST_P(ResponseWindowsTest, aHeaderWithoutResponseDateIsNotStored)
+{
+    addQuote("Q1", "00000001", "1");
+    loadQuote("Q1");
+    session().GlobalRequest = ui::Request::Change;
+    travo::FrmCTZrpt f(session(), module);
+    ASSERT_TRUE(f.open());
+    type(f, "?CTZ:F_RESPUESTA", "");
+    type(f, "?CTZ:TASA_MORA", "2.5");
+    click(f, "?OK");
+    EXPECT_TRUE(f.isOpen());
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text, "Falta la fecha de respuesta: sin ella no se pueden responder los items ni los "
+                                      "costos de la Cotización, y la respuesta no se guarda.");
+    EXPECT_TRUE(hasFocus(f, "?CTZ:F_RESPUESTA"));
+    const host::CTZRecord q = quote("Q1");
+    EXPECT_EQ(q.F_RESPUESTA, 80010);
+    EXPECT_EQ(q.TASA_MORA, 0);
+    type(f, "?CTZ:F_RESPUESTA", "02.12.2025");
+    click(f, "?OK");
+    EXPECT_EQ(f.finish(), ui::RequestCompleted);
+    EXPECT_EQ(quote("Q1").TASA_MORA, 2.5);
+}
+
+TEST_P(ResponseWindowsTest, aCostLineWithNeitherImputationNorAmountIsNotStored)
+{
+    addQuote("Q1", "00000001", "1");
+    loadQuote("Q1");
+    session().GlobalRequest = ui::Request::Insert;
+    travo::FrmCTZC f(session(), module);
+    ASSERT_TRUE(f.open());
+    click(f, "?OK");
+    EXPECT_TRUE(f.isOpen());
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text,
+              "Una línea de costo lleva su imputación o su valor: esta no lleva ninguno y no se guarda.");
+    EXPECT_EQ(count("CTZC"), 0);
+    // An amount alone is a line.
+    type(f, "?CTZC:COSTO", "150");
+    click(f, "?OK");
+    EXPECT_EQ(f.finish(), ui::RequestCompleted);
+    EXPECT_EQ(count("CTZC"), 1);
+}
+
 TEST_P(ResponseWindowsTest, headerFormRefusesInsertAndDeleteRequests)
 {
     addQuote("Q1", "00000001", "1");
