@@ -691,6 +691,25 @@ bool Browse::fetchAll()
     return more;
 }
 
+bool Browse::printRest(const std::function<void(const std::vector<QString> &cells)> &each)
+{
+    if (!opened_ || atEnd_ || loading_ || !rows_.hasTail())
+        return !rows_.error();
+    std::vector<QString> cells(rows_.columns().size());
+    loading_ = true;
+    rows_.readRest([&](std::vector<BrowseRows::Row> &batch) {
+        for (const BrowseRows::Row &r : batch) {
+            for (std::size_t c = 0; c < cells.size(); ++c)
+                cells[c] = rows_.cellText(r, int(c));
+            each(cells);
+        }
+    });
+    loading_ = false;
+    atEnd_ = !rows_.error();
+    restoreBuffer();
+    return !rows_.error();
+}
+
 bool Browse::fetchForward()
 {
     if (!opened_ || atEnd_ || loading_ || !rows_.hasTail())

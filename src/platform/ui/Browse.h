@@ -154,6 +154,11 @@ public:
     // list, inside a read transaction so that all of it is one snapshot.
     // False when nothing was left; error() tells a failed read.
     bool fetchAll();
+    // The same read, the rows handed to `each` as their columns' texts
+    // (cellText) instead of being listed, so that memory does not grow with
+    // them: for printing a list too long to keep. False when the read
+    // failed (error()); the list is at its end afterwards.
+    bool printRest(const std::function<void(const std::vector<QString> &cells)> &each);
     bool fetchBackward();
     bool atStart() const { return atStart_; }
     bool atEnd() const { return atEnd_; }

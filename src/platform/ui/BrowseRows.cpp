@@ -352,7 +352,8 @@ void BrowseRows::putLookups()
 // Listed rows in a direction; the last row read (listed or not) becomes the
 // cursor paging goes on from that way.
 bool BrowseRows::read(file::View::Direction dir, file::View::Anchor anchor, const RowValues *from, int want,
-                      std::vector<Row> &out, bool &exhausted, int prefix)
+                      std::vector<Row> &out, bool &exhausted, int prefix,
+                      const std::function<void(std::vector<Row> &)> &take)
 {
     lookupError_ = {};
     const std::size_t start = out.size();
@@ -380,6 +381,10 @@ bool BrowseRows::read(file::View::Direction dir, file::View::Anchor anchor, cons
         if (hooks_.setQueueRecord)
             hooks_.setQueueRecord();
         out.push_back(makeRow(batch[i]));
+        if (take && i + 1 == batch.size()) {
+            take(out);
+            out.clear();
+        }
         return file::View::RowAction::Take;
     };
     RowValues cursor;
@@ -388,6 +393,10 @@ bool BrowseRows::read(file::View::Direction dir, file::View::Anchor anchor, cons
                                       prefix)
                        : view_.walk(dir, anchor, from, std::max(1, want - int(start)),
                                     std::max(pageSize_, want - int(start)), visit, cursor, exhausted, prefix);
+    if (take && !out.empty()) {
+        take(out);
+        out.clear();
+    }
     pageError_ = view_.error();
     if (!ok)
         fail();
@@ -458,12 +467,12 @@ std::vector<BrowseRows::Row> BrowseRows::readForward(bool &exhausted)
     return fwd;
 }
 
-std::vector<BrowseRows::Row> BrowseRows::readRest()
+std::vector<BrowseRows::Row> BrowseRows::readRest(const std::function<void(std::vector<Row> &)> &take)
 {
     std::vector<Row> rest;
     RowValues from = tailCursor_;
     bool exhausted = false;
-    read(file::View::Direction::Forward, file::View::Anchor::After, &from, -1, rest, exhausted);
+    read(file::View::Direction::Forward, file::View::Anchor::After, &from, -1, rest, exhausted, -1, take);
     return rest;
 }
 
@@ -565,12 +574,18 @@ QString BrowseRows::cellText(int row, int column) const
         r.display.resize(columns_.size());
     }
     QString &t = r.display[std::size_t(column)];
-    if (t.isNull()) {
-        const Source &s = sources_[std::size_t(column)];
-        const db::Value &v = s.extra >= 0 ? r.extras[s.extra] : r.values[s.column];
-        t = display(v, columns_[std::size_t(column)].picture);
-    }
+    if (t.isNull())
+        t = cellText(r, column);
     return t;
+}
+
+QString BrowseRows::cellText(const Row &r, int column) const
+{
+    if (column < 0 || column >= int(columns_.size()))
+        return {};
+    const Source &s = sources_[std::size_t(column)];
+    const db::Value &v = s.extra >= 0 ? r.extras[s.extra] : r.values[s.column];
+    return display(v, columns_[std::size_t(column)].picture);
 }
 
 const db::Value &BrowseRows::shownValue(int row, int column) const

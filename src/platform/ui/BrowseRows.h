@@ -104,8 +104,9 @@ public:
     // when nothing further that way.
     std::vector<Row> readForward(bool &exhausted);
     // Every row after the last one, in one statement read a batch at a time
-    // (file::View::stream).
-    std::vector<Row> readRest();
+    // (file::View::stream). With `take`, each batch of rows goes to it as
+    // it is read, and none is returned.
+    std::vector<Row> readRest(const std::function<void(std::vector<Row> &)> &take = {});
     std::vector<Row> readBackward(bool &exhausted);
     void forgetCursors();
     bool hasTail() const { return !tailCursor_.empty(); }
@@ -131,6 +132,8 @@ public:
     // A value of a listed row by field name (table column or computed field).
     db::Value value(int row, std::string_view field) const;
     QString cellText(int row, int column) const;
+    // A column's text for a row read but not listed (readRest's `take`).
+    QString cellText(const Row &row, int column) const;
     // The value a column shows, before its picture.
     const db::Value &shownValue(int row, int column) const;
     // Whether the field is a column of the table (not a computed field).
@@ -163,9 +166,10 @@ private:
     };
 
     Source resolve(std::string_view field) const;
-    // want < 0: every row there is, streamed.
+    // want < 0: every row there is, streamed, each batch to `take` when given.
     bool read(file::View::Direction dir, file::View::Anchor anchor, const RowValues *from, int want,
-              std::vector<Row> &out, bool &exhausted, int prefix = -1);
+              std::vector<Row> &out, bool &exhausted, int prefix = -1,
+              const std::function<void(std::vector<Row> &)> &take = {});
     void setColumn(int col, const db::Value &v);
     db::Value getColumn(int col) const;
     Row makeRow(RowValues &read);

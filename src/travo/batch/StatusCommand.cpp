@@ -5,7 +5,8 @@
 // a line, columns separated by tabs; with --items each quotation's listed
 // items follow it, indented. Criteria narrow the list as they narrow a
 // report. Everything printed is read in one read-only snapshot, the
-// quotations as one streamed statement.
+// quotations as one streamed statement (printed as they are read, unless
+// their items follow them).
 
 #include "travo/batch/Command.h"
 
@@ -73,17 +74,36 @@ int run(CommandContext &ctx)
     }
     lists.open();
     ui::Browse &quotes = lists.quotations();
+    const std::string none = "ninguna cotización de la compañía " + s.GLO.CIAUSR.clipped() + " bodega " +
+                             s.GLO.BODEGA.clipped() + " para la selección " + selector;
+    if (!withItems) {
+        // Printed as it is read: a long list is not kept.
+        long long printed = quotes.rowCount();
+        for (int r = 0; r < quotes.rowCount(); ++r)
+            ctx.out << line(quotes, r) << '\n';
+        const bool read = !quotes.error() && quotes.printRest([&](const std::vector<QString> &cells) {
+            for (std::size_t c = 0; c < cells.size(); ++c)
+                ctx.out << (c ? "\t" : "") << text::clip(cells[c].toStdString());
+            ctx.out << '\n';
+            ++printed;
+        });
+        if (!read) {
+            ctx.say(kCaption, quotes.error().message);
+            return kFailed;
+        }
+        if (printed == 0)
+            ctx.say(kCaption, none);
+        s.GLO.QCL.clear();
+        return kOk;
+    }
     if (!readAll(quotes)) {
         ctx.say(kCaption, quotes.error().message);
         return kFailed;
     }
     if (quotes.rowCount() == 0)
-        ctx.say(kCaption, "ninguna cotización de la compañía " + s.GLO.CIAUSR.clipped() + " bodega " +
-                              s.GLO.BODEGA.clipped() + " para la selección " + selector);
+        ctx.say(kCaption, none);
     for (int r = 0; r < quotes.rowCount(); ++r) {
         ctx.out << line(quotes, r) << '\n';
-        if (!withItems)
-            continue;
         quotes.select(r);
         ui::Browse &items = lists.items();
         if (!readAll(items)) {

@@ -205,6 +205,42 @@ TEST_P(BrowsePagingTest, theRestReadAtOnceIsOneStatementOverOneSnapshot)
     EXPECT_NE(b.lastSql().find("(GRP, NAME, ID) > (?, ?, ?)"), std::string::npos) << b.lastSql();
 }
 
+// Printing the rest hands each row's cells over as the list would show
+// them, in list order past the rows listed, and lists none of them.
+TEST_P(BrowsePagingTest, theRestPrintedIsEveryFurtherRowsCellsAndNotListed)
+{
+    addSample();
+    std::vector<Row> expected;
+    for (const Row &r : rows)
+        if (r.grp != "G1")
+            expected.push_back(r);
+    std::sort(expected.begin(), expected.end(), [](const Row &a, const Row &b) { return a.id < b.id; });
+    ui::Browse all(db(), rec, nullptr);
+    all.addSortOrder(*rec.def().key("TLLAVE0"));
+    all.setFilterSql("GRP <> ?", {std::string("G1")});
+    all.addColumn({"Id", "", 10, "@s10", "T:ID"});
+    all.addColumn({"Importe", "", 10, "@n6.1", "T:AMOUNT"});
+    all.setPageSize(7);
+    all.open();
+    ASSERT_EQ(all.rowCount(), 7);
+    std::vector<std::string> printed;
+    for (int r = 0; r < all.rowCount(); ++r)
+        printed.push_back(all.cellText(r, 0).trimmed().toStdString() + "|" + all.cellText(r, 1).trimmed().toStdString());
+    ASSERT_TRUE(all.printRest([&](const std::vector<QString> &cells) {
+        ASSERT_EQ(cells.size(), 2u);
+        printed.push_back(cells[0].trimmed().toStdString() + "|" + cells[1].trimmed().toStdString());
+    }));
+    EXPECT_EQ(all.rowCount(), 7) << "nothing more listed";
+    EXPECT_TRUE(all.atEnd());
+    ASSERT_EQ(printed.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        char amount[16];
+        std::snprintf(amount, sizeof amount, "%.1f", expected[i].amount);
+        EXPECT_EQ(printed[i], expected[i].id + "|" + amount) << i;
+    }
+    EXPECT_EQ(all.lastSql().find("LIMIT"), std::string::npos) << all.lastSql();
+}
+
 TEST_P(BrowsePagingTest, outOfRangeStopsReading)
 {
     addSample();
