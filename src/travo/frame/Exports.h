@@ -8,7 +8,9 @@
 // beside "travo:WinGenOCP"), the title the host's menu shows,
 // whether the procedure is started from the menu (Menu), normally opened
 // from another procedure (Called) or only ever by its caller, which hands
-// it the row it works on, so that the host's menu leaves it out (Inner),
+// it the row it works on (the award confirmation its quotation, the
+// criterion form the criteria list's row), so that the host's menu leaves
+// it out (Inner),
 // and the step of a buyer's work it
 // belongs to (the host's menu group: Imprimir, Responder, Evaluar,
 // Adjudicar, Generar, Revisar, Consultar).
@@ -20,7 +22,7 @@
 
 #define TRAVO_EXPORTS(X)                                                                                                      \
     X(SLCCTZASG, SlcCTZasg, "Travo:SlcCTZasg", "Consultar Asignación de Cotizaciones", Menu, "Consultar")                     \
-    X(WINCTZADJ, WinCTZadj, "travo:WinCTZadj", "Confirmar Adjudicación de Items de Cotización", Called, "Adjudicar")          \
+    X(WINCTZADJ, WinCTZadj, "travo:WinCTZadj", "Confirmar Adjudicación de Items de Cotización", Inner, "Adjudicar")           \
     X(BRWCTZADJ, BrwCTZadj, "travo:BrwCTZadj", "Adjudicación de Cotizaciones", Menu, "Adjudicar")                             \
     X(SLCCTZST, SlcCTZst, "travo:SlcCTZst", "Cotizaciones", Menu, "Consultar")                                                \
     X(WINRPTCTZEV, WinRptCTZev, "travo:WinRptCTZev", "Evaluación de Cotizaciones", Menu, "Evaluar")                           \

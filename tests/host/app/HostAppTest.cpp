@@ -129,14 +129,15 @@ TEST(MainWindow, menuGroupsTheExportsByStepAndTheQueueOpensTheStepsProcedure)
                        "Usuario: ADMIN   Compañía: 01   Bodega: 01   Sede: 01   Base: sqlite:demo.db", home);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    // Every entry does its job: what only its caller can open (the criterion
-    // form, which edits the criteria list's row) and COT810, which is no
-    // window, are not in the menu.
+    // Every entry does its job: what only its caller can open (the award
+    // confirmation of the award browse's quotation, the criterion form of
+    // the criteria list's row) and COT810, which is no window, are not in
+    // the menu.
     const auto actions = procedureActions(w.purchasingMenu());
     std::size_t offered = 0;
     for (const auto &p : host::exportedProcedures()) {
         auto *a = w.findChild<QAction *>(QString::fromStdString("?" + p.procedure));
-        if (p.procedure == "COT810" || p.procedure == "FrmQCLCTZ") {
+        if (p.procedure == "COT810" || p.procedure == "FrmQCLCTZ" || p.procedure == "WinCTZadj") {
             EXPECT_FALSE(p.inMenu) << p.procedure;
             EXPECT_EQ(a, nullptr) << p.procedure;
             continue;
