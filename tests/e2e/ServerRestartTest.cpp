@@ -297,6 +297,52 @@ TEST_F(ServerRestart, theNextActionReconnectsAndTheActionCutStoresNothing)
     w.finish();
 }
 
+// A move past the rows read so far reads the next page inside the list,
+// not as an event of the window: its read cut by the restart is mended all
+// the same, once the move is over.
+TEST_F(ServerRestart, aPageReadByAMoveInTheListIsMendedToo)
+{
+    // More quotations than the list shows, read a few at a time.
+    for (int n = 100; n < 400; ++n)
+        addQuote("Q" + std::to_string(n), "00000" + std::to_string(n), {"0001"});
+    travo::BrwCTZadj w(*session_, module_);
+    ASSERT_TRUE(w.open());
+    ui::Browse &quotes = *w.quotations();
+    quotes.setPageSize(10);
+    quotes.first();
+    auto *quoteList = w.control<QTableView>("?LIST");
+    quoteList->setFocus();
+    // On the last row read so far (the view reads what it shows).
+    for (int tries = 0; tries < 20 && quotes.selectedRow() != quotes.rowCount() - 1; ++tries) {
+        quotes.select(quotes.rowCount() - 1);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(quotes.selectedRow(), quotes.rowCount() - 1);
+    ASSERT_FALSE(quotes.atEnd());
+    const std::string last = textOf(quotes.selectedValue("CTZ:CNSCTZ"));
+    ASSERT_TRUE(cluster_->server("restart")) << cluster_->failure();
+    const std::size_t mark = seams_.messages.size();
+    QTest::keyClick(quoteList, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(said(mark), (std::vector<std::string>{kLost + "|No se realizó la operación interrumpida.|"
+                                                            "Las listas de la ventana se leyeron de nuevo."}));
+    EXPECT_EQ(textOf(quotes.selectedValue("CTZ:CNSCTZ")), last) << "read again from the selected row";
+    EXPECT_EQ(listed(*w.items(), "CTZI:ITEM_CTZ"), (std::vector<std::string>{"0001"}));
+    // The same move again reads the next page.
+    for (int tries = 0; tries < 20 && quotes.selectedRow() != quotes.rowCount() - 1; ++tries) {
+        quotes.select(quotes.rowCount() - 1);
+        QCoreApplication::processEvents();
+    }
+    const std::string before = textOf(quotes.selectedValue("CTZ:CNSCTZ"));
+    QTest::keyClick(quoteList, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_NE(textOf(quotes.selectedValue("CTZ:CNSCTZ")), before);
+    EXPECT_GT(quotes.rowCount(), 0);
+    EXPECT_EQ(said(mark).size(), 1u);
+    noRawDialogs();
+    w.finish();
+}
+
 // A transaction open on the session's line when the server restarts: none
 // of it is stored, and after the line is opened again nothing of it runs in
 // autocommit until it is ended.

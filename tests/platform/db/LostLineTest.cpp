@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 
 namespace {
 
@@ -91,6 +92,31 @@ TEST_F(LostLine, staysLostUntilReopenedAndThenWorksWithFreshStatements)
     EXPECT_EQ(count(), 2);
     EXPECT_TRUE(db_->reconnect()) << "a line that is up is left as it is";
     EXPECT_EQ(db_->reconnects(), 1u);
+}
+
+// A list of hosts: the line is opened again as at its first opening, on the
+// first host that answers as the connection string asks (read-write).
+TEST_F(LostLine, aListOfHostsIsOpenedAgainOnTheFirstReadWriteHost)
+{
+    const std::string url = database_->url();
+    std::smatch port;
+    if (url.find("://") != std::string::npos || !std::regex_search(url, port, std::regex("port=([0-9]+)")))
+        GTEST_SKIP() << "the test cluster is not named by a connection string with a port";
+    // Nothing listens on port 1: the first host refuses, the second is the cluster.
+    std::string message;
+    db_ = db::Connection::open(url + " host=127.0.0.1,127.0.0.1 port=1," + port[1].str() +
+                                   " target_session_attrs=read-write",
+                               &message);
+    ASSERT_TRUE(db_) << message;
+    cutLine();
+    EXPECT_FALSE(db_->query("SELECT 1"));
+    EXPECT_TRUE(db_->lineLost());
+    ASSERT_TRUE(db_->reconnect()) << db_->error().message;
+    auto c = db_->query("SELECT inet_server_port(), pg_is_in_recovery(), (SELECT COUNT(*) FROM t)");
+    ASSERT_TRUE(c && c->next()) << db_->error().message;
+    EXPECT_EQ(c->text(0), port[1].str());
+    EXPECT_EQ(c->integer(1), 0);
+    EXPECT_EQ(c->integer(2), 0);
 }
 
 // Nothing of a transaction cut with its line is stored, and nothing after
