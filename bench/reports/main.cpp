@@ -30,8 +30,8 @@ struct Report {
     std::vector<std::string> args(const std::string &criterion, const std::string &pdf) const
     {
         if (std::string(name) == "evaluate")
-            return {"evaluate", "--criteria", criterion, "--pdf", pdf};
-        return {"print-requests", "--reprint", "--criteria", criterion, "--pdf", pdf};
+            return {"evaluate", "--criteria", criterion, "--pdf", pdf, "--overwrite"};
+        return {"print-requests", "--reprint", "--criteria", criterion, "--pdf", pdf, "--overwrite"};
     }
 };
 
