@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -220,6 +221,51 @@ TEST_F(BatchCliTest, anOutputThatCannotBeWrittenFailsAndMarksNothing)
         EXPECT_EQ(r.out.find("PDF:"), std::string::npos) << c.name << "\n" << r.out;
         EXPECT_EQ(r.out.find("exportación:"), std::string::npos) << c.name << "\n" << r.out;
         EXPECT_FALSE(fs::exists(good + ".syt")) << c.name;
+    }
+    EXPECT_EQ(run("--db " + url_ + " --user ADMIN quotations").out, before);
+}
+
+// A small filesystem of its own, mounted for the test (skipped where the
+// test may not mount one) and unmounted however the test ends.
+class SmallFilesystem {
+public:
+    SmallFilesystem(const fs::path &dir, std::size_t bytes) : dir_(dir)
+    {
+        std::error_code ec;
+        fs::create_directories(dir_, ec);
+        mounted_ = !ec && ::mount("tmpfs", dir_.c_str(), "tmpfs", 0,
+                                  ("size=" + std::to_string(bytes) + ",mode=0700").c_str()) == 0;
+    }
+    ~SmallFilesystem()
+    {
+        if (mounted_)
+            ::umount2(dir_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    fs::path dir_;
+    bool mounted_ = false;
+};
+
+// A full disk under the output: the report fails with the cause, leaves no
+// file, not even a partial one, and marks nothing.
+TEST_F(BatchCliTest, aFullDiskUnderTheOutputFailsAndMarksNothing)
+{
+    ASSERT_EQ(run("--db " + url_ + " init --demo").code, 0);
+    const fs::path full = dir_ / "lleno";
+    SmallFilesystem small(full, 8192);
+    if (!small.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const std::string before = run("--db " + url_ + " --user ADMIN quotations").out;
+    for (const std::string &command :
+         {"print-requests --pdf " + (full / "solicitud.pdf").string(),
+          "evaluate --from 00000005 --to 00000005 --pdf " + (full / "evaluacion.pdf").string()}) {
+        Result r = run("--db " + url_ + " --user ADMIN " + command);
+        EXPECT_EQ(r.code, 1) << command << "\n" << r.out << r.err;
+        EXPECT_NE(r.err.find("No se pudo escribir el archivo " + full.string()), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("PDF:"), std::string::npos) << r.out;
+        EXPECT_TRUE(fs::is_empty(full)) << command;
     }
     EXPECT_EQ(run("--db " + url_ + " --user ADMIN quotations").out, before);
 }
