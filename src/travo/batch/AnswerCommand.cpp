@@ -151,8 +151,8 @@ bool fieldRightsAllow(CommandContext &ctx, const std::string &caption, const Sec
         }
         auto value = values.find(f.control);
         if (d.action == FieldDecision::Action::Required && value != values.end() && value->second.empty()) {
-            refuse(ctx, "El campo " + name + " es obligatorio" +
-                            (option != given.end() ? " y " + option->second + " no le da valor" : std::string()) +
+            refuse(ctx, "El campo " + name + " es obligatorio y " +
+                            (option != given.end() ? option->second + " no le da valor" : std::string("está vacío")) +
                             ": no se guarda nada",
                    caption);
             return false;

@@ -14,9 +14,9 @@ const std::vector<std::string> &responseTables()
 }
 } // namespace
 
-ResponseTransaction::ResponseTransaction(host::Session &session) : s_(session)
+ResponseTransaction::ResponseTransaction(host::Session &session, int lockWaitMs) : s_(session)
 {
-    tx_.emplace(s_.db(), kLockWaitMs, responseTables(), db::TableLock::Writers);
+    tx_.emplace(s_.db(), lockWaitMs, responseTables(), db::TableLock::Writers);
     if (!tx_->active())
         error_ = s_.db().error();
 }

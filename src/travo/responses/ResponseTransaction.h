@@ -23,7 +23,7 @@ namespace travo {
 
 class ResponseTransaction {
 public:
-    explicit ResponseTransaction(host::Session &session);
+    explicit ResponseTransaction(host::Session &session, int lockWaitMs = kLockWaitMs);
 
     // Begun; otherwise error() tells why.
     bool active() const { return tx_ && tx_->active(); }

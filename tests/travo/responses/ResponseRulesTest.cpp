@@ -3,9 +3,11 @@
 
 #include "ResponsesFixture.h"
 
+#include "travo/data/SqlExec.h"
 #include "travo/responses/FieldSecurity.h"
 #include "travo/responses/ResponseEntry.h"
 #include "travo/responses/ResponseRules.h"
+#include "travo/responses/ResponseTransaction.h"
 #include "travo/responses/RowSave.h"
 
 #include "platform/date/Date.h"
@@ -119,6 +121,38 @@ TEST_P(ResponseRulesTest, aRefusedStatusWriteIsToldAndLeavesBothRowsAsTheyWere)
     EXPECT_EQ(item("Q1", "0001").ADJUDICADO.str(), "1");
     EXPECT_EQ(session().rec.CTZI.ADJUDICADO.str(), "1");
     EXPECT_EQ(quote("Q1").STATUS.str(), "1");
+}
+
+// Behind an order generation, which holds the tables for itself, an answer
+// waits its time and is then told the rows are in use; buyers of different
+// quotations hold their rows at once, and one of the same quotation waits.
+TEST_P(ResponseRulesTest, anAnswerWaitsItsTimeAndIsToldTheRowsAreInUse)
+{
+    addQuote("Q1", "1", "1");
+    addQuote("Q2", "2", "1");
+    host::Session generation(connect());
+    ASSERT_TRUE(generation.db().begin(1000, travo::orderWriteTables())) << generation.db().error().message;
+    {
+        travo::ResponseTransaction tx(session(), 200);
+        EXPECT_FALSE(tx.active());
+        EXPECT_TRUE(db::lockNotHad(tx.error())) << tx.error().message;
+        const std::string told = travo::ResponseTransaction::refusal("la respuesta", tx.error());
+        EXPECT_NE(told.find("No se pudo guardar la respuesta: los registros están en uso por otro proceso"),
+                  std::string::npos)
+            << told;
+        EXPECT_NE(told.find("Los registros quedan como estaban"), std::string::npos) << told;
+    }
+    ASSERT_TRUE(generation.db().rollback());
+
+    if (!isPostgres())
+        return;   // SQLite has one writer at a time
+    host::Session other(connect());
+    travo::ResponseTransaction mine(session(), 200), theirs(other, 200);
+    ASSERT_TRUE(mine.active() && theirs.active());
+    EXPECT_TRUE(mine.lockQuotation("Q1")) << mine.error().message;
+    EXPECT_TRUE(theirs.lockQuotation("Q2")) << theirs.error().message;
+    EXPECT_FALSE(theirs.lockQuotation("Q1"));
+    EXPECT_TRUE(db::lockNotHad(theirs.error())) << theirs.error().message;
 }
 
 TEST_P(ResponseRulesTest, aRefusedWithdrawalIsTold)
