@@ -66,14 +66,16 @@ int run(CommandContext &ctx)
     ui::Browse &items = lists.items();
     ui::Browse &lines = lists.orderLines();
     ui::Browse &costs = lists.costs();
-    if (!readAll(quotes)) {
-        ctx.say(kCaption, quotes.error().message);
-        return kFailed;
-    }
+    // The list by number, from the first quotation with that number (the
+    // number locator) to the last: not every quotation of the warehouse.
+    auto numbered = [&](int r) {
+        if (r >= quotes.rowCount() && !quotes.fetchForward())
+            return false;
+        return r < quotes.rowCount() && text::clip(std::get<std::string>(quotes.value(r, "CTZ:NRO_CTZ"))) == wanted;
+    };
     int shown = 0;
-    for (int r = 0; r < quotes.rowCount(); ++r) {
-        if (text::clip(std::get<std::string>(quotes.value(r, "CTZ:NRO_CTZ"))) != wanted)
-            continue;
+    const int from = quotes.locate(wanted) ? quotes.selectedRow() : quotes.rowCount();
+    for (int r = from; r >= 0 && numbered(r); ++r) {
         quotes.select(r);
         if (shown++)
             ctx.out << '\n';
@@ -104,6 +106,10 @@ int run(CommandContext &ctx)
         ctx.out << "Costos:\n  " << headers(costs) << '\n';
         for (int c = 0; c < costs.rowCount(); ++c)
             ctx.out << "  " << line(costs, c) << '\n';
+    }
+    if (quotes.error()) {
+        ctx.say(kCaption, quotes.error().message);
+        return kFailed;
     }
     if (!shown) {
         ctx.say(kCaption, "No existe la Cotización " + wanted + " en la compañía " + s.GLO.CIAUSR.clipped() +

@@ -1,6 +1,7 @@
 // travo-batch assignments on the demo database: a received quotation shows
 // its order lines with their goods receipt; errors exit as documented.
 
+#include "platform/db/Connection.h"
 #include "support/BatchRunner.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,23 @@ TEST(AssignmentsCliTest, showsTheQuotationItsOrdersAndReceiptsAndRefusesBadInput
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("\tGenerada\t"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Órdenes:"), std::string::npos) << r.out;
+
+    // Two quotations of one number, a quotation numbered before and one
+    // after: both of that number show, one after the other, no other.
+    {
+        auto db = db::Connection::open(batch.url());
+        ASSERT_TRUE(db);
+        for (const char *sql : {"INSERT INTO CTZ (CNSCTZ, COMPANIA, BODEGA, NRO_CTZ, IDTERCERO, STATUS) "
+                                "VALUES ('ZZ-A', '01', '01', '00000001', '900000001', '1')",
+                                "INSERT INTO CTZ (CNSCTZ, COMPANIA, BODEGA, NRO_CTZ, IDTERCERO, STATUS) "
+                                "VALUES ('ZZ-B', '01', '01', '000000015', '900000002', '1')"})
+            ASSERT_TRUE(db->exec(sql)) << db->error().message;
+    }
+    r = batch.onDb("--user ADMIN assignments 00000001");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\n\nCotizacion\tProveedor"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("00000001\t900000001\t"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("900000002"), std::string::npos) << r.out;
 
     r = batch.onDb("--user ADMIN assignments 99999999");
     EXPECT_EQ(r.code, 1);
