@@ -15,6 +15,7 @@
 #include "platform/ui/ErrorManager.h"
 #include "platform/ui/FocusRing.h"
 #include "platform/ui/Ini.h"
+#include "platform/ui/WindowMemory.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/QtSeams.h"
 #include "platform/ui/WindowManager.h"
@@ -309,8 +310,10 @@ int runHostApp(int argc, char **argv)
             queue = homeQueue(*home, seams);
         MainWindow window([&](const ExportedProcedure &p) { start(p); }, signOnText(options, signOn.url), queue);
         seams.setParent(&window);
+        ui::restoreWindowPlace(userSettings, "MainWindow", window);
         window.show();
         status = app.exec();
+        ui::saveWindowPlace(userSettings, "MainWindow", window);
         seams.setParent(nullptr);
     }
     module.setSeams(nullptr);

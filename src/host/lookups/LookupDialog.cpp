@@ -2,6 +2,7 @@
 
 #include "host/session/Session.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/WindowMemory.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -212,7 +213,13 @@ ui::LookupResult runLookup(Session &session, const LookupSpec &spec, QWidget *pa
     if (!list.valid())
         return ui::LookupResult::Cancelled;
     LookupDialog dialog(list, request != ViewRequest, parent ? parent : QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted)
+    // Where the user left this lookup last time.
+    if (session.userSettings)
+        ui::restoreWindowPlace(*session.userSettings, spec.name, dialog);
+    const int done = dialog.exec();
+    if (session.userSettings)
+        ui::saveWindowPlace(*session.userSettings, spec.name, dialog);
+    if (done != QDialog::Accepted)
         return ui::LookupResult::Cancelled;
     session.GlobalResponse = Completed;
     return ui::LookupResult::Completed;

@@ -250,6 +250,8 @@ void Browse::growColumns()
         return true;
     };
     for (int c = 0; c < int(cols.size()); ++c) {
+        if (header_->held(c))
+            continue;
         const int room = header_->sectionSize(c) - margin;
         int need = 0;
         int a = -1, b = -1;
@@ -283,7 +285,10 @@ void Browse::growColumns()
         int end = c + 1;
         while (end < int(cols.size()) && cols[end].group == cols[c].group)
             ++end;
-        if (!cols[c].group.empty()) {
+        bool held = false;
+        for (int k = c; k < end; ++k)
+            held = held || header_->held(k);
+        if (!cols[c].group.empty() && !held) {
             int span = 0;
             for (int k = c; k < end; ++k)
                 span += header_->sectionSize(k);

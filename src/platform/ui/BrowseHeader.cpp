@@ -1,5 +1,6 @@
 #include "platform/ui/BrowseHeader.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
 #include <QStyleOptionHeader>
@@ -11,6 +12,37 @@ BrowseHeader::BrowseHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent
     setSectionsClickable(false);
     setHighlightSections(false);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A border dragged with the mouse is the user's width.
+    connect(this, &QHeaderView::sectionResized, this, [this](int logical, int, int) {
+        if (mouseDown_)
+            hold(logical);
+    });
+}
+
+void BrowseHeader::hold(int logical)
+{
+    if (logical < 0)
+        return;
+    if (std::size_t(logical) >= held_.size())
+        held_.resize(std::size_t(logical) + 1, false);
+    held_[std::size_t(logical)] = true;
+}
+
+bool BrowseHeader::held(int logical) const
+{
+    return logical >= 0 && std::size_t(logical) < held_.size() && held_[std::size_t(logical)];
+}
+
+void BrowseHeader::mousePressEvent(QMouseEvent *e)
+{
+    mouseDown_ = true;
+    QHeaderView::mousePressEvent(e);
+}
+
+void BrowseHeader::mouseReleaseEvent(QMouseEvent *e)
+{
+    QHeaderView::mouseReleaseEvent(e);
+    mouseDown_ = false;
 }
 
 void BrowseHeader::setGroups(std::vector<QString> groups)

@@ -33,13 +33,22 @@ public:
 
     QSize sizeHint() const override;
 
+    // A column held at the width the user gave it (dragging its border, or
+    // as the window was left): the list's growth to its values leaves it.
+    void hold(int logical);
+    bool held(int logical) const;
+
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logical) const override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
     int bandHeight() const;
     std::vector<QString> groups_;
+    std::vector<bool> held_;
     int pressed_ = -1;
+    bool mouseDown_ = false;
 };
 
 } // namespace ui

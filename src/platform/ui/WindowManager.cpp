@@ -3,6 +3,7 @@
 #include "platform/ui/Browse.h"
 #include "platform/ui/FocusRing.h"
 #include "platform/ui/LostConnection.h"
+#include "platform/ui/WindowMemory.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -282,6 +283,8 @@ void WindowManager::openWindow()
         dialog_->setWindowModality(Qt::ApplicationModal);
     dialog_->show();
     fitToLists();
+    if (placeSettings_)
+        restoreWindowPlace(*placeSettings_, placeName_, *dialog_);
     post(EventKind::OpenWindow);
 }
 
@@ -303,6 +306,8 @@ void WindowManager::close(int response)
     response_ = response;
     life_.beginClose();
     dispatch({EventKind::CloseWindow});
+    if (placeSettings_ && dialog_ && dialog_->isVisible())
+        saveWindowPlace(*placeSettings_, placeName_, *dialog_);
     if (dialog_)
         dialog_->done(response_);
     // done() on a window already hidden finishes nothing.
@@ -414,6 +419,12 @@ void WindowManager::fitToLists()
 {
     if (dialog_)
         FormBuilder::fitToLists(*dialog_);
+}
+
+void WindowManager::keepPlaceIn(Ini *settings, std::string name)
+{
+    placeSettings_ = settings;
+    placeName_ = std::move(name);
 }
 
 void WindowManager::setDefaultControl(std::string_view name)

@@ -87,6 +87,8 @@ class QWidget;
 
 namespace ui {
 
+class Ini;
+
 // Outcome of an event handler: Benign = go on with the standard handling;
 // Notify = the event is consumed; Fatal = close the window.
 enum class Level { Benign, Notify, Fatal };
@@ -233,6 +235,10 @@ public:
     // Widens the window so that its lists need no sideways scrolling (up
     // to the screen's width); openWindow() does it once.
     void fitToLists();
+    // Keeps the window's place, size and list column widths in `settings`
+    // under `name` when it closes, and gives them back when it opens
+    // (WindowMemory). Null settings: nothing is kept.
+    void keepPlaceIn(Ini *settings, std::string name);
 
     // The top window open, the one a message box belongs over; null when
     // no window is open.
@@ -317,6 +323,8 @@ private:
     std::set<int> alerts_;
     std::string cancelName_;
     std::string defaultName_;
+    Ini *placeSettings_ = nullptr;
+    std::string placeName_;
     std::vector<std::pair<std::string, std::string>> lookups_;   // field, button
     int response_ = RequestCancelled;
     uint64_t lineSeen_ = 0;      // the connection's reconnects() the lists were read on

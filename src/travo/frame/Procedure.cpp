@@ -9,6 +9,11 @@ Procedure::Procedure(host::Session &session, Module &module, std::string securit
     : ui::WindowManager(module.seams()), session_(session), module_(module),
       securityName_(std::move(securityName)), security_(module.security(session))
 {
+    // Each window comes back where its user left it, under its procedure's name.
+    std::string name = securityName_;
+    if (const std::size_t colon = name.find(':'); colon != std::string::npos)
+        name = name.substr(colon + 1);
+    keepPlaceIn(session.userSettings, name);
 }
 
 Procedure::~Procedure() = default;

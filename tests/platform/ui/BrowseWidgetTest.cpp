@@ -189,6 +189,35 @@ TEST_P(BrowseWidgetTest, groupedHeadersDoubleTheHeaderAndKeepCellsBelowTheBand)
     EXPECT_EQ(view.model()->headerData(0, Qt::Horizontal).toString(), "Nombre[+]");
 }
 
+// A column the user gave a width (by dragging its border, or as the window
+// was left) keeps it when wider values are read; the others still grow.
+TEST_P(BrowseWidgetTest, aHeldColumnKeepsItsWidthAsRowsAreRead)
+{
+    ui::Browse b(db(), rec, &view);
+    b.addSortOrder(*rec.def().key("TLLAVE0"));
+    show(b);
+    auto *header = qobject_cast<ui::BrowseHeader *>(view.horizontalHeader());
+    ASSERT_NE(header, nullptr);
+    EXPECT_FALSE(header->held(0));
+
+    // The user drags the border of "Nombre" to the left.
+    const int border = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
+    const int y = header->height() - 4;
+    const int before = header->sectionSize(0);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(border, y));
+    QTest::mouseMove(header->viewport(), QPoint(border - 20, y));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(border - 20, y));
+    ASSERT_LT(header->sectionSize(0), before) << "the drag resized the column";
+    EXPECT_TRUE(header->held(0));
+    const int narrowed = header->sectionSize(0);
+    const int amounts = header->sectionSize(1);
+
+    add("I000A", "A", "Un nombre mucho mas largo que cualquier otro de la lista", 12345678.5, 80000);
+    b.reload();
+    EXPECT_EQ(header->sectionSize(0), narrowed);
+    EXPECT_GT(header->sectionSize(1), amounts) << "a column not held grows to the amount read";
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(BrowseWidgetTest);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "travo/frame/Module.h"
 
 #include "platform/ui/BrowseHeader.h"
+#include "platform/ui/Ini.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -208,6 +209,40 @@ TEST_P(AwardBrowseTest, bothDatesOfAQuotationShowWithTheFourDigitYear)
         EXPECT_TRUE(dmy.match(shownDate).hasMatch()) << column << ": " << shownDate.toStdString();
     }
     w.finish();
+}
+
+// The window comes back where the user left it, its columns as wide as the
+// user made them, though the rows read would widen them.
+TEST_P(AwardBrowseTest, theWindowKeepsItsPlaceAndColumnWidthsForItsUser)
+{
+    addSample();
+    QTemporaryDir dir;
+    ui::Ini settings(dir.filePath("ADMIN.ini").toStdString());
+    session().userSettings = &settings;
+    QSize size;
+    {
+        travo::BrwCTZadj w(session(), module);
+        ASSERT_TRUE(w.open());
+        // Smaller than it opens (the test screen is small: a size past
+        // it would come back shrunk onto it).
+        const QSize opened = w.window().size();
+        w.window().resize(700, 560);
+        size = w.window().size();
+        ASSERT_NE(size, opened);
+        auto *header = qobject_cast<ui::BrowseHeader *>(w.quotations()->list()->horizontalHeader());
+        ASSERT_NE(header, nullptr);
+        header->resizeSection(1, 30);   // "Proveedor", narrower than its codes
+        click(w, "?CLOSE");
+        w.finish();
+    }
+    travo::BrwCTZadj w(session(), module);
+    ASSERT_TRUE(w.open());
+    EXPECT_EQ(w.window().size(), size);
+    QHeaderView *header = w.quotations()->list()->horizontalHeader();
+    EXPECT_EQ(header->sectionSize(1), 30);
+    EXPECT_GT(header->sectionSize(0), 30) << "the other columns as they were";
+    w.finish();
+    EXPECT_NE(ui::Ini(settings.path()).fetch("Ventana BrwCTZadj", "?LIST"), "");
 }
 
 TEST_P(AwardBrowseTest, aRejectedListReadShowsTheStopMessage)
