@@ -212,7 +212,7 @@ TEST_P(BrowseWidgetTest, aHeldColumnKeepsItsWidthAsRowsAreRead)
     const int narrowed = header->sectionSize(0);
     const int amounts = header->sectionSize(1);
 
-    add("I000A", "A", "Un nombre mucho mas largo que cualquier otro de la lista", 12345678.5, 80000);
+    add("I000A", "A", "WWWWWWWWWWWWWWWWWWWW", 12345678.5, 80000);   // as wide as a name goes
     b.reload();
     EXPECT_EQ(header->sectionSize(0), narrowed);
     EXPECT_GT(header->sectionSize(1), amounts) << "a column not held grows to the amount read";
