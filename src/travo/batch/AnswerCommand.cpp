@@ -71,11 +71,15 @@ bool findQuotation(CommandContext &ctx, const std::string &number)
     auto c = s.db().query("SELECT CNSCTZ FROM CTZ WHERE COMPANIA = ? AND BODEGA = ? AND NRO_CTZ = ?",
                           {company, warehouse, number});
     if (!c) {
-        refuse(ctx, s.db().error().message);
+        refuse(ctx, "No se pudo leer la Cotización " + number + ": " + text::clip(s.db().error().message));
         return false;
     }
     while (c->next())
         keys.push_back(c->text(0));
+    if (c->error()) {
+        refuse(ctx, "No se pudo leer la Cotización " + number + ": " + text::clip(c->error().message));
+        return false;
+    }
     c.reset();
     if (keys.size() != 1) {
         refuse(ctx, keys.empty() ? "No existe la Cotización " + number + " en la compañía " + company + " bodega " +
@@ -86,18 +90,29 @@ bool findQuotation(CommandContext &ctx, const std::string &number)
     }
     s.rec.CTZ.clear();
     s.rec.CTZ.CNSCTZ = keys[0];
-    return s.Access.CTZ.fetch("CTZLLAVE0");
+    if (s.Access.CTZ.tryFetch(*s.rec.CTZ.def().primaryKey()))
+        return true;
+    refuse(ctx, "No se pudo leer la Cotización " + number +
+                    (s.Access.CTZ.error() ? ": " + text::clip(s.Access.CTZ.error().message) : ": ya no existe"));
+    return false;
 }
 
-// Whether the responses browse lists the quotation in CTZ.
-bool quotationListed(host::Session &s)
+// Whether the responses browse lists the quotation in CTZ; a read the
+// database refused is told and counts as not listed.
+bool quotationListed(CommandContext &ctx)
 {
+    host::Session &s = ctx.session;
     if (!codeAbove(s.rec.CTZ.STATUS.str(), status::Generada))
         return false;
     auto c = s.db().query(std::string("SELECT 1 FROM CTZ WHERE CTZ.CNSCTZ = ? AND ") +
                               ResponseRules::quotationFilterSql(),
                           {s.rec.CTZ.CNSCTZ.clipped()});
-    return c && c->next();
+    const bool listed = c && c->next();
+    const db::Error e = !c ? s.db().error() : c->error();
+    if (e)
+        ctx.say(kCaption, "No se pudo leer si la Cotización " + s.rec.CTZ.NRO_CTZ.clipped() + " está para responder: " +
+                              text::clip(e.message));
+    return listed;
 }
 
 // Stores the change of the buffer's row as a form does, while the stored
@@ -222,8 +237,12 @@ int answerItem(CommandContext &ctx, const ItemAnswer &a)
     i.clear();
     i.CNSCTZ = quote.CNSCTZ.str();
     i.ITEM_CTZ = text::clip(a.item);
-    if (!s.Access.CTZI.tryFetch(*i.def().primaryKey()))
+    if (!s.Access.CTZI.tryFetch(*i.def().primaryKey())) {
+        if (s.Access.CTZI.error())
+            return refuse(ctx, "No se pudo leer el item " + a.item + " de la Cotización " + quote.NRO_CTZ.clipped() +
+                                   ": " + text::clip(s.Access.CTZI.error().message));
         return refuse(ctx, "No existe el item " + a.item + " en la Cotización " + quote.NRO_CTZ.clipped());
+    }
     if (!ResponseRules::itemListed(i))
         return refuse(ctx, "El item " + a.item + " de la Cotización " + quote.NRO_CTZ.clipped() +
                                " ya no se responde (adjudicado " + shownCode(i.ADJUDICADO.clipped()) + ")");
@@ -393,7 +412,7 @@ int run(CommandContext &ctx)
     const std::string number = text::clip(numbers[0]);
     if (!findQuotation(ctx, number))
         return kFailed;
-    if (!quotationListed(s))
+    if (!quotationListed(ctx))
         return refuse(ctx, "La Cotización " + number + " no está para responder (estado " +
                                shownCode(s.rec.CTZ.STATUS.clipped()) + ", sin items por adjudicar)");
     if (responseDate)

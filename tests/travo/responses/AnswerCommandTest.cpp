@@ -362,6 +362,13 @@ TEST_P(AnswerCommandTest, aRoleThatMayOnlyReadIsToldWhyNothingIsStored)
     }
     EXPECT_EQ(item("Q1", "0001").Q_OFRECIDA, 0);
     EXPECT_EQ(costLines(), 0);
+
+    // Nor may it read the items: the read is what is refused, and said so.
+    ASSERT_TRUE(db.exec("REVOKE SELECT ON CTZI FROM " + role));
+    Result r = batchOn(url, {"answer", "00000001", "--item", "0001", "--qty", "5", "--price", "10"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("No se pudo leer"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("permission denied for table ctzi"), std::string::npos) << r.err;
 }
 
 // The offer and the flag it triggers are one storing: when the flag cannot
