@@ -20,6 +20,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace travo;
 using evaltest::EvaluationTest;
 using evaltest::Item;
@@ -219,6 +223,39 @@ TEST_P(EvaluationPrintTest, cancelWhileThePdfIsWrittenNamesNoFile)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path("a-medias.pdf"))));
     EXPECT_EQ(status("C1"), "2");
     EXPECT_EQ(seams.previews, 0);
+}
+
+// A run killed while its PDF is written (the process ends there and then)
+// leaves every quotation to be evaluated again, and no PDF. The run is a
+// child process; on PostgreSQL it would share the parent's connection.
+TEST_P(EvaluationPrintTest, killedWhileThePdfIsWrittenChangesNoStatus)
+{
+    if (session().db().engine() != db::Engine::Sqlite)
+        GTEST_SKIP() << "a child process cannot take the server connection over";
+    device("Disco", path("cortado.pdf"));
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        struct EndWhileWriting : report::Progress {
+            bool step(long, long) override { return true; }
+            void setText(const std::string &text, const std::string &) override
+            {
+                if (text.rfind("Escribiendo", 0) == 0)
+                    ::_exit(0);
+            }
+            bool cancelled() const override { return false; }
+        } end;
+        EvaluationPrint print(session(), module);
+        print.setProgress(&end);
+        print.run();
+        ::_exit(3);   // the PDF was never written
+    }
+    int exit = -1;
+    ASSERT_EQ(::waitpid(child, &exit, 0), child);
+    ASSERT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << "the run did not reach its PDF";
+    EXPECT_EQ(status("C1"), "2");
+    EXPECT_EQ(status("C2"), "2");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("cortado.pdf"))));
 }
 
 // An output that cannot be written whole (a full disk) changes no status:
