@@ -101,7 +101,9 @@ int run(CommandContext &ctx)
         ctx.say("Imprimir", "El formato " + r.format.procedure + " no escribió la exportación " + device.path + ".syt");
         return kFailed;
     }
-    return kOk;   // a refused write fails the run in main, with the count
+    // Printed but not marked (the marking stores all or none): a new run
+    // prints them again.
+    return r.unmarked > 0 ? kFailed : kOk;
 }
 
 RegisterCommand reg({"print-requests",

@@ -176,11 +176,10 @@ TEST_F(BatchCliTest, refusedStoresFailTheReportsOfAReadOnlyDatabase)
         Result r = run("--db " + url_ + " --user ADMIN " + command);
         EXPECT_EQ(r.code, 1) << command << "\n" << r.out << r.err;
         EXPECT_NE(r.err.find("La base de datos es de solo lectura"), std::string::npos) << r.err;
-        // The evaluation stores its statuses all or none, and says so.
-        EXPECT_NE(r.err.find(command.rfind("print-requests", 0) == 0 ? "travo-batch: "
-                                                                      : "No se pudieron guardar los estados"),
-                  std::string::npos)
-            << r.err;
+        // The marking and the evaluation store all or none, and say so.
+        if (command.rfind("evaluate", 0) == 0) {
+            EXPECT_NE(r.err.find("No se pudieron guardar los estados"), std::string::npos) << r.err;
+        }
         EXPECT_FALSE(fs::exists(dir_ / "e.pdf")) << "no report of an evaluation not stored";
         if (command.rfind("print-requests", 0) == 0)
             EXPECT_NE(r.out.find("; 0 cotizaciones marcadas Impresa; 1 cotización no se pudo marcar Impresa"),
