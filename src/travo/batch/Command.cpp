@@ -1,8 +1,5 @@
 #include "travo/batch/Command.h"
 
-#include "host/security/Security.h"
-#include "host/session/Session.h"
-
 #include "platform/ui/Request.h"
 
 #include <algorithm>
@@ -111,14 +108,6 @@ std::optional<WindowRoad> roadOf(const std::string &command, Args &args)
 std::optional<WindowRoad> commandRoad(const std::string &command, Args args)
 {
     return roadOf(command, args);
-}
-
-bool CommandContext::allowed(const std::string &procedure) const
-{
-    host::DbSecurity security(session, seams);
-    host::SecurityGlobals &zul = session.ZUL;
-    zul.PROCESO = procedure;
-    return security.O_VERIFI(zul.USUARIO.clipped(), zul.APLICACION.clipped(), procedure);
 }
 
 int CommandContext::usage(const std::string &text) const

@@ -12,8 +12,7 @@
 // reads or writes module data has its road in commandRoad (Command.cpp):
 // the windows it stands for and the controls it uses in them, whose rights
 // are checked (WindowRoad.h) before it runs; a command without one is
-// refused. Commands may check a further procedure themselves with
-// ctx.allowed("travo:...").
+// refused.
 
 #include "travo/batch/Args.h"
 #include "travo/batch/HeadlessSeams.h"
@@ -60,9 +59,6 @@ struct CommandContext {
     int usage(const std::string &text) const;
     // Writes "caption: text" to err.
     void say(const std::string &caption, const std::string &text) const;
-    // O_VERIFI for the signed-on user on the procedure (security name); a
-    // refusal is told on err as "procedure: No tiene derechos ...".
-    bool allowed(const std::string &procedure) const;
 };
 
 struct CommandInfo {

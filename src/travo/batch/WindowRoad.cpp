@@ -108,12 +108,25 @@ bool RoadCheck::enter(const WindowRoad &road)
                                         "; no se ejecuta");
     }
 
-    // 3. Control security over the controls the command uses.
+    // 3. Control security over the controls the command uses. A rights
+    // read the database failed refuses (the window would show the control
+    // as though nothing were stored).
+    auto unread = [&](const file::FileManager &fm, const std::string &name) {
+        if (!fm.error())
+            return false;
+        refuse(name, std::string(host::kRightsUnreadText) + " " + name + ": " + fm.error().message);
+        return true;
+    };
     for (std::size_t i = 0; i < road.size(); ++i) {
-        if (text::fit(security_.LEERSPR(application, names[i]), 1) != "1")
+        const std::string applied = text::fit(security_.LEERSPR(application, names[i]), 1);
+        if (unread(session_.Access.ZSPR, names[i]))
+            return false;
+        if (applied != "1")
             continue;
         for (const RoadControl &c : road[i].controls) {
             const std::string r = text::fit(security_.LEERSCC(application, names[i], c.name, group, 1), 2);
+            if (unread(session_.Access.ZCTL, names[i]))
+                return false;
             const std::string level = r.substr(0, 1), mode = r.substr(1, 1);
             const char *state = nullptr;
             if (level == "1")

@@ -16,7 +16,8 @@
 //      without a right (when it holds any right) hides it here too;
 //   3. control security (LEERSPR, LEERSCC for the user's group) over the
 //      controls the command presses or types into: level "1" hides or
-//      disables the control, "2" disables it in a window opened for change.
+//      disables the control, "2" disables it in a window opened for change;
+//      a rights read the database failed refuses as well.
 // A refusal names the window and what was refused; the command does not
 // run. After the checks ZUL holds the rights of the road's last window,
 // the one that stores.

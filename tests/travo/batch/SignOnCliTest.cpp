@@ -403,6 +403,14 @@ TEST_P(SignOnCliTest, eachCommandIsRefusedByEveryRightItsWindowsCheck)
     r = batch({"--user", "COMPRAS", "--yes", "delete-order", "00000001"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(moduleData(), before);
+
+    // Control rights that cannot be read refuse, as missing rights do.
+    const std::string after = moduleData();
+    ASSERT_TRUE(db().exec("DROP TABLE ZCTL"));
+    r = batch({"--user", "COMPRAS", "--yes", "delete-order", "00000002"});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_TRUE(has(r, "Travo:SlcOCPrev: No se pudieron leer los derechos de Travo:SlcOCPrev")) << r.err;
+    EXPECT_EQ(moduleData(), after);
 }
 
 TEST_P(SignOnCliTest, initDemoAfterInitKeepsWhatInitMade)
