@@ -30,6 +30,7 @@ public:
 
     ui::Level Init() override;
     ui::Level TakeAccepted(const ui::Event &e) override;
+    db::Connection *connection() override { return &session_.db(); }
 
     // The right combo's choices, in order: none, hide, disable, disable on change.
     static const std::vector<std::pair<std::string, std::string>> &rightChoices();   // (nivel+modo, text)
