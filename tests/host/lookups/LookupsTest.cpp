@@ -3,6 +3,7 @@
 
 #include "host/dictionary/Records.h"
 #include "host/session/Session.h"
+#include "platform/ui/Ini.h"
 #include "support/SchemaTest.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -248,6 +250,30 @@ TEST_P(LookupsTest, typingInTheLocatorAndSelectingFillsTheBuffer)
     EXPECT_EQ(session->rec.IPF.IMPUTACION, "GASTOS");
     EXPECT_EQ(session->rec.IPF.DESCRIPCION, "Gastos de importación");
     EXPECT_EQ(session->rec.IPF.DBCR, "DB");
+}
+
+// A lookup opens again at the size the user left it, per user.
+TEST_P(LookupsTest, aLookupComesBackAtTheSizeItsUserLeftIt)
+{
+    addImputation("01", "FLETE", "Flete");
+    QTemporaryDir dir;
+    ui::Ini settings(dir.filePath("ADMIN.ini").toStdString());
+    session->userSettings = &settings;
+    session->rec.IPF.clear();
+    session->rec.IPF.COMPANIA = "01";
+    QSize left;
+    whenShown([&](host::LookupDialog &d) {
+        const QSize opened = d.size();
+        d.resize(opened.width() + 60, opened.height() - 40);
+        left = d.size();
+        EXPECT_NE(left, opened);
+    });
+    host::SLCIPFCT(*session);
+    EXPECT_FALSE(settings.fetch("Ventana SLCIPFCT", "Lugar").empty());
+    QSize again;
+    whenShown([&](host::LookupDialog &d) { again = d.size(); });
+    host::SLCIPFCT(*session);
+    EXPECT_EQ(again, left);
 }
 
 TEST_P(LookupsTest, opensAtTheCodeInTheBufferAndEnterSelects)
