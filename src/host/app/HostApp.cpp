@@ -257,6 +257,7 @@ int runHostApp(int argc, char **argv)
     QDir().mkpath(QFileInfo(QString::fromStdString(userFile)).absolutePath());
     ui::Ini userSettings(userFile);
     ui::Ini *const kept = &userSettings;
+    seams.setPlaces(kept);
 
     // One session per procedure started here; it ends with the procedure.
     auto start = [&](const ExportedProcedure &p) {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/DialogButtons.h"
 #include "platform/ui/HelpViewer.h"
+#include "platform/ui/WindowMemory.h"
 
 #include "platform/date/Date.h"
 #include "platform/ui/MessageBox.h"
@@ -39,7 +40,11 @@ Button QtSeams::message(const std::string &text, const std::string &caption, Ico
 void QtSeams::showHelp(const std::string &title, const std::string &markdown)
 {
     HelpViewer viewer(QString::fromStdString(title), QString::fromStdString(markdown), parent());
+    if (places_)
+        restoreWindowPlace(*places_, "HelpViewer", viewer);
     viewer.exec();
+    if (places_)
+        saveWindowPlace(*places_, "HelpViewer", viewer);
 }
 
 bool QtSeams::stop(const std::string &text)

@@ -10,6 +10,8 @@ class QWidget;
 
 namespace ui {
 
+class Ini;
+
 class QtSeams : public Seams {
 public:
     QtSeams() = default;
@@ -17,6 +19,9 @@ public:
     // Parent of the dialogs when no window of the platform is open (the
     // active window when null); otherwise they open over the top window.
     void setParent(QWidget *parent) { parent_ = parent; }
+    // The user's settings, where the help viewer keeps its place and size
+    // (WindowMemory, "HelpViewer"); null: not kept.
+    void setPlaces(Ini *settings) { places_ = settings; }
 
     Button message(const std::string &text, const std::string &caption, Icon icon = Icon::None,
                    Buttons buttons = Ok, Button defaultButton = NoButton) override;
@@ -35,6 +40,7 @@ public:
 private:
     QWidget *parent() const;
     QWidget *parent_ = nullptr;
+    Ini *places_ = nullptr;
 };
 
 } // namespace ui

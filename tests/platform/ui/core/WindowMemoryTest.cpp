@@ -1,17 +1,23 @@
+#include "platform/ui/HelpViewer.h"
 #include "platform/ui/Ini.h"
+#include "platform/ui/QtSeams.h"
 #include "platform/ui/ScriptedSeams.h"
 #include "platform/ui/WindowManager.h"
 #include "platform/ui/WindowMemory.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -115,3 +121,28 @@ TEST_F(WindowPlaceTest, aPlaceOffTheScreenComesBackOnIt)
 }
 
 } // namespace
+
+// The help viewer comes back at the size its user left it.
+TEST_F(WindowPlaceTest, theHelpViewerKeepsItsSize)
+{
+    ui::QtSeams real;
+    real.setPlaces(&settings);
+    QSize left, again;
+    auto whenShown = [](std::function<void(QDialog &)> act) {
+        QTimer::singleShot(0, [act] {
+            auto *viewer = qobject_cast<ui::HelpViewer *>(QApplication::activeModalWidget());
+            ASSERT_NE(viewer, nullptr);
+            act(*viewer);
+            viewer->reject();
+        });
+    };
+    whenShown([&](QDialog &d) {
+        d.resize(d.width() - 50, d.height() - 30);
+        left = d.size();
+    });
+    real.showHelp("Ayuda", "# Titulo\n\nTexto.");
+    whenShown([&](QDialog &d) { again = d.size(); });
+    real.showHelp("Ayuda", "# Titulo\n\nTexto.");
+    EXPECT_FALSE(left.isEmpty());
+    EXPECT_EQ(again, left);
+}
