@@ -1,7 +1,11 @@
 #include "platform/report/OutputFile.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace report {
@@ -14,13 +18,24 @@ std::function<bool(const std::string &)> &fault()
     return f;
 }
 
+// The permissions a new file of the user gets.
+mode_t newFileMode()
+{
+    static const mode_t mode = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return mode_t(0666 & ~mask);
+    }();
+    return mode;
+}
+
 } // namespace
 
 OutputFile::FailWrites::FailWrites(std::function<bool(const std::string &path)> fails) { fault() = std::move(fails); }
 
 OutputFile::FailWrites::~FailWrites() { fault() = nullptr; }
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)), file_(QString::fromStdString(path_)) {}
+OutputFile::OutputFile(std::string path) : path_(std::move(path)) {}
 
 OutputFile::~OutputFile()
 {
@@ -41,26 +56,39 @@ bool OutputFile::open(QFileDevice::Permissions permissions)
     error_.clear();
     finished_ = committed_ = false;
     faulty_ = fault() && fault()(path_);
-    if (!file_.open(QIODevice::WriteOnly)) {
-        error_ = "No se pudo crear el archivo " + path_ + ": " + file_.errorString().toStdString();
+    const QFileInfo target(QString::fromStdString(path_));
+    // A name of its own beside the file: the rename stays in one folder,
+    // and a run stopped after its work was stored leaves the whole output
+    // there under this name.
+    file_ = std::make_unique<QTemporaryFile>(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
+    if (!file_->open()) {
+        error_ = "No se pudo crear el archivo " + path_ + ": " + file_->errorString().toStdString();
+        file_.reset();
         return false;
     }
-    if (permissions && !file_.setPermissions(permissions))
-        return fail(file_.errorString().toStdString());
+    if (permissions) {
+        if (!file_->setPermissions(permissions))
+            return fail(file_->errorString().toStdString());
+    } else {
+        struct stat old;
+        const mode_t mode = ::stat(path_.c_str(), &old) == 0 ? mode_t(old.st_mode & 07777) : newFileMode();
+        if (::fchmod(file_->handle(), mode) != 0)
+            return fail(std::strerror(errno));
+    }
     return QIODevice::open(QIODevice::WriteOnly);
 }
 
 qint64 OutputFile::writeData(const char *data, qint64 size)
 {
-    if (!error_.empty() || finished_)
+    if (!error_.empty() || finished_ || !file_)
         return -1;
     if (faulty_) {
         error_ = "No se pudo escribir el archivo " + path_ + ": " + std::strerror(ENOSPC);
         return -1;
     }
-    const qint64 written = file_.write(data, size);
+    const qint64 written = file_->write(data, size);
     if (written != size) {
-        error_ = "No se pudo escribir el archivo " + path_ + ": " + file_.errorString().toStdString();
+        error_ = "No se pudo escribir el archivo " + path_ + ": " + file_->errorString().toStdString();
         return -1;
     }
     return written;
@@ -72,13 +100,13 @@ bool OutputFile::finish()
         return error_.empty();
     if (!error_.empty())
         return fail(error_);
-    if (!file_.isOpen())
+    if (!file_ || !file_->isOpen())
         return fail("no está abierto");
     if (faulty_)
         return fail(std::strerror(ENOSPC));
-    if (!file_.flush() || file_.error() != QFileDevice::NoError)
-        return fail(file_.errorString().toStdString());
-    if (::fsync(file_.handle()) != 0)
+    if (!file_->flush() || file_->error() != QFileDevice::NoError)
+        return fail(file_->errorString().toStdString());
+    if (::fsync(file_->handle()) != 0)
         return fail(std::strerror(errno));
     finished_ = true;
     return true;
@@ -90,11 +118,14 @@ bool OutputFile::commit()
         return true;
     if (!finish())
         return false;
-    if (!file_.commit()) {
-        error_ = "No se pudo escribir el archivo " + path_ + ": " + file_.errorString().toStdString();
-        QIODevice::close();
-        return false;
-    }
+    const std::string temp = file_->fileName().toStdString();
+    file_->close();
+    if (file_->error() != QFileDevice::NoError)
+        return fail(file_->errorString().toStdString());
+    if (std::rename(temp.c_str(), path_.c_str()) != 0)
+        return fail(std::strerror(errno));
+    file_->setAutoRemove(false);
+    file_.reset();
     committed_ = true;
     QIODevice::close();
     return true;
@@ -102,10 +133,8 @@ bool OutputFile::commit()
 
 void OutputFile::discard()
 {
-    if (file_.isOpen())
-        file_.cancelWriting();
-    if (file_.isOpen())
-        file_.commit();   // cancelled: removes the temporary file, names nothing
+    // The temporary file goes with its object.
+    file_.reset();
     if (isOpen())
         QIODevice::close();
 }

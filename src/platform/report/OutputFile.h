@@ -1,7 +1,7 @@
 #pragma once
 // An output file (a PDF, a text export, a page copy, a mail message),
-// written under a temporary name in its own folder and given its name only
-// by commit(), once everything is in. Any failed write, flush or close is
+// written under a temporary name in its own folder (".NAME.XXXXXX") and
+// given its name only by commit(), once everything is in. Any failed write, flush or close is
 // kept: finish() and commit() then fail with the cause, the temporary file
 // is removed and no file of the name appears (an older one stays as it
 // was). Destroyed without commit(), it leaves nothing.
@@ -18,9 +18,10 @@
 
 #include <QFileDevice>
 #include <QIODevice>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace report {
@@ -34,7 +35,8 @@ public:
 
     // Creates the temporary file beside the path; false (with error())
     // when the folder cannot take it. `permissions`, when given, are the
-    // file's from the start (a mail message readable by its owner only).
+    // file's from the start (a mail message readable by its owner only);
+    // else those of the file it replaces, or of any new file of the user.
     bool open(QFileDevice::Permissions permissions = {});
     // Everything written so far flushed and on disk. False (the file
     // removed, error() set) when a write failed or the disk took it not.
@@ -71,7 +73,7 @@ private:
     bool fail(const std::string &cause);
 
     std::string path_;
-    QSaveFile file_;
+    std::unique_ptr<QTemporaryFile> file_;
     std::string error_;
     bool faulty_ = false;
     bool finished_ = false;
