@@ -43,7 +43,6 @@
 #include <QProcess>
 #include <QLineEdit>
 #include <QPointer>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -147,12 +146,6 @@ void keyToRow(QWidget &top, ui::Browse &list, int row)
     for (int r = 0; r < row; ++r)
         QTest::keyClick(view, Qt::Key_Down);
     ASSERT_EQ(list.selectedRow(), row);
-}
-
-QString statusBar(QWidget &top)
-{
-    auto *bar = named<QStatusBar>(&top, "?StatusBar");
-    return bar ? bar->currentMessage() : QStringLiteral("(sin barra de estado)");
 }
 
 std::string text(const db::Value &v)

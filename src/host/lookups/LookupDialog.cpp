@@ -58,6 +58,8 @@ bool LookupModel::canFetchMore(const QModelIndex &parent) const
 
 void LookupModel::fetchMore(const QModelIndex &parent)
 {
+    if (parent.isValid())
+        return;   // a flat list: no row has children
     const int before = int(list_.rows().size());
     list_.fetchMore();
     const int after = int(list_.rows().size());

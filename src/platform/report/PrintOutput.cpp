@@ -30,6 +30,19 @@ std::string mediaName(const PageSize &size)
     return QPageSize(inches, QPageSize::Inch).key().toStdString();
 }
 
+// The report's sheet and orientation, without margins: the pages are drawn
+// for it and would be cut on any other.
+void takePage(QPrinter &printer, const PageSize &size)
+{
+    const bool landscape = isLandscape(size);
+    QSizeF inches = landscape ? QSizeF(size.height / 1000.0, size.width / 1000.0)
+                              : QSizeF(size.width / 1000.0, size.height / 1000.0);
+    printer.setPageLayout(QPageLayout(QPageSize(inches, QPageSize::Inch),
+                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0)));
+    printer.setFullPage(true);
+}
+
 } // namespace
 
 PrintJob PrintOutput::submit(const std::vector<std::string> &pages, const PageSize &size, const std::string &printer,
@@ -73,13 +86,7 @@ void PrintOutput::setUp(QPrinter &printer, const PageSize &size, int copies, con
 {
     if (!printerName.empty())
         printer.setPrinterName(QString::fromStdString(printerName));
-    bool landscape = isLandscape(size);
-    QSizeF inches = landscape ? QSizeF(size.height / 1000.0, size.width / 1000.0)
-                              : QSizeF(size.width / 1000.0, size.height / 1000.0);
-    printer.setPageLayout(QPageLayout(QPageSize(inches, QPageSize::Inch),
-                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
-    printer.setFullPage(true);
+    takePage(printer, size);
     printer.setCopyCount(std::max(1, copies));
 }
 
@@ -87,6 +94,8 @@ bool PrintOutput::print(const std::vector<std::string> &pages, const PageSize &s
 {
     int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
     int to = printer.toPage() > 0 ? printer.toPage() : int(pages.size());
+    // A print dialog may have left the chosen printer's own sheet.
+    takePage(printer, size);
     QPainter painter;
     bool first = true;
     for (int i = from; i <= to && i <= int(pages.size()); ++i) {

@@ -31,7 +31,9 @@ public:
     static PrintJob submit(const std::vector<std::string> &pages, const PageSize &size, const std::string &printer,
                            int copies, const std::string &name, Progress *progress = nullptr);
 
-    // Prints on `printer` as it is set up. False when it could not start.
+    // Prints on `printer` as it is set up, on the report's sheet (`size`,
+    // its orientation, no margins) whatever sheet it was left on. False
+    // when it could not start.
     static bool print(const std::vector<std::string> &pages, const PageSize &size, QPrinter &printer);
     // Sets the printer up for the page (size, orientation, no margins).
     static void setUp(QPrinter &printer, const PageSize &size, int copies = 1, const std::string &printerName = {});

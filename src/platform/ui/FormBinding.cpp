@@ -324,7 +324,7 @@ void FormBinding::show(const Entry &e)
     }
 }
 
-std::optional<std::string> FormBinding::typedText(const QWidget *w, const Entry &e)
+std::optional<std::string> FormBinding::typedText(const QWidget *w)
 {
     if (auto *check = qobject_cast<const QCheckBox *>(w))
         return std::string(check->isChecked() ? "1" : "0");
@@ -368,7 +368,7 @@ BindingFailure FormBinding::updateWhere(const std::function<bool(const Entry &)>
     for (const Entry &e : entries_) {
         if (!which(e))
             continue;
-        std::optional<std::string> typed = typedText(e.control, e);
+        std::optional<std::string> typed = typedText(e.control);
         if (!typed)
             continue;
         // A check box holds 1/0 whatever the picture.

@@ -79,7 +79,7 @@ public:
 
 private:
     // The text of a control, nullopt for controls that only show.
-    static std::optional<std::string> typedText(const QWidget *control, const Entry &e);
+    static std::optional<std::string> typedText(const QWidget *control);
     static void show(const Entry &e);
     BindingFailure updateWhere(const std::function<bool(const Entry &)> &which);
 

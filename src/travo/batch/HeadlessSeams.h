@@ -31,7 +31,7 @@ public:
     // options), else the report is cancelled; no export dialog, no preview.
     bool chooseDevice(ui::DeviceChoice &choice, const std::function<bool(ui::DeviceChoice &)> &dialog) override;
     bool chooseExport(ui::ExportChoice &choice, const std::function<bool(ui::ExportChoice &)> &dialog) override;
-    void preview(const std::function<void()> &run) override {}
+    void preview(const std::function<void()> &) override {}
     std::optional<ui::DeviceChoice> device;
 
     // What was shown, for commands that decide their exit code from it.

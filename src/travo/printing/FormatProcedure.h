@@ -50,4 +50,4 @@ namespace travo { class Module; }
             return 1;                                                                              \
         return travoFormatBody_(*travoFormatSession_, *travoFormatModule_);                        \
     }                                                                                              \
-    static int travoFormatBody_(host::Session &session, travo::Module &module)
+    static int travoFormatBody_([[maybe_unused]] host::Session &session, [[maybe_unused]] travo::Module &module)

@@ -494,9 +494,11 @@ TEST_P(PrepareDatabase, homeQueueGivesTheRightsOfTheSignedOnUser)
         ASSERT_TRUE(s) << error;
         host::MainWindow::Home home = host::homeQueue(*s, seams);
         ASSERT_TRUE(home.allowed && home.counts);
-        for (const host::ExportedProcedure &p : host::exportedProcedures())
-            if (!p.security.empty())
+        for (const host::ExportedProcedure &p : host::exportedProcedures()) {
+            if (!p.security.empty()) {
                 EXPECT_EQ(home.allowed(p), may) << user << " " << p.procedure;
+            }
+        }
         host::MainWindow w([](const host::ExportedProcedure &) {}, "", home);
         EXPECT_EQ(w.findChild<QPushButton *>("?Abrir:Adjudicar")->isEnabled(), may) << user;
         EXPECT_EQ(w.findChild<QLabel *>("?Pendientes:Imprimir")->text(), "3") << user;

@@ -103,10 +103,10 @@ TEST_P(DbQueue, longQueueIsSentInParts)
 TEST_P(DbQueue, badStatementTextFailsOnlyItself)
 {
     db().enqueue("INSERT INTO t (id, s) VALUES (?, ?", {int64_t(1), "x"},
-                 [this](const db::Error &e) { failures.push_back("syntax"); });
+                 [this](const db::Error &) { failures.push_back("syntax"); });
     // The same text again: a failed preparation is not kept.
     db().enqueue("INSERT INTO t (id, s) VALUES (?, ?", {int64_t(2), "x"},
-                 [this](const db::Error &e) { failures.push_back("syntax again"); });
+                 [this](const db::Error &) { failures.push_back("syntax again"); });
     insert(3, "c");
     EXPECT_FALSE(db().flush());
     EXPECT_EQ(failures, (std::vector<std::string>{"syntax", "syntax again"}));

@@ -15,7 +15,7 @@ using filetest::ItemRecord;
 
 struct RecordingSink : file::ErrorSink {
     std::vector<std::string> calls;
-    void fileError(const std::string &table, const std::string &operation, const db::Error &error) override
+    void fileError(const std::string &table, const std::string &operation, const db::Error &) override
     {
         calls.push_back(table + ":" + operation);
     }
@@ -271,8 +271,9 @@ TEST_P(FileManagerTest, streamedStatementLetsOtherStatementsRunBetweenItsRows)
         }
         other.CANT = i;
         ASSERT_TRUE(side.update()) << side.error().message;
-        if (i % 400 == 0)
+        if (i % 400 == 0) {
             EXPECT_FALSE(side.sql("SELECT * FROM NO_SUCH_TABLE"));
+        }
         if (i == 600) {
             db::Transaction tx(db(), 5000);
             ASSERT_TRUE(tx.active()) << db().error().message;
@@ -310,8 +311,9 @@ TEST_P(FileManagerTest, streamedStatementLetsOtherStatementsRunBetweenItsRows)
         int n = 0;
         while (fm->next()) {
             ASSERT_EQ(rec.DOC.clipped(), expected[std::size_t(n)]);
-            if (++n % 500 == 1)
+            if (++n % 500 == 1) {
                 ASSERT_TRUE(db().exec("UPDATE ITM SET NIVEL = 2 WHERE DOC = ?", {rec.DOC.clipped()}));
+            }
         }
         EXPECT_EQ(n, count);
         ASSERT_TRUE(tx.commit()) << db().error().message;

@@ -5,6 +5,8 @@
 #include "platform/report/PrintOutput.h"
 #include "platform/report/Report.h"
 
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -71,6 +73,26 @@ TEST_F(PagePlaybackTest, printerOutputKeepsTheTextOnThePage)
     ASSERT_TRUE(report::PrintOutput::print(r.pageFiles(), size(), printer));
     const std::string text = pdfText(pdf);
     EXPECT_NE(text.find("Encabezado de prueba"), std::string::npos) << text;
+    EXPECT_NE(text.find("1,234,567.50"), std::string::npos) << text;
+}
+
+// A print dialog may leave the printer on another sheet (the chosen
+// printer's own, upright): the pages still print on the report's.
+TEST_F(PagePlaybackTest, printerOutputTakesTheReportsPageWhateverThePrinterWasLeftOn)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    report::PrintOutput::setUp(printer, size(), 1, {});
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)));
+    const QString pdf = dir.filePath("impresa.pdf");
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(report::PrintOutput::print(r.pageFiles(), size(), printer));
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(20000));
+    const std::string out = info.readAllStandardOutput().simplified().toStdString();
+    EXPECT_NE(out.find("792 x 612 pts"), std::string::npos) << out;
+    const std::string text = pdfText(pdf);
     EXPECT_NE(text.find("1,234,567.50"), std::string::npos) << text;
 }
 

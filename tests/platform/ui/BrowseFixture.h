@@ -47,9 +47,10 @@ protected:
     void add(const std::string &id, const std::string &grp, const std::string &name, double amount = 0,
              int32_t day = 0)
     {
-        db::Value d = day ? db::Value(db::DayNumber{day}) : db::Value(db::Null{});
-        ASSERT_TRUE(db().exec("INSERT INTO T (ID, GRP, NAME, AMOUNT, DAY) VALUES (?, ?, ?, ?, ?)",
-                              {id, grp, name, amount, d}))
+        std::vector<db::Value> values{id, grp, name, amount, db::Null{}};
+        if (day)
+            values.back() = db::DayNumber{day};
+        ASSERT_TRUE(db().exec("INSERT INTO T (ID, GRP, NAME, AMOUNT, DAY) VALUES (?, ?, ?, ?, ?)", values))
             << db().error().message;
     }
     // n rows "R000001".. in groups "G0".."G9", named "N" + the number reversed.

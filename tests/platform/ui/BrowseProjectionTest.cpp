@@ -50,8 +50,9 @@ TEST_P(BrowseProjectionTest, listsTheSameRowsAndPutsTheWholeSelectedRowInTheBuff
     plain.validateRecord = [&] { return plainRec.AMOUNT == 2 ? ui::RecordAction::Filtered : ui::RecordAction::Ok; };
     bool dayRead = false;
     part.validateRecord = [&] {
-        if (!dayRead)
+        if (!dayRead) {
             EXPECT_EQ(rec.DAY, 0) << rec.ID.str();
+        }
         return rec.AMOUNT == 2 ? ui::RecordAction::Filtered : ui::RecordAction::Ok;
     };
     // A child over the same table, linked by a column the parent does not show.

@@ -181,10 +181,11 @@ TEST_F(BatchCliTest, refusedStoresFailTheReportsOfAReadOnlyDatabase)
             EXPECT_NE(r.err.find("No se pudieron guardar los estados"), std::string::npos) << r.err;
         }
         EXPECT_FALSE(fs::exists(dir_ / "e.pdf")) << "no report of an evaluation not stored";
-        if (command.rfind("print-requests", 0) == 0)
+        if (command.rfind("print-requests", 0) == 0) {
             EXPECT_NE(r.out.find("; 0 cotizaciones marcadas Impresa; 1 cotización no se pudo marcar Impresa"),
                       std::string::npos)
                 << r.out;
+        }
     }
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(run("--db " + url_ + " --user ADMIN quotations").out, before);

@@ -100,8 +100,9 @@ TEST_P(RequestBatchTest, printsTheDemoRequestsToPdfAndMarksThem)
     EXPECT_EQ(format.code, 0) << format.err;
     EXPECT_NE(format.out.find("cotstd.so"), std::string::npos) << format.out;
     const std::string formatText = pdfText(work.filePath("fmt.pdf"));
-    if (!formatText.empty())
+    if (!formatText.empty()) {
         EXPECT_NE(formatText.find("SOLICITUD DE COTIZACIÓN"), std::string::npos) << formatText;
+    }
 
     // The format writes the text export too: headings, then one line per item.
     Result exported = batch({"print-requests", "--reprint", "--format", "COTSTD", "--export", work.filePath("fmt")});
