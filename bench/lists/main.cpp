@@ -32,6 +32,7 @@
 #include "travo/orders/SlcOCPrev.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cctype>
@@ -410,7 +411,13 @@ int childOrders(const bench::Options &o)
     row.HASTA = o.get("to");
     session->GLO.QCL.push_back(row);
     ui::ScriptedSeams seams;
-    travo::TraceFile trace(std::filesystem::path("/tmp/bench-lists-RRU.txt"));
+    // The generation's trace goes to a folder of this run, removed with it.
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        std::cerr << "bench: no temporary folder: " << folder.errorString().toStdString() << "\n";
+        return 1;
+    }
+    travo::TraceFile trace(std::filesystem::path(folder.filePath("RRU.txt").toStdString()));
     travo::OrderGeneration generation(*session, seams, trace);
     bench::Stopwatch sw;
     travo::OrderGenerationResult r = generation.run();
