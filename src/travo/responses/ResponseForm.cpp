@@ -4,6 +4,7 @@
 
 #include "platform/text/Picture.h"
 #include "platform/text/Text.h"
+#include "platform/ui/LostConnection.h"
 #include "travo/responses/FieldSecurity.h"
 #include "travo/responses/ResponseEntry.h"
 #include "travo/responses/ResponseTransaction.h"
@@ -297,34 +298,36 @@ bool ResponseForm::save()
     // lock of its quotation's row (which also keeps a line number primed
     // by beforeInsert() free).
     ResponseTransaction tx(session());
-    auto refuse = [&](const std::string &message) {
+    // A lost connection is told by the window, once.
+    auto refuse = [&](const std::string &message, const db::Error &cause = {}) {
         tx.rollback();
         putBack();
-        if (!message.empty())
+        if (!message.empty() && !ui::toldByWindow(seams(), cause))
             seams().message(message, title, ui::Icon::Exclamation, ui::Ok);
         return false;
     };
     const int quotation = primary_.def().column("CNSCTZ");
     if (!tx.active() || !tx.lockQuotation(buffer.text(quotation)))
-        return refuse(ResponseTransaction::refusal("el registro", tx.error()));
+        return refuse(ResponseTransaction::refusal("el registro", tx.error()), tx.error());
     if (openingRequest() == ui::Request::Insert) {
         beforeInsert();
         if (!request_->complete()) {
             const db::Error e = primary_.error() ? primary_.error() : primary_.connection().error();
             // A refused write has been told by the file manager's error sink.
-            return refuse(primary_.errorSink() ? std::string() : ResponseTransaction::refusal("el registro", e));
+            return refuse(primary_.errorSink() ? std::string() : ResponseTransaction::refusal("el registro", e), e);
         }
     } else {
         db::Error error;
         const SaveResult r = completeUnchanged(*request_, primary_, asRead_, &error);
         if (r != SaveResult::Saved)
-            return refuse(r == SaveResult::Failed && primary_.errorSink() ? std::string() : saveRefusal(r, error));
+            return refuse(r == SaveResult::Failed && primary_.errorSink() ? std::string() : saveRefusal(r, error),
+                          error);
     }
     // The rules have told their refusal.
     if (!afterStore())
         return refuse({});
     if (!tx.commit())
-        return refuse(ResponseTransaction::refusal("el registro", tx.error()));
+        return refuse(ResponseTransaction::refusal("el registro", tx.error()), tx.error());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "travo/responses/ResponseRules.h"
 
 #include "platform/text/Text.h"
+#include "platform/ui/LostConnection.h"
 #include "travo/data/StateCodes.h"
 #include "travo/responses/ResponseTransaction.h"
 
@@ -26,6 +27,9 @@ std::string ResponseRules::quotationFilterSql()
 void ResponseRules::refused(const db::Error &error, std::string_view what)
 {
     failed_ = true;
+    // A lost connection is told by the window, once.
+    if (ui::toldByWindow(seams_, error))
+        return;
     seams_.message(ResponseTransaction::refusal(what, error), kFailureCaption, ui::Icon::Exclamation, ui::Ok);
 }
 

@@ -600,6 +600,41 @@ TEST_P(ResponseWindowsTest, itemFormTabGoesFieldToFieldAndF4OpensTheLookup)
     EXPECT_EQ(i.MONEDA_OFR.str(), "COP");
 }
 
+// A connection lost before the answer is stored: the window tells the loss
+// once, and nothing of the answer is stored.
+TEST_P(ResponseWindowsTest, aConnectionLostBeforeOkIsToldOnceAndStoresNothing)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a lost connection is PostgreSQL's";
+    addQuote("Q1", "00000001", "1");
+    addItem("Q1", "0001", "1", 0);
+    loadItem("Q1", "0001");
+    auto pid = session().db().query("SELECT pg_backend_pid()");
+    ASSERT_TRUE(pid && pid->next());
+    const int64_t backend = pid->integer(0);
+    pid.reset();
+    session().GlobalRequest = ui::Request::Change;
+    travo::FrmCTZIrpt f(session(), module);
+    ASSERT_TRUE(f.open());
+    type(f, "?CTZI:Q_OFRECIDA", "5");
+    // Blank codes: OK reads no catalogue before it stores.
+    type(f, "?CTZI:UND_OFR", "");
+    type(f, "?CTZI:MONEDA_OFR", "");
+    std::unique_ptr<db::Connection> other = connect();
+    ASSERT_TRUE(other->exec("SELECT pg_terminate_backend(?)", {backend})) << other->error().message;
+    click(f, "?OK");
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text.rfind("Se perdió la conexión con la base de datos", 0), 0u)
+        << seams.messages[0].text;
+    if (f.isOpen())
+        click(f, "?Cancel");
+    f.finish();
+    auto c = other->query("SELECT Q_OFRECIDA, ADJUDICADO FROM CTZI WHERE CNSCTZ = 'Q1'");
+    ASSERT_TRUE(c && c->next());
+    EXPECT_EQ(c->real(0), 0);
+    EXPECT_EQ(c->text(1), "1");
+}
+
 TEST_P(ResponseWindowsTest, theSecondUserSavingTheSameItemIsRefused)
 {
     addQuote("Q1", "00000001", "1");
