@@ -53,6 +53,7 @@ public:
     bool rollback() override { return inner_->rollback(); }
     bool inTransaction() const override { return inner_->inTransaction(); }
     bool transactionAborted() const override { return inner_->transactionAborted(); }
+    bool readOnly() const override { return inner_->readOnly(); }
     void enqueue(const std::string &sql, const std::vector<db::Value> &params, ErrorHandler onError) override
     {
         ++counts.statements;

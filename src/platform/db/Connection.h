@@ -139,17 +139,21 @@ public:
 
     // Transactions. begin() waits at most timeoutMs for the locks it needs:
     // on SQLite it takes the write lock at once (BEGIN IMMEDIATE); on
-    // PostgreSQL it locks the named tables against other writers. Two
-    // transactions that both begin on the same tables therefore run one
-    // after the other. False (with error()) when the wait runs out.
+    // PostgreSQL it locks the named tables against the other transactions
+    // that begin on any of them, with begin() or beginWriting() (readers,
+    // statements outside such transactions and VACUUM are not kept out,
+    // nor keep it out). Two transactions that both begin on the same
+    // tables therefore run one after the other. False (with
+    // error()) when the wait runs out (lockNotHad(error())) or the
+    // tables may not be written (no right, a read-only database).
     virtual bool begin(int timeoutMs, const std::vector<std::string> &lockTables = {}) = 0;
     // A transaction beside the other writers of the named tables: on
-    // PostgreSQL it takes them in ROW EXCLUSIVE mode, which keeps out a
-    // transaction begun on them with begin() but no other writer, and every
-    // lock it then waits for (a row another writer holds, lockingSelect())
-    // is waited for at most timeoutMs as well. Name the tables in the order
-    // the begin() transactions name them, so that neither waits for the
-    // other while holding what the other wants. On SQLite as begin().
+    // PostgreSQL it keeps out a transaction begun on them with begin() but
+    // no other writer, and every lock it then waits for (a row another
+    // writer holds, lockingSelect()) is waited for at most timeoutMs as
+    // well. Name the tables in the order the begin() transactions name
+    // them, so that neither waits for the other while holding what the
+    // other wants. On SQLite as begin().
     virtual bool beginWriting(int timeoutMs, const std::vector<std::string> &tables) { (void)tables; return begin(timeoutMs); }
     // A SELECT that also locks the rows it reads against other writers until
     // the transaction ends (FOR UPDATE on PostgreSQL; on SQLite the
@@ -181,6 +185,15 @@ public:
     using ErrorHandler = std::function<void(const Error &)>;
     virtual void enqueue(const std::string &sql, const std::vector<Value> &params, ErrorHandler onError) = 0;
     virtual bool flush() = 0;
+
+    // Whether the database takes no writes on this connection: on SQLite a
+    // file opened read-only (its permissions, its folder's, a read-only
+    // mount); on PostgreSQL a server in recovery or sessions read-only by
+    // default. Read when asked; a transaction cannot begin on it.
+    virtual bool readOnly() const = 0;
+    // The one text telling a user that the database takes no writes.
+    static constexpr const char *kReadOnlyText =
+        "La base de datos es de solo lectura: no se puede guardar ningún cambio";
 
     // Table and column names of the database (lower case on PostgreSQL).
     virtual bool tableExists(const std::string &table) = 0;

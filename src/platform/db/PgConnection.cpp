@@ -5,6 +5,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <unordered_map>
@@ -590,6 +591,26 @@ private:
     Error error_;
 };
 
+std::string lowered(std::string s)
+{
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
+// The advisory lock that stands for writing a table: the same number in
+// every process (FNV-1a of the lower-case name under the program's prefix).
+int64_t advisoryKey(const std::string &table)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : "travo.table." + table) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return static_cast<int64_t>(h);
+}
+
 bool isPlainName(const std::string &name)
 {
     if (name.empty())
@@ -748,9 +769,10 @@ std::unique_ptr<Cursor> PgConnection::stream(const std::string &sql, int batchRo
 
 bool PgConnection::begin(int timeoutMs, const std::vector<std::string> &lockTables)
 {
-    // SHARE ROW EXCLUSIVE excludes itself and every writer, not readers.
-    // The limit is for taking the locks only; later statements wait as usual.
-    return beginLocking(timeoutMs, lockTables, "SHARE ROW EXCLUSIVE", false);
+    // Excludes every transaction begun on one of the tables, this way or
+    // with beginWriting(). The limit is for taking the locks only; later
+    // statements wait as usual.
+    return beginLocking(timeoutMs, lockTables, true, false);
 }
 
 bool PgConnection::beginReading()
@@ -780,12 +802,19 @@ bool PgConnection::beginReading()
 
 bool PgConnection::beginWriting(int timeoutMs, const std::vector<std::string> &tables)
 {
-    // ROW EXCLUSIVE is what every UPDATE takes: it excludes SHARE ROW
-    // EXCLUSIVE, not itself.
-    return beginLocking(timeoutMs, tables, "ROW EXCLUSIVE", true);
+    // Beside the other writers: excludes only the begin() transactions.
+    return beginLocking(timeoutMs, tables, false, true);
 }
 
-bool PgConnection::beginLocking(int timeoutMs, const std::vector<std::string> &lockTables, const char *mode,
+// Transactions that name a table exclude each other through an advisory
+// lock of that name (exclusive for begin(), shared for beginWriting()),
+// taken in name order, so that none waits for another while holding what
+// that one wants. No table lock stronger than a writer's own is taken:
+// neither readers nor VACUUM, ANALYZE or autovacuum (SHARE UPDATE
+// EXCLUSIVE) make a writer wait or fail. ROW EXCLUSIVE, what writing the
+// tables takes anyway, checks that they exist and may be written now, so a
+// role without the right is refused here with its cause.
+bool PgConnection::beginLocking(int timeoutMs, const std::vector<std::string> &lockTables, bool exclusive,
                                 bool boundedThroughout)
 {
     s_->drain();
@@ -796,18 +825,28 @@ bool PgConnection::beginLocking(int timeoutMs, const std::vector<std::string> &l
         s_->error = stateError("25001", "a transaction is already active");
         return false;
     }
+    for (const std::string &t : lockTables) {
+        if (!isPlainName(t)) {
+            s_->error = stateError("42602", "invalid table name \"" + t + "\"");
+            return false;
+        }
+    }
     // lock_timeout 0 would mean waiting for ever.
     std::string sql = "BEGIN; SET LOCAL lock_timeout = '" + std::to_string(timeoutMs > 0 ? timeoutMs : 1) + "ms'";
     if (!lockTables.empty()) {
+        std::vector<std::string> names;
+        for (const std::string &t : lockTables)
+            names.push_back(lowered(t));
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        const std::string take = exclusive ? "pg_advisory_xact_lock(" : "pg_advisory_xact_lock_shared(";
+        sql += "; SELECT";
+        for (size_t i = 0; i < names.size(); ++i)
+            sql += (i ? ", " : " ") + take + std::to_string(advisoryKey(names[i])) + ")";
         sql += "; LOCK TABLE ";
-        for (size_t i = 0; i < lockTables.size(); ++i) {
-            if (!isPlainName(lockTables[i])) {
-                s_->error = stateError("42602", "invalid table name \"" + lockTables[i] + "\"");
-                return false;
-            }
+        for (size_t i = 0; i < lockTables.size(); ++i)
             sql += (i ? ", " : "") + lockTables[i];
-        }
-        sql += std::string(" IN ") + mode + " MODE";
+        sql += " IN ROW EXCLUSIVE MODE";
     }
     if (!boundedThroughout)
         sql += "; SET LOCAL lock_timeout TO DEFAULT";
@@ -927,6 +966,15 @@ bool PgConnection::reconnect()
 uint64_t PgConnection::reconnects() const { return s_->line; }
 
 bool PgConnection::transactionCut() const { return s_->cutSinceReconnect; }
+
+bool PgConnection::readOnly() const
+{
+    if (s_->piped || s_->cut || lineLost())
+        return false;
+    ResultPtr r = wrap(PQexec(s_->conn, "SELECT current_setting('transaction_read_only')"));
+    return r && PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 &&
+           std::strcmp(PQgetvalue(r.get(), 0, 0), "on") == 0;
+}
 
 bool PgConnection::transactionAborted() const
 {

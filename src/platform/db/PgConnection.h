@@ -38,6 +38,7 @@ public:
     bool rollback() override;
     bool inTransaction() const override;
     bool transactionAborted() const override;
+    bool readOnly() const override;
 
     void enqueue(const std::string &sql, const std::vector<Value> &params, ErrorHandler onError) override;
     bool flush() override;
@@ -54,7 +55,7 @@ public:
 
 private:
     explicit PgConnection(std::shared_ptr<pg::Session> s);
-    bool beginLocking(int timeoutMs, const std::vector<std::string> &tables, const char *mode, bool boundedThroughout);
+    bool beginLocking(int timeoutMs, const std::vector<std::string> &tables, bool exclusive, bool boundedThroughout);
     std::shared_ptr<pg::Session> s_;
 };
 

@@ -294,11 +294,14 @@ namespace {
 
 // Why the file at path may not be opened as a database; empty when it may.
 // Nothing is created or written here. *readOnly tells a file the user may
-// not write, or whose write permissions are all off (root included).
-std::string fileRefusal(const std::string &path, bool create, bool *readOnly)
+// not write, or whose write permissions are all off (root included);
+// *folderReadOnly a folder where no file can be made (its permissions, a
+// read-only mount), so that SQLite could not make its WAL index either.
+std::string fileRefusal(const std::string &path, bool create, bool *readOnly, bool *folderReadOnly)
 {
     namespace fs = std::filesystem;
     *readOnly = false;
+    *folderReadOnly = false;
     std::error_code ec;
     const fs::path file(path);
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
@@ -317,7 +320,33 @@ std::string fileRefusal(const std::string &path, bool create, bool *readOnly)
     *readOnly = ::access(path.c_str(), W_OK) != 0 || (st.permissions() & (fs::perms::owner_write |
                                                                              fs::perms::group_write |
                                                                              fs::perms::others_write)) == fs::perms::none;
+    *folderReadOnly = ::access(folder.c_str(), W_OK) != 0;
     return {};
+}
+
+// A file name as an SQLite URI path ("file:" and the query left to the caller).
+std::string uriPath(const std::string &path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+// Whether a WAL journal beside the file holds pages not yet in it.
+bool pendingWal(const std::string &path)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path + "-wal", ec);
+    return !ec && size > 0;
 }
 
 } // namespace
@@ -325,18 +354,25 @@ std::string fileRefusal(const std::string &path, bool create, bool *readOnly)
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string &path, std::string *errorMessage,
                                                          bool create)
 {
-    bool readOnly = false;
+    bool readOnly = false, folderReadOnly = false;
     if (path != ":memory:") {
-        if (std::string why = fileRefusal(path, create, &readOnly); !why.empty()) {
+        if (std::string why = fileRefusal(path, create, &readOnly, &folderReadOnly); !why.empty()) {
             if (errorMessage)
                 *errorMessage = why;
             return nullptr;
         }
     }
+    // In a folder that takes no files SQLite cannot make the WAL index it
+    // reads through: the file is opened as immutable (no index, no locks)
+    // unless a journal there still holds pages the file lacks. Nobody can
+    // write it from here anyway, so it opens for looking.
+    const bool immutable = folderReadOnly && !pendingWal(path);
+    readOnly = readOnly || folderReadOnly;
     auto core = std::make_shared<Core>();
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-                      SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(path.c_str(), &core->db, flags, nullptr);
+                      SQLITE_OPEN_NOMUTEX | (immutable ? SQLITE_OPEN_URI : 0);
+    const std::string name = immutable ? "file:" + uriPath(path) + "?mode=ro&immutable=1" : path;
+    int rc = sqlite3_open_v2(name.c_str(), &core->db, flags, nullptr);
     auto failed = [&](const char *what) {
         if (errorMessage)
             *errorMessage = "no se puede abrir la base de datos SQLite " + path + ": " + what + " " +
@@ -486,6 +522,13 @@ bool SqliteConnection::begin(int timeoutMs, const std::vector<std::string> &)
         fail(SQLITE_MISUSE, "a transaction is already active");
         return false;
     }
+    // SQLite would begin on a read-only file and refuse only the first
+    // write: a transaction is for writing, so it is refused now.
+    if (readOnly()) {
+        error_ = makeError(core_->db, SQLITE_READONLY);
+        error_.message = kReadOnlyText;
+        return false;
+    }
     // BEGIN IMMEDIATE takes the database's write lock now, waiting for
     // another writer at most timeoutMs; the tables need no naming.
     sqlite3_busy_timeout(core_->db, timeoutMs > 0 ? timeoutMs : 0);
@@ -556,6 +599,8 @@ bool SqliteConnection::rollback()
 bool SqliteConnection::inTransaction() const { return core_->txOpen || !sqlite3_get_autocommit(core_->db); }
 
 bool SqliteConnection::transactionAborted() const { return core_->txRolledBack(); }
+
+bool SqliteConnection::readOnly() const { return sqlite3_db_readonly(core_->db, "main") == 1; }
 
 void SqliteConnection::enqueue(const std::string &sql, const std::vector<Value> &params, ErrorHandler onError)
 {

@@ -35,6 +35,7 @@ public:
     bool rollback() override;
     bool inTransaction() const override;
     bool transactionAborted() const override;
+    bool readOnly() const override;
 
     void enqueue(const std::string &sql, const std::vector<Value> &params, ErrorHandler onError) override;
     bool flush() override;

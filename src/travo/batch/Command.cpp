@@ -3,6 +3,7 @@
 #include "platform/ui/Request.h"
 
 #include <algorithm>
+#include <set>
 
 namespace travo::batch {
 
@@ -103,7 +104,13 @@ std::optional<WindowRoad> roadOf(const std::string &command, Args &args)
     return std::nullopt;
 }
 
+// The commands that only read. delete-order reads unless told --yes, and
+// checks for itself.
+const std::set<std::string> kReadingCommands = {"assignments", "delete-order", "quotations", "status"};
+
 } // namespace
+
+bool commandWrites(const std::string &command) { return kReadingCommands.count(command) == 0; }
 
 std::optional<WindowRoad> commandRoad(const std::string &command, Args args)
 {
@@ -114,6 +121,14 @@ int CommandContext::usage(const std::string &text) const
 {
     err << "travo-batch: " << text << std::endl;
     return kUsage;
+}
+
+bool CommandContext::refuseReadOnly(const std::string &what) const
+{
+    if (!session.db().readOnly())
+        return false;
+    err << "travo-batch: " << db::Connection::kReadOnlyText << ": " << what << std::endl;
+    return true;
 }
 
 void CommandContext::say(const std::string &caption, const std::string &text) const

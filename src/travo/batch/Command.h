@@ -57,6 +57,9 @@ struct CommandContext {
 
     // Writes "travo-batch: text" to err and answers kUsage.
     int usage(const std::string &text) const;
+    // On a database that takes no writes, tells so ("travo-batch: ... : what")
+    // and answers true; false otherwise.
+    bool refuseReadOnly(const std::string &what) const;
     // Writes "caption: text" to err.
     void say(const std::string &caption, const std::string &text) const;
 };
@@ -77,6 +80,11 @@ struct CommandInfo {
 // criteria window); an empty road for a command that touches no module
 // data (set-password checks ADMIN); nullopt for a command without one.
 std::optional<WindowRoad> commandRoad(const std::string &command, Args args);
+
+// Whether a command writes to the database: on one that takes no writes
+// it is refused before it starts, so that it neither writes an output file
+// nor reports what it could not store.
+bool commandWrites(const std::string &command);
 
 // Commands by name, in name order.
 class CommandRegistry {

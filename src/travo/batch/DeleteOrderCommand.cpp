@@ -77,6 +77,8 @@ int run(CommandContext &ctx)
         return kOk;
     }
 
+    if (ctx.refuseReadOnly("no se borra la Orden de Compra " + numbers[0]))
+        return kFailed;
     OrderDeletionResult r = deletion.erase(keys[0]);
     if (!r.deleted()) {
         if (!r.error.empty())

@@ -205,6 +205,8 @@ int run(int argc, char **argv)
     Args args(std::move(rest));
     HeadlessSeams seams(std::cerr, opt.yes);
     CommandContext ctx{*session, args, std::cout, std::cerr, seams, opt};
+    if (commandWrites(name) && ctx.refuseReadOnly(name + " no se ejecuta: no se escribe ni se guarda nada"))
+        return kFailed;
     // The user's saved criteria (--criteria-set); the tool writes nothing there.
     ui::Ini userSettings;
     if (command->signsOn) {

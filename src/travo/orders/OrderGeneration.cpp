@@ -792,9 +792,15 @@ OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options
     db::Transaction tx(db, options.beginTimeoutMs, lockedTables());
     if (!tx.active()) {
         // Nothing may be written outside the transaction.
-        trace_.add("ERROR AL INICIAR TRANSACCION " + text::clip(db.error().message));
+        const db::Error refused = db.error();
+        trace_.add("ERROR AL INICIAR TRANSACCION " + text::clip(refused.message));
+        res.cause = text::clip(refused.message);
+        // Only a lock that stayed taken is another process at work; any
+        // other refusal (no right, a read-only database) is told as it is.
         tell(OrderGenerationResult::Outcome::NotBegun,
-             "Las tablas de Ordenes de Compra estan en uso por otro proceso.|No generadas Ordenes de Compra ",
+             (db::lockNotHad(refused) ? std::string(genocp::kBusyText)
+                                     : "No se pudo iniciar la transacción: " + res.cause + ".") +
+                 "|" + genocp::kFailedText,
              genocp::kFailedCaption, ui::Icon::Exclamation);
         res.traceShown = trace_.showOrClear(seams_, headerSize);
         return res;

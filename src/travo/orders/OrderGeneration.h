@@ -59,7 +59,7 @@ struct OrderGenerationResult {
     bool traceShown = false;
     std::string message;    // the text shown to the user
     std::string caption;
-    std::string cause;      // why a rolled-back run stored nothing (its first failure)
+    std::string cause;      // why a rolled-back or not begun run stored nothing (its first failure)
 
     bool committed() const { return outcome == Outcome::Committed; }
 };
@@ -126,6 +126,7 @@ inline constexpr const char *kFailedCaption = "Revise";
 // The last line of a rolled-back run's message.
 inline constexpr const char *kRolledBackText =
     "Se deshizo toda la generación: no se guardó ninguna orden ni cambio de estado";
+inline constexpr const char *kBusyText = "Las tablas de Ordenes de Compra estan en uso por otro proceso.";
 inline constexpr const char *kNoItemsText = "No hay Items de Cotización Disponibles";
 inline constexpr const char *kNoQuotationsText = "No hay Cotizaciones Disponibles";
 // The second line of the outcome: "2 órdenes de compra, 5 items, 1 línea de costo".

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -143,12 +144,66 @@ TEST_F(OpenRules, readOnlyFileOpensForReadingAndRefusesWrites)
     EXPECT_FALSE(c->exec("INSERT INTO t VALUES (3)"));
     EXPECT_EQ(c->error().message.rfind("La base de datos es de solo lectura: no se guardó el cambio", 0), 0u)
         << c->error().message;
+    EXPECT_TRUE(c->readOnly());
+    EXPECT_FALSE(c->begin(100));
+    EXPECT_EQ(c->error().message, Connection::kReadOnlyText);
     c.reset();
     fs::permissions(file("ro.db"), fs::perms::owner_all);
     auto again = Connection::open(url);
     auto n = again->query("SELECT COUNT(*) FROM t");
     ASSERT_TRUE(n && n->next());
     EXPECT_EQ(n->integer(0), 2);
+}
+
+// A database in a folder where no file can be made (a read-only mount, or
+// a folder closed to writing): SQLite cannot make its WAL index there, yet
+// the file opens for looking.
+TEST_F(OpenRules, databaseInAReadOnlyFolderOpensForReading)
+{
+    const fs::path folder = dir_ / "cerrada";
+    fs::create_directories(folder);
+    // Root writes in any folder: it gets a file system of its own, made read-only.
+    const bool mounted = ::geteuid() == 0 && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") == 0;
+    if (::geteuid() == 0 && !mounted)
+        GTEST_SKIP() << "root needs a read-only mount for this";
+    struct Reopen {
+        fs::path folder;
+        bool mounted;
+        ~Reopen()
+        {
+            std::error_code ec;
+            if (mounted)
+                ::umount2(folder.c_str(), MNT_DETACH);
+            else
+                fs::permissions(folder, fs::perms::owner_all, ec);
+        }
+    } reopen{folder, mounted};
+    const std::string url = "sqlite:" + (folder / "c.db").string();
+    {
+        auto c = Connection::open(url);
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(c->exec("CREATE TABLE t (a INTEGER)"));
+        ASSERT_TRUE(c->exec("INSERT INTO t VALUES (1), (2), (3)"));
+    }
+    ASSERT_FALSE(fs::exists(folder / "c.db-wal")) << "closed without its journal";
+    if (mounted)
+        ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    else
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+
+    std::string message;
+    auto c = Connection::open(url, &message, OpenMode::Existing);
+    ASSERT_TRUE(c) << message;
+    auto rows = c->query("SELECT COUNT(*) FROM t");
+    ASSERT_TRUE(rows && rows->next()) << c->error().message;
+    EXPECT_EQ(rows->integer(0), 3);
+    rows.reset();
+    EXPECT_TRUE(c->readOnly());
+    EXPECT_FALSE(c->exec("INSERT INTO t VALUES (4)"));
+    EXPECT_FALSE(c->begin(100));
+    EXPECT_EQ(c->error().message, Connection::kReadOnlyText);
+    c.reset();
+    EXPECT_FALSE(fs::exists(folder / "c.db-shm"));
 }
 
 TEST(ShownUrl, passwordsAreMasked)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -176,17 +177,12 @@ TEST_F(BatchCliTest, refusedStoresFailTheReportsOfAReadOnlyDatabase)
         Result r = run("--db " + url_ + " --user ADMIN " + command);
         EXPECT_EQ(r.code, 1) << command << "\n" << r.out << r.err;
         EXPECT_NE(r.err.find("La base de datos es de solo lectura"), std::string::npos) << r.err;
-        // The marking and the evaluation store all or none, and say so.
-        if (command.rfind("evaluate", 0) == 0) {
-            EXPECT_NE(r.err.find("No se pudieron guardar los estados"), std::string::npos) << r.err;
-        }
-        EXPECT_FALSE(fs::exists(dir_ / "e.pdf")) << "no report of an evaluation not stored";
-        if (command.rfind("print-requests", 0) == 0) {
-            EXPECT_NE(r.out.find("; 0 cotizaciones marcadas Impresa; 1 cotización no se pudo marcar Impresa"),
-                      std::string::npos)
-                << r.out;
-        }
+        EXPECT_NE(r.err.find("travo-batch: "), std::string::npos) << r.err;
+        // Refused before the report: nothing printed, nothing to mark.
+        EXPECT_EQ(r.out, "") << command;
     }
+    EXPECT_FALSE(fs::exists(dir_ / "s.pdf"));
+    EXPECT_FALSE(fs::exists(dir_ / "e.pdf"));
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(run("--db " + url_ + " --user ADMIN quotations").out, before);
 }
@@ -302,23 +298,43 @@ TEST_F(BatchCliTest, anExistingOutputIsReplacedOnlyWithOverwrite)
     EXPECT_EQ(head, "%PDF-");
 }
 
-// Generation on a read-only file: each order's numbering is told (as the
-// window tells it), captioned without the blank the caption starts with,
-// then the failure; the deletion's failure names its order.
-TEST_F(BatchCliTest, aReadOnlyDatabaseTellsItsFailures)
+// On a read-only file every command that writes is refused before it
+// starts, with one message: no output file, no half-told run. Looking works.
+TEST_F(BatchCliTest, aReadOnlyDatabaseRefusesWritingCommandsBeforeTheyStart)
 {
     ASSERT_EQ(run("--db " + url_ + " init --demo").code, 0);
     const fs::path file = dir_ / "demo.db";
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    Result r = run("--db " + url_ + " --user ADMIN generate-orders");
-    EXPECT_EQ(r.code, 1) << r.err;
-    EXPECT_NE(r.err.find("Revise Consecutivos para Prefijo OCP"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find(" Revise GCSP"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("No generadas Ordenes de Compra"), std::string::npos) << r.err;
+    const std::string pdf = (dir_ / "salida.pdf").string();
+    const struct {
+        const char *name;
+        std::string args;
+    } writers[] = {
+        {"init", "init"},
+        {"generate-orders", "generate-orders"},
+        {"print-requests", "print-requests --pdf " + pdf + " --export " + (dir_ / "salida").string()},
+        {"evaluate", "evaluate --from 00000005 --to 00000005 --pdf " + pdf},
+        {"award", "award 00000005"},
+        {"answer", "answer 00000001 --response-date 20.11.2025"},
+        {"delete-order", "delete-order 00000001 --yes"},
+    };
+    for (const auto &w : writers) {
+        Result r = run("--db " + url_ + " --user ADMIN " + w.args);
+        EXPECT_EQ(r.code, 1) << w.name << "\n" << r.err;
+        EXPECT_EQ(r.err.rfind("travo-batch: La base de datos es de solo lectura", 0), 0u) << w.name << "\n" << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << w.name << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << w.name;
+    }
+    EXPECT_FALSE(fs::exists(pdf));
+    EXPECT_FALSE(fs::exists(dir_ / "salida.syt"));
+    EXPECT_NE(run("--db " + url_ + " --user ADMIN delete-order 00000001 --yes").err.find(
+                  "no se borra la Orden de Compra 00000001"),
+              std::string::npos);
 
-    r = run("--db " + url_ + " --user ADMIN delete-order 00000001 --yes");
-    EXPECT_EQ(r.code, 1) << r.err;
-    EXPECT_NE(r.err.find("no se borró nada de la Orden de Compra 00000001"), std::string::npos) << r.err;
+    Result look = run("--db " + url_ + " --user ADMIN status");
+    EXPECT_EQ(look.code, 0) << look.err;
+    EXPECT_NE(look.out.find("00000001"), std::string::npos);
+    EXPECT_EQ(run("--db " + url_ + " --user ADMIN delete-order 00000001").code, 0);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
 }
 

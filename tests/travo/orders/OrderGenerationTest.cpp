@@ -5,6 +5,7 @@
 #include "support/LimitedSpace.h"
 #include "travo/criteria/CriteriaQueue.h"
 #include "travo/data/SqlStatement.h"
+#include "travo/orders/OrderDeletion.h"
 
 #include <algorithm>
 
@@ -658,11 +659,100 @@ TEST_P(OrderGenerationTest, transactionNotBegunRunsNothing)
     other->rollback();
     EXPECT_EQ(r.outcome, Outcome::NotBegun);
     ASSERT_FALSE(seams.messages.empty());
-    EXPECT_NE(seams.messages.back().text.find("No generadas Ordenes de Compra "), std::string::npos);
+    EXPECT_EQ(seams.messages.back().text,
+              std::string(travo::genocp::kBusyText) + "|" + travo::genocp::kFailedText);
     EXPECT_EQ(count("OCP"), 0);
     EXPECT_EQ(count("OCPI"), 0);
     EXPECT_EQ(value("SELECT STATUS FROM CTZ"), "4");
     EXPECT_FALSE(session->db().inTransaction());
+}
+
+// VACUUM, ANALYZE and autovacuum hold SHARE UPDATE EXCLUSIVE on a table
+// they work on; a generation must neither wait for them nor fail.
+TEST_P(OrderGenerationTest, aVacuumOnTheItemsDoesNotKeepTheRunOut)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite has no table locks";
+    addQuote({"Q1"}, {{"0001"}, {"0002"}});
+    auto vacuum = connect();
+    ASSERT_TRUE(vacuum->exec("BEGIN"));
+    ASSERT_TRUE(vacuum->exec("LOCK TABLE CTZI IN SHARE UPDATE EXCLUSIVE MODE"));
+    ASSERT_TRUE(vacuum->exec("LOCK TABLE OCPI IN SHARE UPDATE EXCLUSIVE MODE"));
+    OrderGenerationResult r = generate();
+    vacuum->exec("ROLLBACK");
+    EXPECT_EQ(r.outcome, Outcome::Committed) << r.message;
+    EXPECT_EQ(count("OCPI"), 2);
+    // Two generations still exclude each other.
+    auto other = connect();
+    ASSERT_TRUE(other->begin(1000, travo::OrderGeneration::lockedTables()));
+    OrderGenerationOptions opt;
+    opt.beginTimeoutMs = 200;
+    EXPECT_EQ(generate(opt).outcome, Outcome::NotBegun);
+    other->rollback();
+}
+
+// A database the user may only read: the generation and the deletion say
+// why they stored nothing, never that another process holds the tables.
+TEST_P(OrderGenerationTest, aDatabaseThatMayOnlyBeReadIsToldAsSuch)
+{
+    addQuote({"Q1"}, {{"0001"}});
+    ASSERT_TRUE(generate().committed());
+    addQuote({"Q2", "P2"}, {{"0001"}});
+    const std::string order = value("SELECT CNSOCP FROM OCP");
+
+    std::unique_ptr<db::Connection> reader;
+    std::string role;
+    std::string expected;
+    if (isPostgres()) {
+        role = "travo_reader_" + std::to_string(::getpid());
+        const std::string schema = value("SELECT current_schema()");
+        ASSERT_TRUE(db().exec("DROP ROLE IF EXISTS " + role + "; CREATE ROLE " + role + " LOGIN; GRANT USAGE ON "
+                              "SCHEMA " + schema + " TO " + role + "; GRANT SELECT ON ALL TABLES IN SCHEMA " +
+                              schema + " TO " + role))
+            << db().error().message;
+        std::string message;
+        reader = db::Connection::open(freshUrl() + " user=" + role, &message);
+        expected = "permission denied";
+    } else {
+        const std::string file = db::Connection::sqliteFile(freshUrl());
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+        std::string message;
+        reader = db::Connection::open(freshUrl(), &message);
+        expected = "solo lectura";
+    }
+    struct DropRole {
+        db::Connection &admin;
+        std::string role;
+        ~DropRole()
+        {
+            if (!role.empty())
+                admin.exec("DROP OWNED BY " + role + "; DROP ROLE " + role);
+        }
+    } dropRole{db(), role};
+    ASSERT_TRUE(reader);
+    host::Session s(std::move(reader));
+    s.GLO.CIAUSR = "C1";
+    s.GLO.BODEGA = "01";
+    s.GLO.IDSEDE = "S1";
+    s.GLO.USUARIO = "COMPRAS";
+
+    OrderGenerationResult r = generate({}, &s);
+    EXPECT_EQ(r.outcome, Outcome::NotBegun);
+    ASSERT_FALSE(seams.messages.empty());
+    const std::string told = seams.messages.back().text;
+    EXPECT_EQ(told.find("en uso"), std::string::npos) << told;
+    EXPECT_NE(told.find(expected), std::string::npos) << told;
+
+    seams.clearRecord();
+    travo::OrderDeletion deletion(s, seams);
+    travo::OrderDeletionResult d = deletion.erase(order);
+    EXPECT_EQ(d.outcome, travo::OrderDeletionResult::Outcome::Failed);
+    EXPECT_NE(d.error.find(expected), std::string::npos) << d.error;
+    ASSERT_EQ(seams.stops.size(), 1u);
+    EXPECT_EQ(seams.stops[0].find("en uso"), std::string::npos) << seams.stops[0];
+    EXPECT_EQ(count("OCP"), 1);
+    EXPECT_EQ(count("CTZ WHERE STATUS = '4'"), 1);
 }
 
 TEST_P(OrderGenerationTest, pipelinedAndDirectWritesStoreTheSameOrders)

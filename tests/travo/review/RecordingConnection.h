@@ -56,6 +56,7 @@ public:
     bool rollback() override { own_ = false; return inner_->rollback(); }
     bool inTransaction() const override { return inner_->inTransaction(); }
     bool transactionAborted() const override { return inner_->transactionAborted(); }
+    bool readOnly() const override { return inner_->readOnly(); }
     void enqueue(const std::string &sql, const std::vector<db::Value> &params, ErrorHandler onError) override
     {
         inner_->enqueue(sql, params, std::move(onError));
