@@ -8,6 +8,7 @@
 // trace), the messages saying why.
 
 #include "travo/batch/Command.h"
+#include "travo/batch/StopSignals.h"
 #include "travo/batch/CriteriaOptions.h"
 
 #include "host/session/Session.h"
@@ -51,11 +52,22 @@ int run(CommandContext &ctx)
     options.emptyIsFailure = true;
 
     TraceFile trace(traceFile ? std::filesystem::path(*traceFile) : TraceFile::defaultPath(s));
+    // A file named by the user must do, traced or not.
+    if (std::string why; traceFile && !trace.check(&why)) {
+        ctx.seams.message(why + "|" + genocp::kFailedText, genocp::kFailedCaption, ui::Icon::Exclamation);
+        return kFailed;
+    }
+    // SIGTERM, SIGINT or SIGHUP stop the run at its next step, rolled back.
+    StopSignals stop;
+    options.stopRequested = [] {
+        const int signal = StopSignals::received();
+        return signal ? "Proceso detenido por la señal " + StopSignals::name(signal) : std::string();
+    };
     OrderGeneration generation(s, ctx.seams, trace);
     OrderGenerationResult r = generation.run(options);
     s.GLO.QCL.clear();
     if (!r.committed())
-        return kFailed;
+        return StopSignals::received() ? StopSignals::exitCode(StopSignals::received()) : kFailed;
     ctx.out << r.orders << " órdenes, " << r.items << " items, " << r.costLines << " costos";
     if (r.orders > 0)
         ctx.out << ", números " << r.firstOrderNumber << " a " << r.lastOrderNumber;

@@ -4,6 +4,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/Seams.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -135,9 +136,20 @@ bool TraceFile::check(std::string *why) const
     return true;
 }
 
+bool TraceFile::placeMissing() const
+{
+    if (path_.empty())
+        return true;
+    struct stat st;
+    if (::lstat(path_.c_str(), &st) == 0)
+        return false;
+    const fs::path parent = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
+    return ::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
 bool TraceFile::open()
 {
-    if (fd_ >= 0)
+    if (fd_ >= 0 || discard_)
         return true;
     std::string why;
     if (!check(&why))
@@ -158,6 +170,11 @@ void TraceFile::close()
 bool TraceFile::reset()
 {
     close();
+    if (discard_) {
+        discarded_ = 0;
+        error_.clear();
+        return true;
+    }
     std::string why;
     if (!check(&why))
         return fail(why);
@@ -172,6 +189,10 @@ bool TraceFile::reset()
 
 bool TraceFile::add(std::string_view line)
 {
+    if (discard_) {
+        discarded_ += std::min(line.size(), lineWidth) + 1;
+        return true;
+    }
     if (!open())
         return false;
     // One record per line: a driver message may carry line breaks of its own.
@@ -194,6 +215,8 @@ bool TraceFile::add(std::string_view line)
 
 std::uintmax_t TraceFile::size()
 {
+    if (discard_)
+        return discarded_;
     struct stat st;
     if (fd_ >= 0 && ::fstat(fd_, &st) == 0)
         return std::uintmax_t(st.st_size);
@@ -204,6 +227,10 @@ std::uintmax_t TraceFile::size()
 
 bool TraceFile::showOrClear(ui::Seams &seams, std::uintmax_t sizeAfterHeader)
 {
+    if (discard_) {
+        discarded_ = 0;
+        return false;
+    }
     if (size() == sizeAfterHeader) {
         reset();
         return false;

@@ -58,6 +58,16 @@ public:
     bool open();     // for appending
     void close();
 
+    // Whether the trace has no place: no path, or no folder for it (a home
+    // folder that does not exist). Anything else check() refuses is a
+    // place that must not be written.
+    bool placeMissing() const;
+    // A trace with nowhere to go: lines are counted, not written, and the
+    // end of a run shows nothing. For a run without the trace switch, whose
+    // failures its outcome tells as well, when the file cannot be made.
+    void discardLines() { discard_ = true; }
+    bool discarding() const { return discard_; }
+
     // Why the last reset, open or add failed (Spanish, with the file name).
     const std::string &lastError() const { return error_; }
 
@@ -81,6 +91,8 @@ private:
     int fd_ = -1;
     std::string error_;
     Viewer viewer_;
+    bool discard_ = false;
+    std::uintmax_t discarded_ = 0;   // bytes of the lines counted while discarding
 };
 
 // Text for a shell error code (codes 32 and below mean failure); empty for

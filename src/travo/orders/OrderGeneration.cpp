@@ -205,7 +205,28 @@ struct OrderGeneration::Run {
     // later statement would be refused too, so the run stops at its next
     // step and the trace keeps the failure itself (otherwise SQLite refuses
     // only the statement, and the run goes on to trace every failure).
-    bool aborted() const { return error && (engine == db::Engine::Postgres || db.transactionAborted()); }
+    bool aborted() const
+    {
+        return stopped || (error && (engine == db::Engine::Postgres || db.transactionAborted()));
+    }
+
+    // Whether the run was asked to stop; the first time the run fails, with
+    // the reason as the cause the user is told.
+    bool stopped = false;
+    bool stopAsked()
+    {
+        if (stopped)
+            return true;
+        if (!opt.stopRequested)
+            return false;
+        std::string why = opt.stopRequested();
+        if (why.empty())
+            return false;
+        stopped = error = true;
+        cause = why;
+        trace.add(why);
+        return true;
+    }
 
     // Pending queued writes answered: their failures are traced/counted now.
     void sync()
@@ -582,7 +603,7 @@ struct OrderGeneration::Run {
         // selection's share of the bar fills more slowly as rows come.
         int rows = 0;
         while (reader.next()) {
-            if (!takeRow(reader))
+            if (stopAsked() || !takeRow(reader))
                 return;
             if (++rows % 20 == 0)
                 step(5 + int(45.0 * rows / (rows + 400.0)));
@@ -623,7 +644,7 @@ struct OrderGeneration::Run {
             const std::size_t e = std::min(b + kCostChunk, quotations.size());
             const bool read = readCostLines(b, e, lines);
             for (std::size_t i = b; i < e; ++i) {
-                if (aborted())
+                if (stopAsked() || aborted())
                     return;
                 step(60 + int(30 * done++ / quotations.size()));
                 const Quotation &q = quotations[i];
@@ -746,6 +767,8 @@ struct OrderGeneration::Run {
             return;
         std::size_t done = 0;
         for (const Item &it : items) {
+            if (stopAsked())
+                return;
             step(90 + int(10 * done++ / items.size()));
             const std::string &cnsctz = quotations[it.quotation].cnsctz;
             send(ctziUpdate, {std::string(travo::adjudicado::Ordered), cnsctz, it.item},
@@ -776,6 +799,11 @@ OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options
         return res;
     }
 
+    // Without the trace switch the file only keeps the run's failures, which
+    // the outcome tells as well: a trace with no folder to go to is not
+    // needed (a path that is no regular file is still refused).
+    if (!options.trace && trace_.placeMissing())
+        trace_.discardLines();
     // A trace that cannot be written would hide the run's failures: nothing runs.
     if (!trace_.reset() ||
         !trace_.add("Para el Proceso travo:WinGenOCP - Generacion de Ordenes de Compra " +
@@ -814,11 +842,13 @@ OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options
         r.selectAndGroup();
         r.sync();
         r.step(50);
+        r.stopAsked();
         r.insertOrders();
         r.step(60);
         r.updateQuotations();
         r.updateItems();
         r.sync();
+        r.stopAsked();
         // Numbers drawn in the last block and not used go back before the
         // commit (a rolled-back run gives them all back).
         if (!r.error && r.numbers)

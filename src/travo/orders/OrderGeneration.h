@@ -38,6 +38,9 @@ struct OrderGenerationOptions {
     // An empty selection is told with the empty-table message and counts as
     // a failure (the batch tool); the window tells it as done.
     bool emptyIsFailure = false;
+    // Asked between rows and between steps: a reason (not empty) stops the
+    // run there, which is rolled back and tells that reason.
+    std::function<std::string()> stopRequested;
     // Told how far the run is, in per cent (0 to 100, never going back).
     std::function<void(int percent)> progress;
 };

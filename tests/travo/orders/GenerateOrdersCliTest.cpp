@@ -8,7 +8,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -129,6 +138,106 @@ TEST_F(GenerateOrdersCliTest, theTraceReplacesOnlyARegularFileInAnExistingFolder
     std::string first;
     std::getline(in, first);
     EXPECT_EQ(first.rfind("Para el Proceso travo:WinGenOCP", 0), 0u) << first;
+}
+
+// The default trace lives in the user's state folder; without the trace
+// switch a folder that cannot be made (HOME below a plain file) is not needed.
+TEST_F(GenerateOrdersCliTest, withoutTheTraceNoTraceFolderIsNeeded)
+{
+    const fs::path plain = dir_ / "plain";
+    { std::ofstream(plain) << "x\n"; }
+    struct Environment {
+        std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+        void set(const char *name, const char *value)
+        {
+            const char *old = std::getenv(name);
+            saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            if (value)
+                ::setenv(name, value, 1);
+            else
+                ::unsetenv(name);
+        }
+        ~Environment()
+        {
+            for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+                if (it->second)
+                    ::setenv(it->first.c_str(), it->second->c_str(), 1);
+                else
+                    ::unsetenv(it->first.c_str());
+            }
+        }
+    } env;
+    env.set("HOME", (plain / "home").c_str());
+    env.set("XDG_STATE_HOME", nullptr);
+    env.set("TRAVO_RRU", nullptr);
+
+    const int64_t awarded = count("CTZI WHERE ADJUDICADO = '4'");
+    Result traced = run("generate-orders --trace");
+    EXPECT_EQ(traced.code, 1) << traced.err;
+    EXPECT_NE(traced.err.find("traza"), std::string::npos) << traced.err;
+    EXPECT_EQ(count("CTZI WHERE ADJUDICADO = '4'"), awarded) << "a trace asked for and not kept: nothing ran";
+
+    Result r = run("generate-orders");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("Ordenes de Compra Generadas "), std::string::npos) << r.err;
+    EXPECT_LT(count("CTZI WHERE ADJUDICADO = '4'"), awarded);
+    EXPECT_TRUE(fs::is_regular_file(plain));
+}
+
+// SIGTERM while the orders are being generated: nothing is stored, and the
+// tool says it was stopped and rolled back before it ends.
+TEST(GenerateOrdersSignal, sigtermStopsTheRunAndSaysItWasRolledBack)
+{
+    testsupport::BatchRunner batch{TRAVO_BATCH_EXE, "travo-genocp-stop"};
+    ASSERT_EQ(batch.onDb("init --scale 2000").code, 0);
+    auto count = [&](const std::string &what) {
+        auto db = db::Connection::open(batch.url());
+        auto c = db->query("SELECT COUNT(*) FROM " + what);
+        return c && c->next() ? c->integer(0) : -1;
+    };
+    const int64_t orders = count("OCP"), awarded = count("CTZI WHERE ADJUDICADO = '4'");
+    ASSERT_GT(awarded, 1000);
+    const fs::path trace = batch.dir() / "rru.txt", err = batch.dir() / "err.txt";
+    const std::string db = "--db=" + batch.url();
+    const std::string traceFile = trace.string();
+
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::execl(TRAVO_BATCH_EXE, TRAVO_BATCH_EXE, db.c_str(), "--user", "ADMIN", "generate-orders", "--trace",
+                "--trace-file", traceFile.c_str(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    // The signal goes once the run traces its items.
+    int status = 0;
+    bool ended = false;
+    for (;;) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+        std::error_code ec;
+        if (fs::file_size(trace, ec) > 20000 && !ec)
+            break;
+        ::usleep(1000);
+    }
+    if (!ended) {
+        ::kill(pid, SIGTERM);
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    }
+    std::ifstream in(err);
+    const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        GTEST_SKIP() << "the run ended before the signal";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal without a word";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << told;
+    EXPECT_NE(told.find("No generadas Ordenes de Compra"), std::string::npos) << told;
+    EXPECT_NE(told.find("Proceso detenido por la señal SIGTERM"), std::string::npos) << told;
+    EXPECT_NE(told.find("Se deshizo toda la generación"), std::string::npos) << told;
+    EXPECT_EQ(count("OCP"), orders);
+    EXPECT_EQ(count("CTZI WHERE ADJUDICADO = '4'"), awarded);
 }
 
 TEST_F(GenerateOrdersCliTest, theSystemVariableSwitchesTheTraceOn)

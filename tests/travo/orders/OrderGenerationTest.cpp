@@ -275,6 +275,38 @@ TEST_P(OrderGenerationTest, aFullDiskMidRunStoresNothing)
     db_.reset();
 }
 
+// A stop asked part way (travo-batch on SIGTERM): the run ends at its next
+// step, stores nothing and says it was stopped and rolled back.
+TEST_P(OrderGenerationTest, aStopAskedPartWayStoresNothingAndSaysSo)
+{
+    for (int q = 1; q <= 6; ++q)
+        addQuote({"Q" + std::to_string(q), "P" + std::to_string(q % 3)}, {{"0001"}, {"0002"}});
+    addCost("Q1", "0001", "FLETE", 10);
+    for (int after : {3, 20}) {   // while the selection is read; after it
+        SCOPED_TRACE(after);
+        seams.clearRecord();
+        int asked = 0;
+        OrderGenerationOptions opt;
+        opt.stopRequested = [&] { return ++asked > after ? std::string("Proceso detenido por la señal SIGTERM") : ""; };
+        OrderGenerationResult r = generate(opt);
+        EXPECT_EQ(r.outcome, Outcome::RolledBack);
+        EXPECT_EQ(r.cause, "Proceso detenido por la señal SIGTERM");
+        ASSERT_FALSE(seams.messages.empty());
+        EXPECT_EQ(seams.messages.back().text, std::string("No generadas Ordenes de Compra |Proceso detenido por la "
+                                                          "señal SIGTERM|") +
+                                                  travo::genocp::kRolledBackText);
+        EXPECT_EQ(count("OCP"), 0);
+        EXPECT_EQ(count("OCPI"), 0);
+        EXPECT_EQ(count("OCPC"), 0);
+        EXPECT_EQ(count("CTZI WHERE ADJUDICADO = '4'"), 12);
+        EXPECT_EQ(count("CTZ WHERE STATUS = '4'"), 6);
+        EXPECT_FALSE(session->db().inTransaction());
+    }
+    OrderGenerationResult r = generate();
+    EXPECT_TRUE(r.committed()) << r.message;
+    EXPECT_EQ(count("OCPI"), 12);
+}
+
 TEST_P(OrderGenerationTest, failedStatementsAreTracedInTheirFormats)
 {
     const std::string orderKey = "C1S10120261218" "4500001" "1";   // what the fixed clock gives

@@ -1,0 +1,26 @@
+#pragma once
+// While a StopSignals lives, SIGTERM, SIGINT and SIGHUP do not end
+// travo-batch at once: the first is noted, and the work that asks
+// received() stops at its next step, undoes what it did and says so. A
+// second one ends the process as usual, and so does any outside one.
+
+#include <string>
+
+namespace travo::batch {
+
+class StopSignals {
+public:
+    StopSignals();
+    ~StopSignals();
+    StopSignals(const StopSignals &) = delete;
+    StopSignals &operator=(const StopSignals &) = delete;
+
+    // The signal noted, 0 when none.
+    static int received();
+    // "SIGTERM", "SIGINT", "SIGHUP".
+    static std::string name(int signal);
+    // The exit status of a process a signal stopped (128 + the signal).
+    static int exitCode(int signal) { return 128 + signal; }
+};
+
+} // namespace travo::batch
