@@ -599,16 +599,12 @@ std::string lowered(std::string s)
     return s;
 }
 
-// The advisory lock that stands for writing a table: the same number in
-// every process (FNV-1a of the lower-case name under the program's prefix).
-int64_t advisoryKey(const std::string &table)
+// The advisory lock that stands for writing a table: its number is the
+// table's own (its oid, found through the search path, so that tables of
+// one name in two schemas are two locks) under the program's class.
+std::string advisoryKey(const std::string &table)
 {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : "travo.table." + table) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return static_cast<int64_t>(h);
+    return "29810::bigint * 4294967296 + '" + table + "'::regclass::oid::bigint";
 }
 
 bool isPlainName(const std::string &name)
@@ -842,7 +838,7 @@ bool PgConnection::beginLocking(int timeoutMs, const std::vector<std::string> &l
         const std::string take = exclusive ? "pg_advisory_xact_lock(" : "pg_advisory_xact_lock_shared(";
         sql += "; SELECT";
         for (size_t i = 0; i < names.size(); ++i)
-            sql += (i ? ", " : " ") + take + std::to_string(advisoryKey(names[i])) + ")";
+            sql += (i ? ", " : " ") + take + advisoryKey(names[i]) + ")";
         sql += "; LOCK TABLE ";
         for (size_t i = 0; i < lockTables.size(); ++i)
             sql += (i ? ", " : "") + lockTables[i];
