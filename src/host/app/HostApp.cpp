@@ -8,6 +8,7 @@
 #include "host/calendar/CalendarDialog.h"
 #include "host/demo/DemoData.h"
 #include "host/dictionary/Records.h"
+#include "host/dictionary/Schema.h"
 #include "host/security/Security.h"
 #include "host/security/SignOnCheck.h"
 #include "platform/db/Connection.h"
@@ -49,6 +50,13 @@ QString signOnText(const AppOptions &o, const std::string &url)
     return QStringLiteral("Usuario: %1   Compañía: %2   Bodega: %3   Sede: %4   Base: %5")
         .arg(QString::fromStdString(o.user), QString::fromStdString(o.company), QString::fromStdString(o.warehouse),
              QString::fromStdString(o.site), QString::fromStdString(db::Connection::shownUrl(url)));
+}
+
+std::string upperFirst(std::string s)
+{
+    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z')
+        s[0] = char(s[0] - 'a' + 'A');
+    return s;
 }
 
 void showError(const std::string &text, const std::string &caption)
@@ -135,9 +143,18 @@ std::string checkSignOn(const AppOptions &options, const std::optional<std::stri
     std::unique_ptr<Session> s = Session::open(signOn, &error);
     if (!s)
         return "No se pudo abrir la base de datos " + db::Connection::shownUrl(signOn.url) + ": " + error;
-    if (!s->db().tableExists("CTZ"))
-        return "La base de datos no tiene las tablas; créelas con: travo-batch --db " +
-               db::Connection::shownUrl(signOn.url) + " init";
+    // A layout this build does not know is refused before the sign-on.
+    const OpenCheck layout = checkForOpen(s->db());
+    const std::string shown = db::Connection::shownUrl(signOn.url);
+    switch (layout.kind) {
+    case OpenCheck::Kind::Ready: break;
+    case OpenCheck::Kind::Adopted: std::cerr << "travo: " << layout.message << std::endl; break;
+    case OpenCheck::Kind::NoTables:
+        return "La base de datos no tiene las tablas; créelas con: travo-batch --db " + shown + " init";
+    case OpenCheck::Kind::Upgrade:
+        return upperFirst(layout.message) + "; actualícela con: travo-batch --db " + shown + " init";
+    case OpenCheck::Kind::Refused: return upperFirst(layout.message) + "; no se abre";
+    }
     SignOnCheck check(*s);
     SignOnVerdict v = check.user(signOn);
     if (v.ok() && check.needsPassword()) {

@@ -1,5 +1,7 @@
 #include "host/dictionary/Records.h"
 
+#include "host/dictionary/Schema.h"
+
 #include "platform/file/Ddl.h"
 #include "platform/text/Text.h"
 
@@ -108,10 +110,7 @@ const file::TableDef *findTable(std::string_view code)
 
 bool createSchema(db::Connection &db, std::string *error)
 {
-    for (const file::TableDef *t : allTables())
-        if (!file::createTable(db, *t, error))
-            return false;
-    return true;
+    return upgradeLayout(db, nullptr, error);
 }
 
 } // namespace host

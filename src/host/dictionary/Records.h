@@ -589,8 +589,9 @@ struct FileManagers {
 const std::vector<const file::TableDef *> &allTables();
 // Table by code, case-insensitive; null when unknown.
 const file::TableDef *findTable(std::string_view code);
-// Creates the tables and indexes that are missing. False with the failing
-// statement and the driver's message in *error.
+// Makes the database's layout the dictionary's and records its version
+// (upgradeLayout, Schema.h). False with the failing statement and the
+// driver's message, or why the layout is refused, in *error.
 bool createSchema(db::Connection &db, std::string *error = nullptr);
 
 } // namespace host

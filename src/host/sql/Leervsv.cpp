@@ -79,9 +79,44 @@ std::string LEERVSV(db::Connection &db, std::string_view name, uint8_t flag, std
     return dflt;
 }
 
+const std::vector<SystemVariable> &hostSystemVariables()
+{
+    static const std::vector<SystemVariable> variables{{"Rpt:Logo", 1, "Logo de los reportes", "Alfanumerica", ""}};
+    return variables;
+}
+
+bool ensureSystemVariables(db::Connection &db, const std::vector<SystemVariable> &variables,
+                           std::vector<std::string> *added, std::string *error)
+{
+    for (const SystemVariable &sv : variables) {
+        VSVRecord v;
+        v.IDVARIABLE = text::clipView(sv.name);
+        bool failed = false;
+        if (readVariable(db, v, &failed))
+            continue;
+        if (!failed) {
+            LEERVSV(db, sv.name, sv.flag, sv.description, sv.type, sv.defaultValue);
+            if (readVariable(db, v, &failed)) {
+                if (added)
+                    added->push_back("variable " + std::string(sv.name));
+                continue;
+            }
+        }
+        if (error)
+            *error = "no se pudo crear la variable " + std::string(sv.name) + ": " + db.error().message;
+        return false;
+    }
+    return true;
+}
+
 void ensureSystemVariables(db::Connection &db)
 {
-    LEERVSV(db, "Rpt:Logo", 1, "Logo de los reportes", "Alfanumerica", "");
+    ensureSystemVariables(db, hostSystemVariables(), nullptr);
+}
+
+std::string LEERVSV(Session &session, const SystemVariable &v)
+{
+    return LEERVSV(session.db(), v.name, v.flag, v.description, v.type, v.defaultValue);
 }
 
 std::string LEERVSV(Session &session, std::string_view name, uint8_t flag, std::string_view description,

@@ -90,7 +90,7 @@ bool defineConsecutive(db::Connection &db, std::string_view prefix, std::string_
                    {pKey[0], pKey[1], last, int64_t(width)});
 }
 
-bool ensureCounters(db::Connection &db, std::string *error)
+bool ensureCounters(db::Connection &db, std::string *error, std::vector<std::string> *added)
 {
     struct Prefix {
         const char *code, *description;
@@ -118,10 +118,13 @@ bool ensureCounters(db::Connection &db, std::string *error)
             return fail();
         const bool haveCounter = c->next();
         c.reset();
-        if (!haveCounter &&
-            !db.exec("INSERT INTO GCSP (PREFIJO, SERIE, ULTIMO, HASTA, LONGITUD) VALUES (?, '1', 0, 0, 8)",
-                     {std::string(p.code)}))
-            return fail();
+        if (!haveCounter) {
+            if (!db.exec("INSERT INTO GCSP (PREFIJO, SERIE, ULTIMO, HASTA, LONGITUD) VALUES (?, '1', 0, 0, 8)",
+                         {std::string(p.code)}))
+                return fail();
+            if (added)
+                added->push_back("consecutivo " + std::string(p.code));
+        }
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -74,13 +75,29 @@ bool defineConsecutive(db::Connection &db, std::string_view prefix, std::string_
 // The numbering a fresh database needs: the prefixes of quotations (CTZ),
 // purchase orders (OCP), requisitions (RQU) and goods receipts (RMR), each
 // with its main series "1", are created when missing, counting from 1 with
-// 8 digits. Existing counters are never changed. False (with *error) on a
-// database failure.
-bool ensureCounters(db::Connection &db, std::string *error = nullptr);
+// 8 digits. Existing counters are never changed; each one made is named in
+// *added ("consecutivo OCP"). False (with *error) on a database failure.
+bool ensureCounters(db::Connection &db, std::string *error = nullptr, std::vector<std::string> *added = nullptr);
 
-// The system variables a fresh database needs before anything reads them:
-// "Rpt:Logo" (no logo), whose rows the reports take one pass each for. The
-// others are created with their defaults by their first LEERVSV.
+// A system variable as its readers ask LEERVSV for it.
+struct SystemVariable {
+    std::string_view name;
+    uint8_t flag = 0;
+    std::string_view description, type, defaultValue;
+};
+// LEERVSV of that variable.
+std::string LEERVSV(Session &session, const SystemVariable &v);
+
+// The host's own: "Rpt:Logo" (no logo), whose rows the reports take one
+// pass each for.
+const std::vector<SystemVariable> &hostSystemVariables();
+
+// Creates those of `variables` that are missing, with their defaults, each
+// named in *added ("variable Rpt:Logo"). False (with *error) when one
+// could not be read or stored.
+bool ensureSystemVariables(db::Connection &db, const std::vector<SystemVariable> &variables,
+                           std::vector<std::string> *added, std::string *error = nullptr);
+// The host's, before anything reads them; failures are left to the readers.
 void ensureSystemVariables(db::Connection &db);
 
 // Called after a filter text is built. This host keeps no pending paste

@@ -89,4 +89,72 @@ bool createTable(db::Connection &db, const TableDef &t, std::string *error)
     return true;
 }
 
+bool inspectTable(db::Connection &db, const std::string &table, TableFound *found, std::string *error)
+{
+    *found = TableFound{};
+    const bool pg = db.engine() == db::Engine::Postgres;
+    // to_regclass resolves the name as an unqualified statement would.
+    const char *columns = pg ? "SELECT attname FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass(lower(?))"
+                               " AND attnum > 0 AND NOT attisdropped ORDER BY attnum"
+                             : "SELECT name FROM pragma_table_info(?) ORDER BY cid";
+    const char *indexes = pg ? "SELECT c.relname FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class c"
+                               " ON c.oid = i.indexrelid WHERE i.indrelid = to_regclass(lower(?)) ORDER BY c.relname"
+                             : "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE"
+                               " ORDER BY name";
+    for (auto [sql, into] : {std::pair{columns, &found->columns}, std::pair{indexes, &found->indexes}}) {
+        std::unique_ptr<db::Cursor> c = db.query(sql, {table});
+        if (!c) {
+            if (error)
+                *error = "no se pudo leer el catálogo de " + table + ": " + db.error().message;
+            return false;
+        }
+        while (c->next())
+            into->push_back(c->text(0));
+        if (c->error().code != 0) {
+            if (error)
+                *error = "no se pudo leer el catálogo de " + table + ": " + c->error().message;
+            return false;
+        }
+    }
+    found->exists = !found->columns.empty();
+    return true;
+}
+
+bool existingTables(db::Connection &db, std::vector<std::string> *tables, std::string *error)
+{
+    tables->clear();
+    std::unique_ptr<db::Cursor> c = db.query(
+        db.engine() == db::Engine::Postgres
+            ? "SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+              " WHERE c.relkind IN ('r', 'p') AND n.nspname = ANY (current_schemas(false))"
+            : "SELECT name FROM sqlite_master WHERE type = 'table'");
+    if (c)
+        while (c->next())
+            tables->push_back(c->text(0));
+    const db::Error &e = c ? c->error() : db.error();
+    if (e.code != 0) {
+        if (error)
+            *error = "no se pudo leer la lista de tablas: " + e.message;
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> rebuildTableSql(const TableDef &t, const std::vector<std::string> &keep, db::Engine engine)
+{
+    TableDef fresh = t;
+    fresh.name = t.name + "_REHECHA";
+    std::string list;
+    for (const std::string &c : keep)
+        list += (list.empty() ? "" : ", ") + c;
+    std::vector<std::string> out{"DROP TABLE IF EXISTS " + fresh.name, createTableSql(fresh, engine)};
+    if (!list.empty())
+        out.push_back("INSERT INTO " + fresh.name + " (" + list + ") SELECT " + list + " FROM " + t.name);
+    out.push_back("DROP TABLE " + t.name);
+    out.push_back("ALTER TABLE " + fresh.name + " RENAME TO " + t.name);
+    for (std::string &s : createIndexSql(t, engine))
+        out.push_back(std::move(s));
+    return out;
+}
+
 } // namespace file

@@ -15,6 +15,7 @@
 #include "host/sql/SqlLibrary.h"
 #include "platform/text/Picture.h"
 #include "travo/criteria/CriteriaQueue.h"
+#include "travo/data/SystemVariables.h"
 #include "travo/data/TraceFile.h"
 #include "travo/orders/OrderGeneration.h"
 
@@ -45,10 +46,8 @@ int run(CommandContext &ctx)
         return kFailed;
     }
     OrderGenerationOptions options;
-    options.trace = traceOn || int64_t(text::deformat(host::LEERVSV(s, "travo:WinGenOCPDebug", 0,
-                                                                    "Ver Generacion de Ordenes de Compra",
-                                                                    "Numerica", "0"),
-                                                      "@n1")) != 0;
+    options.trace =
+        traceOn || int64_t(text::deformat(host::LEERVSV(s, kGenerationTraceVariable), "@n1")) != 0;
     options.emptyIsFailure = true;
 
     TraceFile trace(traceFile ? std::filesystem::path(*traceFile) : TraceFile::defaultPath(s));

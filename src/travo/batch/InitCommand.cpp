@@ -1,5 +1,8 @@
-// init [--demo] [--scale N] [--admin NAME]: creates the tables and the
-// numbering counters that are missing; loads the demo company and/or the
+// init [--demo] [--scale N] [--admin NAME]: makes the database this
+// build's layout in one transaction (the tables, columns, indexes,
+// numbering counters and system variables that are missing, and the
+// schema version), saying what it added, and refuses a newer or unknown
+// one before it changes anything; loads the demo company and/or the
 // benchmark data set into a database without purchasing data (keeping what
 // an earlier plain init made: its administrator, places, counters and
 // variables). In a database without users a plain init registers the first
@@ -13,16 +16,20 @@
 
 #include "host/demo/DemoData.h"
 #include "host/dictionary/Records.h"
+#include "host/dictionary/Schema.h"
 #include "host/security/SignOnStore.h"
 #include "host/session/Session.h"
 #include "host/sql/SqlLibrary.h"
 #include "platform/text/Text.h"
+#include "travo/data/SystemVariables.h"
 
 #include <chrono>
 #include <sstream>
 
 namespace travo::batch {
 namespace {
+
+constexpr int kUpgradeWaitMs = 30000;
 
 // Demo and benchmark rows, when asked for; only into an empty database.
 int loadData(CommandContext &ctx, bool demo, std::optional<long long> scale)
@@ -57,6 +64,55 @@ int loadData(CommandContext &ctx, bool demo, std::optional<long long> scale)
         s.precision(1);
         s << std::fixed << seconds;
         ctx.say("init", std::to_string(*scale) + " cotizaciones cargadas en " + s.str() + " s");
+    }
+    return kOk;
+}
+
+std::vector<host::SystemVariable> systemVariables()
+{
+    std::vector<host::SystemVariable> all = host::hostSystemVariables();
+    all.insert(all.end(), moduleSystemVariables().begin(), moduleSystemVariables().end());
+    return all;
+}
+
+// The layout, the counters and (unless a data set brings its own) the
+// system variables this build needs, in one transaction; says what it
+// added to a database that had tables.
+int upgrade(CommandContext &ctx, const host::SchemaState &before, bool variables)
+{
+    db::Connection &db = ctx.session.db();
+    std::vector<std::string> added;
+    std::string error;
+    db::Transaction tx(db, kUpgradeWaitMs);
+    const bool done = tx.active() && host::upgradeLayout(db, &added, &error) &&
+                      host::ensureCounters(db, &error, &added) &&
+                      (!variables || host::ensureSystemVariables(db, systemVariables(), &added, &error)) && tx.commit();
+    if (!done) {
+        if (error.empty())
+            error = db.error().message;
+        ctx.say("Error", (before.kind == host::SchemaState::Kind::Empty ? "no se pudieron crear las tablas: "
+                                                                          : "no se actualizó el esquema (no cambió nada): ") +
+                             error);
+        return kFailed;
+    }
+    const std::string version = "versión " + std::to_string(host::kSchemaVersion) + " del esquema";
+    std::string list;
+    for (const std::string &piece : added)
+        list += (list.empty() ? "" : ", ") + piece;
+    switch (before.kind) {
+    case host::SchemaState::Kind::Empty: ctx.say("init", "tablas creadas (" + version + ")"); break;
+    case host::SchemaState::Kind::Unversioned:
+        ctx.say("init", added.empty() ? "la base de datos no tenía versión de esquema: queda registrada como la " + version
+                                      : "esquema actualizado a la " + version + " (la base de datos no tenía versión); "
+                                        "agregado: " + list);
+        break;
+    case host::SchemaState::Kind::Older:
+        ctx.say("init", "esquema actualizado de la versión " + std::to_string(before.version) + " a la " + version +
+                            (added.empty() ? std::string() : "; agregado: " + list));
+        break;
+    default:
+        ctx.say("init", added.empty() ? "tablas listas (" + version + ")" : "tablas listas (" + version + "); agregado: " + list);
+        break;
     }
     return kOk;
 }
@@ -115,21 +171,29 @@ int run(CommandContext &ctx)
                 return ctx.usage(std::string(what) + " lleva caracteres de control");
 
     db::Connection &db = ctx.session.db();
-    if (!host::createSchema(db, &error) || !host::ensureCounters(db, &error)) {
-        ctx.say("Error", "no se pudieron crear las tablas: " + error);
+    const host::SchemaState before = host::readSchemaState(db);
+    if (const std::string refused = host::refusalText(before); !refused.empty()) {
+        ctx.say("init", refused + "; no se cambia nada");
         return kFailed;
     }
-    ctx.say("init", "tablas listas");
+    if (int rc = upgrade(ctx, before, !ownUsers); rc != kOk)
+        return rc;
     const int64_t users = host::SignOnStore(ctx.session).users();
     if (users < 0) {
         ctx.say("Error", "no se pudo leer ZUSR: " + ctx.session.Access.ZUSR.error().message);
         return kFailed;
     }
 
-    if (demo || scale)
+    if (demo || scale) {
         if (int rc = loadData(ctx, demo, scale); rc != kOk)
             return rc;
-    host::ensureSystemVariables(db);
+        // After the data set, whose own values come first.
+        std::vector<std::string> added;
+        if (!host::ensureSystemVariables(db, systemVariables(), &added, &error)) {
+            ctx.say("Error", error);
+            return kFailed;
+        }
+    }
 
     if (users > 0) {
         if (admin) {

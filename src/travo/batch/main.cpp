@@ -4,6 +4,7 @@
 #include "travo/batch/Terminal.h"
 
 #include "host/demo/DemoData.h"
+#include "host/dictionary/Schema.h"
 #include "host/security/Security.h"
 #include "host/security/SignOnCheck.h"
 #include "host/session/Session.h"
@@ -196,10 +197,25 @@ int run(int argc, char **argv)
         std::cerr << "travo-batch: no se puede abrir la base de datos " << shown << ": " << error << std::endl;
         return kUsage;
     }
-    if (command->needsSchema && !session->db().tableExists("CTZ")) {
-        std::cerr << "travo-batch: la base de datos no tiene las tablas; ejecute primero: travo-batch --db "
-                  << retyped(shown) << " init" << std::endl;
-        return kUsage;
+    // A layout this build does not know is refused before any work; init
+    // upgrades an earlier one and makes the tables of an empty one.
+    if (command->needsSchema) {
+        const host::OpenCheck layout = host::checkForOpen(session->db());
+        switch (layout.kind) {
+        case host::OpenCheck::Kind::Ready: break;
+        case host::OpenCheck::Kind::Adopted: std::cerr << "travo-batch: " << layout.message << std::endl; break;
+        case host::OpenCheck::Kind::NoTables:
+            std::cerr << "travo-batch: la base de datos no tiene las tablas; ejecute primero: travo-batch --db "
+                      << retyped(shown) << " init" << std::endl;
+            return kUsage;
+        case host::OpenCheck::Kind::Upgrade:
+            std::cerr << "travo-batch: " << layout.message << "; actualícela con: travo-batch --db " << retyped(shown)
+                      << " init" << std::endl;
+            return kUsage;
+        case host::OpenCheck::Kind::Refused:
+            std::cerr << "travo-batch: " << layout.message << "; no se abre" << std::endl;
+            return kUsage;
+        }
     }
 
     Args args(std::move(rest));

@@ -4,6 +4,7 @@
 #include "platform/text/Picture.h"
 #include "travo/criteria/CriteriaQueue.h"
 #include "travo/criteria/winclaCTZ.h"
+#include "travo/data/SystemVariables.h"
 #include "travo/frame/Module.h"
 #include "travo/orders/TraceViewer.h"
 
@@ -58,7 +59,7 @@ bool WinGenOCP::prepare()
         return false;
     }
     LOC.DEBUG = uint8_t(int64_t(text::deformat(
-        host::LEERVSV(s, "travo:WinGenOCPDebug", 0, "Ver Generacion de Ordenes de Compra", "Numerica", "0"), "@n1")));
+        host::LEERVSV(s, kGenerationTraceVariable), "@n1")));
     return true;
 }
 

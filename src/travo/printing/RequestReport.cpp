@@ -8,6 +8,7 @@
 #include "travo/criteria/CriteriaText.h"
 #include "travo/data/SqlExec.h"
 #include "travo/data/SqlStatement.h"
+#include "travo/data/SystemVariables.h"
 #include "travo/frame/SharedStatements.h"
 
 #include <cmath>
@@ -90,9 +91,7 @@ std::string RequestReport::costStatement(std::string_view cnsctz) const
 
 bool RequestReport::roundingOn()
 {
-    const std::string flag = text::left(host::LEERVSV(s_, rptctz::kRoundingVariable, 1, rptctz::kRoundingDescription,
-                                                      "Alfanumerica", "1", "", ""),
-                                        2);
+    const std::string flag = text::left(host::LEERVSV(s_, kRoundingVariable), 2);
     return text::deformat(flag, "@n2") == 1;
 }
 

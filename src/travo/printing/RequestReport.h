@@ -88,8 +88,6 @@ private:
 namespace rptctz {
 inline constexpr const char *kNoRecords = "No hay Registros disponibles para Imprimir";
 inline constexpr const char *kNoRecordsCaption = "Revise";
-inline constexpr const char *kRoundingVariable = "TRAVO:REDONDEO";
-inline constexpr const char *kRoundingDescription = "Redondear los valores de la Cotización (1|0)";
 } // namespace rptctz
 
 } // namespace travo
