@@ -588,6 +588,32 @@ TEST_P(PrepareDatabase, signOnCheckRefusesWhatIsNotRegistered)
     EXPECT_EQ(host::checkSignOn(o, std::string("Compras.2026")), "");
 }
 
+// The program's sign-on refuses a layout it does not know before it asks
+// for anything, and sends an earlier one to init.
+TEST_P(PrepareDatabase, signOnRefusesANewerLayoutAndSendsAnEarlierOneToInit)
+{
+    std::string error;
+    ASSERT_TRUE(host::prepareDatabase(db(), nullptr, &error)) << error;
+    host::AppOptions o;
+    o.db = freshUrl();
+    o.user = "ADMIN";
+    o.company = "01";
+    o.warehouse = "02";
+    o.site = "01";
+    const std::string url = db::Connection::shownUrl(freshUrl());
+
+    ASSERT_TRUE(db().exec("UPDATE TRAVO_ESQUEMA SET VERSION = 3")) << db().error().message;
+    EXPECT_EQ(host::checkSignOn(o, std::nullopt), "La base de datos tiene la versión 3 del esquema, más nueva que la de "
+                                                  "este programa (1): use un programa más nuevo; no se abre");
+
+    ASSERT_TRUE(db().exec("DROP TABLE TRAVO_ESQUEMA")) << db().error().message;
+    ASSERT_TRUE(db().exec("DROP INDEX CTZLLAVE5")) << db().error().message;
+    EXPECT_EQ(host::checkSignOn(o, std::nullopt), "La base de datos tiene un esquema anterior al de este programa "
+                                                  "(falta: índice CTZLLAVE5); actualícela con: travo-batch --db " +
+                                                      url + " init");
+    EXPECT_FALSE(db().tableExists("TRAVO_ESQUEMA")) << "nothing recorded";
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(PrepareDatabase);
 
 TEST(SignOnCheck, databaseIsMadeOnlyForTheDemo)
