@@ -90,29 +90,30 @@ int upgrade(CommandContext &ctx, const host::SchemaState &before, bool variables
     if (!done) {
         if (error.empty())
             error = db.error().message;
-        ctx.say("Error", (before.kind == host::SchemaState::Kind::Empty ? "no se pudieron crear las tablas: "
-                                                                          : "no se actualizó el esquema (no cambió nada): ") +
+        const bool fresh = before.kind == host::SchemaState::Kind::Empty;
+        ctx.say("Error", (fresh ? "no se pudieron crear las tablas: " : "no se actualizó el esquema (no cambió nada): ") +
                              error);
         return kFailed;
     }
-    const std::string version = "versión " + std::to_string(host::kSchemaVersion) + " del esquema";
+    const std::string number = std::to_string(host::kSchemaVersion);
+    const std::string version = "versión " + number + " del esquema";
     std::string list;
     for (const std::string &piece : added)
         list += (list.empty() ? "" : ", ") + piece;
+    const std::string addedText = added.empty() ? std::string() : "; agregado: " + list;
     switch (before.kind) {
     case host::SchemaState::Kind::Empty: ctx.say("init", "tablas creadas (" + version + ")"); break;
     case host::SchemaState::Kind::Unversioned:
-        ctx.say("init", added.empty() ? "la base de datos no tenía versión de esquema: queda registrada como la " + version
-                                      : "esquema actualizado a la " + version + " (la base de datos no tenía versión); "
-                                        "agregado: " + list);
+        ctx.say("init", added.empty()
+                            ? "la base de datos no tenía versión de esquema: queda registrada como la " + version
+                            : "esquema actualizado a la versión " + number + " (la base de datos no tenía versión)" +
+                                  addedText);
         break;
     case host::SchemaState::Kind::Older:
-        ctx.say("init", "esquema actualizado de la versión " + std::to_string(before.version) + " a la " + version +
-                            (added.empty() ? std::string() : "; agregado: " + list));
+        ctx.say("init", "esquema actualizado de la versión " + std::to_string(before.version) + " a la " + number +
+                            addedText);
         break;
-    default:
-        ctx.say("init", added.empty() ? "tablas listas (" + version + ")" : "tablas listas (" + version + "); agregado: " + list);
-        break;
+    default: ctx.say("init", "tablas listas (" + version + ")" + addedText); break;
     }
     return kOk;
 }

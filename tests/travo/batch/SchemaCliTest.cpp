@@ -67,7 +67,7 @@ TEST_P(SchemaCliTest, initUpgradesAnEarlierLayoutAndSaysWhatItAdded)
 
     r = batch("init");
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_TRUE(has(r.err, "esquema actualizado a la versión 1 del esquema (la base de datos no tenía versión); "
+    EXPECT_TRUE(has(r.err, "esquema actualizado a la versión 1 (la base de datos no tenía versión); "
                            "agregado: "))
         << r.err;
     for (const char *piece : {"columna CTZ.TIPO_REQ", "índice CTZLLAVE4", "tabla CTZC", "consecutivo OCP",
