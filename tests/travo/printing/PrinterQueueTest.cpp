@@ -239,6 +239,44 @@ TEST_P(PrinterQueueTest, aQueueStoppedDuringTheRunMarksNothing)
     }
 }
 
+// The evaluation on a queue that stops taking jobs during the run: told,
+// no preview, and no quotation or item moves to "3".
+TEST_P(PrinterQueueTest, theEvaluationOnAQueueThatStopsTakingJobsStoresNoStatus)
+{
+    if (!testsupport::TestQueue::shared())
+        GTEST_SKIP() << "no test CUPS queue (scripts/test.sh starts one)";
+    testsupport::OwnCupsServer server(CUPS_TEST_QUEUE_SCRIPT);
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
+    const std::string queue = server.queue().queue;
+    const std::string answered = " FROM CTZ WHERE STATUS = '2' AND COMPANIA = '01' AND BODEGA = '01'";
+    const std::string first = scalar("SELECT MIN(NRO_CTZ)" + answered);
+    const std::string last = scalar("SELECT MAX(NRO_CTZ)" + answered);
+    const std::string before = scalar("SELECT COUNT(*)" + answered);
+    const std::string evaluatedItems = "SELECT COUNT(*) FROM CTZI WHERE ADJUDICADO = '3'";
+    const std::string itemsBefore = scalar(evaluatedItems);
+    ASSERT_NE(before, "0");
+    text::CString<21> status = "2";
+    module.STATUS_SAVED = prepareEvaluationFilter(session(), status, false, first, last);
+
+    printTo(queue);
+    ActingProgress stopping([&] {
+        QProcess p;
+        p.start("cupsreject", {QString::fromStdString(queue)});
+        p.waitForFinished(30000);
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    });
+    EvaluationPrint print(session(), module);
+    print.setProgress(&stopping);
+    EvaluationPrintResult r = print.run();
+    EXPECT_EQ(r.printJob, 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*)" + answered), before);
+    EXPECT_EQ(scalar(evaluatedItems), itemsBefore);
+    EXPECT_EQ(seams.previews, 0);
+    ASSERT_FALSE(seams.messages.empty());
+    EXPECT_EQ(seams.messages[0].text.rfind("No se pudo imprimir en " + queue + "|", 0), 0u) << seams.messages[0].text;
+}
+
 // The example format COTSTD prints through the queue as the module's own
 // report does: one named job, marked once taken; a queue that refuses it
 // marks nothing (and the format answers its error).
