@@ -4,6 +4,7 @@
 #include "host/dictionary/Schema.h"
 #include "platform/file/Ddl.h"
 #include "platform/text/Text.h"
+#include "support/LimitedSpace.h"
 #include "support/SchemaTest.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,45 @@ TEST_P(SchemaVersionTest, anUpgradeThatFailsLeavesTheDatabaseAsItWas)
     EXPECT_EQ(upperAll(table("UNI").columns), (std::vector<std::string>{"COMPANIA", "BODEGA", "UNIDAD"}));
     EXPECT_EQ(one("SELECT COUNT(*) FROM UNI"), "2");
     EXPECT_EQ(readSchemaState(db()).kind, Kind::Unversioned);
+}
+
+// Making a table again needs room for a copy of its rows: on a full disk
+// the upgrade fails with the cause and the database keeps its layout.
+TEST(SchemaVersionOnSqlite, anUpgradeOnAFullDiskFailsWithItsCauseAndChangesNothing)
+{
+    testsupport::TestDatabase database(db::Engine::Sqlite);
+    {
+        std::unique_ptr<db::Connection> db = database.connect();
+        ASSERT_TRUE(db);
+        std::string error;
+        ASSERT_TRUE(createSchema(*db, &error)) << error;
+        for (const char *sql :
+             {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+              " INSERT INTO CTZ (CNSCTZ, NRO_CTZ, OBSERVACIONES)"
+              " SELECT printf('C%05d', i), printf('%08d', i), hex(randomblob(100)) FROM n",
+              "DROP TABLE TRAVO_ESQUEMA", "ALTER TABLE CTZ DROP COLUMN TIPO_REQ", "VACUUM"})
+            ASSERT_TRUE(db->exec(sql)) << sql << ": " << db->error().message;
+    }
+    testsupport::LimitedSpace space(db::Connection::sqliteFile(database.url()), 64 * 1024);
+    std::unique_ptr<db::Connection> db = space.connect();
+    ASSERT_TRUE(db);
+    std::vector<std::string> added;
+    std::string error;
+    EXPECT_FALSE(upgradeLayout(*db, &added, &error));
+    EXPECT_TRUE(has(error, "database or disk is full")) << error;
+    EXPECT_TRUE(added.empty());
+    db.reset();
+
+    db = space.connect();
+    ASSERT_TRUE(db);
+    EXPECT_EQ(readSchemaState(*db).kind, Kind::Unversioned);
+    file::TableFound ctz;
+    ASSERT_TRUE(file::inspectTable(*db, "CTZ", &ctz, &error)) << error;
+    EXPECT_EQ(std::find(ctz.columns.begin(), ctz.columns.end(), "TIPO_REQ"), ctz.columns.end());
+    auto rows = db->query("SELECT COUNT(*) FROM CTZ");
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->integer(0), 3000);
+    EXPECT_FALSE(db->tableExists("CTZ_REHECHA"));
 }
 
 TRAVO_INSTANTIATE_DB_TESTS(SchemaVersionTest);
