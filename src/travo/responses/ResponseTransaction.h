@@ -4,11 +4,10 @@
 // commit together or not at all.
 //
 // The transaction goes beside the other buyers' (db::TableLock::Writers on
-// CTZ, CTZI and CTZC, named in the order the order generation and deletion
-// lock them): buyers answering different quotations never wait for each
-// other, while a generation or a deletion, which locks those tables for
-// itself, is waited for at most kLockWaitMs and then keeps out until the
-// answer commits. Inside, the quotation's row is locked first and then the
+// CTZ, CTZI and CTZC): buyers answering different quotations never wait
+// for each other, while a generation or a deletion, which takes those
+// tables for itself, is waited for at most kLockWaitMs and then kept out
+// until the answer commits. Inside, the quotation's row is locked first and then the
 // rows written, so two answers of one quotation run one after the other.
 // Every lock not had within kLockWaitMs ends the storing as busy, with
 // nothing stored.
