@@ -209,7 +209,9 @@ int run(CommandContext &ctx)
 }
 
 RegisterCommand reg({"init", "init [--demo] [--scale N] [--admin NOMBRE]",
-                     "Crea las tablas que falten; --demo carga la compañía de demostración y --scale N unas N "
+                     "Crea las tablas que falten o, en una base de datos de un esquema anterior, agrega en una transacción lo que "
+                     "le falte (tablas, columnas, índices, variables del sistema, consecutivos), diciendo qué agregó; "
+                     "rechaza un esquema más nuevo o desconocido sin cambiar nada. --demo carga la compañía de demostración y --scale N unas N "
                      "cotizaciones de prueba (solo en una base de datos vacía), con sus usuarios. En una base sin "
                      "usuarios registra al administrador NOMBRE sin clave (sin --demo ni --scale, por omisión el "
                      "usuario del sistema), y la compañía, la bodega y la sede de las opciones",

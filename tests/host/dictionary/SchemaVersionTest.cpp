@@ -75,19 +75,30 @@ TEST_P(SchemaVersionTest, anEarlierLayoutIsUpgradedWithWhatItLacks)
 {
     run("INSERT INTO CTZ (CNSCTZ, COMPANIA, BODEGA, NRO_CTZ, STATUS, TIPO_REQ, USUARIO, OBSERVACIONES)"
         " VALUES ('C1', '01', '01', '00000001', '3', 'S', 'ANA', 'urgente')");
+    const file::TableDef &uni = UNIRecord::table();
+    const std::string uniReversed = "CREATE TABLE UNI (" + file::columnDdl(uni.columns[3], engine()) + ", " +
+                                    file::columnDdl(uni.columns[2], engine()) + ", " +
+                                    file::columnDdl(uni.columns[1], engine()) + ", " +
+                                    file::columnDdl(uni.columns[0], engine()) +
+                                    ", PRIMARY KEY (COMPANIA, BODEGA, UNIDAD))";
     const struct {
         const char *name;
-        const char *damage;
+        std::vector<std::string> damage;
         const char *piece;
     } cases[] = {
-        {"a column in the middle of CTZ", "ALTER TABLE CTZ DROP COLUMN TIPO_REQ", "columna CTZ.TIPO_REQ"},
-        {"an index", "DROP INDEX CTZLLAVE4", "índice CTZLLAVE4"},
-        {"a table", "DROP TABLE CTZC", "tabla CTZC"},
+        {"a column in the middle of CTZ", {"ALTER TABLE CTZ DROP COLUMN TIPO_REQ"}, "columna CTZ.TIPO_REQ"},
+        {"an index", {"DROP INDEX CTZLLAVE4"}, "índice CTZLLAVE4"},
+        {"a table", {"DROP TABLE CTZC"}, "tabla CTZC"},
+        {"columns out of order",
+         {"DROP TABLE UNI", uniReversed,
+          "INSERT INTO UNI (COMPANIA, BODEGA, UNIDAD, DESCRIPCION) VALUES ('01', '01', 'KG', 'Kilogramo')"},
+         "orden de las columnas de UNI"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         forgetVersion();
-        run(c.damage);
+        for (const std::string &sql : c.damage)
+            run(sql);
         EXPECT_EQ(readSchemaState(db()).kind, Kind::Unversioned);
         const OpenCheck open = checkForOpen(db());
         EXPECT_EQ(open.kind, OpenCheck::Kind::Upgrade);
@@ -106,6 +117,9 @@ TEST_P(SchemaVersionTest, anEarlierLayoutIsUpgradedWithWhatItLacks)
         EXPECT_EQ(one("SELECT STATUS || USUARIO || OBSERVACIONES FROM CTZ WHERE CNSCTZ = 'C1'"), "3ANAurgente");
     }
     EXPECT_EQ(one("SELECT TIPO_REQ FROM CTZ WHERE CNSCTZ = 'C1'"), "") << "an added column takes its default";
+    EXPECT_EQ(upperAll(table("UNI").columns), dictionaryColumns(uni));
+    EXPECT_EQ(one("SELECT * FROM UNI"), "01") << "read by position";
+    EXPECT_EQ(one("SELECT DESCRIPCION FROM UNI WHERE UNIDAD = 'KG'"), "Kilogramo");
     // The rebuilt table is walked by its keys again.
     for (const file::KeyDef &k : CTZRecord::table().keys)
         if (!k.primary) {
