@@ -43,6 +43,20 @@ function(travo_add_test name)
 endfunction()
 include(GoogleTest)
 
+# travo_add_pooled_tests(name FILTER gtest-filter)
+#   The PostgreSQL cases of the test program `name` that FILTER names, once
+#   more through the test cluster's transaction pooler (pgbouncer, started
+#   by scripts/test.sh): registered as "pooled:<case>", they run with
+#   TRAVO_TEST_PG_VIA_POOLER=1 and skip when no pooler is running.
+function(travo_add_pooled_tests name)
+  cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
+  # Discovery keeps one value per property: the pooler's switch goes in a
+  # property of its own. GUI programs get the offscreen platform from
+  # scripts/test.sh.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "pooled:" TEST_FILTER "${ARG_FILTER}"
+                       PROPERTIES ENVIRONMENT "LANG=C.UTF-8" ENVIRONMENT_MODIFICATION "TRAVO_TEST_PG_VIA_POOLER=set:1")
+endfunction()
+
 # travo_add_folders(dir ... [LATER dir ...])
 #   Adds the listed sub-folders in the order given (their dependency order);
 #   LATER folders are the caller's to add afterwards. A listed folder without

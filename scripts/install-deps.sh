@@ -7,6 +7,7 @@
 # cups, cups-client: printing (the tests run a CUPS server of their own);
 # libcups2-dev to build against it; printer-driver-cups-pdf, the virtual
 # PDF printer of a desktop (Qt's CUPS print support is in libqt6printsupport6).
+# pgbouncer: the tests run a transaction pooler of their own in front of their cluster.
 set -eu
 LOCK_WAIT=${LOCK_WAIT:-300}
 PKGS="build-essential cmake ninja-build pkg-config git
@@ -14,7 +15,7 @@ qt6-base-dev libgl-dev libsqlite3-dev libpq-dev postgresql-15
 libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth poppler-utils fonts-dejavu-core
 libsodium-dev libxlsxwriter-dev libcurl4-openssl-dev python3-aiosmtpd openssl
-locales cups cups-client printer-driver-cups-pdf libcups2-dev"
+locales cups cups-client printer-driver-cups-pdf libcups2-dev pgbouncer"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

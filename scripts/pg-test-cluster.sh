@@ -5,6 +5,13 @@
 #   scripts/pg-test-cluster.sh stop DIR              # stops it, removes DIR
 #   scripts/pg-test-cluster.sh restart|down|up DIR   # the server of a cluster
 #                                                    # made here, its folder kept
+#   eval "$(scripts/pg-test-cluster.sh pooler DIR)"  # a pgbouncer in front of it
+#
+# The pooler (pgbouncer, transaction pooling, in DIR/pooler) listens on
+# 127.0.0.1 on a free port of its own and hands each database of the server
+# under its own name; stop stops it before the server. It prints
+# TRAVO_TEST_PG_POOLER_URL, a connection string without dbname, with the
+# program's pooler=transaction.
 #
 # The server listens on 127.0.0.1 only (a free port) and on a socket in DIR,
 # trusts every local connection and does not sync to disk: for tests only.
@@ -17,7 +24,7 @@ PG_USER=travo-pg
 MARK=.travo-pg-cluster
 
 die() { echo "pg-test-cluster: $*" >&2; exit 1; }
-usage() { die "usage: $0 start|stop|restart|down|up DIR"; }
+usage() { die "usage: $0 start|stop|restart|down|up|pooler DIR"; }
 
 [ $# -eq 2 ] || usage
 cmd=$1
@@ -100,6 +107,7 @@ server_pid() {
 stop() {
     [ -d "$dir" ] || exit 0
     [ -e "$dir/$MARK" ] || die "$dir is not a test cluster made by this script"
+    stop_pooler
     local pid
     if pid=$(server_pid); then
         # fast, then immediate, then the process itself: no server may outlive the folder.
@@ -133,8 +141,83 @@ server() {
     esac || { tail -20 "$dir/server.log" >&2 2>/dev/null || true; die "pg_ctl $1 failed"; }
 }
 
+# The pooler's process id while its pid file names a live process.
+pooler_pid() {
+    local pid
+    [ -f "$dir/pooler/pgbouncer.pid" ] || return 1
+    pid=$(head -n 1 "$dir/pooler/pgbouncer.pid" 2>/dev/null) || return 1
+    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && echo "$pid"
+}
+
+pooler() {
+    [ -e "$dir/$MARK" ] || die "$dir is not a test cluster made by this script"
+    command -v pgbouncer >/dev/null || die "no pgbouncer (scripts/install-deps.sh installs it)"
+    ! pooler_pid >/dev/null || die "a pooler already runs for $dir"
+    local pgport user port started=""
+    pgport=$(grep -o '"-p" "[0-9]*"' "$dir/data/postmaster.opts" | grep -o '[0-9][0-9]*') || die "no port in postmaster.opts"
+    user=$(stat -c %U "$dir")
+    [ "$user" != root ] || die "the cluster in $dir belongs to root"
+    as_owner mkdir -p "$dir/pooler"
+    # Trust, as the server does: the user only has to be listed.
+    echo "\"$user\" \"\"" | as_owner tee "$dir/pooler/users.txt" >/dev/null
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        port=$((20000 + RANDOM % 20000))
+        port_free "$port" || continue
+        as_owner tee "$dir/pooler/pgbouncer.ini" >/dev/null <<CONF
+[databases]
+* = host=127.0.0.1 port=$pgport
+
+[pgbouncer]
+listen_addr = 127.0.0.1
+listen_port = $port
+unix_socket_dir =
+auth_type = trust
+auth_file = $dir/pooler/users.txt
+pool_mode = transaction
+; few server connections per database, so that clients share them
+default_pool_size = 5
+max_client_conn = 500
+logfile = $dir/pooler/pgbouncer.log
+pidfile = $dir/pooler/pgbouncer.pid
+CONF
+        as_owner pgbouncer -d -q "$dir/pooler/pgbouncer.ini" </dev/null >/dev/null 2>&1 || continue
+        # Up once it takes connections.
+        for _ in $(seq 50); do
+            if pooler_pid >/dev/null && ! port_free "$port"; then
+                started=1
+                break
+            fi
+            sleep 0.1
+        done
+        [ -n "$started" ] && break
+        stop_pooler
+    done
+    [ -n "$started" ] || { tail -20 "$dir/pooler/pgbouncer.log" >&2 2>/dev/null || true; die "pgbouncer did not start"; }
+    echo "export TRAVO_TEST_PG_POOLER_URL='host=127.0.0.1 port=$port user=$user pooler=transaction'"
+}
+
+stop_pooler() {
+    local pid
+    pid=$(pooler_pid) || return 0
+    # TERM: at once, clients and server connections dropped.
+    kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    echo "pg-test-cluster: killing pgbouncer $pid" >&2
+    kill -KILL "$pid" 2>/dev/null || true
+    for _ in $(seq 20); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    echo "pg-test-cluster: pgbouncer $pid still running" >&2
+    exit 1
+}
+
 case $cmd in
     start) start ;;
+    pooler) pooler ;;
     stop) stop ;;
     restart|down|up) server "$cmd" ;;
     *) usage ;;

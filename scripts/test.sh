@@ -2,9 +2,11 @@
 # Builds everything and runs all tests, on SQLite and on a throwaway
 # PostgreSQL 15 cluster started for the run, and prints through a throwaway
 # CUPS server with a queue of its own (no printer of the system is used).
-# The cluster and the server are stopped and their folders removed however
-# the run ends: success, failure, Ctrl-C or kill (even kill -9: a watchdog
-# outlives the script).
+# A pgbouncer in transaction pooling stands in front of the cluster for the
+# pooled cases ("pooled:..."), which repeat some PostgreSQL ones through it.
+# The cluster (its pooler with it) and the server are stopped and their
+# folders removed however the run ends: success, failure, Ctrl-C or kill
+# (even kill -9: a watchdog outlives the script).
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -35,6 +37,8 @@ setsid sh -c 'while kill -0 "$1" 2>/dev/null; do sleep 2; done; "$2" stop "$3"; 
     "$root/scripts/cups-test-queue.sh" "$cupsdir" </dev/null >/dev/null 2>&1 &
 eval "$(./scripts/pg-test-cluster.sh start "$pgdir")"
 export TRAVO_TEST_PG_URL
+eval "$(./scripts/pg-test-cluster.sh pooler "$pgdir")"
+export TRAVO_TEST_PG_POOLER_URL
 # Without the server the printer queue tests skip; said here, not hidden.
 if cups=$(./scripts/cups-test-queue.sh start "$cupsdir"); then
     eval "$cups"

@@ -35,19 +35,28 @@ std::string withSearchPath(const std::string &url, const std::string &schema)
     return url + " options='-csearch_path=" + schema + "'";
 }
 
+std::string envText(const char *name)
+{
+    const char *v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::string poolerUrl() { return envText("TRAVO_TEST_PG_POOLER_URL"); }
+
 } // namespace
 
 std::string engineName(db::Engine e) { return e == db::Engine::Sqlite ? "Sqlite" : "Postgres"; }
 
 std::string engineParamName(const ::testing::TestParamInfo<db::Engine> &info) { return engineName(info.param); }
 
-std::string pgTestUrl()
-{
-    const char *v = std::getenv("TRAVO_TEST_PG_URL");
-    return v ? v : "";
-}
+std::string pgTestUrl() { return envText("TRAVO_TEST_PG_URL"); }
 
-bool TestDatabase::available(db::Engine e) { return e == db::Engine::Sqlite || !pgTestUrl().empty(); }
+bool pgViaPooler() { return envText("TRAVO_TEST_PG_VIA_POOLER") == "1"; }
+
+bool TestDatabase::available(db::Engine e)
+{
+    return e == db::Engine::Sqlite || (!pgTestUrl().empty() && (!pgViaPooler() || !poolerUrl().empty()));
+}
 
 TestDatabase::TestDatabase(db::Engine e) : engine_(e)
 {
@@ -62,10 +71,18 @@ TestDatabase::TestDatabase(db::Engine e) : engine_(e)
         url_ = "sqlite:" + (dir / "test.db").string();
         return;
     }
-    schema_ = "t_" + tag;
     db::Connection *admin = pgAdmin();
     if (!admin)
         return;
+    if (pgViaPooler()) {
+        database_ = "t_" + tag;
+        if (!admin->exec("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)") ||
+            !admin->exec("CREATE DATABASE " + database_))
+            ADD_FAILURE() << "cannot create database " << database_ << ": " << admin->error().message;
+        url_ = poolerUrl() + " dbname=" + database_;
+        return;
+    }
+    schema_ = "t_" + tag;
     if (!admin->exec("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_))
         ADD_FAILURE() << "cannot create schema " << schema_ << ": " << admin->error().message;
     url_ = withSearchPath(pgTestUrl(), schema_);
@@ -81,6 +98,11 @@ TestDatabase::~TestDatabase()
         if (db::Connection *admin = pgAdmin())
             admin->exec("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
     }
+    // The pooler's server connections to it are ended with it.
+    if (!database_.empty()) {
+        if (db::Connection *admin = pgAdmin())
+            admin->exec("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
+    }
 }
 
 std::unique_ptr<db::Connection> TestDatabase::connect() const
@@ -95,7 +117,8 @@ std::unique_ptr<db::Connection> TestDatabase::connect() const
 void DbTest::SetUp()
 {
     if (!TestDatabase::available(GetParam()))
-        GTEST_SKIP() << "TRAVO_TEST_PG_URL is not set";
+        GTEST_SKIP() << (pgViaPooler() ? "TRAVO_TEST_PG_URL or TRAVO_TEST_PG_POOLER_URL is not set"
+                                       : "TRAVO_TEST_PG_URL is not set");
     database_ = std::make_unique<TestDatabase>(GetParam());
     db_ = database_->connect();
     ASSERT_TRUE(db_);

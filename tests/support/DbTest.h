@@ -8,6 +8,11 @@
 // Each test gets a fresh empty database: on SQLite a file in a temporary
 // folder, on PostgreSQL a schema of its own in the database named by
 // TRAVO_TEST_PG_URL (the PostgreSQL cases are skipped when it is unset).
+// With TRAVO_TEST_PG_VIA_POOLER=1 (the programs' pooled runs, see
+// travo_add_pooled_tests) the PostgreSQL cases go through the pooler of
+// TRAVO_TEST_PG_POOLER_URL instead: each test gets a database of its own,
+// created and dropped on the server directly, and every connection of the
+// test (the batch's too) reaches it through the pooler.
 // A fixture that overrides SetUp calls DbTest::SetUp() first and returns
 // when IsSkipped().
 
@@ -32,6 +37,8 @@ std::string engineParamName(const ::testing::TestParamInfo<db::Engine> &info);
 
 // The PostgreSQL connection string of the test cluster; empty when unset.
 std::string pgTestUrl();
+// Whether this run's PostgreSQL cases go through the pooler.
+bool pgViaPooler();
 
 // A fresh empty database, removed when the object goes.
 class TestDatabase {
@@ -55,6 +62,7 @@ private:
     std::string url_;
     std::string dir_;      // SQLite
     std::string schema_;   // PostgreSQL
+    std::string database_; // PostgreSQL through the pooler
 };
 
 class DbTest : public ::testing::TestWithParam<db::Engine> {

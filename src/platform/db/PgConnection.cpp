@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 namespace db {
 namespace pg {
@@ -121,6 +122,8 @@ struct Session {
     Session &operator=(const Session &) = delete;
 
     PGconn *conn = nullptr;
+    // Through a transaction pooler: nothing named on the server.
+    bool pooled = false;
     Error error;
     int64_t changes = 0;
     Error txFailure;            // first failure inside the open transaction
@@ -275,7 +278,9 @@ void Session::enqueue(const std::string &sql, const std::vector<Value> &params, 
         sent = PQsendQueryParams(conn, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     } else {
         std::string name;
-        if (auto it = prepared.find(sql); it != prepared.end()) {
+        if (pooled) {
+            // Each statement is parsed with its run, through the unnamed statement.
+        } else if (auto it = prepared.find(sql); it != prepared.end()) {
             name = it->second;
         } else if (prepared.size() < kPreparedLimit) {
             name = newName();
@@ -435,16 +440,18 @@ private:
     Error error_;
 };
 
+// A statement named on the server, or, through a pooler (empty name), its
+// text sent with each run.
 class PgStatement : public Statement {
 public:
-    PgStatement(std::shared_ptr<Session> s, std::string name)
-        : s_(std::move(s)), name_(std::move(name)), line_(s_->line)
+    PgStatement(std::shared_ptr<Session> s, std::string name, std::string text)
+        : s_(std::move(s)), name_(std::move(name)), text_(std::move(text)), line_(s_->line)
     {
     }
     // A statement of a line that went went with it.
     ~PgStatement() override
     {
-        if (line_ == s_->line)
+        if (line_ == s_->line && !name_.empty())
             s_->deallocate(name_);
     }
 
@@ -483,7 +490,10 @@ private:
             return wrap(nullptr);
         }
         Params p(params);
-        ResultPtr r = wrap(PQexecPrepared(s_->conn, name_.c_str(), p.count(), p.data(), nullptr, nullptr, 0));
+        ResultPtr r = wrap(name_.empty() ? PQexecParams(s_->conn, text_.c_str(), p.count(), nullptr, p.data(), nullptr,
+                                                        nullptr, 0)
+                                         : PQexecPrepared(s_->conn, name_.c_str(), p.count(), p.data(), nullptr,
+                                                          nullptr, 0));
         if (r && succeeded(r.get()))
             return r;
         error_ = resultError(s_->conn, r.get());
@@ -493,6 +503,7 @@ private:
 
     std::shared_ptr<Session> s_;
     std::string name_;
+    std::string text_;   // placeholders numbered
     uint64_t line_;
     Error error_;
     int64_t changes_ = 0;
@@ -617,12 +628,126 @@ bool isPlainName(const std::string &name)
     return true;
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// A "keyword = value" of a connection string: where it stands and what it says.
+struct ConninfoPair {
+    size_t begin, end;
+    std::string keyword, value;
+};
+
+// The pairs of a libpq connection string, read by libpq's rules (values
+// quoted with '...' or bare, backslash escapes in both).
+std::vector<ConninfoPair> conninfoPairs(const std::string &s)
+{
+    std::vector<ConninfoPair> pairs;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && isBlank(s[i]))
+            ++i;
+        if (i == s.size())
+            break;
+        ConninfoPair p{i, i, {}, {}};
+        while (i < s.size() && s[i] != '=' && !isBlank(s[i]))
+            p.keyword += s[i++];
+        while (i < s.size() && isBlank(s[i]))
+            ++i;
+        if (i < s.size() && s[i] == '=')
+            ++i;
+        while (i < s.size() && isBlank(s[i]))
+            ++i;
+        if (i < s.size() && s[i] == '\'') {
+            for (++i; i < s.size() && s[i] != '\''; ++i) {
+                if (s[i] == '\\' && i + 1 < s.size())
+                    ++i;
+                p.value += s[i];
+            }
+            if (i < s.size())
+                ++i;
+        } else {
+            for (; i < s.size() && !isBlank(s[i]); ++i) {
+                if (s[i] == '\\' && i + 1 < s.size())
+                    ++i;
+                p.value += s[i];
+            }
+        }
+        p.end = i;
+        pairs.push_back(std::move(p));
+    }
+    return pairs;
+}
+
 } // namespace pg
 
 using namespace pg;
 
-std::string PgConnection::describe(const std::string &conninfo)
+bool PgConnection::takePoolerOption(const std::string &conninfo, std::string *libpqConninfo, Pooling *pooling,
+                                    std::string *errorMessage)
 {
+    static const char *const kKeyword = "pooler";
+    std::string rest = conninfo;
+    std::vector<std::string> values;
+    const bool url = conninfo.rfind("postgresql://", 0) == 0 || conninfo.rfind("postgres://", 0) == 0;
+    if (url) {
+        // URL parameters after '?', joined by '&'.
+        if (const size_t q = conninfo.find('?'); q != std::string::npos) {
+            std::string kept;
+            size_t start = q + 1;
+            while (start <= conninfo.size()) {
+                size_t end = conninfo.find('&', start);
+                if (end == std::string::npos)
+                    end = conninfo.size();
+                const std::string param = conninfo.substr(start, end - start);
+                const size_t eq = param.find('=');
+                if (param.substr(0, eq) == kKeyword)
+                    values.push_back(eq == std::string::npos ? std::string() : param.substr(eq + 1));
+                else if (!param.empty())
+                    kept += (kept.empty() ? "" : "&") + param;
+                start = end + 1;
+            }
+            rest = conninfo.substr(0, q) + (kept.empty() ? "" : "?" + kept);
+        }
+    } else {
+        std::string kept;
+        size_t from = 0;
+        for (const ConninfoPair &p : conninfoPairs(conninfo)) {
+            if (p.keyword != kKeyword)
+                continue;
+            values.push_back(p.value);
+            kept += conninfo.substr(from, p.begin - from);
+            from = p.end;
+        }
+        rest = kept + conninfo.substr(from);
+    }
+    Pooling mode = Pooling::Direct;
+    // The last one counts, as for libpq's own keywords.
+    if (!values.empty()) {
+        const std::string &v = values.back();
+        if (v == "transaction") {
+            mode = Pooling::Transaction;
+        } else if (v != "direct") {
+            if (errorMessage)
+                *errorMessage = "pooler=" + v + " no se reconoce: use pooler=transaction (a través de un pooler de "
+                                "transacciones, como pgbouncer) o pooler=direct";
+            return false;
+        }
+    }
+    if (libpqConninfo)
+        *libpqConninfo = rest;
+    if (pooling)
+        *pooling = mode;
+    return true;
+}
+
+PgConnection::Pooling PgConnection::pooling() const
+{
+    return s_->pooled ? Pooling::Transaction : Pooling::Direct;
+}
+
+std::string PgConnection::describe(const std::string &given)
+{
+    std::string conninfo = given;
+    takePoolerOption(given, &conninfo, nullptr);
     char *err = nullptr;
     PQconninfoOption *opts = PQconninfoParse(conninfo.c_str(), &err);
     if (!opts) {
@@ -654,13 +779,18 @@ std::string PgConnection::describe(const std::string &conninfo)
 
 std::unique_ptr<PgConnection> PgConnection::open(const std::string &conninfo, std::string *errorMessage)
 {
-    auto s = std::make_shared<Session>();
-    s->conn = PQconnectdb(conninfo.c_str());
     auto failed = [&](const std::string &what) -> std::unique_ptr<PgConnection> {
         if (errorMessage)
             *errorMessage = "no se puede conectar con PostgreSQL (" + describe(conninfo) + "): " + what;
         return nullptr;
     };
+    std::string libpqConninfo, why;
+    Pooling pooling = Pooling::Direct;
+    if (!takePoolerOption(conninfo, &libpqConninfo, &pooling, &why))
+        return failed(why);
+    auto s = std::make_shared<Session>();
+    s->pooled = pooling == Pooling::Transaction;
+    s->conn = PQconnectdb(libpqConninfo.c_str());
     if (!s->conn)
         return failed("sin memoria");
     if (PQstatus(s->conn) != CONNECTION_OK)
@@ -724,11 +854,14 @@ std::unique_ptr<Statement> PgConnection::prepare(const std::string &sql)
     s_->error = {};
     if (!s_->usable())
         return nullptr;
-    const std::string name = s_->newName();
-    ResultPtr r = wrap(PQprepare(s_->conn, name.c_str(), numberPlaceholders(sql).c_str(), 0, nullptr));
+    // Through a pooler the text is still checked here, as the unnamed
+    // statement, which the next statement's text replaces.
+    const std::string name = s_->pooled ? std::string() : s_->newName();
+    std::string text = numberPlaceholders(sql);
+    ResultPtr r = wrap(PQprepare(s_->conn, name.c_str(), text.c_str(), 0, nullptr));
     if (!s_->check(r.get()))
         return nullptr;
-    return std::make_unique<PgStatement>(s_, name);
+    return std::make_unique<PgStatement>(s_, name, std::move(text));
 }
 
 std::unique_ptr<Cursor> PgConnection::stream(const std::string &sql, int batchRows, Outside outside,
@@ -737,9 +870,10 @@ std::unique_ptr<Cursor> PgConnection::stream(const std::string &sql, int batchRo
     // Outside a transaction a plain server-side cursor would not outlive
     // its statement: the whole result is fetched as by query(), or the
     // cursor is held (the server keeps the result for it past the
-    // statement's own transaction).
+    // statement's own transaction). Through a pooler the next fetch might
+    // reach another server connection: the result is fetched whole.
     const bool held = !inTransaction();
-    if (held && outside == Outside::FetchWhole)
+    if (held && (outside == Outside::FetchWhole || s_->pooled))
         return query(sql, params);
     s_->drain();
     s_->error = {};

@@ -1,6 +1,15 @@
 #pragma once
 // PostgreSQL driver over libpq: '?' placeholders numbered, whole results
 // fetched, queued writes sent in pipeline mode.
+//
+// Through a transaction pooler (pgbouncer's pool_mode = transaction) the
+// server connection may be another one at each transaction, so nothing the
+// driver keeps on it may outlive the transaction that made it. The option
+// pooler=transaction of the connection string (or URL parameter) says the
+// line goes through one: statements are then not named on the server (each
+// run sends its text), and a stream outside a transaction is read whole
+// instead of through a held cursor. The line's settings (client encoding,
+// DateStyle) are set once, as the pooler keeps them for each client.
 
 #include "platform/db/Connection.h"
 
@@ -15,9 +24,19 @@ public:
     // Statements queued before the queue is sent on its own.
     static constexpr size_t kQueueLimit = 1000;
 
-    // A libpq connection string or postgresql:// URL. Null with a message
-    // (naming the server without its password) on failure.
+    // How the line reaches the server.
+    enum class Pooling { Direct, Transaction };
+
+    // A libpq connection string or postgresql:// URL, with the program's own
+    // option pooler=direct|transaction. Null with a message (naming the
+    // server without its password) on failure.
     static std::unique_ptr<PgConnection> open(const std::string &conninfo, std::string *errorMessage = nullptr);
+    // Splits the option pooler off a connection string or URL: what is left
+    // is libpq's (which knows no such keyword). False with a message for a
+    // value other than direct or transaction.
+    static bool takePoolerOption(const std::string &conninfo, std::string *libpqConninfo, Pooling *pooling,
+                                 std::string *errorMessage = nullptr);
+    Pooling pooling() const;
     ~PgConnection() override;
 
     Engine engine() const override { return Engine::Postgres; }
@@ -50,7 +69,7 @@ public:
     uint64_t reconnects() const override;
     bool transactionCut() const override;
 
-    // The connection string without its password, for messages.
+    // The connection string without its password (nor the pooler option), for messages.
     static std::string describe(const std::string &conninfo);
 
 private:
