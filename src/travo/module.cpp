@@ -15,7 +15,9 @@
 //   int TRAVO_EXPORT_CALLED(int i)                0 = started from the menu, 1 = normally opened
 //                                                 from another procedure, 2 = not for the menu
 //   const char *TRAVO_EXPORT_GROUP(int i)         "Adjudicar": the menu group, a step of a buyer's work
-//   const char *TRAVO_EXPORT_SECURITY(int i)      "travo:BrwCTZadj": the name its rights are kept under
+//   const char *TRAVO_EXPORT_SECURITY(int i)      the name its rights are kept under (its security name)
+// and, for the demo data loaded for it, the system variables it reads:
+//   const host::demo::ModuleRows::Variable *TRAVO_SYSTEM_VARIABLE(int i)   null past the last
 // The procedures and their titles are listed once, in travo/frame/Exports.h.
 // Before calling procedures the host hands over the seams its windows use:
 //   void TRAVO_SETSEAMS(ui::Seams *seams)         null = the module's own dialogs
@@ -32,6 +34,7 @@
 #include "travo/frame/Exports.h"
 #include "travo/frame/Module.h"
 #include "travo/frame/Registry.h"
+#include "travo/ModuleRows.h"
 #include "travo/Pictures.h"
 
 #include <cstring>
@@ -166,6 +169,12 @@ __attribute__((visibility("default"))) const char *TRAVO_EXPORT_SECURITY(int i)
 {
     const travo::Export *e = row(i);
     return e ? e->security : nullptr;
+}
+
+__attribute__((visibility("default"))) const host::demo::ModuleRows::Variable *TRAVO_SYSTEM_VARIABLE(int i)
+{
+    const auto &variables = travo::moduleRows().variables;
+    return i >= 0 && std::size_t(i) < variables.size() ? &variables[std::size_t(i)] : nullptr;
 }
 
 } // extern "C"

@@ -16,6 +16,21 @@ const std::vector<ExportedProcedure> &exportedProcedures()
     return all;
 }
 
+const demo::ModuleRows &moduleRows()
+{
+    static const demo::ModuleRows rows = [] {
+        demo::ModuleRows r;
+        for (const ExportedProcedure &p : exportedProcedures())
+            if (!p.security.empty())
+                r.procedures.push_back(p.security);
+        ModuleLoader module;
+        if (module.load(ModuleLoader::defaultFile(), nullptr))
+            r.variables = module.variables();
+        return r;
+    }();
+    return rows;
+}
+
 std::string entryName(std::string_view exportName)
 {
     std::string s(exportName);

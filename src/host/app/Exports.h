@@ -2,6 +2,8 @@
 // The procedures the module exports, as the host's purchasing menu lists
 // them: export name, procedure name and title, read from the module itself.
 
+#include "host/demo/DemoData.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +16,7 @@ struct ExportedProcedure {
     std::string title;         // "Adjudicación de Cotizaciones"
     bool calledByOthers;       // normally opened from another procedure
     std::string group;         // "Adjudicar": the step of a buyer's work (menu group); may be empty
-    std::string security;      // "travo:BrwCTZadj": the name its rights are kept under; may be empty
+    std::string security;      // the name its rights are kept under (its security name); may be empty
     bool inMenu = true;        // offered in the menu (false: COT810, a form only its caller opens)
 };
 
@@ -22,6 +24,11 @@ struct ExportedProcedure {
 // the module's order, read from its name table the first time they are
 // asked for. Empty when the module cannot be loaded.
 const std::vector<ExportedProcedure> &exportedProcedures();
+
+// What the demo data loaded for the module takes from it: its procedures'
+// security names (from exportedProcedures()) and its system variables,
+// read from the module beside the program the first time asked for.
+const demo::ModuleRows &moduleRows();
 
 // The C entry of an export name: "TRAVO:BRWCTZADJ" -> "TRAVO_BRWCTZADJ".
 std::string entryName(std::string_view exportName);

@@ -75,7 +75,7 @@ bool prepareDatabase(db::Connection &db, bool *loadedDemo, std::string *error)
         return false;
     if (!fresh || !demo::isEmpty(db, error))
         return error ? error->empty() : true;
-    if (!demo::loadDemo(db, error))
+    if (!demo::loadDemo(db, error, moduleRows()))
         return false;
     if (loadedDemo)
         *loadedDemo = true;

@@ -120,6 +120,16 @@ std::vector<ExportedProcedure> ModuleLoader::exports() const
     return out;
 }
 
+std::vector<demo::ModuleRows::Variable> ModuleLoader::variables() const
+{
+    using VariableFn = const demo::ModuleRows::Variable *(*)(int);
+    std::vector<demo::ModuleRows::Variable> out;
+    if (auto variable = reinterpret_cast<VariableFn>(symbol("TRAVO_SYSTEM_VARIABLE")))
+        for (int i = 0; const demo::ModuleRows::Variable *v = variable(i); ++i)
+            out.push_back(*v);
+    return out;
+}
+
 ModuleLoader::ProcedureEntry ModuleLoader::procedure(std::string_view exportName) const
 {
     std::string sym;

@@ -5,6 +5,7 @@
 // symbol named like the export ("TRAVO_BRWCTZADJ").
 
 #include "host/app/Exports.h"
+#include "host/demo/DemoData.h"
 
 #include <QLibrary>
 
@@ -50,6 +51,9 @@ public:
     // (TRAVO_EXPORT_PROCEDURE / _TITLE / _CALLED; a module without them
     // gives the export names only).
     std::vector<ExportedProcedure> exports() const;
+    // The system variables the module reads (TRAVO_SYSTEM_VARIABLE), for
+    // the demo data loaded for it; none when the module lists none.
+    std::vector<demo::ModuleRows::Variable> variables() const;
     // The entry of a procedure export; null when the module has none.
     ProcedureEntry procedure(std::string_view exportName) const;
     // Runs a procedure export in the session (COT810 takes no session).

@@ -6,6 +6,7 @@
 #include "host/app/Options.h"
 #include "host/calendar/CalendarDialog.h"
 #include "host/lookups/Lookups.h"
+#include "host/security/Security.h"
 #include "platform/date/Date.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/Request.h"
@@ -194,7 +195,6 @@ void hostWindows(Grabber &grabber, ModuleLoader &module, const std::function<std
         Session &s = *session;
         AnsweringSeams seams(log);
         MainWindow::Home home = homeQueue(s, seams);
-        (void)module;
         MainWindow window([](const ExportedProcedure &) {},
                           QString::fromStdString("Usuario " + s.ZUL.USUARIO.clipped() + " - Compañía " +
                                                  s.GLO.CIAUSR.clipped() + " - Bodega " + s.GLO.BODEGA.clipped()),
@@ -203,13 +203,16 @@ void hostWindows(Grabber &grabber, ModuleLoader &module, const std::function<std
         grabber.grabShown("MainWindow", window);
     }
     {
-        // The help of the responses browse, as F1 shows it there.
-        QFile doc(QDir(QCoreApplication::applicationDirPath()).filePath("help/BrwCTZrpt.md"));
-        if (doc.open(QIODevice::ReadOnly)) {
-            ui::HelpViewer viewer(QString::fromUtf8("Respuestas a Cotizaciones"), QString::fromUtf8(doc.readAll()));
+        // The help of the first window of the menu, as F1 shows it there.
+        std::optional<HelpFile> help;
+        for (const ExportedProcedure &p : module.exports())
+            if (!help && p.inMenu && !p.calledByOthers && !p.security.empty())
+                help = readHelpFile(helpDirectory(), p.security);
+        if (help) {
+            ui::HelpViewer viewer(QString::fromStdString(help->title), QString::fromStdString(help->text));
             grabber.grabShown("HelpViewer", viewer);
         } else {
-            log << "HelpViewer: no se encontro " << doc.fileName().toStdString() << "\n";
+            log << "HelpViewer: no se encontro la ayuda de ninguna ventana del menu en " << helpDirectory() << "\n";
         }
     }
     for (const auto &[name, lookup] : hostLookups()) {

@@ -13,19 +13,7 @@
 
 namespace host::demo {
 
-namespace {
-
-// The 16 procedures of the module by their security names.
-const char *const kProcedures[] = {
-    "Travo:SlcCTZasg", "travo:WinCTZadj",  "travo:BrwCTZadj",     "travo:SlcCTZst",
-    "travo:WinRptCTZev", "travo:RptCTZev", "travo:FrmQCLCTZ",     "travo:winclaCTZ",
-    "travo:WinGenOCP", "travo:WinRptCTZfmto", "travo:rptCTZ",     "Travo:SlcOCPrev",
-    "travo:FrmCTZIrpt", "travo:BrwCTZrpt", "travo:FrmCTZrpt",     "TravO:FrmCTZC",
-};
-
-} // namespace
-
-void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseCount)
+void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseCount, const ModuleRows &module)
 {
     MNDRecord m;
     for (auto [code, name, symbol] : {std::tuple{"COP", "Peso colombiano", "$"},
@@ -153,20 +141,19 @@ void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseC
         }
     }
     VSVRecord s;
-    for (auto [chg, name, desc, type, value] : {
-             std::tuple{uint8_t(1), "Rpt:Logo", "Logo de los reportes", "Alfanumerica", "logo_distribuidora.png"},
-             std::tuple{uint8_t(1), "TRAVO:REDONDEO", "Redondear los valores de la Cotización (1|0)", "Alfanumerica", "1"},
-             std::tuple{uint8_t(0), "travo:WinGenOCPDebug", "Ver Generacion de Ordenes de Compra", "Numerica", "0"},
-         }) {
-        if (!variables.insert(text::upper(name)).second)
+    std::vector<ModuleRows::Variable> wanted = {
+        {"Rpt:Logo", 1, "Logo de los reportes", "Alfanumerica", "logo_distribuidora.png"}};
+    wanted.insert(wanted.end(), module.variables.begin(), module.variables.end());
+    for (const ModuleRows::Variable &v : wanted) {
+        if (!variables.insert(text::upper(v.name)).second)
             continue;
         s.clear();
-        s.CHG = chg;
-        s.IDVARIABLE = name;
-        s.DESCRIPCION = desc;
-        s.TP_VARIABLE = type;
-        s.DATO = value;
-        s.DATO_DF = value;
+        s.CHG = v.flag;
+        s.IDVARIABLE = v.name;
+        s.DESCRIPCION = v.description;
+        s.TP_VARIABLE = v.type;
+        s.DATO = v.value;
+        s.DATO_DF = v.value;
         s.CNSVSV = ++cns;
         w.write(s);
     }
@@ -222,7 +209,7 @@ void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseC
     w.writeMissing(u);
     // The buyers' group runs every procedure of the module.
     ZPRCRecord pr;
-    for (const char *proc : kProcedures) {
+    for (const std::string &proc : module.procedures) {
         pr.clear();
         pr.APLICACION = kApplication;
         pr.PROCESO = proc;

@@ -1,6 +1,7 @@
 #pragma once
 // Catalogues shared by the demo and the scaled data set.
 
+#include "host/demo/DemoData.h"
 #include "host/demo/RowWriter.h"
 
 namespace host::demo {
@@ -10,7 +11,8 @@ namespace host::demo {
 // variables, numbering series and the security users and groups. Rows there
 // already (a plain init's administrator and group, company, warehouse and
 // site, numbering series, "Rpt:Logo") are kept; the rest is added.
-void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseCount);
+// The module's procedures and system variables come from `module`.
+void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseCount, const ModuleRows &module);
 
 // Numbering counters: next numbers after the ones the data set used; a
 // counter there already is kept and only moved forward to them.

@@ -437,7 +437,7 @@ bool isEmpty(db::Connection &db, std::string *error)
     return true;
 }
 
-bool loadDemo(db::Connection &db, std::string *error)
+bool loadDemo(db::Connection &db, std::string *error, const ModuleRows &module)
 {
     std::string why;
     if (!isEmpty(db, &why)) {
@@ -453,7 +453,7 @@ bool loadDemo(db::Connection &db, std::string *error)
     }
     RowWriter w(db);
     const char *const warehouses[] = {kWarehouse, kSecondWarehouse};
-    writeCatalogues(w, warehouses, 2);
+    writeCatalogues(w, warehouses, 2, module);
     writeMasters(w);
     writeRequisitions(w);
 

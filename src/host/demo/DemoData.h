@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace host::demo {
 
@@ -37,8 +38,25 @@ inline constexpr const char *kApplication = "COMPRAS";
 // True when no quotation, requisition, order, supplier or article exists.
 bool isEmpty(db::Connection &db, std::string *error = nullptr);
 
-// Loads the demo company. False with a message (nothing stored) on failure.
-bool loadDemo(db::Connection &db, std::string *error = nullptr);
+// What the module the data is loaded for hands over about itself (the
+// host reads it from the loaded module, as it reads its menu): the
+// security names of its procedures, which the buyers' group may run, and
+// the system variables it reads, stored with their defaults.
+struct ModuleRows {
+    struct Variable {
+        std::string name;
+        uint8_t flag = 0;   // VSV.CHG
+        std::string description;
+        std::string type;
+        std::string value;
+    };
+    std::vector<std::string> procedures;
+    std::vector<Variable> variables;
+};
+
+// Loads the demo company (with the module's rows). False with a message
+// (nothing stored) on failure.
+bool loadDemo(db::Connection &db, std::string *error = nullptr, const ModuleRows &module = {});
 
 struct ScaleOptions {
     int quotations = 1000;
@@ -53,6 +71,6 @@ struct ScaleOptions {
 // was loaded first); its own suppliers, buyers and articles are always
 // added, with codes apart from the demo's.
 bool loadScaled(db::Connection &db, const ScaleOptions &options, bool withCatalogues = true,
-                std::string *error = nullptr);
+                std::string *error = nullptr, const ModuleRows &module = {});
 
 } // namespace host::demo

@@ -58,7 +58,8 @@ long long maxNumber(db::Connection &db, const std::string &sql)
 
 } // namespace
 
-bool loadScaled(db::Connection &db, const ScaleOptions &options, bool withCatalogues, std::string *error)
+bool loadScaled(db::Connection &db, const ScaleOptions &options, bool withCatalogues, std::string *error,
+                const ModuleRows &module)
 {
     auto fail = [&](const std::string &why) {
         if (error)
@@ -96,7 +97,7 @@ bool loadScaled(db::Connection &db, const ScaleOptions &options, bool withCatalo
     const char *wh = kWarehouse;
     if (withCatalogues) {
         const char *const warehouses[] = {kWarehouse};
-        writeCatalogues(w, warehouses, 1);
+        writeCatalogues(w, warehouses, 1, module);
     }
 
     const int suppliers = std::clamp(options.quotations / 10, 20, 300);

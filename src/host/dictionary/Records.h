@@ -15,8 +15,8 @@
 //         ZUL.GRUPO), CLAVE (password hash, empty = none), ADMIN (1 = every
 //         right, may define security), ACTIVO (1 = may sign on).
 //   ZGRP  groups: GRUPO (key ZGRPLLAVE), DESCRIPCION.
-//   ZPRC  procedure rights of a group: APLICACION, PROCESO (security name
-//         such as "travo:WinGenOCP", or "ZUL045"), GRUPO (key ZPRCLLAVE);
+//   ZPRC  procedure rights of a group: APLICACION, PROCESO (a procedure's
+//         security name, "module:Name", or "ZUL045"), GRUPO (key ZPRCLLAVE);
 //         EJECUTAR (1 = O_VERIFI answers true) and the rights copied into
 //         ZUL.A_ADI/A_MOD/A_BOR/A_VERONLY.
 //   ZSPR  procedure security settings: APLICACION, PROCESO (key ZSPRLLAVE);
@@ -32,8 +32,8 @@
 //         GRUPO (blank = any group) (key ZSFCLLAVE); PROMPT (characters
 //         1-20), then DESHABILITAR, NOREQUERIDO, REQUERIDO, OCULTAR,
 //         DESHABCAMBIO (characters 21-25, each "1" or blank).
-//   ZHLP  help documents (O_TRAERTF): DOCUMENTO (key ZHLPLLAVE, e.g.
-//         "travo_WinGenOCP"), TITULO, TEXTO.
+//   ZHLP  help documents (O_TRAERTF): DOCUMENTO (key ZHLPLLAVE, the
+//         security name with "_" for ":", "module_Name"), TITULO, TEXTO.
 //
 // Sign-on places (a sign-on names one of each; host/security SignOnCheck):
 //   ZCIA  companies: COMPANIA (key ZCIALLAVE), NOMBRE (GLO:EMPRESA).

@@ -161,7 +161,7 @@ std::string helpDirectory()
 
 std::optional<HelpFile> readHelpFile(const std::string &directory, std::string_view procedure)
 {
-    // "travo:SlcCTZasg" -> SlcCTZasg.md; a name of letters, digits and '_' only.
+    // "module:Name" -> Name.md; a name of letters, digits and '_' only.
     std::string name(procedure.substr(procedure.rfind(':') == std::string_view::npos ? 0 : procedure.rfind(':') + 1));
     name = text::clip(name);
     if (name.empty() || directory.empty())

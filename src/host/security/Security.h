@@ -86,8 +86,8 @@ struct HelpFile {
     std::string title;   // the first line's "# " heading, else the procedure
     std::string text;    // Markdown
 };
-// <directory>/<procedure>.md for a security name ("travo:SlcCTZasg" ->
-// SlcCTZasg.md); nullopt when there is none or the name is not a plain one.
+// <directory>/<procedure>.md for a security name ("module:Name" ->
+// Name.md); nullopt when there is none or the name is not a plain one.
 std::optional<HelpFile> readHelpFile(const std::string &directory, std::string_view procedure);
 
 class DbSecurity : public Security {

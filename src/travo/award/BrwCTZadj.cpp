@@ -32,7 +32,7 @@ constexpr Qt::Alignment kDecimal = Qt::AlignRight | Qt::AlignVCenter;
 
 } // namespace
 
-BrwCTZadj::BrwCTZadj(host::Session &s, Module &m) : Procedure(s, m, "travo:BrwCTZadj") {}
+BrwCTZadj::BrwCTZadj(host::Session &s, Module &m) : Procedure(s, m) {}
 
 BrwCTZadj::~BrwCTZadj()
 {

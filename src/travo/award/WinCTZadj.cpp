@@ -20,7 +20,7 @@ const char *const kItemControls[] = {"?CTZI:ITEM_CTZ:PROMPT", "?CTZI:ITEM_CTZ", 
 
 } // namespace
 
-WinCTZadj::WinCTZadj(host::Session &s, Module &m) : Procedure(s, m, "travo:WinCTZadj") {}
+WinCTZadj::WinCTZadj(host::Session &s, Module &m) : Procedure(s, m) {}
 
 void WinCTZadj::buildWindow()
 {

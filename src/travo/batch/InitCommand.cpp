@@ -13,6 +13,7 @@
 
 #include "travo/batch/Command.h"
 #include "travo/batch/Terminal.h"
+#include "travo/ModuleRows.h"
 
 #include "host/demo/DemoData.h"
 #include "host/dictionary/Records.h"
@@ -44,7 +45,7 @@ int loadData(CommandContext &ctx, bool demo, std::optional<long long> scale)
     }
     const auto start = std::chrono::steady_clock::now();
     if (demo) {
-        if (!host::demo::loadDemo(db, &error)) {
+        if (!host::demo::loadDemo(db, &error, travo::moduleRows())) {
             ctx.say("Error", "no se cargaron los datos de demostración: " + error);
             return kFailed;
         }
@@ -54,7 +55,7 @@ int loadData(CommandContext &ctx, bool demo, std::optional<long long> scale)
         host::demo::ScaleOptions options;
         options.quotations = int(*scale);
         options.progress = [&](const std::string &line) { ctx.say("init", line); };
-        if (!host::demo::loadScaled(db, options, !demo, &error)) {
+        if (!host::demo::loadScaled(db, options, !demo, &error, travo::moduleRows())) {
             ctx.say("Error", "no se cargaron los datos de prueba: " + error);
             return kFailed;
         }

@@ -4,7 +4,6 @@
 #include "platform/ui/Request.h"
 #include "travo/frame/Exports.h"
 
-#include <stdexcept>
 
 namespace travo::batch {
 
@@ -46,10 +45,7 @@ const char *verb(FormRight r)
 
 const char *titleOf(const std::string &procedure)
 {
-    for (std::size_t i = 0; i < exportCount(); ++i)
-        if (procedure == exports()[i].procedure)
-            return exports()[i].title;
-    return "";
+    return exportOf(procedure).title;
 }
 
 std::string shown(const RoadControl &c)
@@ -61,10 +57,7 @@ std::string shown(const RoadControl &c)
 
 std::string securityNameOf(const std::string &procedure)
 {
-    for (std::size_t i = 0; i < exportCount(); ++i)
-        if (procedure == exports()[i].procedure)
-            return exports()[i].security;
-    throw std::logic_error("no such procedure in the module: " + procedure);
+    return exportOf(procedure).security;
 }
 
 bool RoadCheck::refuse(const std::string &caption, const std::string &text)

@@ -54,8 +54,8 @@ struct RoadWindow {
 
 using WindowRoad = std::vector<RoadWindow>;
 
-// The security name of a procedure of the module ("SlcOCPrev" ->
-// "Travo:SlcOCPrev"); throws std::logic_error for an unknown one.
+// The security name of a procedure of the module, by class ("SlcOCPrev"),
+// from its export row; throws std::logic_error for an unknown one.
 std::string securityNameOf(const std::string &procedure);
 
 class RoadCheck {

@@ -13,7 +13,7 @@
 
 namespace travo {
 
-FrmQCLCTZ::FrmQCLCTZ(host::Session &s, Module &m) : Procedure(s, m, "travo:FrmQCLCTZ") {}
+FrmQCLCTZ::FrmQCLCTZ(host::Session &s, Module &m) : Procedure(s, m) {}
 
 bool FrmQCLCTZ::prepare()
 {

@@ -22,7 +22,7 @@
 
 namespace travo {
 
-winclaCTZ::winclaCTZ(host::Session &s, Module &m) : Procedure(s, m, "travo:winclaCTZ") {}
+winclaCTZ::winclaCTZ(host::Session &s, Module &m) : Procedure(s, m) {}
 
 bool winclaCTZ::openTables()
 {

@@ -52,7 +52,7 @@ class Module;
 class ReportOutput {
 public:
     struct Profile {
-        std::string procedure;     // "travo:RptCTZev"
+        std::string procedure;     // the report's security name, from its export row
         std::string exportTitle;   // "Report the CTZ"
         std::string layoutLine;    // first line of the .wsy file
         std::string jobName;       // print job: "Solicitud de Cotización", then the range

@@ -7,7 +7,7 @@
 
 namespace travo {
 
-RptCTZev::RptCTZev(host::Session &s, Module &m) : Procedure(s, m, "travo:RptCTZev") {}
+RptCTZev::RptCTZev(host::Session &s, Module &m) : Procedure(s, m) {}
 
 bool RptCTZev::prepare()
 {

@@ -22,7 +22,7 @@ const char *const kRangeGroup[] = {"?STRING2", "?GLO:NRO_D:PROMPT", "?GLO:NRO_D"
 
 } // namespace
 
-WinRptCTZev::WinRptCTZev(host::Session &s, Module &m) : Procedure(s, m, "travo:WinRptCTZev") {}
+WinRptCTZev::WinRptCTZev(host::Session &s, Module &m) : Procedure(s, m) {}
 
 bool WinRptCTZev::prepare()
 {

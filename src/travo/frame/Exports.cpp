@@ -2,6 +2,7 @@
 
 #include "platform/text/Text.h"
 
+#include <stdexcept>
 #include <string>
 
 namespace travo {
@@ -40,6 +41,14 @@ const Export *findExport(const char *name)
         if (wanted == e.name)
             return &e;
     return nullptr;
+}
+
+const Export &exportOf(std::string_view procedure)
+{
+    for (const Export &e : table)
+        if (procedure == e.procedure && e.security[0] != '\0')
+            return e;
+    throw std::logic_error("not an exported procedure of the module: " + std::string(procedure));
 }
 
 } // namespace travo

@@ -4,8 +4,8 @@
 // Each row: the export (behind "TRAVO:"; the C entry is TRAVO_<EXPORT>), the
 // procedure (the class registered with TRAVO_REGISTER_PROCEDURE), its
 // security name (the name its rights, help and control security are kept
-// under, spelled as they are stored, case included: "Travo:SlcOCPrev"
-// beside "travo:WinGenOCP"), the title the host's menu shows,
+// under, spelled as they are stored, case included: most begin "travo:",
+// some "Travo:", one "TravO:"), the title the host's menu shows,
 // whether the procedure is started from the menu (Menu), normally opened
 // from another procedure (Called) or only ever by its caller, which hands
 // it the row it works on (the award confirmation its quotation, the
@@ -14,11 +14,15 @@
 // and the step of a buyer's work it
 // belongs to (the host's menu group: Imprimir, Responder, Evaluar,
 // Adjudicar, Generar, Revisar, Consultar).
+// This is the one place a procedure's security name is written: its class
+// gets its row from the registry (Procedure::securityName), the batch's
+// commands, the reports' output and the demo's rights read it from here.
 // The C entries and the name table of libtravo.so (module.cpp), and through
 // them the host's menu, come from this list. A procedure is added with one
 // row here; its class registers itself beside its definition.
 
 #include <cstddef>
+#include <string_view>
 
 #define TRAVO_EXPORTS(X)                                                                                                      \
     X(SLCCTZASG, SlcCTZasg, "Travo:SlcCTZasg", "Consultar Asignación de Cotizaciones", Menu, "Consultar")                     \
@@ -48,7 +52,7 @@ struct Export {
     bool called;             // normally opened from another procedure
     bool inMenu;             // offered in the host's menu (false: only its caller opens it)
     const char *group;       // "Adjudicar"; empty for COT810
-    const char *security;    // "travo:BrwCTZadj", "Travo:SlcOCPrev"; empty for COT810
+    const char *security;    // the name its rights are kept under; empty for COT810
 };
 
 // Every procedure export in the module's order, COT810 last.
@@ -56,5 +60,8 @@ const Export *exports();
 std::size_t exportCount();
 // Null when `name` ("TRAVO:BRWCTZADJ", case-insensitive) is not exported.
 const Export *findExport(const char *name);
+// The export of a procedure class ("WinGenOCP", as the class is spelled);
+// throws std::logic_error for a class that is not exported.
+const Export &exportOf(std::string_view procedure);
 
 } // namespace travo

@@ -1,28 +1,48 @@
 #include "travo/frame/Procedure.h"
 
 #include "platform/text/Text.h"
+#include "travo/frame/Exports.h"
 #include "travo/frame/Module.h"
 
+#include <stdexcept>
+#include <typeinfo>
+
 namespace travo {
+
+Procedure::Procedure(host::Session &session, Module &module)
+    : ui::WindowManager(module.seams()), session_(session), module_(module), security_(module.security(session))
+{
+}
 
 Procedure::Procedure(host::Session &session, Module &module, std::string securityName)
     : ui::WindowManager(module.seams()), session_(session), module_(module),
       securityName_(std::move(securityName)), security_(module.security(session))
 {
-    // Each window comes back where its user left it, under its procedure's name.
-    std::string name = securityName_;
-    if (const std::size_t colon = name.find(':'); colon != std::string::npos)
-        name = name.substr(colon + 1);
-    keepPlaceIn(session.userSettings, name);
 }
 
 Procedure::~Procedure() = default;
 
+const std::string &Procedure::securityName() const
+{
+    if (securityName_.empty()) {
+        const Export *row = ProcedureRegistry::global().exportOf(typeid(*this));
+        if (!row)
+            throw std::logic_error(std::string("procedure without a row in the export list: ") + typeid(*this).name());
+        securityName_ = row->security;
+    }
+    return securityName_;
+}
+
 ui::Level Procedure::Init()
 {
+    // Each window comes back where its user left it, under its procedure's name.
+    std::string place = securityName();
+    if (const std::size_t colon = place.find(':'); colon != std::string::npos)
+        place = place.substr(colon + 1);
+    keepPlaceIn(session_.userSettings, place);
     ui::ErrorManager &errors = module_.errors();
     previousProcedureName_ = errors.procedureName();
-    errors.setProcedureName(securityName_);
+    errors.setProcedureName(securityName());
     nameSet_ = true;
     request_ = session_.GlobalRequest;
     if (ui::WindowManager::Init() != ui::Level::Benign)
@@ -31,8 +51,8 @@ ui::Level Procedure::Init()
     session_.GlobalResponse = 0;
 
     host::SecurityGlobals &zul = session_.ZUL;
-    zul.PROCESO = securityName_;
-    allowed_ = security_->O_VERIFI(zul.USUARIO.clipped(), zul.APLICACION.clipped(), securityName_);
+    zul.PROCESO = securityName();
+    allowed_ = security_->O_VERIFI(zul.USUARIO.clipped(), zul.APLICACION.clipped(), securityName());
     if (!allowed_) {
         setResponse(ui::RequestCancelled);
         return ui::Level::Notify;
@@ -84,7 +104,7 @@ void Procedure::applyControlSecurity(const std::vector<std::string> &controls)
     host::SecurityGlobals &zul = session_.ZUL;
     std::string application = zul.APLICACION.clipped();
     controlsQueue_.clear();
-    procedureRights_ = text::fit(security_->LEERSPR(application, securityName_), 1);
+    procedureRights_ = text::fit(security_->LEERSPR(application, securityName()), 1);
     bool apply = procedureRights_ == "1";
     for (const std::string &name : controls) {
         host::ControlQueueRow row;
@@ -92,7 +112,7 @@ void Procedure::applyControlSecurity(const std::vector<std::string> &controls)
         controlsQueue_.push_back(row);
         if (!apply)
             continue;
-        std::string rights = text::fit(security_->LEERSCC(application, securityName_, name, zul.GRUPO.clipped(), 1), 2);
+        std::string rights = text::fit(security_->LEERSCC(application, securityName(), name, zul.GRUPO.clipped(), 1), 2);
         std::string level = text::sub(rights, 1, 1), mode = text::sub(rights, 2, 1);
         if (level == "1") {
             if (text::upper(mode) == "D")
@@ -124,7 +144,7 @@ ui::Level Procedure::TakeWindowEvent(const ui::Event &e)
 
 std::string Procedure::helpDocument() const
 {
-    std::string doc = securityName_;
+    std::string doc = securityName();
     for (char &c : doc)
         if (c == ':')
             c = '_';
@@ -136,18 +156,18 @@ void Procedure::showHelp()
     std::string doc = text::clip(helpDocument());
     if (doc.empty())
         return;
-    security_->O_TRAERTF(doc, session_.ZUL.APLICACION.clipped(), "TRAVO", securityName_);
+    security_->O_TRAERTF(doc, session_.ZUL.APLICACION.clipped(), "TRAVO", securityName());
 }
 
 void Procedure::defineSecurity()
 {
     host::SecurityGlobals &zul = session_.ZUL;
     std::string caption = text::upper("TRAVO") + " VERSION " + zul.CNFOPCION.clipped();
-    ui::Button answer = seams().message("Define Seguridad en TRAVO| para el Procedimiento :| ? " + securityName_,
+    ui::Button answer = seams().message("Define Seguridad en TRAVO| para el Procedimiento :| ? " + securityName(),
                                         caption, ui::Icon::Information, ui::Yes | ui::Cancel);
     if (answer != ui::Yes)
         return;
-    zul.PROCESO = securityName_;
+    zul.PROCESO = securityName();
     // O_VERIFI sets the ZUL rights of what it checks; this window keeps its own.
     uint8_t rights[] = {zul.A_ADI, zul.A_MOD, zul.A_BOR, zul.A_VERONLY};
     bool may = security_->O_VERIFI(zul.USUARIO.clipped(), zul.APLICACION.clipped(), "ZUL045");

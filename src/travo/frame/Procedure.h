@@ -19,7 +19,7 @@
 // A procedure:
 //   class BrwCTZadj : public Procedure {
 //   public:
-//       BrwCTZadj(host::Session &s, Module &m) : Procedure(s, m, "travo:BrwCTZadj") {}
+//       BrwCTZadj(host::Session &s, Module &m) : Procedure(s, m) {}
 //   protected:
 //       void buildWindow() override;                 // title, controls, layout
 //       std::vector<std::string> securedControls() const override {
@@ -28,6 +28,11 @@
 //       ui::Level TakeAccepted(const ui::Event &e) override;   // call Procedure::TakeAccepted
 //   };
 //   TRAVO_REGISTER_PROCEDURE(BrwCTZadj)   // in namespace travo, in the .cpp
+//
+// Its security name (rights, help document, control security, the error
+// manager's procedure name, its place kept for the user) is the one of its
+// row in the export list (travo/frame/Exports.h), which the registry found
+// for the class; a procedure outside that list (a test's) names it itself.
 //
 // Window events: Procedure::TakeWindowEvent handles F1 and Alt+F11 (help
 // document, O_TRAERTF) and, when helpKeysOnly() is false, Alt+F12 (security
@@ -48,13 +53,18 @@ class Module;
 
 class Procedure : public ui::WindowManager {
 public:
+    // A procedure of the export list: its row is the registry's for the class.
+    Procedure(host::Session &session, Module &module);
+    // A procedure outside the export list, under the security name given.
     Procedure(host::Session &session, Module &module, std::string securityName);
     ~Procedure() override;
 
     host::Session &session() { return session_; }
     Module &module() { return module_; }
     host::Security &security() { return *security_; }
-    const std::string &securityName() const { return securityName_; }
+    // Throws std::logic_error for a class built without a name that has no
+    // export row (not registered, or registered under a name not exported).
+    const std::string &securityName() const;
 
     ui::Level Init() override;
     ui::Level Kill() override;
@@ -68,7 +78,7 @@ public:
     const host::ControlQueue &controlsQueue() const { return controlsQueue_; }
     host::FieldQueue &fieldsQueue() { return fieldsQueue_; }
     bool tablesOpened() const { return tablesOpened_; }
-    // "travo:WinGenOCP" -> "travo_WinGenOCP".
+    // The security name with each ":" made "_" ("travo:Name" -> "travo_Name").
     std::string helpDocument() const;
     // False when the procedure check refused the window.
     bool allowed() const { return allowed_; }
@@ -106,7 +116,7 @@ protected:
 private:
     host::Session &session_;
     Module &module_;
-    std::string securityName_;
+    mutable std::string securityName_;   // from the export row, on first use (the class is known then)
     std::unique_ptr<host::Security> security_;
     std::string previousProcedureName_;
     uint8_t request_ = 0;

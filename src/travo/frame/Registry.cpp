@@ -3,6 +3,7 @@
 #include "host/session/Session.h"
 #include "platform/text/Text.h"
 #include "platform/ui/WindowManager.h"
+#include "travo/frame/Exports.h"
 #include "travo/frame/Module.h"
 #include "travo/frame/Procedure.h"
 
@@ -22,16 +23,28 @@ std::string ProcedureRegistry::key(std::string_view name)
     return k;
 }
 
-bool ProcedureRegistry::add(std::string name, Factory factory)
+bool ProcedureRegistry::add(std::string name, std::type_index type, Factory factory)
 {
     std::string k = key(name);
+    const Export *row = nullptr;
+    for (std::size_t i = 0; i < exportCount(); ++i)
+        if (name == exports()[i].procedure && exports()[i].security[0] != '\0')
+            row = &exports()[i];
     for (Entry &e : entries_)
         if (e.key == k) {
-            e = {k, std::move(name), std::move(factory)};
+            e = {k, std::move(name), type, row, std::move(factory)};
             return true;
         }
-    entries_.push_back({k, std::move(name), std::move(factory)});
+    entries_.push_back({k, std::move(name), type, row, std::move(factory)});
     return true;
+}
+
+const Export *ProcedureRegistry::exportOf(std::type_index type) const
+{
+    for (const Entry &e : entries_)
+        if (e.type == type)
+            return e.row;
+    return nullptr;
 }
 
 const ProcedureRegistry::Factory *ProcedureRegistry::find(std::string_view name) const

@@ -10,11 +10,17 @@
 // constructible from (host::Session &, travo::Module &). Names compare case-insensitively and
 // a "TRAVO:" prefix is ignored, so "TRAVO:BRWCTZADJ", "BrwCTZadj" and
 // "brwctzadj" find the same procedure.
+//
+// The registration ties the class to its row of the export list (the row
+// whose procedure is the class's name): a procedure built from
+// Procedure(session, module) takes its security name from there.
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 namespace host { class Session; }
@@ -23,6 +29,7 @@ namespace travo {
 
 class Module;
 class Procedure;
+struct Export;
 
 class ProcedureRegistry {
 public:
@@ -32,10 +39,13 @@ public:
     // static registration, read-only afterwards).
     static ProcedureRegistry &global();
 
-    bool add(std::string name, Factory factory);
+    bool add(std::string name, std::type_index type, Factory factory);
     // Null when not registered.
     const Factory *find(std::string_view name) const;
     std::vector<std::string> names() const;
+    // The export row of a registered class; null for a class that is not
+    // registered or not exported.
+    const Export *exportOf(std::type_index type) const;
 
     // "TRAVO:BrwCTZadj" -> "BRWCTZADJ".
     static std::string key(std::string_view name);
@@ -44,6 +54,8 @@ private:
     struct Entry {
         std::string key;
         std::string name;
+        std::type_index type;
+        const Export *row;
         Factory factory;
     };
     std::vector<Entry> entries_;
@@ -63,7 +75,8 @@ int runProcedure(std::string_view name, host::Session &session, Module &module);
 #define TRAVO_REGISTER_PROCEDURE(Class)                                                            \
     namespace {                                                                                    \
     const bool travoRegistered_##Class = ::travo::ProcedureRegistry::global().add(                 \
-        #Class, [](::host::Session &s, ::travo::Module &m) -> std::unique_ptr<::travo::Procedure> { \
+        #Class, typeid(Class),                                                                    \
+        [](::host::Session &s, ::travo::Module &m) -> std::unique_ptr<::travo::Procedure> {          \
             return std::make_unique<Class>(s, m);                                                  \
         });                                                                                        \
     }

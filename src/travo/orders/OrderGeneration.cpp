@@ -13,6 +13,7 @@
 #include "travo/data/SqlStatement.h"
 #include "travo/data/StateCodes.h"
 #include "travo/data/TraceFile.h"
+#include "travo/frame/Exports.h"
 
 #include <algorithm>
 #include <charconv>
@@ -86,6 +87,12 @@ std::string genocp::numbersLine(const std::vector<std::string> &numbers)
     for (std::size_t i = 0; i < numbers.size(); ++i)
         line += (i ? ", " : "") + numbers[i];
     return line;
+}
+
+const std::string &genocp::processName()
+{
+    static const std::string name = exportOf("WinGenOCP").security;
+    return name;
 }
 
 GenerationClock GenerationClock::system() { return {[] { return date::today(); }, [] { return date::clockNow(); }}; }
@@ -806,7 +813,7 @@ OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options
         trace_.discardLines();
     // A trace that cannot be written would hide the run's failures: nothing runs.
     if (!trace_.reset() ||
-        !trace_.add("Para el Proceso travo:WinGenOCP - Generacion de Ordenes de Compra " +
+        !trace_.add("Para el Proceso " + genocp::processName() + " - Generacion de Ordenes de Compra " +
                     date::formatDmy(clock_.today())) ||
         !trace_.add("        El Usuario " + session_.GLO.USUARIO.clipped() + " De la Empresa " +
                     session_.GLO.EMPRESA.clipped())) {

@@ -137,6 +137,8 @@ std::string countsLine(int orders, int items, int costLines);
 // The orders a run stored, by number: "Orden de compra 0007", "Ordenes de
 // compra 0007, 0008, 0009", or the first and the last of more than five.
 std::string numbersLine(const std::vector<std::string> &numbers);
+// The generation's security name, as its export row has it.
+const std::string &processName();
 } // namespace genocp
 
 } // namespace travo

@@ -111,7 +111,7 @@ void fitColumns(ui::Browse &b)
 
 } // namespace
 
-SlcOCPrev::SlcOCPrev(host::Session &s, Module &m) : Procedure(s, m, "Travo:SlcOCPrev") {}
+SlcOCPrev::SlcOCPrev(host::Session &s, Module &m) : Procedure(s, m) {}
 
 SlcOCPrev::~SlcOCPrev()
 {

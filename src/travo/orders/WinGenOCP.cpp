@@ -68,7 +68,7 @@ void WinGenOCP::buildWindow()
     QDialog &w = window();
     w.setWindowTitle("Generacion de Ordenes de Compra");
     auto *outer = new QVBoxLayout(&w);
-    outer->addWidget(add(new QLabel("Visualizar con ===> travo:WinGenOCPDebug", &w), "?STRING1"));
+    outer->addWidget(add(new QLabel(QString::fromStdString("Visualizar con ===> " + std::string(kGenerationTraceVariable.name)), &w), "?STRING1"));
     auto *form = new QFormLayout;
     outer->addLayout(form);
     addEntry(form, "", "?LOC:DEBUG", ui::fieldOf(LOC.DEBUG), "@n1")->setMaximumWidth(40);

@@ -21,7 +21,7 @@ const char *const kFormatGroup[] = {"?LOC:FORMATO:PROMPT", "?LOC:FORMATO", "?CAL
 
 } // namespace
 
-WinRptCTZfmto::WinRptCTZfmto(host::Session &s, Module &m) : Procedure(s, m, "travo:WinRptCTZfmto") {}
+WinRptCTZfmto::WinRptCTZfmto(host::Session &s, Module &m) : Procedure(s, m) {}
 
 bool WinRptCTZfmto::prepare()
 {

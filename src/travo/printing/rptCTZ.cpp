@@ -7,7 +7,7 @@
 
 namespace travo {
 
-rptCTZ::rptCTZ(host::Session &s, Module &m) : Procedure(s, m, "travo:rptCTZ") {}
+rptCTZ::rptCTZ(host::Session &s, Module &m) : Procedure(s, m) {}
 
 bool rptCTZ::prepare()
 {

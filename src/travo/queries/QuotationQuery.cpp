@@ -16,8 +16,8 @@
 
 namespace travo {
 
-QuotationQuery::QuotationQuery(host::Session &s, Module &m, std::string securityName)
-    : Procedure(s, m, std::move(securityName))
+QuotationQuery::QuotationQuery(host::Session &s, Module &m)
+    : Procedure(s, m)
 {
 }
 

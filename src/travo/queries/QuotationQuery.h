@@ -32,7 +32,7 @@ namespace travo {
 
 class QuotationQuery : public Procedure {
 public:
-    QuotationQuery(host::Session &s, Module &m, std::string securityName);
+    QuotationQuery(host::Session &s, Module &m);
     ~QuotationQuery() override;
 
     virtual ui::Browse &quotations() = 0;

@@ -10,7 +10,7 @@
 
 namespace travo {
 
-SlcCTZasg::SlcCTZasg(host::Session &s, Module &m) : QuotationQuery(s, m, "Travo:SlcCTZasg") {}
+SlcCTZasg::SlcCTZasg(host::Session &s, Module &m) : QuotationQuery(s, m) {}
 
 SlcCTZasg::~SlcCTZasg()
 {

@@ -12,7 +12,7 @@
 
 namespace travo {
 
-SlcCTZst::SlcCTZst(host::Session &s, Module &m) : QuotationQuery(s, m, "travo:SlcCTZst") {}
+SlcCTZst::SlcCTZst(host::Session &s, Module &m) : QuotationQuery(s, m) {}
 
 SlcCTZst::~SlcCTZst()
 {

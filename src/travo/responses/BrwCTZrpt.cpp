@@ -29,7 +29,7 @@ const char *const kFollowing[] = {"?Button4", "?Insert", "?Change", "?Delete"};
 
 } // namespace
 
-BrwCTZrpt::BrwCTZrpt(host::Session &s, Module &m) : Procedure(s, m, "travo:BrwCTZrpt") {}
+BrwCTZrpt::BrwCTZrpt(host::Session &s, Module &m) : Procedure(s, m) {}
 
 BrwCTZrpt::~BrwCTZrpt()
 {

@@ -14,7 +14,7 @@
 namespace travo {
 
 FrmCTZC::FrmCTZC(host::Session &s, Module &m)
-    : ResponseForm(s, m, "TravO:FrmCTZC", s.Access.CTZC, costSecuredFields().table)
+    : ResponseForm(s, m, s.Access.CTZC, costSecuredFields().table)
 {
 }
 

@@ -15,7 +15,7 @@
 namespace travo {
 
 FrmCTZIrpt::FrmCTZIrpt(host::Session &s, Module &m)
-    : ResponseForm(s, m, "travo:FrmCTZIrpt", s.Access.CTZI, itemSecuredFields().table)
+    : ResponseForm(s, m, s.Access.CTZI, itemSecuredFields().table)
 {
 }
 

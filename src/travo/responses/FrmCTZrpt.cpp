@@ -21,7 +21,7 @@
 
 namespace travo {
 
-FrmCTZrpt::FrmCTZrpt(host::Session &s, Module &m) : ResponseForm(s, m, "travo:FrmCTZrpt", s.Access.CTZ, headerSecuredFields().table)
+FrmCTZrpt::FrmCTZrpt(host::Session &s, Module &m) : ResponseForm(s, m, s.Access.CTZ, headerSecuredFields().table)
 {
 }
 

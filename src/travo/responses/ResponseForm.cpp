@@ -23,9 +23,8 @@
 
 namespace travo {
 
-ResponseForm::ResponseForm(host::Session &s, Module &m, std::string securityName, file::FileManager &primary,
-                           std::string fieldTable)
-    : Procedure(s, m, std::move(securityName)), primary_(primary), fieldTable_(std::move(fieldTable))
+ResponseForm::ResponseForm(host::Session &s, Module &m, file::FileManager &primary, std::string fieldTable)
+    : Procedure(s, m), primary_(primary), fieldTable_(std::move(fieldTable))
 {
 }
 

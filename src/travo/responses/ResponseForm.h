@@ -38,8 +38,7 @@ namespace travo {
 
 class ResponseForm : public Procedure {
 public:
-    ResponseForm(host::Session &s, Module &m, std::string securityName, file::FileManager &primary,
-                 std::string fieldTable);
+    ResponseForm(host::Session &s, Module &m, file::FileManager &primary, std::string fieldTable);
 
     ~ResponseForm() override;
 

@@ -410,6 +410,52 @@ TEST(Program, screenshotsOfEveryWindowWithoutADisplay)
     EXPECT_EQ(digest(), before) << "the windows ran on a copy";
 }
 
+// Each procedure the module exports opens from its registered class (the
+// screenshots run opens every one; a missing class or a class without its
+// row would open nothing), has its help page beside the program, found by
+// its security name as F1 finds it, and its picture.
+TEST(Program, everyExportHasAClassAHelpPageAndAPicture)
+{
+    if (!QFileInfo::exists(binary("travo")) || !QFileInfo::exists(binary("travo-batch")))
+        GTEST_SKIP() << "travo and travo-batch are not built beside the tests";
+    const std::vector<host::ExportedProcedure> &exports = host::exportedProcedures();
+    ASSERT_FALSE(exports.empty());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString url = "sqlite:" + dir.filePath("demo.db");
+    QProcess init;
+    init.start(binary("travo-batch"), {"--db", url, "init", "--demo"});
+    ASSERT_TRUE(init.waitForFinished(60000));
+    ASSERT_EQ(init.exitCode(), 0) << init.readAllStandardError().toStdString();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(binary("travo"), {"--screenshots", dir.filePath("shots"), "--db", url});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const std::string log = p.readAllStandardOutput().toStdString();
+    ASSERT_EQ(p.exitCode(), 0) << log << p.readAllStandardError().toStdString();
+
+    const std::string helpDir = QDir(QCoreApplication::applicationDirPath()).filePath("help").toStdString();
+    int procedures = 0;
+    for (const host::ExportedProcedure &e : exports) {
+        if (e.security.empty())
+            continue;   // COT810: no window, no rights
+        ++procedures;
+        SCOPED_TRACE(e.procedure + " (" + e.security + ")");
+        std::optional<host::HelpFile> help = host::readHelpFile(helpDir, e.security);
+        ASSERT_TRUE(help);
+        EXPECT_NE(help->title, e.procedure) << "a help page begins with its \"# \" title";
+        EXPECT_FALSE(QImage(dir.filePath(QString::fromStdString("shots/" + e.procedure + ".png"))).isNull()) << log;
+        EXPECT_EQ(log.find(e.procedure + ": no abrio ventana"), std::string::npos) << log;
+    }
+    EXPECT_EQ(procedures, 16);
+    EXPECT_EQ(log.find("no disponible"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Error interno"), std::string::npos) << log;
+}
+
 class PrepareDatabase : public testsupport::DbTest {};
 
 TEST_P(PrepareDatabase, newDatabaseGetsTheDemoOnce)

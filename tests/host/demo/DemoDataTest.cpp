@@ -10,6 +10,16 @@
 
 namespace {
 
+// What a module hands over: two procedures and the variables it reads.
+host::demo::ModuleRows sampleModule()
+{
+    host::demo::ModuleRows m;
+    m.procedures = {"prueba:WinUno", "Prueba:BrwDos"};
+    m.variables = {{"PRUEBA:REDONDEO", 1, "Redondear", "Alfanumerica", "1"},
+                   {"prueba:WinUnoDebug", 0, "Ver", "Numerica", "0"}};
+    return m;
+}
+
 class DemoDataTest : public testsupport::SchemaTest {
 protected:
     long long count(const std::string &sql)
@@ -135,12 +145,12 @@ TEST_P(DemoDataTest, loadsKeepWhatAPlainInitMade)
         std::function<bool(db::Connection &, std::string *)> load;
         long long quotations;
     } loaders[] = {
-        {"demo", [](db::Connection &db, std::string *e) { return host::demo::loadDemo(db, e); }, 23},
+        {"demo", [](db::Connection &db, std::string *e) { return host::demo::loadDemo(db, e, sampleModule()); }, 23},
         {"scaled",
          [](db::Connection &db, std::string *e) {
              host::demo::ScaleOptions options;
              options.quotations = 40;
-             return host::demo::loadScaled(db, options, true, e);
+             return host::demo::loadScaled(db, options, true, e, sampleModule());
          },
          40},
     };
@@ -172,6 +182,22 @@ TEST_P(DemoDataTest, loadsKeepWhatAPlainInitMade)
         std::snprintf(next, sizeof next, "%08lld", l.quotations + 1);
         EXPECT_EQ(host::OGENGCSS(db(), "CTZ"), next);
     }
+}
+
+// The demo knows no procedure: the buyers' group runs those the module
+// names, and the module's variables are there with their defaults.
+TEST_P(DemoDataTest, rightsAndVariablesAreTheModulesOwn)
+{
+    std::string error;
+    ASSERT_TRUE(host::demo::loadDemo(db(), &error, sampleModule())) << error;
+    EXPECT_EQ(column("SELECT PROCESO FROM ZPRC WHERE GRUPO = 'CMP' AND EJECUTAR = 1 AND A_ADI = 1 AND A_MOD = 1"
+                     " AND A_BOR = 1"),
+              (std::set<std::string>{"prueba:WinUno", "Prueba:BrwDos"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZPRC"), 2);
+    EXPECT_EQ(column("SELECT IDVARIABLE || '=' || DATO || '/' || DATO_DF || '/' || TP_VARIABLE FROM VSV"
+                     " WHERE IDVARIABLE <> 'Rpt:Logo'"),
+              (std::set<std::string>{"PRUEBA:REDONDEO=1/1/Alfanumerica", "prueba:WinUnoDebug=0/0/Numerica"}));
+    EXPECT_EQ(host::LEERVSV(db(), "prueba:WinUnoDebug", 0, "otra", "Numerica", "7"), "0");
 }
 
 TRAVO_INSTANTIATE_DB_TESTS(DemoDataTest);
