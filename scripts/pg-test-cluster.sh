@@ -174,8 +174,11 @@ unix_socket_dir =
 auth_type = trust
 auth_file = $dir/pooler/users.txt
 pool_mode = transaction
-; few server connections per database, so that clients share them
+; few server connections per database, so that clients share them, and
+; each transaction on the one idle longest: a client's transactions in turn
+; rarely find the server connection of the one before
 default_pool_size = 5
+server_round_robin = 1
 max_client_conn = 500
 logfile = $dir/pooler/pgbouncer.log
 pidfile = $dir/pooler/pgbouncer.pid
