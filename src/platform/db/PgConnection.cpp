@@ -955,6 +955,12 @@ bool PgConnection::beginLocking(int timeoutMs, const std::vector<std::string> &l
         s_->error = stateError("25001", "a transaction is already active");
         return false;
     }
+    // A session that may not write (a server in recovery, read-only by
+    // default) would begin and refuse only the first write.
+    if (readOnly()) {
+        s_->error = stateError("25006", Connection::kReadOnlyText);
+        return false;
+    }
     for (const std::string &t : lockTables) {
         if (!isPlainName(t)) {
             s_->error = stateError("42602", "invalid table name \"" + t + "\"");

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 class DbTransaction : public testsupport::DbTest {
@@ -129,6 +131,33 @@ TEST_P(DbTransaction, writersBesideEachOtherWaitOnlyForTheRowsTheyShare)
     ASSERT_TRUE(db().commit());
     ASSERT_TRUE(third->begin(200, tables)) << third->error().message;
     EXPECT_TRUE(third->commit());
+}
+
+// A database that takes no writes says so, reads on, and refuses to begin
+// with its own cause, never as a lock not had.
+TEST_P(DbTransaction, aReadOnlyDatabaseSaysSoAndBeginsNothing)
+{
+    ASSERT_TRUE(db().exec("INSERT INTO t (id, s) VALUES (1, 'a')"));
+    EXPECT_FALSE(db().readOnly());
+    std::unique_ptr<db::Connection> reader;
+    if (isPostgres()) {
+        reader = connect();
+        ASSERT_TRUE(reader && reader->exec("SET default_transaction_read_only = on"));
+    } else {
+        namespace fs = std::filesystem;
+        const std::string file = db::Connection::sqliteFile(freshUrl());
+        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        reader = connect();
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(reader->readOnly());
+    EXPECT_EQ(count(*reader), 1);
+    EXPECT_FALSE(reader->begin(200, {"t"}));
+    EXPECT_TRUE(reader->error()) << "refused with a cause";
+    EXPECT_FALSE(db::lockNotHad(reader->error())) << reader->error().message;
+    EXPECT_EQ(reader->error().message, db::Connection::kReadOnlyText);
+    EXPECT_FALSE(reader->inTransaction());
 }
 
 TEST_P(DbTransaction, lockingAnUnknownTableFails)
