@@ -23,7 +23,10 @@ std::string oneChar(const text::TextValue &v)
 
 } // namespace
 
-DbSecurity::DbSecurity(Session &session, ui::Seams &seams) : session_(session), seams_(seams) {}
+DbSecurity::DbSecurity(Session &session, ui::Seams &seams)
+    : session_(session), store_(session.rightsSession()), seams_(seams)
+{
+}
 
 bool DbSecurity::O_VERIFI(std::string_view user, std::string_view application, std::string_view procedure)
 {
@@ -63,7 +66,7 @@ bool DbSecurity::verify(std::string_view user, std::string_view application, std
         zul.A_VERONLY = ver;
     };
     grant(0, 0, 0, 0);
-    ZUSRRecord &u = session_.rec.ZUSR;
+    ZUSRRecord &u = store_.rec.ZUSR;
     u.clear();
     u.USUARIO = text::clip(user);
     auto readFailed = [&](const file::FileManager &table) {
@@ -71,21 +74,21 @@ bool DbSecurity::verify(std::string_view user, std::string_view application, std
             *failure = table.error();
         return false;
     };
-    if (!session_.Access.ZUSR.tryFetch(*ZUSRRecord::table().primaryKey()))
-        return readFailed(session_.Access.ZUSR);
+    if (!store_.Access.ZUSR.tryFetch(*ZUSRRecord::table().primaryKey()))
+        return readFailed(store_.Access.ZUSR);
     if (u.ACTIVO != 1)
         return false;
     if (u.ADMIN) {
         grant(1, 1, 1, 1);
         return true;
     }
-    ZPRCRecord &p = session_.rec.ZPRC;
+    ZPRCRecord &p = store_.rec.ZPRC;
     p.clear();
     p.APLICACION = text::clip(application);
     p.PROCESO = text::clip(procedure);
     p.GRUPO = u.GRUPO.clipped();
-    if (!session_.Access.ZPRC.tryFetch(*ZPRCRecord::table().primaryKey()))
-        return readFailed(session_.Access.ZPRC);
+    if (!store_.Access.ZPRC.tryFetch(*ZPRCRecord::table().primaryKey()))
+        return readFailed(store_.Access.ZPRC);
     if (p.EJECUTAR != 1)
         return false;
     grant(p.A_ADI, p.A_MOD, p.A_BOR, p.A_VERONLY);
@@ -94,11 +97,11 @@ bool DbSecurity::verify(std::string_view user, std::string_view application, std
 
 std::string DbSecurity::LEERSPR(std::string_view application, std::string_view procedure)
 {
-    ZSPRRecord &r = session_.rec.ZSPR;
+    ZSPRRecord &r = store_.rec.ZSPR;
     r.clear();
     r.APLICACION = text::clip(application);
     r.PROCESO = text::clip(procedure);
-    if (!session_.Access.ZSPR.tryFetch(*ZSPRRecord::table().primaryKey()))
+    if (!store_.Access.ZSPR.tryFetch(*ZSPRRecord::table().primaryKey()))
         return " ";
     return oneChar(r.CTLSEG);
 }
@@ -106,14 +109,14 @@ std::string DbSecurity::LEERSPR(std::string_view application, std::string_view p
 std::string DbSecurity::LEERSCC(std::string_view application, std::string_view procedure, std::string_view control,
                                 std::string_view group, uint8_t)
 {
-    ZCTLRecord &r = session_.rec.ZCTL;
+    ZCTLRecord &r = store_.rec.ZCTL;
     for (std::string g : {text::clip(group), std::string()}) {
         r.clear();
         r.APLICACION = text::clip(application);
         r.PROCESO = text::clip(procedure);
         r.CONTROL = text::clip(control);
         r.GRUPO = g;
-        if (session_.Access.ZCTL.tryFetch(*ZCTLRecord::table().primaryKey()))
+        if (store_.Access.ZCTL.tryFetch(*ZCTLRecord::table().primaryKey()))
             return oneChar(r.NIVEL) + oneChar(r.MODO);
         if (g.empty())
             break;
@@ -123,24 +126,24 @@ std::string DbSecurity::LEERSCC(std::string_view application, std::string_view p
 
 std::string DbSecurity::LEERSFL(std::string_view table)
 {
-    ZSFLRecord &r = session_.rec.ZSFL;
+    ZSFLRecord &r = store_.rec.ZSFL;
     r.clear();
     r.TABLA = text::clip(table);
     std::string answer(18, ' ');
-    if (!session_.Access.ZSFL.tryFetch(*ZSFLRecord::table().primaryKey()))
+    if (!store_.Access.ZSFL.tryFetch(*ZSFLRecord::table().primaryKey()))
         return answer + "   ";
     return answer + oneChar(r.APLICAR) + oneChar(r.USAGRUPO) + oneChar(r.CERRAR);
 }
 
 std::string DbSecurity::LEERSFC(std::string_view group, std::string_view field, std::string_view table)
 {
-    ZSFCRecord &r = session_.rec.ZSFC;
+    ZSFCRecord &r = store_.rec.ZSFC;
     for (std::string g : {text::clip(group), std::string()}) {
         r.clear();
         r.TABLA = text::clip(table);
         r.CONTROL = text::clip(field);
         r.GRUPO = g;
-        if (session_.Access.ZSFC.tryFetch(*ZSFCRecord::table().primaryKey()))
+        if (store_.Access.ZSFC.tryFetch(*ZSFCRecord::table().primaryKey()))
             return text::fit(r.PROMPT.str(), 20) + oneChar(r.DESHABILITAR) + oneChar(r.NOREQUERIDO)
                    + oneChar(r.REQUERIDO) + oneChar(r.OCULTAR) + oneChar(r.DESHABCAMBIO);
         if (g.empty())
@@ -185,10 +188,10 @@ void DbSecurity::O_TRAERTF(std::string_view document, std::string_view, std::str
 {
     // A document kept in the database comes first; then the one shipped
     // with the program.
-    ZHLPRecord &r = session_.rec.ZHLP;
+    ZHLPRecord &r = store_.rec.ZHLP;
     r.clear();
     r.DOCUMENTO = text::clip(document);
-    if (session_.Access.ZHLP.tryFetch(*ZHLPRecord::table().primaryKey()) && !r.TEXTO.empty()) {
+    if (store_.Access.ZHLP.tryFetch(*ZHLPRecord::table().primaryKey()) && !r.TEXTO.empty()) {
         std::string caption = r.TITULO.empty() ? std::string(procedure) : r.TITULO.clipped();
         seams_.showHelp(caption, r.TEXTO.clipped());
         return;
@@ -203,7 +206,10 @@ void DbSecurity::O_TRAERTF(std::string_view document, std::string_view, std::str
 
 void DbSecurity::ZUL045(const ControlQueue &controls, const FieldQueue &fields)
 {
-    Zul045Window window(session_, seams_, controls, fields);
+    // The editor stores the rights: on the primary, with this session's globals.
+    if (&store_ != &session_)
+        store_.ZUL = session_.ZUL;
+    Zul045Window window(store_, seams_, controls, fields);
     window.Run();
 }
 

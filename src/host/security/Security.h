@@ -113,7 +113,8 @@ private:
     bool verify(std::string_view user, std::string_view application, std::string_view procedure,
                 db::Error *failure = nullptr);
 
-    Session &session_;
+    Session &session_;   // its ZUL rights are set
+    Session &store_;     // the rights are read here (Session::rightsSession)
     ui::Seams &seams_;
 };
 

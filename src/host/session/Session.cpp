@@ -42,6 +42,14 @@ file::FileManager *Session::access(std::string_view table)
     return Access.find(table);
 }
 
+std::string readDatabaseUrl(const std::string &given)
+{
+    if (!given.empty())
+        return given;
+    const char *set = std::getenv("TRAVO_READ_DB");
+    return set ? set : "";
+}
+
 std::string userSettingsPath(std::string_view user)
 {
     std::string folder;

@@ -134,7 +134,17 @@ public:
     // last and the saved criteria: userSettingsPath); not owned. Null:
     // nothing of the user is kept (tests, the screenshots).
     ui::Ini *userSettings = nullptr;
+
+    // A session that reads its data from a read-only server (--read-db)
+    // reads the sign-on and the rights from the session on the primary
+    // database set here (not owned); null: from itself.
+    Session *primary = nullptr;
+    Session &rightsSession() { return primary ? *primary : *this; }
 };
+
+// The read-only server the queries read from: the --read-db value when
+// given, else the TRAVO_READ_DB setting (the environment); empty: none.
+std::string readDatabaseUrl(const std::string &given);
 
 // The file of a user's own settings: travo/usuarios/<USER>.ini in the
 // configuration folder ($XDG_CONFIG_HOME, else ~/.config), the user code

@@ -112,6 +112,8 @@ const std::set<std::string> kReadingCommands = {"assignments", "delete-order", "
 
 bool commandWrites(const std::string &command) { return kReadingCommands.count(command) == 0; }
 
+bool commandQueries(const std::string &command) { return command != "delete-order" && !commandWrites(command); }
+
 std::optional<WindowRoad> commandRoad(const std::string &command, Args args)
 {
     return roadOf(command, args);

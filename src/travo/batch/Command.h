@@ -36,6 +36,7 @@ inline constexpr int kUsage = 2;     // bad usage, or no usable database
 // The options given before the command.
 struct GlobalOptions {
     std::string url;
+    std::string readUrl;             // --read-db (or TRAVO_READ_DB): where the queries read
     std::string user;
     std::string company;
     std::string warehouse;
@@ -85,6 +86,9 @@ std::optional<WindowRoad> commandRoad(const std::string &command, Args args);
 // it is refused before it starts, so that it neither writes an output file
 // nor reports what it could not store.
 bool commandWrites(const std::string &command);
+// Whether a command is a query that reads from the read-only server
+// (--read-db) when one is given; every other command works on --db.
+bool commandQueries(const std::string &command);
 
 // Commands by name, in name order.
 class CommandRegistry {

@@ -44,10 +44,13 @@ std::string retyped(const std::string &shown)
 
 void printHelp(std::ostream &o)
 {
-    o << "Uso: travo-batch --db URL [--user U] [--company C] [--warehouse W] [--site S] [--yes] COMANDO [args]\n"
+    o << "Uso: travo-batch --db URL [--read-db URL] [--user U] [--company C] [--warehouse W] [--site S] [--yes] COMANDO [args]\n"
          "\n"
          "  --db URL        sqlite:RUTA (o una ruta .db/.sqlite), o PostgreSQL: postgresql://... o\n"
          "                  \"host=... dbname=...\" (la clave, mejor en PGPASSWORD o ~/.pgpass)\n"
+         "  --read-db URL   servidor de solo lectura (una réplica) del que leen status, quotations y\n"
+         "                  assignments; el ingreso, los derechos y todo lo que escribe van a --db\n"
+         "                  (por omisión la variable TRAVO_READ_DB)\n"
          "  --user U        usuario de la sesión (por omisión el del sistema, "
       << osUserName() << ")\n"
       << "  --company C     compañía (por omisión " << host::demo::kCompany << ")\n"
@@ -114,6 +117,37 @@ int signOn(host::Session &session, const host::SignOn &given, GlobalOptions &opt
     return -1;
 }
 
+// The session of a query on the read-only server: the sign-on's globals
+// and rights of the session on the primary, its rights read there. Null
+// with *refused set when it cannot be opened or has no usable layout.
+std::unique_ptr<host::Session> openReader(const std::string &url, host::Session &primary,
+                                          file::ErrorSink *errors, int *refused)
+{
+    const std::string shown = db::Connection::shownUrl(url);
+    host::SignOn signOn;
+    signOn.url = url;
+    std::string error;
+    std::unique_ptr<host::Session> reader = host::Session::open(signOn, &error, errors);
+    if (!reader) {
+        std::cerr << "travo-batch: no se puede abrir la base de datos de lectura " << shown << " (--read-db): " << error
+                  << std::endl;
+        *refused = kUsage;
+        return nullptr;
+    }
+    const host::OpenCheck layout = host::checkForOpen(reader->db());
+    if (layout.kind != host::OpenCheck::Kind::Ready && layout.kind != host::OpenCheck::Kind::Adopted) {
+        std::cerr << "travo-batch: la base de datos de lectura " << shown << " (--read-db) no se usa: "
+                  << (layout.message.empty() ? std::string("no tiene las tablas") : layout.message) << std::endl;
+        *refused = kUsage;
+        return nullptr;
+    }
+    reader->GLO = primary.GLO;
+    reader->ZUL = primary.ZUL;
+    reader->userSettings = primary.userSettings;
+    reader->primary = &primary;
+    return reader;
+}
+
 int run(int argc, char **argv)
 {
     GlobalOptions opt;
@@ -145,6 +179,7 @@ int run(int argc, char **argv)
         if (name == "--password")
             return usageError("la clave no se da en la línea de comandos: use la variable TRAVO_PASSWORD");
         std::string *target = name == "--db"          ? &opt.url
+                              : name == "--read-db"   ? &opt.readUrl
                               : name == "--user"      ? &opt.user
                               : name == "--company"   ? &opt.company
                               : name == "--warehouse" ? &opt.warehouse
@@ -174,6 +209,10 @@ int run(int argc, char **argv)
     const std::string shown = db::Connection::shownUrl(opt.url);
     if (db::Connection::urlKind(opt.url) == db::UrlKind::Invalid)
         return usageError("\"" + shown + "\" no es una base de datos: use sqlite:ARCHIVO o postgresql://...");
+    opt.readUrl = host::readDatabaseUrl(opt.readUrl);
+    if (!opt.readUrl.empty() && db::Connection::urlKind(opt.readUrl) == db::UrlKind::Invalid)
+        return usageError("\"" + db::Connection::shownUrl(opt.readUrl) +
+                          "\" (--read-db) no es una base de datos: use sqlite:ARCHIVO o postgresql://...");
     std::vector<std::string> rest(argv + i, argv + argc);
     const std::optional<WindowRoad> road = commandRoad(name, Args(rest));
     if (command->signsOn && !road)
@@ -236,7 +275,18 @@ int run(int argc, char **argv)
         userSettings.init(host::userSettingsPath(given.user));
         session->userSettings = &userSettings;
     }
-    int rc = command->run(ctx);
+    // A query with a read-only server given reads its data there; the
+    // sign-on and the rights were read from --db.
+    std::unique_ptr<host::Session> reader;
+    if (!opt.readUrl.empty() && commandQueries(name)) {
+        int refused = -1;
+        reader = openReader(opt.readUrl, *session, &fileErrors, &refused);
+        if (!reader)
+            return refused;
+    }
+    CommandContext readCtx{reader ? *reader : *session, args, std::cout, std::cerr, seams, opt};
+    readCtx.road = ctx.road;
+    int rc = command->run(readCtx);
     std::cout.flush();
     // A store the file manager refused fails the command, whatever the
     // process made of it.
