@@ -4,6 +4,10 @@
 #include "travo/frame/Exports.h"
 #include "travo/frame/Module.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -26,8 +30,13 @@ const std::string &Procedure::securityName() const
 {
     if (securityName_.empty()) {
         const Export *row = ProcedureRegistry::global().exportOf(typeid(*this));
-        if (!row)
-            throw std::logic_error(std::string("procedure without a row in the export list: ") + typeid(*this).name());
+        if (!row) {
+            int status = 0;
+            std::unique_ptr<char, void (*)(void *)> name(
+                abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status), std::free);
+            throw std::logic_error(std::string("procedure without a row in the export list: ") +
+                                   (name ? name.get() : typeid(*this).name()));
+        }
         securityName_ = row->security;
     }
     return securityName_;

@@ -276,11 +276,19 @@ protected:
     }
 };
 
+// Registered, but under a name the export list does not hold: it has no
+// security name of its own to take.
+class Unlisted : public travo::Procedure {
+public:
+    Unlisted(host::Session &s, travo::Module &m) : travo::Procedure(s, m) {}
+};
+
 } // namespace
 
 namespace travo {
 TRAVO_REGISTER_PROCEDURE(Registered)
 TRAVO_REGISTER_PROCEDURE(Broken)
+TRAVO_REGISTER_PROCEDURE(Unlisted)
 }
 
 namespace {
@@ -303,6 +311,21 @@ TEST_F(ProcedureFrameTest, anExceptionWhileTheWindowIsBuiltIsShownAndClosesEvery
     EXPECT_EQ(seams.messages[0].text, "Error interno en travo:Broken:|unknown field NADA of CTZ");
     EXPECT_EQ(seams.messages[0].icon, ui::Icon::Hand);
     EXPECT_EQ(module.errors().procedureName(), "travo:Caller");   // the frame's tidy-up ran
+}
+
+TEST_F(ProcedureFrameTest, aClassWithoutAnExportRowHasNoSecurityNameAndDoesNotOpen)
+{
+    {
+        Unlisted p(session, module);
+        EXPECT_THROW(p.securityName(), std::logic_error);
+    }
+    module.errors().setProcedureName("travo:Caller");
+    EXPECT_EQ(travo::runProcedure("Unlisted", session, module), ui::RequestCancelled);
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_EQ(seams.messages[0].text,
+              "Error interno en Unlisted:|procedure without a row in the export list: (anonymous namespace)::Unlisted");
+    EXPECT_EQ(security.count("O_VERIFI"), 0) << "no right was asked under a made-up name";
+    EXPECT_EQ(module.errors().procedureName(), "travo:Caller");
 }
 
 } // namespace

@@ -4,11 +4,15 @@
 #include "platform/ui/Ini.h"
 #include "platform/ui/ScriptedSeams.h"
 #include "travo/frame/Exports.h"
+#include "travo/frame/Module.h"
+#include "travo/frame/Procedure.h"
 #include "travo/frame/Registry.h"
 
 #include <dlfcn.h>
 
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <set>
 #include <string>
 
@@ -112,6 +116,33 @@ TEST_F(ModuleExports, theModuleListsItsProceduresWithTheirTitles)
             listed = listed || travo::ProcedureRegistry::key(travo::exports()[i].procedure) == travo::ProcedureRegistry::key(registered);
         EXPECT_TRUE(listed) << registered << " is registered but not in travo/frame/Exports.h";
     }
+}
+
+// Each procedure class gets the security name of its own row when built
+// (here by the registry, as the module runs it).
+TEST_F(ModuleExports, eachProcedureTakesTheSecurityNameOfItsRow)
+{
+    host::Session session(db::Connection::open(":memory:"));
+    travo::Module module;
+    ui::ScriptedSeams seams;
+    module.setSeams(&seams);
+    int procedures = 0;
+    for (std::size_t i = 0; i < travo::exportCount(); ++i) {
+        const travo::Export &e = travo::exports()[i];
+        if (!*e.security)
+            continue;
+        ++procedures;
+        SCOPED_TRACE(e.procedure);
+        const travo::ProcedureRegistry::Factory *factory = travo::ProcedureRegistry::global().find(e.procedure);
+        ASSERT_NE(factory, nullptr) << "no class registered for the export";
+        std::unique_ptr<travo::Procedure> p = (*factory)(session, module);
+        EXPECT_EQ(p->securityName(), e.security);
+        EXPECT_EQ(&travo::exportOf(e.procedure), &e);
+    }
+    EXPECT_EQ(procedures, 16);
+    EXPECT_THROW(travo::exportOf("COT810"), std::logic_error);
+    EXPECT_THROW(travo::exportOf("WinGenOcp"), std::logic_error);
+    module.setSeams(nullptr);
 }
 
 } // namespace
