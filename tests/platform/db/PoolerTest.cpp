@@ -202,4 +202,26 @@ TEST_F(PoolerTest, aStreamOutsideATransactionComesWholeBesideOtherClients)
     EXPECT_EQ(n, 20);
 }
 
+// The line's settings are set once, outside any transaction: they hold on
+// every server connection the pooler hands the client, also after another
+// client set its own on them.
+TEST_F(PoolerTest, datesComeAsTheyWereSetWhateverServerConnectionServes)
+{
+    auto other = connect();
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->exec("SET DateStyle = 'SQL, DMY'"));
+    auto a = connect();
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(a->exec("CREATE TABLE d (id INTEGER PRIMARY KEY, f DATE)"));
+    ASSERT_TRUE(a->exec("INSERT INTO d (id, f) VALUES (1, ?)", {db::DayNumber{db::dayFromIso("2025-11-20")}}));
+    for (int i = 0; i < 8; ++i) {
+        auto theirs = other->query("SELECT f FROM d");
+        ASSERT_TRUE(theirs && theirs->next()) << other->error().message;
+        EXPECT_EQ(theirs->text(0), "20/11/2025");
+        auto ours = a->query("SELECT f FROM d WHERE f = ?", {db::DayNumber{db::dayFromIso("2025-11-20")}});
+        ASSERT_TRUE(ours && ours->next()) << a->error().message;
+        EXPECT_EQ(ours->text(0), "2025-11-20");
+    }
+}
+
 } // namespace
