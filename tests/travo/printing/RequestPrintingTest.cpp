@@ -537,7 +537,7 @@ TEST_P(RequestPrintingTest, altF11InTheProgressWindowShowsTheReportsHelp)
 {
     addQuote({"Q1", "00000001", ""});
     addItem("Q1", "0001");
-    QTemporaryDir dir;
+    testsupport::ShortTempDir dir;
     seams.deviceAnswers.push_back({"Disco", dir.filePath("req.pdf").toStdString(), "", 1});
     std::vector<std::string> asked;
     module.setSecurityFactory([&asked](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> {
