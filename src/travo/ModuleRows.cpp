@@ -2,8 +2,15 @@
 
 #include "travo/data/SystemVariables.h"
 #include "travo/frame/Exports.h"
+#include "travo/orders/OrderGeneration.h"
 
 namespace travo {
+
+const std::vector<host::SystemVariable> &moduleSystemVariables()
+{
+    static const std::vector<host::SystemVariable> variables{genocp::traceVariable(), kRoundingVariable};
+    return variables;
+}
 
 const host::demo::ModuleRows &moduleRows()
 {

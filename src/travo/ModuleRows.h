@@ -4,8 +4,15 @@
 // variables it reads, with what their first read would create.
 
 #include "host/demo/DemoData.h"
+#include "host/sql/SqlLibrary.h"
+
+#include <vector>
 
 namespace travo {
+
+// The system variables the module reads: the generation's trace switch,
+// the request report's rounding.
+const std::vector<host::SystemVariable> &moduleSystemVariables();
 
 const host::demo::ModuleRows &moduleRows();
 

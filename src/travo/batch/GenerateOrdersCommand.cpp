@@ -1,7 +1,7 @@
 // generate-orders [--criteria "NAME=FROM..TO"]... [--trace] [--trace-file PATH]:
 // the order generation of WinGenOCP's "Aceptar", headless. Criteria take
 // priorities in the order given. The trace is switched on by the system
-// variable "travo:WinGenOCPDebug", as in the window, or by --trace;
+// variable genocp::traceVariable(), as in the window, or by --trace;
 // --trace-file only chooses where it goes (by default one file per
 // database and user). Exit 0 when orders were stored; 1 when the run
 // stored nothing (empty tables or selection, a failure, an unwritable
@@ -15,7 +15,6 @@
 #include "host/sql/SqlLibrary.h"
 #include "platform/text/Picture.h"
 #include "travo/criteria/CriteriaQueue.h"
-#include "travo/data/SystemVariables.h"
 #include "travo/data/TraceFile.h"
 #include "travo/orders/OrderGeneration.h"
 
@@ -47,7 +46,7 @@ int run(CommandContext &ctx)
     }
     OrderGenerationOptions options;
     options.trace =
-        traceOn || int64_t(text::deformat(host::LEERVSV(s, kGenerationTraceVariable), "@n1")) != 0;
+        traceOn || int64_t(text::deformat(host::LEERVSV(s, genocp::traceVariable()), "@n1")) != 0;
     options.emptyIsFailure = true;
 
     TraceFile trace(traceFile ? std::filesystem::path(*traceFile) : TraceFile::defaultPath(s));

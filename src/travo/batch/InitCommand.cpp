@@ -22,7 +22,6 @@
 #include "host/session/Session.h"
 #include "host/sql/SqlLibrary.h"
 #include "platform/text/Text.h"
-#include "travo/data/SystemVariables.h"
 
 #include <chrono>
 #include <sstream>

@@ -95,6 +95,13 @@ const std::string &genocp::processName()
     return name;
 }
 
+const host::SystemVariable &genocp::traceVariable()
+{
+    static const std::string name = processName() + "Debug";
+    static const host::SystemVariable variable{name, 0, "Ver Generacion de Ordenes de Compra", "Numerica", "0"};
+    return variable;
+}
+
 GenerationClock GenerationClock::system() { return {[] { return date::today(); }, [] { return date::clockNow(); }}; }
 
 const std::vector<std::string> &OrderGeneration::lockedTables() { return orderWriteTables(); }

@@ -20,6 +20,7 @@
 // read once, the cost lines of 500 quotations in one statement.
 
 #include "host/session/Session.h"
+#include "host/sql/SqlLibrary.h"
 #include "platform/ui/Seams.h"
 
 #include <cstdint>
@@ -139,6 +140,9 @@ std::string countsLine(int orders, int items, int costLines);
 std::string numbersLine(const std::vector<std::string> &numbers);
 // The generation's security name, as its export row has it.
 const std::string &processName();
+// Initial trace switch of the generation (window and batch): the security
+// name followed by "Debug".
+const host::SystemVariable &traceVariable();
 } // namespace genocp
 
 } // namespace travo

@@ -4,7 +4,6 @@
 #include "platform/text/Picture.h"
 #include "travo/criteria/CriteriaQueue.h"
 #include "travo/criteria/winclaCTZ.h"
-#include "travo/data/SystemVariables.h"
 #include "travo/frame/Module.h"
 #include "travo/orders/TraceViewer.h"
 
@@ -44,7 +43,7 @@ std::string WinGenOCP::confirmationText(const OrderSelectionCount &n, const Crit
     return t + "||¿Generar las órdenes de compra?";
 }
 
-WinGenOCP::WinGenOCP(host::Session &s, Module &m) : Procedure(s, m, "travo:WinGenOCP") {}
+WinGenOCP::WinGenOCP(host::Session &s, Module &m) : Procedure(s, m) {}
 
 bool WinGenOCP::prepare()
 {
@@ -59,7 +58,7 @@ bool WinGenOCP::prepare()
         return false;
     }
     LOC.DEBUG = uint8_t(int64_t(text::deformat(
-        host::LEERVSV(s, kGenerationTraceVariable), "@n1")));
+        host::LEERVSV(s, genocp::traceVariable()), "@n1")));
     return true;
 }
 
@@ -68,7 +67,7 @@ void WinGenOCP::buildWindow()
     QDialog &w = window();
     w.setWindowTitle("Generacion de Ordenes de Compra");
     auto *outer = new QVBoxLayout(&w);
-    outer->addWidget(add(new QLabel(QString::fromStdString("Visualizar con ===> " + std::string(kGenerationTraceVariable.name)), &w), "?STRING1"));
+    outer->addWidget(add(new QLabel(QString::fromStdString("Visualizar con ===> " + std::string(genocp::traceVariable().name)), &w), "?STRING1"));
     auto *form = new QFormLayout;
     outer->addLayout(form);
     addEntry(form, "", "?LOC:DEBUG", ui::fieldOf(LOC.DEBUG), "@n1")->setMaximumWidth(40);
