@@ -4,7 +4,7 @@
 #include "platform/text/Text.h"
 #include "platform/report/Report.h"
 #include "travo/evaluation/EvaluationLayout.h"
-#include "travo/evaluation/ReportOutput.h"
+#include "travo/reporting/ReportOutput.h"
 #include "travo/frame/Module.h"
 
 namespace travo {

@@ -7,7 +7,7 @@
 // output written at the end.
 
 #include "travo/evaluation/EvaluationReport.h"
-#include "travo/evaluation/ReportRun.h"
+#include "travo/reporting/ReportRun.h"
 
 #include <string>
 #include <vector>

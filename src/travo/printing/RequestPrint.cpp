@@ -1,7 +1,7 @@
 #include "travo/printing/RequestPrint.h"
 
 #include "platform/report/Report.h"
-#include "travo/evaluation/ReportOutput.h"
+#include "travo/reporting/ReportOutput.h"
 #include "travo/frame/Module.h"
 #include "travo/printing/RequestLayout.h"
 

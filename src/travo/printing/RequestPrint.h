@@ -7,7 +7,7 @@
 // printed quotations whose status was blank or "1"; a cancelled or failed
 // run leaves it empty, so nothing is marked.
 
-#include "travo/evaluation/ReportRun.h"
+#include "travo/reporting/ReportRun.h"
 #include "travo/printing/RequestReport.h"
 
 namespace travo {

@@ -16,7 +16,7 @@
 #include "platform/ui/BrowseOrder.h"
 #include "travo/criteria/CriteriaFilter.h"
 #include "travo/data/SqlExec.h"
-#include "travo/evaluation/ReportOutput.h"
+#include "travo/reporting/ReportOutput.h"
 #include "travo/frame/Module.h"
 #include "travo/printing/RequestReport.h"
 

@@ -1,6 +1,6 @@
-#include "travo/evaluation/ReportRun.h"
+#include "travo/reporting/ReportRun.h"
 
-#include "travo/evaluation/ReportOutput.h"
+#include "travo/reporting/ReportOutput.h"
 #include "travo/frame/Module.h"
 
 namespace travo {

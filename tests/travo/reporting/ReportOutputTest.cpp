@@ -1,4 +1,4 @@
-#include "travo/evaluation/ReportOutput.h"
+#include "travo/reporting/ReportOutput.h"
 #include "support/ShortTempDir.h"
 
 #include "platform/report/OutputFile.h"

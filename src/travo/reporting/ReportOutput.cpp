@@ -1,4 +1,4 @@
-#include "travo/evaluation/ReportOutput.h"
+#include "travo/reporting/ReportOutput.h"
 
 #include "platform/date/Date.h"
 #include "platform/report/PdfOutput.h"
