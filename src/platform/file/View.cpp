@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <stdexcept>
 
 namespace file {
 
@@ -463,6 +464,58 @@ bool View::readByKey(const ValueRow &row, ValueRow &out)
         return false;
     }
     return found;
+}
+
+bool View::readByKeys(const KeyDef &key, const std::vector<db::Value> &keys, const std::vector<int> &columns,
+                      std::vector<ValueRow> &out)
+{
+    error_ = {};
+    if (keys.empty())
+        return true;
+    if (!key.unique || key.parts.size() != 1)
+        throw std::logic_error(table_.name + ": key " + key.name + " is not one unique column");
+    const int keyColumn = key.parts[0].column;
+    std::vector<int> at(table_.columns.size(), -1);   // cursor column per table column
+    at.at(keyColumn) = 0;
+    for (int c : columns)
+        if (c >= 0 && c < int(at.size()))
+            at[c] = 0;
+    std::string sql = "SELECT ";
+    int next = 0;
+    for (std::size_t i = 0; i < at.size(); ++i)
+        if (at[i] >= 0) {
+            sql += (next ? ", " : "") + table_.columns[i].name;
+            at[i] = next++;
+        }
+    sql += " FROM " + table_.name + " WHERE " + table_.columns[keyColumn].name + " IN (";
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        sql += i ? ", ?" : "?";
+    sql += ")";
+    lastSql_ = sql;
+    db::Statement *st = db_.prepareCached(sql);
+    if (!st) {
+        error_ = db_.error();
+        return false;
+    }
+    std::unique_ptr<db::Cursor> c = st->query(keys);
+    if (!c) {
+        error_ = st->error();
+        return false;
+    }
+    while (c->next()) {
+        ValueRow row;
+        row.reserve(at.size());
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            const Type t = table_.columns[i].type;
+            row.push_back(at[i] < 0 ? cleared(t) : readValue(*c, at[i], t));
+        }
+        out.push_back(std::move(row));
+    }
+    if (c->error()) {
+        error_ = c->error();
+        return false;
+    }
+    return true;
 }
 
 db::Value View::cleared(Type t)

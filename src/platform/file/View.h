@@ -45,6 +45,8 @@
 //                         takes without copying them)
 //   read                  one statement without the hook
 //   readByKey             a row again, every column, by its unique key
+//   readByKeys            the rows whose one-column key holds any of a set
+//                         of values, in one statement (a list's lookups)
 // Statements go through the connection's statement cache; every cursor is
 // read to its end before a call returns.
 //
@@ -56,7 +58,8 @@
 // -> setOrder(orderOf(key)); ReplaceSort -> setOrder(parsed order text, upper
 // parts allowed); ranges and parent links -> setRanges; setFilterSql ->
 // setFilter; ValidateRecord and SetQueueRecord -> walk's visit; locators and
-// steps -> walk(AtOrAfter, prefix); page size -> the batch.
+// steps -> walk(AtOrAfter, prefix); page size -> the batch; lookups of other
+// tables for a page -> readByKeys on a view of each.
 
 #include "platform/db/Connection.h"
 #include "platform/file/Record.h"
@@ -178,6 +181,13 @@ public:
     // The row with `row`'s unique-key values, every column. False with
     // error() unset when it is gone.
     bool readByKey(const ValueRow &row, ValueRow &out);
+    // The rows whose `key` (a unique key of one column) holds one of `keys`,
+    // with `columns` read (the key's own always) and the others as a cleared
+    // buffer holds them; none of the filter, ranges or order apply. One
+    // statement: SELECT <columns> FROM <table> WHERE <key> IN (?, ...). Rows
+    // are appended to `out` in no particular order.
+    bool readByKeys(const KeyDef &key, const std::vector<db::Value> &keys, const std::vector<int> &columns,
+                    std::vector<ValueRow> &out);
 
     // The number of order parts up to and including `column`'s; -1 when absent.
     int prefixThrough(int column) const;

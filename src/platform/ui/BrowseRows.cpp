@@ -142,22 +142,22 @@ void BrowseRows::addLookup(file::Record &target, const file::KeyDef &key, std::s
     if (!key.unique || key.parts.size() != 1 || t.columns.at(key.parts[0].column).type == file::Type::Date)
         throw std::logic_error("browse over " + table().name + ": lookup key " + key.name +
                                " is not one unique column");
+    l.keyDef = &key;
     l.key = key.parts[0].column;
-    std::vector<bool> read(t.columns.size(), columns.empty());
-    read[l.key] = true;
+    l.columns.push_back(l.key);
     for (const std::string &name : columns) {
         int c = t.column(name);
         if (c < 0)
             throw std::logic_error("browse over " + table().name + ": unknown lookup column " + name);
-        read[c] = true;
+        l.columns.push_back(c);
     }
-    l.sql = "SELECT ";
-    for (std::size_t i = 0; i < t.columns.size(); ++i)
-        if (read[i]) {
-            l.sql += (l.columns.empty() ? "" : ", ") + t.columns[i].name;
+    if (columns.empty())
+        for (std::size_t i = 0; i < t.columns.size(); ++i)
             l.columns.push_back(int(i));
-        }
-    l.sql += " FROM " + t.name + " WHERE " + t.columns[l.key].name + " IN (";
+    // In table order, as a keyed read fills the buffer.
+    std::sort(l.columns.begin(), l.columns.end());
+    l.columns.erase(std::unique(l.columns.begin(), l.columns.end()), l.columns.end());
+    l.view = std::make_unique<file::View>(db_, t);
     lookups_.push_back(std::move(l));
 }
 
@@ -287,49 +287,17 @@ bool BrowseRows::readLookups(const std::vector<RowValues> &batch, std::size_t fr
         l.target->clear();
         if (keys.empty())
             continue;
-        std::string sql = l.sql;
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            sql += i ? ", ?" : "?";
-        sql += ")";
-        const file::TableDef &t = l.target->def();
-        db::Statement *st = db_.prepareCached(sql);
-        if (!st) {
-            lookupError_ = db_.error();
+        std::vector<RowValues> rows;
+        if (!l.view->readByKeys(*l.keyDef, keys, l.columns, rows)) {
+            lookupError_ = l.view->error();
             return false;
         }
-        std::unique_ptr<db::Cursor> c = st->query(keys);
-        if (!c) {
-            lookupError_ = st->error();
-            return false;
-        }
-        while (c->next()) {
-            RowValues row;
-            row.reserve(l.columns.size());
-            for (std::size_t i = 0; i < l.columns.size(); ++i) {
-                int col = int(i);
-                if (c->isNull(col)) {
-                    row.emplace_back(db::Null{});
-                    continue;
-                }
-                switch (t.columns[l.columns[i]].type) {
-                case file::Type::Real: row.emplace_back(c->real(col)); break;
-                case file::Type::Long:
-                case file::Type::Short:
-                case file::Type::Byte: row.emplace_back(c->integer(col)); break;
-                default: row.emplace_back(c->text(col)); break;
-                }
-            }
-            for (std::size_t i = 0; i < l.columns.size(); ++i)
-                if (l.columns[i] == l.key)
-                    l.target->set(l.key, row[i]);
+        // Found by the key as the buffer holds it.
+        for (RowValues &row : rows) {
+            l.target->set(l.key, row[l.key]);
             l.found.emplace(l.target->get(l.key), std::move(row));
         }
         l.target->clear();
-        if (c->error()) {
-            lookupError_ = c->error();
-            l.found.clear();
-            return false;
-        }
     }
     return true;
 }
@@ -344,8 +312,8 @@ void BrowseRows::putLookups()
         if (it == l.found.end())
             l.target->clear();
         else
-            for (std::size_t i = 0; i < it->second.size(); ++i)
-                l.target->set(l.columns[i], it->second[i]);
+            for (int c : l.columns)
+                l.target->set(c, it->second[c]);
     }
 }
 

@@ -22,6 +22,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -157,10 +158,11 @@ private:
     };
     struct Lookup {
         file::Record *target = nullptr;
+        const file::KeyDef *keyDef = nullptr;
         int key = -1;            // column of the target's table
         int from = -1;           // column of the browse's table
-        std::vector<int> columns;   // of the target's table, as selected
-        std::string sql;         // SELECT <columns> FROM <table> WHERE <key> IN (
+        std::vector<int> columns;   // of the target's table, read
+        std::unique_ptr<file::View> view;   // over the target's table
         // The rows found for the batch being read, by key value.
         std::map<db::Value, RowValues, ValueLess> found;
     };

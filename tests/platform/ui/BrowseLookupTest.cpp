@@ -4,6 +4,10 @@
 #include "BrowseFixture.h"
 
 #include "platform/file/FileManager.h"
+#include "platform/file/View.h"
+#include "platform/text/Picture.h"
+
+#include <algorithm>
 
 using namespace browsetest;
 
@@ -54,6 +58,56 @@ TEST_P(BrowseLookupTest, aPageOfLookupsFillsTheBufferAsAKeyedReadPerRow)
     // are dropped as in the buffer, leading ones kept.
     EXPECT_EQ(names, (std::vector<std::string>{"S1=Primero", "S2=Segundo", "s1=", "S1=Primero", "=", "S 3=Con blanco",
                                                "S1=Primero", " S1=", "S2=Segundo"}));
+}
+
+TEST_P(BrowseLookupTest, aKeyedReadOfTheViewTakesTheKeysInOneStatementAsTheRowReaderReadsThem)
+{
+    add("S1", "X", "Primero", 5, 80001);
+    add("S2", "X", "Segundo", 7.5, 0);
+    add("S3", "Y", "Tercero", 1, 80002);
+    const file::TableDef &t = rec.def();
+    const int ID = t.column("ID"), GRP = t.column("GRP"), NAME = t.column("NAME"), AMOUNT = t.column("AMOUNT"),
+              DAY = t.column("DAY");
+    file::View v(db(), t);
+    // Ranges, filter and order of the view do not apply to a keyed read.
+    v.setRanges({{GRP, std::string("Y")}});
+    v.setFilter("AMOUNT > ?", {100.0});
+
+    struct Case {
+        std::vector<db::Value> keys;
+        std::vector<int> columns;
+        std::vector<std::string> found;   // ID|NAME|AMOUNT|DAY, sorted
+    };
+    const std::vector<Case> cases = {
+        {{std::string("S1"), std::string("S9"), std::string("S3")}, {NAME, AMOUNT, DAY},
+         {"S1|Primero|5|80001", "S3|Tercero|1|80002"}},
+        // Only the key and the columns asked for; the others as a cleared buffer.
+        {{std::string("S2"), std::string("S1")}, {DAY}, {"S1||0|80001", "S2||0|-"}},
+        {{std::string("s1"), std::string("S1 ")}, {NAME}, {}},
+        {{}, {NAME}, {}},
+    };
+    for (const Case &c : cases) {
+        std::vector<file::ValueRow> rows;
+        ASSERT_TRUE(v.readByKeys(*t.key("TLLAVE0"), c.keys, c.columns, rows)) << v.error().message;
+        std::vector<std::string> got;
+        for (const file::ValueRow &r : rows) {
+            ASSERT_EQ(r.size(), t.columns.size());
+            EXPECT_EQ(r[GRP], db::Value(std::string()));
+            const auto *day = std::get_if<db::DayNumber>(&r[DAY]);
+            got.push_back(std::get<std::string>(r[ID]) + "|" + std::get<std::string>(r[NAME]) + "|" +
+                          text::numberText(std::get<double>(r[AMOUNT])) + "|" +
+                          (day ? std::to_string(day->days) : "-"));
+        }
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, c.found) << c.keys.size() << " keys";
+    }
+    EXPECT_EQ(v.lastSql(), "SELECT ID, NAME FROM T WHERE ID IN (?, ?)");
+    EXPECT_THROW(
+        {
+            std::vector<file::ValueRow> rows;
+            v.readByKeys(*t.key("TLLAVE1"), {std::string("X")}, {}, rows);
+        },
+        std::logic_error);
 }
 
 TEST_P(BrowseLookupTest, onlyOneUniqueColumnServesAsTheKey)
