@@ -1,6 +1,9 @@
 #include "BatchRunner.h"
 #include "ShortTemp.h"
 
+#include <QProcess>
+#include <QStringList>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -52,5 +55,22 @@ BatchResult BatchRunner::run(const std::string &args) const
 }
 
 BatchResult BatchRunner::onDb(const std::string &args) const { return run("--db " + url_ + " " + args); }
+
+BatchResult BatchRunner::exec(const std::vector<std::string> &args) const
+{
+    QStringList list;
+    for (const std::string &a : args)
+        list << QString::fromStdString(a);
+    QProcess p;
+    p.setWorkingDirectory(QString::fromStdString(dir_.string()));
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(QString::fromStdString(exe_), list);
+    p.waitForFinished(120000);
+    BatchResult r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
+    return r;
+}
 
 } // namespace testsupport

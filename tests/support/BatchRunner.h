@@ -5,10 +5,12 @@
 //   auto r = batch_.onDb("init --demo");   // --db sqlite:<folder>/demo.db init --demo
 //   EXPECT_EQ(r.code, 0) << r.err;
 //
-// Arguments go through the shell as written, so they may carry quotes.
+// Arguments go through the shell as written, so they may carry quotes;
+// exec() passes each one as it stands and leaves nothing of its own in the folder.
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -34,6 +36,9 @@ public:
     BatchResult run(const std::string &args) const;
     // travo-batch --db <url()> <args>.
     BatchResult onDb(const std::string &args) const;
+    // travo-batch with these arguments, no shell between, in dir(); its output
+    // is read from pipes, so the folder holds only what the tool writes.
+    BatchResult exec(const std::vector<std::string> &args) const;
 
 private:
     std::string exe_;

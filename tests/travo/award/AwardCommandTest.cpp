@@ -1,37 +1,13 @@
 // travo-batch award, run as a program on the test database.
 
 #include "AwardFixture.h"
-#include "support/SignOnRows.h"
-
-#include <QProcess>
-#include <QStringList>
+#include "support/BatchCommandTest.h"
 
 using namespace awardtest;
 
 namespace {
 
-class AwardCommandTest : public AwardTest {
-protected:
-    void SetUp() override
-    {
-        AwardTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        testsupport::registerAdministrator(session(), "ADMIN");
-        testsupport::registerPlaces(session(), "01", {"01"}, {"01"});
-    }
-    struct Result {
-        int code;
-        std::string out, err;
-    };
-    Result batch(QStringList args)
-    {
-        QProcess p;
-        p.start(TRAVO_BATCH, QStringList{"--db", QString::fromStdString(freshUrl()), "--user", "ADMIN"} + args);
-        p.waitForFinished(60000);
-        return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
-    }
-};
+class AwardCommandTest : public testsupport::BatchCommandTest<AwardTest> {};
 
 TEST_P(AwardCommandTest, awardsAndWithdrawsAsTheConfirmationDoes)
 {

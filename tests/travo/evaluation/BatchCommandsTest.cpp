@@ -1,14 +1,12 @@
 // travo-batch status and evaluate, run as programs on the test database.
 
 #include "EvaluationFixture.h"
+#include "support/BatchCommandTest.h"
 #include "support/ShortTempDir.h"
-#include "support/SignOnRows.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QStringList>
 
 using evaltest::EvaluationTest;
@@ -17,34 +15,10 @@ using evaltest::Quote;
 
 namespace {
 
-class BatchCommandsTest : public EvaluationTest {
+class BatchCommandsTest : public testsupport::BatchCommandTest<EvaluationTest> {
 protected:
-    void SetUp() override
-    {
-        EvaluationTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        testsupport::registerAdministrator(session(), "ADMIN");
-        testsupport::registerPlaces(session(), "01", {"01"}, {"01"});
-    }
-    struct Result {
-        int code;
-        std::string out, err;
-    };
-    Result batch(QStringList args)
-    {
-        session_.reset();   // the program has the database to itself
-        QProcess p;
-        p.setWorkingDirectory(work.path());
-        p.start(TRAVO_BATCH, QStringList{"--db", QString::fromStdString(freshUrl()), "--user", "ADMIN"} + args);
-        p.waitForFinished(60000);
-        Result r{p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
-        std::string error;
-        session_ = host::Session::open(signOn(), &error);
-        return r;
-    }
-    // The program's current folder: it must leave nothing there.
-    testsupport::ShortTempDir work;
+    // The program has the database to itself.
+    Result batch(QStringList args) { return batchAlone(std::move(args)); }
 };
 
 TEST_P(BatchCommandsTest, statusListsWhatTheStatusQueryShows)
@@ -115,7 +89,7 @@ TEST_P(BatchCommandsTest, evaluateWritesThePdfAndTheExportAndAdvancesTheStatuses
     EXPECT_EQ(status("C3"), "3");
 
     EXPECT_EQ(batch({"evaluate", "--pdf", pdf}).code, 2);
-    EXPECT_TRUE(QDir(work.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(QString::fromStdString(batchFolder().string())).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(batch({"evaluate", "--from", "1"}).code, 2);
     EXPECT_EQ(batch({"evaluate", "--from", "1", "--to", "2", "--criteria", "Via=TER"}).code, 2);
 }

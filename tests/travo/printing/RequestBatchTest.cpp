@@ -1,14 +1,15 @@
 // travo-batch print-requests, run as a program on a demo database.
 
+#include "support/BatchCommandTest.h"
 #include "support/BatchRunner.h"
-#include "support/ShortTempDir.h"
 #include "support/SessionTest.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QTemporaryDir>
+
+#include <utility>
 
 namespace {
 
@@ -26,25 +27,10 @@ TEST(RequestBatchFreshInit, aDatabaseMadeByInitSaysWhenThereIsNothingToPrint)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
 }
 
-class RequestBatchTest : public testsupport::SessionTest {
+class RequestBatchTest : public testsupport::BatchOnSession<testsupport::SessionTest> {
 protected:
-    struct Result {
-        int code;
-        std::string out, err;
-    };
-    // As the demo's administrator.
-    Result batch(QStringList args)
-    {
-        session_.reset();   // the program has the database to itself
-        QProcess p;
-        p.setWorkingDirectory(work.path());
-        p.start(TRAVO_BATCH, QStringList{"--db", QString::fromStdString(freshUrl()), "--user", "ADMIN"} + args);
-        p.waitForFinished(120000);
-        Result r{p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
-        std::string error;
-        session_ = host::Session::open(signOn(), &error);
-        return r;
-    }
+    // As the demo's administrator, with the database to the program alone.
+    Result batch(QStringList args) { return batchAlone(std::move(args)); }
     std::string pdfText(const QString &pdf)
     {
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
@@ -61,7 +47,6 @@ protected:
             return -1;
         return cursor->integer(0);
     }
-    testsupport::ShortTempDir work;
 };
 
 TEST_P(RequestBatchTest, printsTheDemoRequestsToPdfAndMarksThem)
@@ -72,8 +57,8 @@ TEST_P(RequestBatchTest, printsTheDemoRequestsToPdfAndMarksThem)
                                 "AND CNSCTZ IN (SELECT CNSCTZ FROM CTZI)");
     ASSERT_GT(blank, 0);
 
-    const QString pdf = work.filePath("req.pdf");
-    Result first = batch({"print-requests", "--pdf", pdf, "--export", work.filePath("req")});
+    const QString pdf = batchFile("req.pdf");
+    Result first = batch({"print-requests", "--pdf", pdf, "--export", batchFile("req")});
     ASSERT_EQ(first.code, 0) << first.err;
     EXPECT_NE(first.out.find(std::to_string(blank) + " cotizaciones marcadas Impresa"), std::string::npos) << first.out;
     const std::string text = pdfText(pdf);
@@ -82,7 +67,7 @@ TEST_P(RequestBatchTest, printsTheDemoRequestsToPdfAndMarksThem)
                                      "Cotización Nro.", "Papel bond carta", "Pagina :", "Firma / Sello Solicitante"})
             EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
-    QFile syt(work.filePath("req.syt"));
+    QFile syt(batchFile("req.syt"));
     ASSERT_TRUE(syt.open(QIODevice::ReadOnly));
     EXPECT_TRUE(syt.readLine().startsWith("ITEM|ARTICULO|DESCRIPCION|COTIZAR|"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM CTZ WHERE STATUS = '' AND COMPANIA = '01' AND BODEGA = '01' "
@@ -90,34 +75,34 @@ TEST_P(RequestBatchTest, printsTheDemoRequestsToPdfAndMarksThem)
               0);
 
     // Nothing blank is left: nothing printed, exit 1.
-    Result again = batch({"print-requests", "--pdf", work.filePath("again.pdf")});
+    Result again = batch({"print-requests", "--pdf", batchFile("again.pdf")});
     EXPECT_EQ(again.code, 1);
     EXPECT_NE(again.err.find("No hay Registros disponibles para Imprimir"), std::string::npos) << again.err;
 
     // A reprint through the example format library, a page per quotation.
     Result format = batch({"print-requests", "--reprint", "--format", "COTSTD", "--page-per-quotation", "--pdf",
-                           work.filePath("fmt.pdf")});
+                           batchFile("fmt.pdf")});
     EXPECT_EQ(format.code, 0) << format.err;
     EXPECT_NE(format.out.find("cotstd.so"), std::string::npos) << format.out;
-    const std::string formatText = pdfText(work.filePath("fmt.pdf"));
+    const std::string formatText = pdfText(batchFile("fmt.pdf"));
     if (!formatText.empty()) {
         EXPECT_NE(formatText.find("SOLICITUD DE COTIZACIÓN"), std::string::npos) << formatText;
     }
 
     // The format writes the text export too: headings, then one line per item.
-    Result exported = batch({"print-requests", "--reprint", "--format", "COTSTD", "--export", work.filePath("fmt")});
+    Result exported = batch({"print-requests", "--reprint", "--format", "COTSTD", "--export", batchFile("fmt")});
     EXPECT_EQ(exported.code, 0) << exported.err;
-    QFile fmtSyt(work.filePath("fmt.syt"));
+    QFile fmtSyt(batchFile("fmt.syt"));
     ASSERT_TRUE(fmtSyt.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = fmtSyt.readAll().split('\n');
     ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(lines[0].startsWith("SOLICITUD|PROVEEDOR|ITEM|ARTICULO|DESCRIPCION|CANTIDAD|UNIDAD")) << lines[0].data();
     EXPECT_EQ(lines[1].count('|'), 6) << lines[1].data();
 
-    Result refused = batch({"print-requests", "--format", "../cotstd", "--pdf", work.filePath("x.pdf")});
+    Result refused = batch({"print-requests", "--format", "../cotstd", "--pdf", batchFile("x.pdf")});
     EXPECT_EQ(refused.code, 1);
     EXPECT_NE(refused.err.find("Formato no valido"), std::string::npos) << refused.err;
-    EXPECT_FALSE(QFile::exists(work.filePath("x.pdf")));
+    EXPECT_FALSE(QFile::exists(batchFile("x.pdf")));
 
     Result usage = batch({"print-requests"});
     EXPECT_EQ(usage.code, 2);

@@ -1,7 +1,7 @@
 // travo-batch answer, run as a program on the test database.
 
 #include "ResponsesFixture.h"
-#include "support/SignOnRows.h"
+#include "support/BatchCommandTest.h"
 
 #include "platform/date/Date.h"
 
@@ -16,28 +16,8 @@ using namespace responsestest;
 
 namespace {
 
-class AnswerCommandTest : public ResponsesTest {
+class AnswerCommandTest : public testsupport::BatchCommandTest<ResponsesTest> {
 protected:
-    void SetUp() override
-    {
-        ResponsesTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        testsupport::registerAdministrator(session(), "ADMIN");
-        testsupport::registerPlaces(session(), "01", {"01"}, {"01"});
-    }
-    struct Result {
-        int code;
-        std::string out, err;
-    };
-    Result batch(QStringList args) { return batchOn(freshUrl(), std::move(args)); }
-    Result batchOn(const std::string &url, QStringList args)
-    {
-        QProcess p;
-        p.start(TRAVO_BATCH, QStringList{"--db", QString::fromStdString(url), "--user", "ADMIN"} + args);
-        p.waitForFinished(60000);
-        return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
-    }
     int costLines()
     {
         auto c = session().db().query("SELECT COUNT(*) FROM CTZC");
