@@ -5,9 +5,17 @@
 #include "platform/report/Report.h"
 #include "travo/evaluation/EvaluationLayout.h"
 #include "travo/reporting/ReportOutput.h"
+#include "travo/frame/Exports.h"
 #include "travo/frame/Module.h"
 
 namespace travo {
+
+ReportProfile EvaluationPrint::profile()
+{
+    return {exportOf("RptCTZev").security, "Report the CTZ",
+            "#REPORT,AT(271,1323,10396,8490),PAPER(PAPER:USER,8500,11000)#DETAIL,AT(,,,146)",
+            "Evaluación de Cotizaciones"};
+}
 
 EvaluationPrint::EvaluationPrint(host::Session &session, Module &module) : ReportRun(session, module) {}
 
@@ -15,7 +23,7 @@ EvaluationPrintResult EvaluationPrint::run()
 {
     EvaluationPrintResult result;
     m_.STATUS = m_.STATUS_SAVED;
-    ReportOutput out(s_, m_, ReportOutput::evaluation());
+    ReportOutput out(s_, m_, profile());
     report::Report r(evaluation::layout());
     if (!open(out, r, result)) {
         if (result.outputFailed)

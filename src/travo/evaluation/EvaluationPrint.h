@@ -7,6 +7,7 @@
 // output written at the end.
 
 #include "travo/evaluation/EvaluationReport.h"
+#include "travo/reporting/ReportProfile.h"
 #include "travo/reporting/ReportRun.h"
 
 #include <string>
@@ -25,6 +26,9 @@ struct EvaluationPrintResult : ReportRunResult {
 class EvaluationPrint : public ReportRun {
 public:
     EvaluationPrint(host::Session &session, Module &module);
+
+    // The report's output: its name, export title, page list and print job.
+    static ReportProfile profile();
 
     EvaluationPrintResult run();
 };

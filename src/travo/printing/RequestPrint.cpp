@@ -2,10 +2,18 @@
 
 #include "platform/report/Report.h"
 #include "travo/reporting/ReportOutput.h"
+#include "travo/frame/Exports.h"
 #include "travo/frame/Module.h"
 #include "travo/printing/RequestLayout.h"
 
 namespace travo {
+
+ReportProfile RequestPrint::profile()
+{
+    return {exportOf("rptCTZ").security, "Report the VSV",
+            "#REPORT,AT(271,927,7917,8885),PAPER(PAPER:USER,8500,11000)#DETAIL,AT(,,,188)",
+            "Solicitud de Cotización"};
+}
 
 RequestPrint::RequestPrint(host::Session &session, Module &module) : ReportRun(session, module) {}
 
@@ -16,7 +24,7 @@ RequestPrintResult RequestPrint::run()
     // As the frame leaves it for a procedure: a cancel of an earlier device
     // dialog (request 2) does not cancel this one.
     s_.GlobalRequest = 0;
-    ReportOutput out(s_, m_, ReportOutput::request());
+    ReportOutput out(s_, m_, profile());
     report::Report r(printing::requestLayout(s_.GLO.SALTORPMTO != 0));
     if (!open(out, r, result)) {
         if (result.outputFailed)

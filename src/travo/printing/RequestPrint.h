@@ -7,6 +7,7 @@
 // printed quotations whose status was blank or "1"; a cancelled or failed
 // run leaves it empty, so nothing is marked.
 
+#include "travo/reporting/ReportProfile.h"
 #include "travo/reporting/ReportRun.h"
 #include "travo/printing/RequestReport.h"
 
@@ -19,6 +20,9 @@ struct RequestPrintResult : ReportRunResult {
 class RequestPrint : public ReportRun {
 public:
     RequestPrint(host::Session &session, Module &module);
+
+    // The report's output: its name, export title, page list and print job.
+    static ReportProfile profile();
 
     RequestPrintResult run();
 };

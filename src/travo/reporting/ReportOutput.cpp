@@ -6,7 +6,6 @@
 #include "platform/report/PrintOutput.h"
 #include "platform/report/ProgressWindow.h"
 #include "platform/text/Text.h"
-#include "travo/frame/Exports.h"
 #include "travo/frame/Module.h"
 
 #include <QApplication>
@@ -37,20 +36,6 @@ std::string copyName(const std::string &base, int k, const char *extension)
 }
 
 } // namespace
-
-ReportOutput::Profile ReportOutput::evaluation()
-{
-    return {exportOf("RptCTZev").security, "Report the CTZ",
-            "#REPORT,AT(271,1323,10396,8490),PAPER(PAPER:USER,8500,11000)#DETAIL,AT(,,,146)",
-            "Evaluación de Cotizaciones"};
-}
-
-ReportOutput::Profile ReportOutput::request()
-{
-    return {exportOf("rptCTZ").security, "Report the VSV",
-            "#REPORT,AT(271,927,7917,8885),PAPER(PAPER:USER,8500,11000)#DETAIL,AT(,,,188)",
-            "Solicitud de Cotización"};
-}
 
 ReportOutput::ReportOutput(host::Session &session, Module &module, Profile profile)
     : session_(session), module_(module), profile_(std::move(profile)),

@@ -7,7 +7,7 @@
 // the preview with its "Exportacion" command.
 //
 // A report procedure:
-//   ReportOutput out(session, module, ReportOutput::evaluation());
+//   ReportOutput out(session, module, EvaluationPrint::profile());
 //   if (!out.start()) return;                 // device dialog cancelled
 //   report::Report r(layout);
 //   out.open(r);                              // logo, font, landscape; r.begin()
@@ -38,6 +38,7 @@
 #include "platform/report/Progress.h"
 #include "platform/report/Report.h"
 #include "platform/report/Spool.h"
+#include "travo/reporting/ReportProfile.h"
 
 class QPushButton;
 
@@ -51,14 +52,7 @@ class Module;
 
 class ReportOutput {
 public:
-    struct Profile {
-        std::string procedure;     // the report's security name, from its export row
-        std::string exportTitle;   // "Report the CTZ"
-        std::string layoutLine;    // first line of the .wsy file
-        std::string jobName;       // print job: "Solicitud de Cotización", then the range
-    };
-    static Profile evaluation();   // RptCTZev
-    static Profile request();      // rptCTZ
+    using Profile = ReportProfile;
 
     ReportOutput(host::Session &session, Module &module, Profile profile);
     ~ReportOutput();

@@ -7,7 +7,7 @@
 // output, and the output itself.
 //
 //   class EvaluationPrint : public ReportRun { ... };
-//   ReportOutput out(s_, m_, ReportOutput::evaluation());
+//   ReportOutput out(s_, m_, profile());
 //   report::Report r(layout);
 //   if (!open(out, r, result)) return result;      // cancelled or failed
 //   ... the report's bands ...

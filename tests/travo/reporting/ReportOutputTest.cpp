@@ -2,7 +2,9 @@
 #include "support/ShortTempDir.h"
 
 #include "platform/report/OutputFile.h"
+#include "travo/evaluation/EvaluationPrint.h"
 #include "travo/evaluation/EvaluationReport.h"
+#include "travo/printing/RequestPrint.h"
 
 #include "platform/report/Report.h"
 #include "platform/ui/ScriptedSeams.h"
@@ -107,7 +109,7 @@ protected:
 
 TEST_F(ReportOutputTest, cancelledDeviceDialogEndsWithoutOutput)
 {
-    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ReportOutput out(*session, module, travo::EvaluationPrint::profile());
     EXPECT_FALSE(out.start());
     EXPECT_EQ(session->ZUL.PROCESO.clipped(), "");
     EXPECT_EQ(session->GlobalRequest, 2);
@@ -119,7 +121,7 @@ TEST_F(ReportOutputTest, cancelledDeviceDialogEndsWithoutOutput)
 TEST_F(ReportOutputTest, startSetsProcedureDateAndDevice)
 {
     answerDevice("Pantalla");
-    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ReportOutput out(*session, module, travo::EvaluationPrint::profile());
     ASSERT_TRUE(out.start());
     EXPECT_EQ(session->ZUL.PROCESO.clipped(), "travo:RptCTZev");
     EXPECT_EQ(session->ZUL.DESTINO.clipped(), "Pantalla");
@@ -142,7 +144,7 @@ TEST_F(ReportOutputTest, emailCopiesUsablePagesWithoutGapsAndListsThem)
         QFile(QString::fromStdString(r.pageFiles()[1])).resize(0);
         third = readAll(r.pageFiles()[2]);
     };
-    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ReportOutput out(*session, module, travo::EvaluationPrint::profile());
     ASSERT_TRUE(out.start());
     run(out, 3);
 
@@ -168,7 +170,7 @@ TEST_F(ReportOutputTest, emailCopiesUsablePagesWithoutGapsAndListsThem)
 TEST_F(ReportOutputTest, metaFileWritesTheSameFilesAndSendsNoMail)
 {
     answerDevice("MetaFile");
-    ReportOutput out(*session, module, ReportOutput::request());
+    ReportOutput out(*session, module, travo::RequestPrint::profile());
     ASSERT_TRUE(out.start());
     run(out, 2);
     EXPECT_EQ(out.pageCopies().size(), 2u);
@@ -181,7 +183,7 @@ TEST_F(ReportOutputTest, metaFileWritesTheSameFilesAndSendsNoMail)
 TEST_F(ReportOutputTest, noPageNoListNoMail)
 {
     answerDevice("Email");
-    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ReportOutput out(*session, module, travo::EvaluationPrint::profile());
     ASSERT_TRUE(out.start());
     run(out, 0);
     EXPECT_FALSE(exists(base + ".wsy"));
@@ -200,7 +202,7 @@ TEST_F(ReportOutputTest, archivoRecreatesTheTextFileEvenWhenNothingPrints)
     answerDevice("archivo");
     seams.answers.push_back(ui::Yes);   // to replace it
     {
-        ReportOutput out(*session, module, ReportOutput::evaluation());
+        ReportOutput out(*session, module, travo::EvaluationPrint::profile());
         ASSERT_TRUE(out.start());
         EXPECT_TRUE(out.toTextFile());
         EXPECT_FALSE(exists(base + ".syt")) << "the old file is removed at the start";
@@ -210,7 +212,7 @@ TEST_F(ReportOutputTest, archivoRecreatesTheTextFileEvenWhenNothingPrints)
 
     answerDevice("Archivo");
     seams.answers.push_back(ui::Yes);
-    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ReportOutput out(*session, module, travo::EvaluationPrint::profile());
     ASSERT_TRUE(out.start());
     run(out, 2);
     EXPECT_EQ(readAll(base + ".syt"), "P1|10\nP2|20\n");
@@ -221,7 +223,7 @@ TEST_F(ReportOutputTest, cancelledRunLeavesNoOutputFile)
     for (const char *destination : {"Archivo", "Disco", "MetaFile", "Email"}) {
         SCOPED_TRACE(destination);
         answerDevice(destination);
-        ReportOutput out(*session, module, ReportOutput::evaluation());
+        ReportOutput out(*session, module, travo::EvaluationPrint::profile());
         ASSERT_TRUE(out.start());
         run(out, 3, false);
         EXPECT_TRUE(QDir(dir.path()).entryList({"salida*"}, QDir::Files | QDir::Hidden).isEmpty())
@@ -233,14 +235,14 @@ TEST_F(ReportOutputTest, cancelledRunLeavesNoOutputFile)
 TEST_F(ReportOutputTest, discoWritesThePdfAtTheBasePath)
 {
     answerDevice("Disco");
-    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ReportOutput out(*session, module, travo::EvaluationPrint::profile());
     ASSERT_TRUE(out.start());
     EXPECT_EQ(out.pdfFile(), base);
     run(out, 2);
     EXPECT_EQ(readAll(base).substr(0, 5), "%PDF-");
     // Lower case is not "Disco": no PDF.
     answerDevice("disco");
-    ReportOutput other(*session, module, ReportOutput::evaluation());
+    ReportOutput other(*session, module, travo::EvaluationPrint::profile());
     ASSERT_TRUE(other.start());
     EXPECT_EQ(other.pdfFile(), "");
 }
@@ -257,7 +259,7 @@ TEST_F(ReportOutputTest, cancelWhileThePdfIsWrittenLeavesNoFile)
         }
     } progress;
     answerDevice("Disco");
-    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ReportOutput out(*session, module, travo::EvaluationPrint::profile());
     ASSERT_TRUE(out.start());
     out.setProgress(&progress);
     run(out, 3);
@@ -275,7 +277,7 @@ TEST_F(ReportOutputTest, aFileSizeLimitLeavesNoOutputNamed)
     for (const char *destination : {"Disco", "Archivo", "MetaFile"}) {
         SCOPED_TRACE(destination);
         answerDevice(destination);
-        ReportOutput out(*session, module, ReportOutput::evaluation());
+        ReportOutput out(*session, module, travo::EvaluationPrint::profile());
         ASSERT_TRUE(out.start());
         // A few thousand characters for the text export, pages above the limit.
         const std::string line(2000, 'x');
@@ -311,7 +313,7 @@ TEST_F(ReportOutputTest, aFileSizeLimitLeavesNoOutputNamed)
 TEST_F(ReportOutputTest, openingTakesLogoFontAndLandscapeFromTheSettings)
 {
     answerDevice("Pantalla");
-    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ReportOutput out(*session, module, travo::EvaluationPrint::profile());
     ASSERT_TRUE(out.start());
     {
         report::Report r(onePerPage());
@@ -345,7 +347,7 @@ TEST_F(ReportOutputTest, openingTakesLogoFontAndLandscapeFromTheSettings)
 TEST_F(ReportOutputTest, exportacionHandsOnTheReportsColumnsAndRows)
 {
     answerDevice("Pantalla");
-    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ReportOutput out(*session, module, travo::EvaluationPrint::profile());
     ASSERT_TRUE(out.start());
     seams.onPreview = [&] { out.exportData(); out.exportData(); };
     run(out, 2);
@@ -362,7 +364,7 @@ TEST_F(ReportOutputTest, exportacionHandsOnTheReportsColumnsAndRows)
 TEST_F(ReportOutputTest, exportacionToExcelWritesTheReportsData)
 {
     answerDevice("Pantalla");
-    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ReportOutput out(*session, module, travo::EvaluationPrint::profile());
     ASSERT_TRUE(out.start());
     ui::ExportChoice excel;
     excel.target = "EXCEL";
@@ -395,7 +397,7 @@ print('|'.join(cells))
 TEST_F(ReportOutputTest, exportacionKeepsCodesAsTexts)
 {
     answerDevice("Pantalla");
-    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ReportOutput out(*session, module, travo::EvaluationPrint::profile());
     ASSERT_TRUE(out.start());
     out.setExportColumns(travo::EvaluationReport::exportHeadings(), travo::EvaluationReport::exportPictures());
     out.addExportRow({"890900456", "Industrias del Valle", "       15.00", "    11,500.00", "  172,500.00", "COP", "UND",
@@ -445,7 +447,7 @@ print('|'.join(cells))
 TEST_F(ReportOutputTest, exportacionThatCannotBeWrittenLeavesNoFile)
 {
     answerDevice("Pantalla");
-    ReportOutput out(*session, module, ReportOutput::evaluation());
+    ReportOutput out(*session, module, travo::EvaluationPrint::profile());
     ASSERT_TRUE(out.start());
     out.setExportColumns({"Tercero"});
     out.addExportRow({"P1"});
