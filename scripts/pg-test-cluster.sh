@@ -5,6 +5,9 @@
 #   scripts/pg-test-cluster.sh stop DIR              # stops it, removes DIR
 #   scripts/pg-test-cluster.sh restart|down|up DIR   # the server of a cluster
 #                                                    # made here, its folder kept
+#   eval "$(scripts/pg-test-cluster.sh standby DIR FROM)"
+#                                   # a hot standby of the cluster in FROM,
+#                                   # in DIR (stop DIR stops it)
 #   eval "$(scripts/pg-test-cluster.sh pooler DIR)"  # a pgbouncer in front of it
 #
 # The pooler (pgbouncer, transaction pooling, in DIR/pooler) listens on
@@ -24,9 +27,9 @@ PG_USER=travo-pg
 MARK=.travo-pg-cluster
 
 die() { echo "pg-test-cluster: $*" >&2; exit 1; }
-usage() { die "usage: $0 start|stop|restart|down|up|pooler DIR"; }
+usage() { die "usage: $0 start|stop|restart|down|up|pooler DIR | standby DIR FROM"; }
 
-[ $# -eq 2 ] || usage
+[ $# -eq 2 ] || { [ $# -eq 3 ] && [ "$1" = standby ]; } || usage
 cmd=$1
 dir=$2
 
@@ -126,6 +129,44 @@ stop() {
     rm -rf "$dir"
 }
 
+# A standby of the cluster in FROM, streaming from it (pg_basebackup -R),
+# in DIR on a free loopback port of its own; stopped and removed with stop DIR.
+standby() {
+    local from=$1
+    [ -e "$from/$MARK" ] || die "$from is not a test cluster made by this script"
+    [ -x "$PGBIN/pg_basebackup" ] || die "no pg_basebackup in $PGBIN"
+    if [ -e "$dir" ] && [ -n "$(ls -A "$dir" 2>/dev/null)" ]; then
+        die "$dir exists and is not empty"
+    fi
+    mkdir -p "$dir"
+    dir=$(cd "$dir" && pwd)
+    touch "$dir/$MARK"
+    local user pport
+    user=$(stat -c %U "$from")
+    [ "$(id -u)" -ne 0 ] || chown "$user:" "$dir"
+    pport=$(grep -o '"-p" "[0-9]*"' "$from/data/postmaster.opts" | grep -o '[0-9][0-9]*') || die "no port in $from"
+    as_owner "$PGBIN/pg_basebackup" -h 127.0.0.1 -p "$pport" -U "$user" -D "$dir/data" -R -X stream \
+        >"$dir/basebackup.log" 2>&1 || { cat "$dir/basebackup.log" >&2; die "pg_basebackup failed"; }
+    as_owner tee -a "$dir/data/postgresql.conf" >/dev/null <<CONF
+
+# standby of the test cluster
+unix_socket_directories = '$dir'
+hot_standby = on
+CONF
+    local port started=""
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        port=$((20000 + RANDOM % 20000))
+        port_free "$port" || continue
+        # -w returns once the standby takes read-only connections.
+        if as_owner "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -o "-p $port" -w -t 60 start >/dev/null 2>&1; then
+            started=1
+            break
+        fi
+    done
+    [ -n "$started" ] || { tail -20 "$dir/server.log" >&2 2>/dev/null || true; die "standby did not start"; }
+    echo "export TRAVO_TEST_PG_STANDBY_URL='host=127.0.0.1 port=$port dbname=travo_test user=$user'"
+}
+
 # The server alone, as an administrator's pg_ctl does it under open
 # sessions: restarted, stopped, started again on its port.
 server() {
@@ -223,5 +264,6 @@ case $cmd in
     pooler) pooler ;;
     stop) stop ;;
     restart|down|up) server "$cmd" ;;
+    standby) standby "$3" ;;
     *) usage ;;
 esac

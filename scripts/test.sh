@@ -12,6 +12,8 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 ./scripts/build.sh
 pgdir=$(mktemp -d "${TMPDIR:-/tmp}/travo-pg.XXXXXX")
+# A hot standby of the cluster, streaming from it (the read-only server tests).
+standbydir=$(mktemp -d "${TMPDIR:-/tmp}/travo-pg-standby.XXXXXX")
 # The CUPS server's socket is in its folder: a short path (TMPDIR when short, else /tmp).
 cupsroot=${TMPDIR:-/tmp}
 [ ${#cupsroot} -le 40 ] || cupsroot=/tmp
@@ -21,10 +23,11 @@ cupsdir=$(mktemp -d "$cupsroot/travo-cups.XXXXXX")
 statedir=$(mktemp -d "${TMPDIR:-/tmp}/travo-state.XXXXXX")
 cleanup() {
     trap - EXIT INT TERM HUP
+    "$root/scripts/pg-test-cluster.sh" stop "$standbydir" >/dev/null || echo "test.sh: the test standby in $standbydir could not be stopped" >&2
     "$root/scripts/pg-test-cluster.sh" stop "$pgdir" >/dev/null || echo "test.sh: the test cluster in $pgdir could not be stopped" >&2
     "$root/scripts/cups-test-queue.sh" stop "$cupsdir" >/dev/null || echo "test.sh: the test CUPS server in $cupsdir could not be stopped" >&2
     # Our own mktemp folders, also when the cluster never got as far as its mark.
-    rm -rf "$pgdir" "$cupsdir" "$statedir"
+    rm -rf "$standbydir" "$pgdir" "$cupsdir" "$statedir"
 }
 trap cleanup EXIT
 trap 'cleanup; exit 130' INT
@@ -32,11 +35,14 @@ trap 'cleanup; exit 143' TERM
 trap 'cleanup; exit 129' HUP
 # Killed outright (kill -9, out of memory) no trap runs: a watchdog in a
 # session of its own then stops the cluster and the server once this script is gone.
-setsid sh -c 'while kill -0 "$1" 2>/dev/null; do sleep 2; done; "$2" stop "$3"; "$5" stop "$6"; rm -rf "$3" "$4" "$6"' \
+setsid sh -c 'while kill -0 "$1" 2>/dev/null; do sleep 2; done; "$2" stop "$7"; "$2" stop "$3"; "$5" stop "$6"; rm -rf "$3" "$4" "$6" "$7"' \
     watchdog $$ "$root/scripts/pg-test-cluster.sh" "$pgdir" "$statedir" \
-    "$root/scripts/cups-test-queue.sh" "$cupsdir" </dev/null >/dev/null 2>&1 &
+    "$root/scripts/cups-test-queue.sh" "$cupsdir" "$standbydir" </dev/null >/dev/null 2>&1 &
 eval "$(./scripts/pg-test-cluster.sh start "$pgdir")"
 export TRAVO_TEST_PG_URL
+standby=$(./scripts/pg-test-cluster.sh standby "$standbydir" "$pgdir")
+eval "$standby"
+export TRAVO_TEST_PG_STANDBY_URL
 eval "$(./scripts/pg-test-cluster.sh pooler "$pgdir")"
 export TRAVO_TEST_PG_POOLER_URL
 # Without the server the printer queue tests skip; said here, not hidden.
