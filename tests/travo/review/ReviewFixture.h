@@ -7,7 +7,7 @@
 #include "host/session/Session.h"
 #include "platform/ui/ScriptedSeams.h"
 #include "support/DbTest.h"
-#include "travo/review/RecordingConnection.h"
+#include "support/RecordingConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ protected:
             return;
         std::string err;
         ASSERT_TRUE(host::createSchema(db(), &err)) << err;
-        auto rec = std::make_unique<RecordingConnection>(connect());
+        auto rec = std::make_unique<testsupport::RecordingConnection>(connect());
         recorder = rec.get();
         session = std::make_unique<host::Session>(std::move(rec));
         session->GLO.CIAUSR = "01";
@@ -138,7 +138,7 @@ protected:
     }
 
     std::unique_ptr<host::Session> session;
-    RecordingConnection *recorder = nullptr;
+    testsupport::RecordingConnection *recorder = nullptr;
     ui::ScriptedSeams seams;
 };
 

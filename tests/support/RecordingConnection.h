@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace reviewtest {
+namespace testsupport {
 
 class RecordingConnection : public db::Connection {
 public:
@@ -87,4 +87,4 @@ private:
     db::Error ownError_;
 };
 
-} // namespace reviewtest
+} // namespace testsupport
