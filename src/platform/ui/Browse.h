@@ -25,12 +25,9 @@
 #include "platform/ui/Field.h"
 #include "platform/ui/Locator.h"
 
-#include <QFont>
-#include <QHash>
 #include <QObject>
 #include <QString>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +41,7 @@ namespace ui {
 
 class BrowseHeader;
 class BrowseModel;
+class BrowseSizer;
 
 class Browse : public QObject, public BrowseHooks {
     Q_OBJECT
@@ -217,7 +215,6 @@ private:
         std::unique_ptr<Locator> locator;
     };
 
-    int initialWidth(const BrowseColumn &c) const;
     void growColumns();
     void applyQuery();
     bool rangesReady();
@@ -255,16 +252,7 @@ private:
     bool engineRule_ = false;            // setNeededColumns: project_ by the engine, never for a child
     std::vector<int> readColumns_;       // declared by the window
 
-    // For growColumns: the list font's advances of the Latin-1 characters,
-    // the group headers' widths, the texts measured.
-    QFont widthsFont_;
-    QFont widthsHeaderFont_;
-    std::array<int, 256> latinWidths_{};
-    std::vector<int> groupWidths_;
-    std::vector<int> textChars_;         // characters a text column shows at most; -1 for other pictures
-    enum class Widest { Any, Number, Date };   // where the widest text of a column is found without formatting all
-    std::vector<Widest> widest_;
-    QHash<QString, int> measured_;
+    std::unique_ptr<BrowseSizer> sizer_;   // with a list
 
     bool atStart_ = true;
     bool atEnd_ = true;
