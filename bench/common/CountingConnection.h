@@ -25,6 +25,9 @@ public:
     std::vector<std::string> *log = nullptr;
 
     db::Engine engine() const override { return inner_->engine(); }
+    bool supportsPipeline() const override { return inner_->supportsPipeline(); }
+    bool failureAbortsTransaction() const override { return inner_->failureAbortsTransaction(); }
+    std::string identity() override { return inner_->identity(); }
     bool exec(const std::string &sql, const std::vector<db::Value> &params = {}) override
     {
         record(sql, params);

@@ -23,6 +23,9 @@ public:
     bool failBegin = false;
 
     db::Engine engine() const override { return inner_->engine(); }
+    bool supportsPipeline() const override { return inner_->supportsPipeline(); }
+    bool failureAbortsTransaction() const override { return inner_->failureAbortsTransaction(); }
+    std::string identity() override { return inner_->identity(); }
     bool exec(const std::string &sql, const std::vector<db::Value> &params = {}) override
     {
         if (rejected(sql))

@@ -104,6 +104,19 @@ public:
     static std::string shownUrl(const std::string &url);
 
     virtual Engine engine() const = 0;
+
+    // What the connection can do, for the callers that work differently by it.
+    // Whether enqueue() sends writes without waiting for their answers (a
+    // pipeline); otherwise each queued write runs at once.
+    virtual bool supportsPipeline() const = 0;
+    // Whether a failed statement aborts the open transaction, so that every
+    // later statement of it is refused until the rollback (PostgreSQL); on
+    // SQLite only the statement fails, unless the engine gave the whole
+    // transaction up (transactionAborted()).
+    virtual bool failureAbortsTransaction() const = 0;
+    // Where the database is, as the database itself tells: "sqlite:FILE"
+    // or "postgresql:HOST:PORT/NAME"; empty when it does not answer.
+    virtual std::string identity() = 0;
     virtual bool exec(const std::string &sql, const std::vector<Value> &params = {}) = 0;
     virtual std::unique_ptr<Cursor> query(const std::string &sql, const std::vector<Value> &params = {}) = 0;
     virtual std::unique_ptr<Statement> prepare(const std::string &sql) = 0;

@@ -1112,6 +1112,17 @@ bool PgConnection::readOnly() const
            std::strcmp(PQgetvalue(r.get(), 0, 0), "on") == 0;
 }
 
+std::string PgConnection::identity()
+{
+    std::string id;
+    if (auto c = query("SELECT current_database(), COALESCE(inet_server_addr()::text, ''), "
+                       "COALESCE(inet_server_port(), 0)")) {
+        if (c->next())
+            id = "postgresql:" + c->text(1) + ":" + c->text(2) + "/" + c->text(0);
+    }
+    return id;
+}
+
 bool PgConnection::transactionAborted() const
 {
     return s_->piped ? s_->pipeTx && bool(s_->txFailure) : PQtransactionStatus(s_->conn) == PQTRANS_INERROR;

@@ -40,6 +40,9 @@ public:
     ~PgConnection() override;
 
     Engine engine() const override { return Engine::Postgres; }
+    bool supportsPipeline() const override { return true; }
+    bool failureAbortsTransaction() const override { return true; }
+    std::string identity() override;
     bool exec(const std::string &sql, const std::vector<Value> &params = {}) override;
     std::unique_ptr<Cursor> query(const std::string &sql, const std::vector<Value> &params = {}) override;
     std::unique_ptr<Statement> prepare(const std::string &sql) override;

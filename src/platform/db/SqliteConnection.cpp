@@ -598,6 +598,16 @@ bool SqliteConnection::rollback()
 
 bool SqliteConnection::inTransaction() const { return core_->txOpen || !sqlite3_get_autocommit(core_->db); }
 
+std::string SqliteConnection::identity()
+{
+    std::string id;
+    if (auto c = query("PRAGMA database_list"))
+        while (c->next())
+            if (c->text(1) == "main")
+                id = "sqlite:" + c->text(2);
+    return id;
+}
+
 bool SqliteConnection::transactionAborted() const { return core_->txRolledBack(); }
 
 bool SqliteConnection::readOnly() const { return sqlite3_db_readonly(core_->db, "main") == 1; }

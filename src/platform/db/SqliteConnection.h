@@ -23,6 +23,9 @@ public:
     ~SqliteConnection() override;
 
     Engine engine() const override { return Engine::Sqlite; }
+    bool supportsPipeline() const override { return false; }
+    bool failureAbortsTransaction() const override { return false; }
+    std::string identity() override;
     bool exec(const std::string &sql, const std::vector<Value> &params = {}) override;
     std::unique_ptr<Cursor> query(const std::string &sql, const std::vector<Value> &params = {}) override;
     std::unique_ptr<Statement> prepare(const std::string &sql) override;

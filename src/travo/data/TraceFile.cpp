@@ -50,23 +50,6 @@ uint64_t fnv1a(std::string_view s)
     return h;
 }
 
-// Where the database is, as the database itself tells.
-std::string databaseIdentity(db::Connection &db)
-{
-    std::string id;
-    if (db.engine() == db::Engine::Sqlite) {
-        if (auto c = db.query("PRAGMA database_list"))
-            while (c->next())
-                if (c->text(1) == "main")
-                    id = "sqlite:" + c->text(2);
-    } else if (auto c = db.query("SELECT current_database(), COALESCE(inet_server_addr()::text, ''), "
-                                 "COALESCE(inet_server_port(), 0)")) {
-        if (c->next())
-            id = "postgresql:" + c->text(1) + ":" + c->text(2) + "/" + c->text(0);
-    }
-    return id;
-}
-
 } // namespace
 
 TraceFile::TraceFile(fs::path path) : path_(std::move(path)) {}
@@ -95,7 +78,7 @@ fs::path TraceFile::defaultPath(std::string_view user, std::string_view database
 
 fs::path TraceFile::defaultPath(host::Session &session)
 {
-    return defaultPath(session.GLO.USUARIO.clipped(), databaseIdentity(session.db()));
+    return defaultPath(session.GLO.USUARIO.clipped(), session.db().identity());
 }
 
 bool TraceFile::exists() const

@@ -1,9 +1,10 @@
 #include "travo/orders/OrderGeneration.h"
 
-#include "travo/orders/InsertBatch.h"
+#include "travo/orders/CostLineCopier.h"
+#include "travo/orders/OrderNumbers.h"
+#include "travo/orders/OrderWriter.h"
 #include "travo/orders/SelectionReader.h"
 
-#include "host/sql/ConsecutiveBlock.h"
 #include "host/sql/SqlLibrary.h"
 #include "platform/date/Date.h"
 #include "platform/text/Picture.h"
@@ -16,10 +17,6 @@
 #include "travo/frame/Exports.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -40,17 +37,6 @@ double toReal(const std::string &s) { return text::leadingNumber(s); }
 int32_t toLong(const std::string &s) { return int32_t(toReal(s)); }
 
 std::string digits(int64_t n) { return std::to_string(n); }
-
-std::string twoDigits(int n)
-{
-    char b[8];
-    std::snprintf(b, sizeof b, "%02d", n);
-    return b;
-}
-
-// A failure that only says an earlier one aborted the transaction
-// (PostgreSQL): it was not executed, and the earlier one is traced.
-bool followsEarlierFailure(const db::Error &e) { return e.sqlState == "25P02"; }
 
 std::string selection(host::Session &session)
 {
@@ -136,6 +122,9 @@ OrderSelectionCount OrderGeneration::countSelection(host::Session &session)
     return n;
 }
 
+// One run: the selection read and grouped into orders, whose numbers come
+// from OrderNumbers, whose rows OrderWriter sends, and whose quotations'
+// cost lines CostLineCopier copies.
 struct OrderGeneration::Run {
     host::Session &s;
     ui::Seams &seams;
@@ -143,9 +132,10 @@ struct OrderGeneration::Run {
     const GenerationClock &clock;
     const OrderGenerationOptions &opt;
     db::Connection &db;
-    db::Engine engine;
-    bool pipelined;
-    bool error = false;
+    RunFailures failures;
+    OrderNumbers numbers;
+    OrderWriter writer;
+    CostLineCopier costLines;
     OrderGenerationResult result;
 
     struct Order {
@@ -167,43 +157,21 @@ struct OrderGeneration::Run {
     };
     std::vector<Item> items;
     std::unordered_set<std::string> itemSeen;
-    std::unordered_set<std::string> numbersTaken;      // order numbers of this run
-    std::unordered_set<std::string> keysTaken;         // order keys of this run
-    std::unique_ptr<db::Statement> numberLookup, keyLookup;
-    std::unique_ptr<host::ConsecutiveBlock> numbers;
-    // Keys of stored orders under a key prefix of this run, read once per
-    // prefix: no other writer can add one while the run holds OCP.
-    std::unordered_map<std::string, std::optional<std::unordered_set<std::string>>> storedKeys;
-    bool costReadsFailed = false;   // a chunked cost-line read was refused: one read per quotation
-    std::unordered_map<std::size_t, std::unordered_set<std::string>> costLinesOfOrder;
-    int ocpiFailures = 0;
 
-    // Run variables.
-    std::string orderNumber;   // in hand, CSTRING(17)
-    std::string orderKey;      // in hand, CSTRING(41)
-    int32_t orderCounter = 0;
+    std::string keyInHand;     // the last order key drawn, as the item trace lines show it
     double runningTotal = 0;   // as the order trace line shows it: totals are summed per order
-
-    struct Prepared {
-        std::string sql;
-        std::unique_ptr<db::Statement> stmt;
-    };
     std::string failedPrepare;
-    Prepared ocpInsert, ocpiInsert, ocpcInsert, ctzUpdate, ctziUpdate, ctzcSelect;
-    // On PostgreSQL's pipeline the orders and their items go many rows a
-    // statement: nothing else that can fail is queued among them (cost
-    // lines are, among the quotation updates, so they go one by one).
-    std::unique_ptr<InsertBatch> ocpBatch, ocpiBatch;
 
     Run(host::Session &s, ui::Seams &seams, TraceFile &trace, const GenerationClock &clock,
         const OrderGenerationOptions &opt)
-        : s(s), seams(seams), trace(trace), clock(clock), opt(opt), db(s.db()), engine(db.engine()),
-          pipelined(opt.writes == OrderGenerationOptions::Writes::Pipelined ||
-                    (opt.writes == OrderGenerationOptions::Writes::Auto && db.engine() == db::Engine::Postgres))
+        : s(s), seams(seams), trace(trace), clock(clock), opt(opt), db(s.db()), failures(db, trace),
+          numbers(s, seams, clock),
+          writer(s, failures,
+                 opt.writes == OrderGenerationOptions::Writes::Pipelined ||
+                     (opt.writes == OrderGenerationOptions::Writes::Auto && db.supportsPipeline())),
+          costLines(s, writer, failures)
     {
     }
-
-    std::string lit(std::string_view v) const { return host::FNSQLFMT(engine, v); }
 
     int shownPercent = -1;
     void step(int percent)
@@ -214,258 +182,38 @@ struct OrderGeneration::Run {
         }
     }
 
-    // On PostgreSQL a failed statement aborts the transaction, and after a
-    // full disk or an I/O error SQLite may roll it back by itself: every
-    // later statement would be refused too, so the run stops at its next
-    // step and the trace keeps the failure itself (otherwise SQLite refuses
-    // only the statement, and the run goes on to trace every failure).
-    bool aborted() const
-    {
-        return stopped || (error && (engine == db::Engine::Postgres || db.transactionAborted()));
-    }
+    bool aborted() const { return failures.aborted(); }
 
     // Whether the run was asked to stop; the first time the run fails, with
     // the reason as the cause the user is told.
-    bool stopped = false;
     bool stopAsked()
     {
-        if (stopped)
+        if (failures.stopped())
             return true;
         if (!opt.stopRequested)
             return false;
         std::string why = opt.stopRequested();
         if (why.empty())
             return false;
-        stopped = error = true;
-        cause = why;
-        trace.add(why);
+        failures.stop(why);
         return true;
     }
 
-    // Pending queued writes answered: their failures are traced/counted now.
-    void sync()
-    {
-        if (ocpiBatch)
-            ocpiBatch->flush();
-        if (ocpBatch)
-            ocpBatch->flush();
-        db.flush();
-    }
+    bool prepareAll() { return costLines.prepare(failedPrepare) && writer.prepare(failedPrepare); }
 
-    bool prepareAll()
-    {
-        ocpInsert.sql = s.rec.OCP.def().insertSql();
-        ocpiInsert.sql = s.rec.OCPI.def().insertSql();
-        ocpcInsert.sql = s.rec.OCPC.def().insertSql();
-        ctzUpdate.sql = " UPDATE CTZ SET STATUS = ? WHERE CTZ.CNSCTZ = ?";
-        ctziUpdate.sql = " UPDATE CTZI SET ADJUDICADO = ? WHERE CTZI.CNSCTZ = ? AND  CTZI.ITEM_CTZ = ?";
-        ctzcSelect.sql = " SELECT * FROM CTZC  WHERE  CTZC.CNSCTZ =  ? ORDER BY CTZC.CNSCTZ";
-        std::vector<Prepared *> all = {&ctzcSelect};
-        if (!pipelined)
-            all.insert(all.end(), {&ocpInsert, &ocpiInsert, &ocpcInsert, &ctzUpdate, &ctziUpdate});
-        for (Prepared *p : all) {
-            p->stmt = db.prepare(p->sql);
-            if (!p->stmt) {
-                failedPrepare = p->sql;
-                return false;
-            }
-        }
-        if (pipelined && engine == db::Engine::Postgres) {
-            ocpiBatch = std::make_unique<InsertBatch>(db, s.rec.OCPI.def(), guarded(itemFailed()));
-            ocpBatch = std::make_unique<InsertBatch>(db, s.rec.OCP.def(), guarded(orderFailed()));
-        }
-        return true;
-    }
-
-    // A write's failure handler: the run fails, and a failure that only
-    // follows an earlier one is not the statement's own.
-    db::Connection::ErrorHandler guarded(std::function<void(const db::Error &)> onError)
-    {
-        return [this, onError = std::move(onError)](const db::Error &e) {
-            error = true;
-            if (!followsEarlierFailure(e))
-                onError(e);
-        };
-    }
-    std::function<void(const db::Error &)> itemFailed()
-    {
-        return [this](const db::Error &e) {
-            ++ocpiFailures;
-            noteCause("ERROR AL INSERTAR ITEM ORDEN DE COMPRA (OCPI) " + text::clip(e.message));
-        };
-    }
-    std::function<void(const db::Error &)> orderFailed()
-    {
-        return [this](const db::Error &e) {
-            noteCause("ERROR AL INSERTAR ORDEN DE COMPRA (OCP) " + text::clip(e.message));
-            trace.add("ERROR AL INSERTAR ORDEN DE COMPRA (OCP)");
-        };
-    }
-
-    // One write, prepared or queued; onError runs (in sending order) for a
-    // failure that is this statement's own.
-    void send(Prepared &p, std::vector<db::Value> params, std::function<void(const db::Error &)> onError)
-    {
-        auto handler = guarded(std::move(onError));
-        if (pipelined) {
-            db.enqueue(p.sql, params, std::move(handler));
-            return;
-        }
-        if (!p.stmt->exec(params))
-            handler(p.stmt->error());
-    }
-
-    // The first failure of the run, as the trace tells it (with the
-    // driver's text where the trace line has none): the user is told it.
-    std::string cause;
-    void noteCause(const std::string &line)
-    {
-        if (cause.empty())
-            cause = line;
-    }
-    void traceFailure(const std::string &line)
-    {
-        noteCause(line);
-        trace.add(line);
-    }
-
-    void traceSqlError(std::string_view label, const db::Error &e, std::string_view statement)
-    {
-        error = true;
-        if (!followsEarlierFailure(e))
-            traceFailure(sqlErrorLine(label, e, statement));
-    }
-
-    // Whether the next order's number has to be read from the database.
-    bool numberNeedsDraw() const { return !numbers || numbers->willDraw(); }
-
-    // Numbering of a new order.
-    void drawNumber()
-    {
-        ++orderCounter;
-        s.GLO.PREFIJOCNS = "OCP";
-        if (!numbers)
-            numbers = std::make_unique<host::ConsecutiveBlock>(db, s.GLO.PREFIJOCNS.clipped(), "1");
-        orderNumber = text::left(numbers->next(), 16);
-        if (text::clip(orderNumber).empty()) {
-            seams.message("Revise Consecutivos para Prefijo " + s.GLO.PREFIJOCNS.clipped(), " Revise GCSP",
-                          ui::Icon::Information);
-            orderNumber = fallbackNumber();
-        }
-        numbersTaken.insert(text::clip(orderNumber));
-        const int32_t today = clock.today();
-        const date::Ymd ymd = date::toYmd(today).value_or(date::Ymd{});
-        const std::string day = s.GLO.CIAUSR.clipped() + s.GLO.IDSEDE.clipped() + s.GLO.BODEGA.clipped() +
-                                digits(ymd.year) + twoDigits(ymd.month) + twoDigits(ymd.day);
-        const std::string stem = day + digits(clock.now());
-        const std::string prefix = text::left(day, 40);
-        orderKey = text::left(stem + digits(orderCounter), 40);
-        // A run in the same clock value as an earlier one would make the
-        // same keys: the counter part moves on to a free one.
-        // Codes that fill the 40 characters leave no counter part: the
-        // same key stays, and its insert fails and rolls the run back.
-        for (int64_t n = orderCounter; keysTaken.count(orderKey) || keyStored(prefix, orderKey);) {
-            std::string next = text::left(stem + digits(++n), 40);
-            if (next == orderKey)
-                break;
-            orderKey = std::move(next);
-        }
-        keysTaken.insert(orderKey);
-    }
-
-    // The number made from the date and time when the numbering gives
-    // none: the next value not given in this run nor stored in OCP, so
-    // that two orders of the same second never share a number.
-    std::string fallbackNumber()
-    {
-        std::string number = text::left(digits(clock.today()) + digits(clock.now()), 16);
-        int64_t n = 0;
-        const bool numeric = std::from_chars(number.data(), number.data() + number.size(), n).ec == std::errc();
-        for (int tries = 0; tries < 100000; ++tries) {
-            if (!numbersTaken.count(number) && !stored(numberLookup, "NRO_OC", number))
-                return number;
-            if (!numeric)
-                break;
-            number = text::left(digits(++n), 16);
-        }
-        return number;   // the insert then fails and the run is rolled back
-    }
-
-    // Whether an order with that key is stored; the keys under the prefix
-    // are read in one statement the first time (when the prefix can bound
-    // a range: it ends in a plain character), else the key is looked up.
-    bool keyStored(const std::string &prefix, const std::string &key)
-    {
-        auto it = storedKeys.find(prefix);
-        if (it == storedKeys.end()) {
-            std::optional<std::unordered_set<std::string>> keys;
-            const unsigned char last = prefix.empty() ? 0 : static_cast<unsigned char>(prefix.back());
-            if (last >= 0x20 && last < 0x7e) {
-                std::string upper = prefix;
-                upper.back() = char(last + 1);
-                if (auto c = db.query("SELECT CNSOCP FROM OCP WHERE CNSOCP >= ? AND CNSOCP < ?", {prefix, upper})) {
-                    keys.emplace();
-                    while (c->next())
-                        keys->insert(c->text(0));
-                    if (c->error())
-                        keys.reset();
-                }
-            }
-            it = storedKeys.emplace(prefix, std::move(keys)).first;
-        }
-        if (!it->second)
-            return stored(keyLookup, "CNSOCP", key);
-        return it->second->count(key) > 0;
-    }
-
-    // Whether an order with that value of the column is stored.
-    bool stored(std::unique_ptr<db::Statement> &lookup, const char *column, const std::string &value)
-    {
-        if (!lookup)
-            lookup = db.prepare(std::string("SELECT 1 FROM OCP WHERE ") + column + " = ?");
-        if (!lookup)
-            return false;
-        auto c = lookup->query({value});
-        return c && c->next();
-    }
-
-    // The cost-line number an OCPC line of the order takes: its own unless
-    // another quotation of the same order brought that number already,
-    // then the next free one of that order (the trace says so).
-    std::string costLineNumber(std::size_t order, const std::string &cnsctz, const std::string &item)
-    {
-        std::unordered_set<std::string> &used = costLinesOfOrder[order];
-        if (used.insert(item).second)
-            return item;
-        const std::size_t width = std::max<std::size_t>(std::min<std::size_t>(item.size(), 4), 1);
-        int64_t n = 0;
-        if (std::from_chars(item.data(), item.data() + item.size(), n).ec != std::errc())
-            n = 0;
-        std::string next;
-        do {
-            next = digits(++n);
-            if (next.size() < width)
-                next.insert(0, width - next.size(), '0');
-        } while (used.count(next) && next.size() <= 4);
-        used.insert(next);
-        trace.add("LINEA DE COSTO " + item + " DE LA COTIZACION " + cnsctz + " YA EXISTE EN LA ORDEN " +
-                  orders[order].rec.CNSOCP.clipped() + ": SE GUARDA COMO LINEA " + next);
-        return next;
-    }
-
-    void traceOrder(const SelectionReader &r, const std::string &key)
+    void traceOrder(const SelectionReader &r, const std::string &key, const OrderNumbers::Drawn &drawn)
     {
         auto c = [&](int p) { return text::clip(r.text(p)); };
         trace.add(" QOCP:RPMTO       = " + key + " QOCP:COMPANIA    = " + c(2) + " QOCP:BODEGA      = " + c(3) +
                   " QOCP:IDTERCERO   = " + c(5) + " QOCP:COMPRADOR   = " + c(8) + " QOCP:VIA         = " + c(6) +
-                  " QOCP:TIPO_REQ    = " + c(19) + " QOCP:CNSOCP      = " + orderKey +
-                  " QOCP:NRO_OC      = " + text::clip(orderNumber) + " QOCP:F_EMISION   = " +
+                  " QOCP:TIPO_REQ    = " + c(19) + " QOCP:CNSOCP      = " + drawn.key +
+                  " QOCP:NRO_OC      = " + text::clip(drawn.number) + " QOCP:F_EMISION   = " +
                   digits(clock.today()) + " QOCP:QT_OC       = " + text::numberText(runningTotal) +
                   " QOCP:FORMAPAGO        = " + c(14) + " QOCP:DIAS_DSCTO  = " + c(15) +
                   " QOCP:TASA_MORA   = " + c(16) + " QOCP:PORC_DSCTO  = " + c(17));
     }
 
-    void traceItem(const SelectionReader &r, const std::string &key)
+    void traceItem(const SelectionReader &r, const std::string &key, const std::string &orderKey)
     {
         auto c = [&](int p) { return text::clip(r.text(p)); };
         trace.add(" QOCPI:RPMTO         = " + key + " QOCPI:cnsOCP        = " + orderKey +
@@ -508,11 +256,12 @@ struct OrderGeneration::Run {
             // Before numbering reads the database the queued items are
             // answered; after a failure on PostgreSQL every further
             // statement would be refused, so the scan stops.
-            if (numberNeedsDraw())
-                sync();
+            if (numbers.needsDraw())
+                writer.sync();
             if (aborted())
                 return false;
-            drawNumber();
+            const OrderNumbers::Drawn drawn = numbers.draw();
+            keyInHand = drawn.key;
             Order o;
             o.rec.clear();
             o.rec.COMPANIA = company;
@@ -521,8 +270,8 @@ struct OrderGeneration::Run {
             o.rec.COMPRADOR = buyer;
             o.rec.VIA = via;
             o.rec.TIPO_REQ = reqType;
-            o.rec.CNSOCP = orderKey;
-            o.rec.NRO_OC = orderNumber;
+            o.rec.CNSOCP = drawn.key;
+            o.rec.NRO_OC = drawn.number;
             o.rec.F_EMISION = clock.today();
             o.rec.FORMAPAGO = c(P_FORMAPAGO);
             o.rec.DIAS_DSCTO = toLong(c(P_DIAS_DSCTO));
@@ -532,7 +281,7 @@ struct OrderGeneration::Run {
             orders.push_back(std::move(o));
             orderByKey.emplace(group, oi);
             if (opt.trace)
-                traceOrder(r, key);
+                traceOrder(r, key, drawn);
         } else {
             oi = found->second;
         }
@@ -567,12 +316,9 @@ struct OrderGeneration::Run {
         i.SUBDIVISION = c(P_SUBDIVISION);
         order.total += toReal(c(P_Q_OFRECIDA));
         if (opt.trace)
-            traceItem(r, key);
+            traceItem(r, key, keyInHand);
         ++result.items;
-        if (ocpiBatch)
-            ocpiBatch->add(rowValues(i));
-        else
-            send(ocpiInsert, rowValues(i), itemFailed());
+        writer.insertItem(rowValues(i));
 
         const std::string cnsctz = c(P_CNSCTZ);
         auto q = quotationByKey.find(cnsctz);
@@ -589,20 +335,6 @@ struct OrderGeneration::Run {
         return true;
     }
 
-    std::string ctzUpdateText(const std::string &cnsctz) const
-    {
-        return " UPDATE CTZ SET STATUS = " + lit("5") + " WHERE CTZ.CNSCTZ = " + lit(cnsctz);
-    }
-    std::string ctzcSelectText(const std::string &cnsctz) const
-    {
-        return " SELECT * FROM CTZC  WHERE  CTZC.CNSCTZ =  " + lit(cnsctz) + " ORDER BY CTZC.CNSCTZ";
-    }
-    std::string ctziUpdateText(const std::string &cnsctz, const std::string &item) const
-    {
-        return " UPDATE CTZI SET ADJUDICADO = " + lit("5") + " WHERE CTZI.CNSCTZ = " + lit(cnsctz) + " AND " +
-               " CTZI.ITEM_CTZ = " + lit(item);
-    }
-
     void selectAndGroup()
     {
         const std::string statement = SqlStatement(selection(s)).clipped();
@@ -610,7 +342,7 @@ struct OrderGeneration::Run {
             trace.add(statement);
         SelectionReader reader(db, statement);
         if (!reader.open()) {
-            traceSqlError("ERROR EN SENTENCIA SQL ", reader.error(), statement);
+            failures.traceSqlError("ERROR EN SENTENCIA SQL ", reader.error(), statement);
             return;
         }
         // The size of the selection is not known while it streams: the
@@ -623,7 +355,7 @@ struct OrderGeneration::Run {
                 step(5 + int(45.0 * rows / (rows + 400.0)));
         }
         if (reader.error())
-            traceSqlError("ERROR EN SENTENCIA SQL ", reader.error(), statement);
+            failures.traceSqlError("ERROR EN SENTENCIA SQL ", reader.error(), statement);
     }
 
     // The orders are inserted once their totals are known; the items went in
@@ -634,145 +366,36 @@ struct OrderGeneration::Run {
         if (!aborted()) {
             for (Order &o : orders) {
                 o.rec.QT_OC = o.total;
-                if (ocpBatch)
-                    ocpBatch->add(rowValues(o.rec));
-                else
-                    send(ocpInsert, rowValues(o.rec), orderFailed());
+                writer.insertOrder(rowValues(o.rec));
             }
-            sync();
+            writer.sync();
         }
-        for (int n = 0; n < ocpiFailures; ++n)
+        for (int n = 0; n < writer.itemFailures(); ++n)
             trace.add("ERROR AL INSERTAR ITEM ORDEN DE COMPRA (OCPI)");
     }
-
-    // Quotations whose cost lines are read in one statement.
-    static constexpr std::size_t kCostChunk = 500;
 
     void updateQuotations()
     {
         std::size_t done = 0;
-        std::unordered_map<std::string, std::vector<CostRow>> lines;
-        for (std::size_t b = 0; b < quotations.size(); b += kCostChunk) {
+        std::vector<std::string> chunk;
+        for (std::size_t b = 0; b < quotations.size(); b += CostLineCopier::kChunk) {
             if (aborted())
                 return;
-            const std::size_t e = std::min(b + kCostChunk, quotations.size());
-            const bool read = readCostLines(b, e, lines);
+            const std::size_t e = std::min(b + CostLineCopier::kChunk, quotations.size());
+            chunk.clear();
+            for (std::size_t i = b; i < e; ++i)
+                chunk.push_back(quotations[i].cnsctz);
+            costLines.readAhead(chunk);
             for (std::size_t i = b; i < e; ++i) {
                 if (stopAsked() || aborted())
                     return;
                 step(60 + int(30 * done++ / quotations.size()));
                 const Quotation &q = quotations[i];
-                const std::string &cnsctz = q.cnsctz;
-                send(ctzUpdate, {std::string(travo::status::ConOrden), cnsctz},
-                     [this, cnsctz](const db::Error &e) {
-                         traceFailure(sqlErrorLine("ERROR EN SENTENCIA SQL CTZ ", e, ctzUpdateText(cnsctz)));
-                     });
-                if (read) {
-                    auto found = lines.find(cnsctz);
-                    if (found != lines.end())
-                        for (const CostRow &row : found->second)
-                            storeCostLine(q, row);
-                } else {
-                    // The next quotation's cost-line read answers this one's
-                    // queued writes first, so their failures are traced before it.
-                    copyCostLines(q);
-                }
+                writer.markQuotation(q.cnsctz);
+                costLines.copy(q.cnsctz, q.order, orders[q.order].rec.CNSOCP.str());
             }
         }
-        sync();
-    }
-
-    // One CTZC row as read: the column texts, nullopt for NULL.
-    using CostRow = std::vector<std::optional<std::string>>;
-
-    // The cost lines of quotations [b, e) in one statement, by quotation
-    // key, each quotation's lines in line order (what its own read by key
-    // returns). False when the statement was refused or its rows could not
-    // all be read: the quotations are then read one by one, as the run
-    // describes them, so that the failure is traced with its statement.
-    // On PostgreSQL a savepoint keeps such a refusal from spoiling the run.
-    bool readCostLines(std::size_t b, std::size_t e, std::unordered_map<std::string, std::vector<CostRow>> &out)
-    {
-        out.clear();
-        if (costReadsFailed)
-            return false;
-        std::string sql = " SELECT * FROM CTZC WHERE CTZC.CNSCTZ IN (";
-        std::vector<db::Value> keys;
-        for (std::size_t i = b; i < e; ++i) {
-            sql += i == b ? "?" : ", ?";
-            keys.push_back(quotations[i].cnsctz);
-        }
-        sql += ") ORDER BY CTZC.CNSCTZ, CTZC.ITEM_CTZC";
-        const bool savepoint = engine == db::Engine::Postgres;
-        if (savepoint && !db.exec("SAVEPOINT ctzc_lines")) {
-            costReadsFailed = true;
-            return false;
-        }
-        bool ok = false;
-        if (db::Statement *st = db.prepareCached(sql)) {
-            if (auto cur = st->query(keys)) {
-                const int n = std::min<int>(int(s.rec.CTZC.def().columns.size()), cur->columnCount());
-                while (cur->next()) {
-                    CostRow row(static_cast<std::size_t>(n));
-                    for (int col = 0; col < n; ++col)
-                        if (!cur->isNull(col))
-                            row[std::size_t(col)] = cur->text(col);
-                    out[cur->text(0)].push_back(std::move(row));
-                }
-                ok = !cur->error();
-            }
-        }
-        if (savepoint)
-            db.exec(ok ? "RELEASE SAVEPOINT ctzc_lines" : "ROLLBACK TO SAVEPOINT ctzc_lines");
-        if (!ok) {
-            out.clear();
-            costReadsFailed = true;
-        }
-        return ok;
-    }
-
-    void copyCostLines(const Quotation &q)
-    {
-        auto cur = ctzcSelect.stmt->query({q.cnsctz});
-        if (!cur) {
-            sync();
-            traceSqlError("ERROR EN SENTENCIA SQL CTZC", ctzcSelect.stmt->error(), ctzcSelectText(q.cnsctz));
-            return;
-        }
-        const int n = std::min<int>(int(s.rec.CTZC.def().columns.size()), cur->columnCount());
-        CostRow row(static_cast<std::size_t>(n));
-        while (cur->next()) {
-            for (int col = 0; col < n; ++col)
-                row[std::size_t(col)] = cur->isNull(col) ? std::nullopt : std::optional<std::string>(cur->text(col));
-            storeCostLine(q, row);
-        }
-        if (cur->error()) {
-            sync();
-            traceSqlError("ERROR EN SENTENCIA SQL CTZC", cur->error(), ctzcSelectText(q.cnsctz));
-        }
-    }
-
-    // One cost line of the quotation into OCPC, under the order that took
-    // the quotation's items.
-    void storeCostLine(const Quotation &q, const CostRow &row)
-    {
-        auto &ctzc = s.rec.CTZC;
-        auto &ocpc = s.rec.OCPC;
-        const int n = int(row.size());
-        ctzc.clear();
-        for (int col = 0; col < n; ++col)
-            if (row[std::size_t(col)])
-                ctzc.setText(col, *row[std::size_t(col)]);
-        ocpc.clear();
-        ocpc.set(0, orders[q.order].rec.CNSOCP.str());
-        const int copy = std::min<int>(int(ocpc.def().columns.size()), n);
-        for (int col = 1; col < copy; ++col)
-            ocpc.set(col, ctzc.get(col));
-        ocpc.ITEM_OCPC = costLineNumber(q.order, q.cnsctz, ctzc.ITEM_CTZC.clipped());
-        ++result.costLines;
-        send(ocpcInsert, rowValues(ocpc), [this](const db::Error &e) {
-            traceFailure("ERROR AL INSERTAR (OCPC) " + text::clip(e.message));
-        });
+        writer.sync();
     }
 
     void updateItems()
@@ -784,13 +407,9 @@ struct OrderGeneration::Run {
             if (stopAsked())
                 return;
             step(90 + int(10 * done++ / items.size()));
-            const std::string &cnsctz = quotations[it.quotation].cnsctz;
-            send(ctziUpdate, {std::string(travo::adjudicado::Ordered), cnsctz, it.item},
-                 [this, cnsctz, item = it.item](const db::Error &e) {
-                     traceFailure(sqlErrorLine("ERROR EN SENTENCIA SQL CTZI", e, ctziUpdateText(cnsctz, item)));
-                 });
+            writer.markItem(quotations[it.quotation].cnsctz, it.item);
         }
-        sync();
+        writer.sync();
     }
 };
 
@@ -850,25 +469,26 @@ OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options
 
     r.step(0);
     if (!r.prepareAll()) {
-        r.traceSqlError("ERROR EN SENTENCIA SQL ", db.error(), r.failedPrepare);
+        r.failures.traceSqlError("ERROR EN SENTENCIA SQL ", db.error(), r.failedPrepare);
     } else {
         r.step(5);
         r.selectAndGroup();
-        r.sync();
+        r.writer.sync();
         r.step(50);
         r.stopAsked();
         r.insertOrders();
         r.step(60);
         r.updateQuotations();
         r.updateItems();
-        r.sync();
+        r.writer.sync();
         r.stopAsked();
         // Numbers drawn in the last block and not used go back before the
         // commit (a rolled-back run gives them all back).
-        if (!r.error && r.numbers)
-            r.numbers->settle();
+        if (!r.failures.failed())
+            r.numbers.settle();
     }
     r.step(100);
+    res.costLines = r.costLines.copied();
     res.orders = int(r.orders.size());
     res.quotations = int(r.quotations.size());
     if (!r.orders.empty()) {
@@ -878,11 +498,11 @@ OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options
 
     // The Part's text, then what the run did or why it stored nothing.
     const std::string counts = genocp::countsLine(res.orders, res.items, res.costLines);
-    if (r.error) {
+    if (r.failures.failed()) {
         tx.rollback();
-        res.cause = r.cause;
+        res.cause = r.failures.cause();
         tell(OrderGenerationResult::Outcome::RolledBack,
-             std::string(genocp::kFailedText) + (r.cause.empty() ? "" : "|" + r.cause) + "|" +
+             std::string(genocp::kFailedText) + (res.cause.empty() ? "" : "|" + res.cause) + "|" +
                  genocp::kRolledBackText,
              genocp::kFailedCaption, ui::Icon::Question);
     } else if (!tx.commit()) {
