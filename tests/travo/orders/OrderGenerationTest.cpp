@@ -178,6 +178,25 @@ TEST_P(OrderGenerationTest, costLinesGoToTheOrderWithTheImputationCut)
     EXPECT_EQ(c[0][6], "DB");
 }
 
+// A cost is copied as the number it is, not as the engine writes it in
+// text (SQLite's text of a REAL keeps 15 digits).
+TEST_P(OrderGenerationTest, costsArriveInTheOrderToTheLastDigit)
+{
+    const std::vector<double> costs = {0.1 + 0.2, 1.0 / 3.0, 123456789.12345679, -2.5e-7};
+    addQuote({"Q1"}, {{"0001"}});
+    for (std::size_t i = 0; i < costs.size(); ++i)
+        addCost("Q1", "000" + std::to_string(i + 1), "IMP", costs[i]);
+    OrderGenerationResult r = generate();
+    ASSERT_EQ(r.outcome, Outcome::Committed) << r.message;
+    auto c = db().query("SELECT COSTO FROM OCPC ORDER BY ITEM_OCPC");
+    ASSERT_TRUE(c);
+    for (double expected : costs) {
+        ASSERT_TRUE(c->next());
+        EXPECT_EQ(c->real(0), expected);
+    }
+    EXPECT_FALSE(c->next());
+}
+
 TEST_P(OrderGenerationTest, anyFailureRollsTheWholeRunBack)
 {
     for (auto writes : {OrderGenerationOptions::Writes::Direct, OrderGenerationOptions::Writes::Pipelined}) {
