@@ -2,8 +2,8 @@
 
 #include "host/app/Exports.h"
 #include "platform/text/Text.h"
+#include "platform/ui/Application.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -28,8 +28,9 @@ ModuleLoader::~ModuleLoader()
 
 QString ModuleLoader::defaultFile()
 {
-    QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    const std::string folder = ui::applicationFolder();
+    QString dir = !folder.empty() ? QString::fromStdString(folder)
+                                  : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     return QDir(dir).filePath(QStringLiteral("libtravo.so"));
 }
 

@@ -153,8 +153,6 @@ void DeviceDialog::accept()
 
 bool DeviceDialog::run(ui::DeviceChoice &c)
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return false;
     DeviceDialog dialog(c, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return false;

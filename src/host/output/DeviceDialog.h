@@ -20,7 +20,8 @@ public:
     ui::DeviceChoice choice() const;
     // Empty when the choice can be taken; the message otherwise.
     static std::string check(const ui::DeviceChoice &choice);
-    // Shows the dialog; false when cancelled (or no screen).
+    // Shows the dialog (the seams call it where windows are shown); false
+    // when cancelled.
     static bool run(ui::DeviceChoice &choice);
 
     void accept() override;

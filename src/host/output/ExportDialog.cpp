@@ -85,8 +85,6 @@ void ExportDialog::accept()
 
 bool ExportDialog::run(ui::ExportChoice &c, const std::string &title)
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return false;
     ExportDialog dialog(c, title, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return false;

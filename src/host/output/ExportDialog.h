@@ -16,7 +16,8 @@ class ExportDialog : public QDialog {
 public:
     ExportDialog(const ui::ExportChoice &start, const std::string &title, QWidget *parent = nullptr);
     ui::ExportChoice choice() const;
-    // Shows the dialog; false when cancelled (or no screen).
+    // Shows the dialog (the seams call it where windows are shown); false
+    // when cancelled.
     static bool run(ui::ExportChoice &choice, const std::string &title);
     void accept() override;
 

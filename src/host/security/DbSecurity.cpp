@@ -2,10 +2,10 @@
 
 #include "host/security/Zul045.h"
 #include "platform/text/Text.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/LostConnection.h"
 #include "platform/ui/Seams.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -157,9 +157,10 @@ std::string helpDirectory()
     const QByteArray set = qgetenv("TRAVO_HELP_DIR");
     if (!set.isEmpty())
         return set.toStdString();
-    if (!QCoreApplication::instance())
+    const std::string folder = ui::applicationFolder();
+    if (folder.empty())
         return {};
-    return QDir(QCoreApplication::applicationDirPath()).filePath("help").toStdString();
+    return QDir(QString::fromStdString(folder)).filePath("help").toStdString();
 }
 
 std::optional<HelpFile> readHelpFile(const std::string &directory, std::string_view procedure)

@@ -6,6 +6,13 @@
 
 namespace ui {
 
+std::string applicationFolder()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
 Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -10,7 +10,13 @@
 
 #include <QApplication>
 
+#include <string>
+
 namespace ui {
+
+// The folder of the program that made the application object; empty when
+// no application object exists (a library or test run without one).
+std::string applicationFolder();
 
 class Application : public QApplication {
 public:

@@ -2,6 +2,8 @@
 
 #include "platform/text/Text.h"
 
+#include <QApplication>
+
 namespace ui {
 
 bool ScriptedSeams::NoCase::operator()(const std::string &a, const std::string &b) const
@@ -127,6 +129,12 @@ void ScriptedSeams::preview(const std::function<void()> &)
     ++previews;
     if (onPreview)
         onPreview();
+}
+
+void ScriptedSeams::progressWindow(const std::function<void()> &open)
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        open();
 }
 
 void ScriptedSeams::showHelp(const std::string &title, const std::string &markdown)

@@ -58,6 +58,8 @@ public:
     bool chooseDevice(DeviceChoice &choice, const std::function<bool(DeviceChoice &)> &dialog) override;
     bool chooseExport(ExportChoice &choice, const std::function<bool(ExportChoice &)> &dialog) override;
     void preview(const std::function<void()> &run) override;
+    // Opened when the test runs with widgets (a QApplication), not recorded.
+    void progressWindow(const std::function<void()> &open) override;
     void showHelp(const std::string &title, const std::string &markdown) override;
 
     // Script.

@@ -105,6 +105,9 @@ public:
     }
     // The print preview of a report; `run` shows it modally.
     virtual void preview(const std::function<void()> &run) { run(); }
+    // The progress window of a long run; `open` makes it. Where no window
+    // can be shown it is not called, and the run goes on without one.
+    virtual void progressWindow(const std::function<void()> &open) { open(); }
     // A help document (Markdown) in the program's help viewer; without a
     // screen, as a message.
     virtual void showHelp(const std::string &title, const std::string &markdown)

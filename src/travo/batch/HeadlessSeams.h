@@ -28,10 +28,12 @@ public:
     ui::LookupResult lookup(const std::string &name, const std::function<ui::LookupResult()> &run) override;
     int32_t calendar(int32_t dayNumber) override;
     // Reports: the device is `device` when set (a command sets it from its
-    // options), else the report is cancelled; no export dialog, no preview.
+    // options), else the report is cancelled; no export dialog, no preview,
+    // no progress window.
     bool chooseDevice(ui::DeviceChoice &choice, const std::function<bool(ui::DeviceChoice &)> &dialog) override;
     bool chooseExport(ui::ExportChoice &choice, const std::function<bool(ui::ExportChoice &)> &dialog) override;
     void preview(const std::function<void()> &) override {}
+    void progressWindow(const std::function<void()> &) override {}
     std::optional<ui::DeviceChoice> device;
 
     // What was shown, for commands that decide their exit code from it.

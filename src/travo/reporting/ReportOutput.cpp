@@ -26,8 +26,6 @@ std::string upper(std::string s)
     return s;
 }
 
-bool haveWidgets() { return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr; }
-
 std::string copyName(const std::string &base, int k, const char *extension)
 {
     char digits[16];
@@ -93,12 +91,13 @@ bool ReportOutput::start()
         }
     }
 
-    if (haveWidgets() && progress_ == ownProgress_.get()) {
-        auto window = std::make_unique<report::ProgressWindow>(QApplication::activeWindow());
-        window->setText("");
-        ownProgress_ = std::move(window);
-        progress_ = ownProgress_.get();
-    }
+    if (progress_ == ownProgress_.get())
+        module_.seams().progressWindow([this] {
+            auto window = std::make_unique<report::ProgressWindow>(QApplication::activeWindow());
+            window->setText("");
+            ownProgress_ = std::move(window);
+            progress_ = ownProgress_.get();
+        });
     started_ = true;
     return true;
 }
@@ -291,8 +290,6 @@ void ReportOutput::showPreview(report::Report &report)
 {
     std::vector<std::string> pages = report.pageFiles();
     module_.seams().preview([&] {
-        if (!haveWidgets())
-            return;
         report::PreviewWindow w(pages, pageSize_, QApplication::activeWindow());
         w.setWindowTitle(QString::fromStdString(profile_.procedure));
         w.setPrinter(session_.ZUL.GENPRINT.clipped(), session_.ZUL.NCOPIAS);

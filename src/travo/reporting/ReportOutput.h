@@ -90,12 +90,12 @@ public:
     // The rows as the export gets them.
     std::vector<host::output::QDATRow> exportRows() const;
 
-    // Progress and cancel of the run: the progress window when there is a
-    // screen, otherwise one that never cancels. A test may set its own.
+    // Progress and cancel of the run: the progress window when the seams
+    // open one, otherwise one that never cancels. A test may set its own.
     report::Progress &progress() { return *progress_; }
     void setProgress(report::Progress *progress);
     // The progress window's "?Progress:Cancel" button, for the control
-    // rights of the report (null without a screen). Valid after start().
+    // rights of the report (null without the window). Valid after start().
     QPushButton *progressCancel() const;
 
     // A quotation of the run by its number: the print job is named after

@@ -43,7 +43,7 @@ public:
     // The run's progress and cancel (the progress window unless set; not owned).
     void setProgress(report::Progress *progress) { progress_ = progress; }
     // Called once the device is chosen and the progress window exists, with
-    // its cancel button (null without a screen): the report's control rights.
+    // its cancel button (null without the window): the report's control rights.
     void onStarted(std::function<void(QPushButton *cancel)> hook) { started_ = std::move(hook); }
 
 protected:

@@ -135,6 +135,31 @@ TEST_F(ReportOutputTest, startSetsProcedureDateAndDevice)
     EXPECT_EQ(out.host().countedPages().size(), 2u);
 }
 
+// The progress window is the seams' to open: scripted seams under widgets
+// open it, seams that show no window leave the run with one that never
+// cancels, though this test has widgets.
+TEST_F(ReportOutputTest, theProgressWindowOpensOnlyWhereTheSeamsOpenIt)
+{
+    struct NoWindows : ui::ScriptedSeams {
+        void progressWindow(const std::function<void()> &) override {}
+    };
+    NoWindows quiet;
+    for (ui::ScriptedSeams *s : {&seams, static_cast<ui::ScriptedSeams *>(&quiet)}) {
+        SCOPED_TRACE(s == &seams ? "scripted" : "no windows");
+        module.setSeams(s);
+        ui::DeviceChoice c;
+        c.destination = "Pantalla";
+        c.path = base;
+        s->deviceAnswers.push_back(c);
+        ReportOutput out(*session, module, travo::EvaluationPrint::profile());
+        ASSERT_TRUE(out.start());
+        EXPECT_EQ(out.progressCancel() != nullptr, s == &seams);
+        EXPECT_TRUE(out.progress().step(1, 2));
+        run(out, 1);
+        EXPECT_EQ(s->previews, 1);
+    }
+}
+
 TEST_F(ReportOutputTest, emailCopiesUsablePagesWithoutGapsAndListsThem)
 {
     answerDevice("Email");
