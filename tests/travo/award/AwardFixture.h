@@ -4,6 +4,7 @@
 #include "host/dictionary/Records.h"
 #include "host/session/Session.h"
 #include "platform/ui/ScriptedSeams.h"
+#include "support/QuoteRows.h"
 #include "support/SessionTest.h"
 
 #include <string>
@@ -60,30 +61,12 @@ protected:
                   const std::string &supplier = "P001", const std::string &company = "01",
                   const std::string &warehouse = "01")
     {
-        host::CTZRecord &c = session().rec.CTZ;
-        c.clear();
-        c.CNSCTZ = cns;
-        c.COMPANIA = company;
-        c.BODEGA = warehouse;
-        c.NRO_CTZ = nro;
-        c.IDTERCERO = supplier;
-        c.STATUS = status;
-        c.F_EMISION = 80000;
-        c.F_RESPUESTA = 80010;
-        ASSERT_TRUE(session().Access.CTZ.insert()) << session().Access.CTZ.error().message;
+        testsupport::insertQuote(session(), {cns, nro, supplier, status, company, warehouse},
+                                 [](host::CTZRecord &c) { c.F_RESPUESTA = 80010; });
     }
     void addItem(const std::string &cns, const std::string &item, const std::string &flag)
     {
-        host::CTZIRecord &i = session().rec.CTZI;
-        i.clear();
-        i.CNSCTZ = cns;
-        i.ITEM_CTZ = item;
-        i.ARTICULO = "ART" + item;
-        i.DESCRIPCION = "Articulo " + item;
-        i.Q_COTIZ = 10;
-        i.Q_OFRECIDA = 8;
-        i.ADJUDICADO = flag;
-        ASSERT_TRUE(session().Access.CTZI.insert()) << session().Access.CTZI.error().message;
+        testsupport::insertItem(session(), {cns, item, "ART" + item, "Articulo " + item, "", 10, 8, flag});
     }
     void addOrderLine(const std::string &cns, const std::string &item, const std::string &order = "OC1")
     {

@@ -5,6 +5,7 @@
 #include "host/dictionary/Records.h"
 #include "host/session/Session.h"
 #include "platform/ui/ScriptedSeams.h"
+#include "support/QuoteRows.h"
 #include "support/SessionTest.h"
 #include "travo/evaluation/EvaluationFilter.h"
 #include "travo/evaluation/EvaluationReport.h"
@@ -43,38 +44,25 @@ protected:
 
     void addQuote(const Quote &q)
     {
-        host::CTZRecord &c = session().rec.CTZ;
-        c.clear();
-        c.CNSCTZ = q.cns;
-        c.COMPANIA = q.company;
-        c.BODEGA = q.warehouse;
-        c.NRO_CTZ = q.nro;
-        c.IDTERCERO = q.supplier;
-        c.STATUS = q.status;
-        c.FORMAPAGO = q.payment;
-        c.DIAS_DSCTO = q.discountDays;
-        c.PORC_DSCTO = q.discount;
-        c.TIPO_REQ = q.type;
-        c.F_EMISION = 80000;
-        ASSERT_TRUE(session().Access.CTZ.insert()) << session().Access.CTZ.error().message;
+        testsupport::insertQuote(session(), {q.cns, q.nro, q.supplier, q.status, q.company, q.warehouse},
+                                 [&](host::CTZRecord &c) {
+                                     c.FORMAPAGO = q.payment;
+                                     c.DIAS_DSCTO = q.discountDays;
+                                     c.PORC_DSCTO = q.discount;
+                                     c.TIPO_REQ = q.type;
+                                 });
     }
     void addItem(const Item &it)
     {
-        host::CTZIRecord &i = session().rec.CTZI;
-        i.clear();
-        i.CNSCTZ = it.cns;
-        i.ITEM_CTZ = it.item;
-        i.ARTICULO = it.article;
-        i.DESCRIPCION = "Articulo " + it.article;
-        i.UNDCIAL = it.unit;
-        i.Q_COTIZ = it.quantity;
-        i.Q_OFRECIDA = it.quantity;
-        i.ADJUDICADO = it.flag;
-        i.UND_OFR = it.offeredUnit;
-        i.PCIO_UNT_OFR = it.price;
-        i.MONEDA_OFR = it.currency;
-        i.DIAS_ENTR = it.days;
-        ASSERT_TRUE(session().Access.CTZI.insert()) << session().Access.CTZI.error().message;
+        testsupport::insertItem(
+            session(),
+            {it.cns, it.item, it.article, "Articulo " + it.article, it.unit, it.quantity, it.quantity, it.flag},
+            [&](host::CTZIRecord &i) {
+                i.UND_OFR = it.offeredUnit;
+                i.PCIO_UNT_OFR = it.price;
+                i.MONEDA_OFR = it.currency;
+                i.DIAS_ENTR = it.days;
+            });
     }
     void addSupplier(const std::string &code, const std::string &name)
     {

@@ -8,6 +8,7 @@
 #include "platform/date/Date.h"
 #include "platform/ui/ScriptedSeams.h"
 #include "support/DbTest.h"
+#include "support/QuoteRows.h"
 #include "travo/data/TraceFile.h"
 #include "travo/orders/OrderGeneration.h"
 
@@ -98,42 +99,34 @@ protected:
 
     void addQuote(const Quote &q, const std::vector<Item> &items)
     {
-        auto &c = session->rec.CTZ;
-        c.clear();
-        c.CNSCTZ = q.cnsctz;
-        c.COMPANIA = "C1";
-        c.BODEGA = "01";
-        c.NRO_CTZ = q.nroCtz;
-        c.IDTERCERO = q.supplier;
-        c.VIA = q.via;
-        c.COMPRADOR = q.buyer;
-        c.FORMAPAGO = q.formaPago;
-        c.DIAS_DSCTO = q.diasDscto;
-        c.TASA_MORA = q.tasaMora;
-        c.PORC_DSCTO = q.porcDscto;
-        c.STATUS = q.status;
-        c.TIPO_REQ = q.tipoReq;
-        c.F_EMISION = q.emision;
-        ASSERT_TRUE(session->Access.CTZ.insert()) << session->Access.CTZ.error().message;
+        testsupport::insertQuote(*session, {q.cnsctz, q.nroCtz, q.supplier, q.status, "C1", "01", q.emision},
+                                 [&](host::CTZRecord &c) {
+                                     c.VIA = q.via;
+                                     c.COMPRADOR = q.buyer;
+                                     c.FORMAPAGO = q.formaPago;
+                                     c.DIAS_DSCTO = q.diasDscto;
+                                     c.TASA_MORA = q.tasaMora;
+                                     c.PORC_DSCTO = q.porcDscto;
+                                     c.TIPO_REQ = q.tipoReq;
+                                 });
+        if (HasFatalFailure())
+            return;
         for (const Item &it : items) {
-            auto &i = session->rec.CTZI;
-            i.clear();
-            i.CNSCTZ = q.cnsctz;
-            i.ITEM_CTZ = it.item;
-            i.CNSRQU = "R-" + q.cnsctz;
-            i.ITEM_RQU = it.item;
-            i.COMPANIA = "C1";
-            i.BODEGA = "01";
-            i.ARTICULO = "ART-" + it.item;
-            i.DESCRIPCION = "Articulo " + it.item;
-            i.UNDCIAL = "UND";
-            i.Q_COTIZ = it.qCotiz;
-            i.Q_OFRECIDA = it.qOfrecida;
-            i.ADJUDICADO = it.adjudicado;
-            i.PCIO_UNT_OFR = it.precio;
-            i.MONEDA_OFR = "COP";
-            i.DIAS_ENTR = 7;
-            ASSERT_TRUE(session->Access.CTZI.insert()) << session->Access.CTZI.error().message;
+            testsupport::insertItem(
+                *session,
+                {q.cnsctz, it.item, "ART-" + it.item, "Articulo " + it.item, "UND", it.qCotiz, it.qOfrecida,
+                 it.adjudicado},
+                [&](host::CTZIRecord &i) {
+                    i.CNSRQU = "R-" + q.cnsctz;
+                    i.ITEM_RQU = it.item;
+                    i.COMPANIA = "C1";
+                    i.BODEGA = "01";
+                    i.PCIO_UNT_OFR = it.precio;
+                    i.MONEDA_OFR = "COP";
+                    i.DIAS_ENTR = 7;
+                });
+            if (HasFatalFailure())
+                return;
             if (!it.withRequisition)
                 continue;
             auto &r = session->rec.RQUI;

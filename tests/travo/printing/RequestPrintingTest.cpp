@@ -10,6 +10,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/ScriptedSeams.h"
 #include "support/PrinterQueue.h"
+#include "support/QuoteRows.h"
 #include "support/SessionTest.h"
 #include "travo/frame/Module.h"
 #include "travo/printing/FormatLibrary.h"
@@ -72,32 +73,14 @@ protected:
     }
     void addQuote(const Quote &q)
     {
-        host::CTZRecord &c = session().rec.CTZ;
-        c.clear();
-        c.CNSCTZ = q.cns;
-        c.COMPANIA = q.company;
-        c.BODEGA = q.warehouse;
-        c.NRO_CTZ = q.nro;
-        c.IDTERCERO = q.supplier;
-        c.STATUS = q.status;
-        c.F_EMISION = 80000;
-        ASSERT_TRUE(session().Access.CTZ.insert()) << session().Access.CTZ.error().message;
+        testsupport::insertQuote(session(), {q.cns, q.nro, q.supplier, q.status, q.company, q.warehouse});
     }
     void addItem(const std::string &cns, const std::string &item, double quantity = 1, double price = 0,
                  const std::string &flag = "")
     {
-        host::CTZIRecord &i = session().rec.CTZI;
-        i.clear();
-        i.CNSCTZ = cns;
-        i.ITEM_CTZ = item;
-        i.ARTICULO = "ART" + item;
-        i.DESCRIPCION = "Articulo " + item;
-        i.UNDCIAL = "UND";
-        i.Q_COTIZ = quantity;
-        i.Q_OFRECIDA = quantity;
-        i.PCIO_UNT_OFR = price;
-        i.ADJUDICADO = flag;
-        ASSERT_TRUE(session().Access.CTZI.insert()) << session().Access.CTZI.error().message;
+        testsupport::insertItem(session(),
+                                {cns, item, "ART" + item, "Articulo " + item, "UND", quantity, quantity, flag},
+                                [&](host::CTZIRecord &i) { i.PCIO_UNT_OFR = price; });
     }
     std::string status(const std::string &cns)
     {

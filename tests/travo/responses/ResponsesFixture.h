@@ -5,6 +5,7 @@
 #include "host/dictionary/Records.h"
 #include "host/session/Session.h"
 #include "platform/ui/ScriptedSeams.h"
+#include "support/QuoteRows.h"
 #include "support/SessionTest.h"
 #include "support/SignOnRows.h"
 
@@ -27,41 +28,24 @@ protected:
     void addQuote(const std::string &cns, const std::string &nro, const std::string &status, int32_t answered = 80010,
                   const std::string &supplier = "P001")
     {
-        host::CTZRecord &c = session().rec.CTZ;
-        c.clear();
-        c.CNSCTZ = cns;
-        c.COMPANIA = "01";
-        c.BODEGA = "01";
-        c.NRO_CTZ = nro;
-        c.IDTERCERO = supplier;
-        c.STATUS = status;
-        c.F_EMISION = 80000;
-        c.F_RESPUESTA = answered;
-        ASSERT_TRUE(session().Access.CTZ.insert()) << session().Access.CTZ.error().message;
+        testsupport::insertQuote(session(), {cns, nro, supplier, status},
+                                 [&](host::CTZRecord &c) { c.F_RESPUESTA = answered; });
     }
     // An item with an offer (unit, currency, price, days, weights) and the given flag and quantity.
     void addItem(const std::string &cns, const std::string &item, const std::string &flag, double offered = 8)
     {
-        host::CTZIRecord &i = session().rec.CTZI;
-        i.clear();
-        i.CNSCTZ = cns;
-        i.ITEM_CTZ = item;
-        i.COMPANIA = "01";
-        i.BODEGA = "01";
-        i.ARTICULO = "ART" + item;
-        i.DESCRIPCION = "Articulo " + item;
-        i.UNDCIAL = "UND";
-        i.Q_COTIZ = 10;
-        i.Q_OFRECIDA = offered;
-        i.UND_OFR = "CJA";
-        i.MONEDA_OFR = "USD";
-        i.PCIO_UNT_OFR = 12.5;
-        i.DIAS_ENTR = 15;
-        i.N_BULTOS = 3;
-        i.KG_BRUTOS = 40;
-        i.KG_NETOS = 36;
-        i.ADJUDICADO = flag;
-        ASSERT_TRUE(session().Access.CTZI.insert()) << session().Access.CTZI.error().message;
+        testsupport::insertItem(session(), {cns, item, "ART" + item, "Articulo " + item, "UND", 10, offered, flag},
+                                [](host::CTZIRecord &i) {
+                                    i.COMPANIA = "01";
+                                    i.BODEGA = "01";
+                                    i.UND_OFR = "CJA";
+                                    i.MONEDA_OFR = "USD";
+                                    i.PCIO_UNT_OFR = 12.5;
+                                    i.DIAS_ENTR = 15;
+                                    i.N_BULTOS = 3;
+                                    i.KG_BRUTOS = 40;
+                                    i.KG_NETOS = 36;
+                                });
     }
     void addCost(const std::string &cns, const std::string &line, const std::string &imputation, double cost)
     {

@@ -1,0 +1,68 @@
+#pragma once
+// Quotation headers (CTZ) and items (CTZI) written straight through a
+// session's records, as the quotation tests set up their data:
+//
+//   testsupport::insertQuote(session(), {"Q1", "00000001", "P001", "3"},
+//                            [](host::CTZRecord &c) { c.F_RESPUESTA = 80010; });
+//   testsupport::insertItem(session(), {"Q1", "0001", "ART0001", "Articulo 0001", "UND", 10, 8, "3"});
+//
+// A field neither the row nor `more` sets stays as clear() leaves it; a
+// refused insert fails the test with the database's message.
+
+#include "host/dictionary/Records.h"
+#include "host/session/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace testsupport {
+
+struct QuoteRow {
+    std::string cns, nro, supplier, status;
+    std::string company = "01", warehouse = "01";
+    int32_t issued = 80000;
+};
+
+inline void insertQuote(host::Session &s, const QuoteRow &q, const std::function<void(host::CTZRecord &)> &more = {})
+{
+    host::CTZRecord &c = s.rec.CTZ;
+    c.clear();
+    c.CNSCTZ = q.cns;
+    c.COMPANIA = q.company;
+    c.BODEGA = q.warehouse;
+    c.NRO_CTZ = q.nro;
+    c.IDTERCERO = q.supplier;
+    c.STATUS = q.status;
+    c.F_EMISION = q.issued;
+    if (more)
+        more(c);
+    ASSERT_TRUE(s.Access.CTZ.insert()) << s.Access.CTZ.error().message;
+}
+
+struct ItemRow {
+    std::string cns, item, article, description, unit;
+    double quoted = 0, offered = 0;
+    std::string flag;
+};
+
+inline void insertItem(host::Session &s, const ItemRow &it, const std::function<void(host::CTZIRecord &)> &more = {})
+{
+    host::CTZIRecord &i = s.rec.CTZI;
+    i.clear();
+    i.CNSCTZ = it.cns;
+    i.ITEM_CTZ = it.item;
+    i.ARTICULO = it.article;
+    i.DESCRIPCION = it.description;
+    i.UNDCIAL = it.unit;
+    i.Q_COTIZ = it.quoted;
+    i.Q_OFRECIDA = it.offered;
+    i.ADJUDICADO = it.flag;
+    if (more)
+        more(i);
+    ASSERT_TRUE(s.Access.CTZI.insert()) << s.Access.CTZI.error().message;
+}
+
+} // namespace testsupport
