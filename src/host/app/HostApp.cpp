@@ -276,6 +276,7 @@ int runHostApp(int argc, char **argv)
     ui::Ini *const kept = &userSettings;
     seams.setPlaces(kept);
 
+    const std::string readUrl = readDatabaseUrl(options.readDb);
     // One session per procedure started here; it ends with the procedure.
     auto start = [&](const ExportedProcedure &p) {
         std::string why;
@@ -286,7 +287,17 @@ int runHostApp(int argc, char **argv)
         }
         session->setErrorSink(&errors);
         session->userSettings = kept;
-        if (!module.run(p.exportName, *session)) {
+        // A query reads from the read-only server when one is set; the
+        // sign-on and the rights stay on the primary session.
+        std::unique_ptr<Session> reader;
+        if (!readUrl.empty() && p.group == "Consultar") {
+            reader = Session::openReading(readUrl, *session, &why, &errors);
+            if (!reader) {
+                showError("No se pudo abrir la base de datos de lectura|" + why, p.title);
+                return false;
+            }
+        }
+        if (!module.run(p.exportName, reader ? *reader : *session)) {
             showError("El módulo no tiene el procedimiento " + p.exportName, p.title);
             return false;
         }

@@ -19,7 +19,7 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string> &args, std
 {
     AppOptions o;
     const std::map<std::string, std::string AppOptions::*> valued = {
-        {"--db", &AppOptions::db},     {"--user", &AppOptions::user},         {"--company", &AppOptions::company},
+        {"--db", &AppOptions::db},     {"--read-db", &AppOptions::readDb}, {"--user", &AppOptions::user},         {"--company", &AppOptions::company},
         {"--warehouse", &AppOptions::warehouse}, {"--site", &AppOptions::site}, {"--run", &AppOptions::run},
         {"--screenshots", &AppOptions::screenshots},
     };
@@ -63,9 +63,12 @@ std::optional<AppOptions> parseOptions(const std::vector<std::string> &args, std
 
 std::string usageText()
 {
-    return "Uso: travo [--db URL] [--demo] [--user U] [--company C] [--warehouse W] [--site S] [--run NOMBRE]\n"
+    return "Uso: travo [--db URL] [--read-db URL] [--demo] [--user U] [--company C] [--warehouse W] [--site S] [--run NOMBRE]\n"
            "  --db URL       sqlite:RUTA, postgresql://... o una cadena de conexión de PostgreSQL\n"
            "                 (por omisión la base de demostración " + defaultDatabasePath() + ")\n"
+           "  --read-db URL  servidor de solo lectura (una réplica) del que leen las consultas (grupo\n"
+           "                 Consultar); el ingreso, los derechos y lo que se guarda van a --db\n"
+           "                 (por omisión la variable TRAVO_READ_DB)\n"
            "  --demo         si el archivo SQLite no existe, lo crea con los datos de demostración\n"
            "  --user U --company C --warehouse W --site S\n"
            "                 datos de ingreso; los que falten se piden al iniciar\n"

@@ -1,6 +1,6 @@
 #pragma once
 // Command line of the host application:
-//   travo [--db URL] [--demo] [--user U] [--company C] [--warehouse W] [--site S] [--run NAME]
+//   travo [--db URL] [--read-db URL] [--demo] [--user U] [--company C] [--warehouse W] [--site S] [--run NAME]
 //         [--screenshots DIR]
 // Values may also be given as --opt=value.
 
@@ -12,6 +12,7 @@ namespace host {
 
 struct AppOptions {
     std::string db;          // empty: the demo database
+    std::string readDb;      // --read-db: the read-only server of the queries (else TRAVO_READ_DB)
     std::string user;
     std::string company;
     std::string warehouse;

@@ -1,5 +1,7 @@
 #include "host/session/Session.h"
 
+#include "host/dictionary/Schema.h"
+
 #include "platform/date/Date.h"
 #include "platform/text/Text.h"
 
@@ -20,6 +22,32 @@ std::unique_ptr<Session> Session::open(const SignOn &signOn, std::string *errorM
     s->GLO.IDSEDE = signOn.site;
     s->GLO.USUARIO = signOn.user;
     s->ZUL.USUARIO = signOn.user;
+    return s;
+}
+
+std::unique_ptr<Session> Session::openReading(const std::string &url, Session &primary, std::string *errorMessage,
+                                              file::ErrorSink *errors)
+{
+    const std::string shown = db::Connection::shownUrl(url);
+    std::string error;
+    std::unique_ptr<db::Connection> db = db::Connection::open(url, &error, db::OpenMode::Existing);
+    if (!db) {
+        if (errorMessage)
+            *errorMessage = "no se puede abrir la base de datos de lectura " + shown + ": " + error;
+        return nullptr;
+    }
+    const OpenCheck layout = checkForOpen(*db);
+    if (layout.kind != OpenCheck::Kind::Ready && layout.kind != OpenCheck::Kind::Adopted) {
+        if (errorMessage)
+            *errorMessage = "la base de datos de lectura " + shown + " no se usa: " +
+                            (layout.kind == OpenCheck::Kind::NoTables ? std::string("no tiene las tablas") : layout.message);
+        return nullptr;
+    }
+    auto s = std::make_unique<Session>(std::move(db), errors);
+    s->GLO = primary.GLO;
+    s->ZUL = primary.ZUL;
+    s->userSettings = primary.userSettings;
+    s->primary = &primary;
     return s;
 }
 

@@ -109,6 +109,13 @@ public:
     // opened. The sign-on itself is checked by host::SignOnCheck.
     static std::unique_ptr<Session> open(const SignOn &signOn, std::string *errorMessage = nullptr,
                                          file::ErrorSink *errors = nullptr);
+    // A session for a query on the read-only server at url (a standby): the
+    // globals of the session signed on at the primary, whose rights it
+    // reads (rightsSession(); primary must outlive it). Null with a message
+    // when the server cannot be opened or has no usable layout.
+    static std::unique_ptr<Session> openReading(const std::string &url, Session &primary,
+                                                std::string *errorMessage = nullptr,
+                                                file::ErrorSink *errors = nullptr);
     Session(std::unique_ptr<db::Connection> db, file::ErrorSink *errors = nullptr);
     ~Session();
     Session(const Session &) = delete;

@@ -117,37 +117,6 @@ int signOn(host::Session &session, const host::SignOn &given, GlobalOptions &opt
     return -1;
 }
 
-// The session of a query on the read-only server: the sign-on's globals
-// and rights of the session on the primary, its rights read there. Null
-// with *refused set when it cannot be opened or has no usable layout.
-std::unique_ptr<host::Session> openReader(const std::string &url, host::Session &primary,
-                                          file::ErrorSink *errors, int *refused)
-{
-    const std::string shown = db::Connection::shownUrl(url);
-    host::SignOn signOn;
-    signOn.url = url;
-    std::string error;
-    std::unique_ptr<host::Session> reader = host::Session::open(signOn, &error, errors);
-    if (!reader) {
-        std::cerr << "travo-batch: no se puede abrir la base de datos de lectura " << shown << " (--read-db): " << error
-                  << std::endl;
-        *refused = kUsage;
-        return nullptr;
-    }
-    const host::OpenCheck layout = host::checkForOpen(reader->db());
-    if (layout.kind != host::OpenCheck::Kind::Ready && layout.kind != host::OpenCheck::Kind::Adopted) {
-        std::cerr << "travo-batch: la base de datos de lectura " << shown << " (--read-db) no se usa: "
-                  << (layout.message.empty() ? std::string("no tiene las tablas") : layout.message) << std::endl;
-        *refused = kUsage;
-        return nullptr;
-    }
-    reader->GLO = primary.GLO;
-    reader->ZUL = primary.ZUL;
-    reader->userSettings = primary.userSettings;
-    reader->primary = &primary;
-    return reader;
-}
-
 int run(int argc, char **argv)
 {
     GlobalOptions opt;
@@ -279,10 +248,11 @@ int run(int argc, char **argv)
     // sign-on and the rights were read from --db.
     std::unique_ptr<host::Session> reader;
     if (!opt.readUrl.empty() && commandQueries(name)) {
-        int refused = -1;
-        reader = openReader(opt.readUrl, *session, &fileErrors, &refused);
-        if (!reader)
-            return refused;
+        reader = host::Session::openReading(opt.readUrl, *session, &error, &fileErrors);
+        if (!reader) {
+            std::cerr << "travo-batch: " << error << " (--read-db)" << std::endl;
+            return kUsage;
+        }
     }
     CommandContext readCtx{reader ? *reader : *session, args, std::cout, std::cerr, seams, opt};
     readCtx.road = ctx.road;
