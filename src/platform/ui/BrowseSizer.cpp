@@ -70,6 +70,7 @@ void BrowseSizer::prepare(const std::vector<BrowseColumn> &cols)
     bool tabular = true;
     for (char d = '1'; d <= '9'; ++d)
         tabular = tabular && latinWidths_[static_cast<unsigned char>(d)] == latinWidths_['0'];
+    tabular_ = tabular;
     static const int32_t sampleDay = date::parseDmy("28.12.2099").value_or(0);
     groupWidths_.clear();
     textChars_.clear();
@@ -125,16 +126,23 @@ bool BrowseSizer::rawFits(const std::string &s, int chars, int room) const
 }
 
 // Measured widths are kept for the texts that come again (codes, dates, a
-// page read again).
+// page read again). With digits all as wide, a text is as wide as the same
+// text with its digits as zeros, as numbers and dates are taken (grow): one
+// code is measured for every code of its letters and length.
 int BrowseSizer::width(const QString &t)
 {
-    auto it = measured_.constFind(t);
+    QString key = t;
+    if (tabular_)
+        for (QChar &ch : key)
+            if (ch >= QChar('1') && ch <= QChar('9'))
+                ch = QChar('0');
+    auto it = measured_.constFind(key);
     if (it != measured_.constEnd())
         return *it;
     if (measured_.size() >= 4096)
         measured_.clear();
-    const int w = list_.fontMetrics().horizontalAdvance(t);
-    measured_.insert(t, w);
+    const int w = list_.fontMetrics().horizontalAdvance(key);
+    measured_.insert(key, w);
     return w;
 }
 

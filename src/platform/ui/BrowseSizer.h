@@ -52,7 +52,8 @@ private:
     std::vector<int> groupWidths_;
     std::vector<int> textChars_;         // characters a text column shows at most; -1 for other pictures
     std::vector<Widest> widest_;
-    QHash<QString, int> measured_;
+    bool tabular_ = false;               // the list font's digits are all as wide
+    QHash<QString, int> measured_;       // by text, digits as '0' when tabular
 };
 
 } // namespace ui
