@@ -1,8 +1,6 @@
 #include "travo/reporting/ReportOutput.h"
 
 #include "platform/date/Date.h"
-#include "platform/report/PdfOutput.h"
-#include "platform/report/PreviewWindow.h"
 #include "platform/report/PrintOutput.h"
 #include "platform/report/ProgressWindow.h"
 #include "platform/text/Text.h"
@@ -13,8 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
-
 namespace travo {
 
 namespace {
@@ -24,13 +20,6 @@ std::string upper(std::string s)
     for (char &c : s)
         c = char(std::toupper(static_cast<unsigned char>(c)));
     return s;
-}
-
-std::string copyName(const std::string &base, int k, const char *extension)
-{
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%03d", k);
-    return base + digits + extension;
 }
 
 } // namespace
@@ -46,8 +35,9 @@ ReportOutput::~ReportOutput()
 {
     // A run that ended without finish() (nothing to evaluate) still leaves
     // its text export file, as created at the start.
-    if (text_ && !text_->commit())
-        module_.seams().message(text_->error(), "Atencion", ui::Icon::Exclamation);
+    std::string error;
+    if (text_ && !text_->publish(&error))
+        module_.seams().message(error, "Atencion", ui::Icon::Exclamation);
 }
 
 bool ReportOutput::is(const char *destination) const { return upper(destination_) == upper(destination); }
@@ -79,9 +69,8 @@ bool ReportOutput::start()
         std::string name = base + ".syt";
         setFileName(name);
         QString path = QString::fromStdString(module_.FILENAME.clipped());
-        QFile::remove(path);
-        text_ = std::make_unique<report::OutputFile>(path.toStdString());
-        if (!text_->open()) {
+        text_ = std::make_unique<TextExport>();
+        if (!text_->create(path.toStdString())) {
             // The report is not run for an export that cannot be written.
             module_.seams().message(text_->error(), "Atencion", ui::Icon::Exclamation);
             text_.reset();
@@ -151,9 +140,7 @@ void ReportOutput::writeLine(const std::string &line)
 {
     if (!text_ || !toTextFile())
         return;
-    std::string cut = line.size() > 5000 ? line.substr(0, 5000) : line;
-    cut += '\n';
-    text_->write(cut.data(), qint64(cut.size()));
+    text_->writeLine(line);
 }
 
 std::string ReportOutput::joinFields(const std::vector<std::string> &fields)
@@ -227,90 +214,9 @@ std::string ReportOutput::jobName() const
     return name;
 }
 
-std::string ReportOutput::pageListFile() const { return session_.ZUL.TMPFILE.clipped() + ".wsy"; }
+std::string ReportOutput::pageListFile() const { return PageCopies::listFile(session_.ZUL.TMPFILE.clipped()); }
 
 std::string ReportOutput::textFile() const { return session_.ZUL.TMPFILE.clipped() + ".syt"; }
-
-bool ReportOutput::copyPages(const std::vector<std::string> &pages, std::string *error)
-{
-    std::string base = session_.ZUL.TMPFILE.clipped();
-    copies_.clear();
-    int k = 0;
-    for (const auto &page : pages) {
-        setFileName(page);
-        if (!report::PageFile::usable(page))
-            continue;
-        QFile in(QString::fromStdString(page));
-        if (!in.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray data = in.readAll();
-        ++k;
-        std::string copy = copyName(base, k, ".wmf");
-        setFileName(copy);
-        auto out = std::make_unique<report::OutputFile>(copy);
-        if (!out->open() || out->write(data) != data.size() || !out->finish()) {
-            *error = out->error();
-            return false;
-        }
-        pending_.push_back(std::move(out));
-        copies_.push_back(copy);
-    }
-    if (k == 0)
-        return true;
-    std::string list = pageListFile();
-    setFileName(list);
-    auto f = std::make_unique<report::OutputFile>(list);
-    std::string text = profile_.layoutLine + "\n";
-    for (const auto &c : copies_)
-        text += c + "\n";
-    if (!f->open() || f->write(text.data(), qint64(text.size())) != qint64(text.size()) || !f->finish()) {
-        *error = f->error();
-        return false;
-    }
-    pending_.push_back(std::move(f));
-    return true;
-}
-
-bool ReportOutput::writePdf(const std::vector<std::string> &pages, const std::string &path,
-                            report::Progress *progress, std::string *error)
-{
-    auto f = std::make_unique<report::OutputFile>(path);
-    if (!f->open()) {
-        *error = f->error();
-        return false;
-    }
-    if (!report::PdfOutput::write(pages, pageSize_, *f, error, progress, profile_.procedure))
-        return false;
-    pending_.push_back(std::move(f));
-    pendingPdf_ = path;
-    return true;
-}
-
-void ReportOutput::showPreview(report::Report &report)
-{
-    std::vector<std::string> pages = report.pageFiles();
-    module_.seams().preview([&] {
-        report::PreviewWindow w(pages, pageSize_, QApplication::activeWindow());
-        w.setWindowTitle(QString::fromStdString(profile_.procedure));
-        w.setPrinter(session_.ZUL.GENPRINT.clipped(), session_.ZUL.NCOPIAS);
-        w.setJobName(jobName());
-        w.addCommand("Exportacion", [this] { exportData(); });
-        ui::Ini &ini = module_.ini();
-        const std::string &key = profile_.procedure;
-        // The zoom chosen last, or page width (".Zoom" of older files held
-        // 100 for every preview once opened, and is left alone).
-        w.setZoom(std::atoi(ini.fetch("Preview", key + ".Escala", "0").c_str()));
-        int width = std::atoi(ini.fetch("Preview", key + ".Width", "0").c_str());
-        int height = std::atoi(ini.fetch("Preview", key + ".Height", "0").c_str());
-        if (width > 200 && height > 150)
-            w.resize(width, height);
-        w.exec();
-        ini.update("Preview", key + ".Escala",
-                   std::to_string(w.fitsWidth() ? report::PreviewWindow::kPageWidth : w.zoom()));
-        ini.update("Preview", key + ".Width", std::to_string(w.width()));
-        ini.update("Preview", key + ".Height", std::to_string(w.height()));
-    });
-}
 
 bool ReportOutput::fail(const std::string &cause)
 {
@@ -323,13 +229,13 @@ bool ReportOutput::fail(const std::string &cause)
 
 void ReportOutput::discard()
 {
-    pending_.clear();
+    copies_.discard();
+    pdfFile_.discard();
+    alsoPdfFile_.discard();
     if (text_) {
         text_->discard();
         text_.reset();
     }
-    copies_.clear();
-    pendingPdf_.clear();
 }
 
 bool ReportOutput::finish(report::Report &report, bool completed)
@@ -353,26 +259,27 @@ bool ReportOutput::write(report::Report &report)
         host_.CONTEOPAGINAS(pages[std::size_t(i - 1)], n, i);
 
     std::string error;
-    if ((is("MetaFile") || is("Email")) && n > 0 && !copyPages(pages, &error))
+    if ((is("MetaFile") || is("Email")) && n > 0 &&
+        !copies_.write(pages, session_.ZUL.TMPFILE.clipped(), profile_.layoutLine,
+                       [this](const std::string &name) { setFileName(name); }, &error))
         return fail(error);
     if (!pdf_.empty() && n > 0) {
         // A cancel while the document is written leaves no file either.
         progress_->setText("Escribiendo " + pdf_);
-        if (!writePdf(pages, pdf_, progress_, &error))
+        if (!pdfFile_.write(pages, pageSize_, pdf_, profile_.procedure, progress_, &error))
             return fail(error);
     }
-    if (!alsoPdf_.empty() && n > 0 && !writePdf(pages, alsoPdf_, nullptr, &error))
+    if (!alsoPdf_.empty() && n > 0 &&
+        !alsoPdfFile_.write(pages, pageSize_, alsoPdf_, profile_.procedure, nullptr, &error))
         return fail(error);
-    if (text_ && !text_->finish())
-        return fail(text_->error());
+    if (text_ && !text_->write(&error))
+        return fail(error);
     // "Impresora" last: one job, taken by the queue as a whole, or no output.
     if (is("Impresora") && n > 0 && !progress_->cancelled()) {
         progress_->setText("Enviando a la impresora");
-        job_ = report::PrintOutput::submit(pages, pageSize_, session_.ZUL.GENPRINT.clipped(), session_.ZUL.NCOPIAS,
-                                           jobName(), progress_);
-        if (!job_.taken() && !progress_->cancelled())
-            return fail("No se pudo imprimir en " +
-                        (job_.printer.empty() ? std::string("la impresora") : job_.printer) + "|" + job_.error);
+        if (!printer_.print(pages, pageSize_, session_.ZUL.GENPRINT.clipped(), session_.ZUL.NCOPIAS, jobName(),
+                            progress_, &error))
+            return fail(error);
     }
     progress_->finish();
     if (progress_->cancelled())
@@ -382,25 +289,20 @@ bool ReportOutput::write(report::Report &report)
 
 bool ReportOutput::publish(report::Report &report)
 {
-    for (auto &f : pending_)
-        if (!f->commit()) {
-            const std::string cause = f->error();
-            return fail(cause);
-        }
-    pending_.clear();
+    std::string error;
+    if (!copies_.publish(&error) || !pdfFile_.publish(&error) || !alsoPdfFile_.publish(&error))
+        return fail(error);
     if (text_) {
-        if (!text_->commit()) {
-            const std::string cause = text_->error();
-            return fail(cause);
-        }
+        if (!text_->publish(&error))
+            return fail(error);
         text_.reset();
     }
-    writtenPdf_ = pendingPdf_;
-    pendingPdf_.clear();
-    if (is("Email") && !copies_.empty())
-        host_.O_ENVIARMAIL(session_.ZUL.COMPANIA.clipped(), pageListFile(), session_.ZUL.PROCESO.clipped());
+    if (is("Email") && !copies_.copies().empty())
+        MailOutput::send(host_, session_.ZUL.COMPANIA.clipped(), pageListFile(), session_.ZUL.PROCESO.clipped());
     if (report.pageCount() > 0)
-        showPreview(report);
+        Preview::show(module_.seams(), module_.ini(), report.pageFiles(), pageSize_,
+                      {profile_.procedure, session_.ZUL.GENPRINT.clipped(), session_.ZUL.NCOPIAS, jobName()},
+                      [this] { exportData(); });
     return true;
 }
 

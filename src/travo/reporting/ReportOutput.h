@@ -4,7 +4,8 @@
 // landscape), the text export file ".syt" of destination "Archivo", the
 // page counting, the page copies ".wmf" with their list ".wsy" and the mail
 // of destinations "MetaFile"/"Email", the PDF of "Disco", the printer, and
-// the preview with its "Exportacion" command.
+// the preview with its "Exportacion" command; each destination is a class
+// of Destinations.h, run here for the device chosen.
 //
 // A report procedure:
 //   ReportOutput out(session, module, EvaluationPrint::profile());
@@ -32,12 +33,10 @@
 
 #include "host/output/OutputServices.h"
 #include "host/session/Session.h"
-#include "platform/report/OutputFile.h"
-#include "platform/report/PageFile.h"
-#include "platform/report/PrintOutput.h"
 #include "platform/report/Progress.h"
 #include "platform/report/Report.h"
 #include "platform/report/Spool.h"
+#include "travo/reporting/Destinations.h"
 #include "travo/reporting/ReportProfile.h"
 
 class QPushButton;
@@ -130,26 +129,23 @@ public:
     const std::string &exportTarget() const { return target_; }
 
     // Results of the run.
-    const std::vector<std::string> &pageCopies() const { return copies_; }
+    const std::vector<std::string> &pageCopies() const { return copies_.copies(); }
     std::string pageListFile() const;
     std::string textFile() const;
     // The PDF of "Disco" (the base path); writtenPdf() the PDF named by
     // publish() (that one or the one besides), empty before.
     const std::string &pdfFile() const { return pdf_; }
     // The job handed to the printer queue ("Impresora").
-    const report::PrintJob &printJob() const { return job_; }
-    const std::string &writtenPdf() const { return writtenPdf_; }
+    const report::PrintJob &printJob() const { return printer_.job(); }
+    const std::string &writtenPdf() const { return alsoPdfFile_.written().empty() ? pdfFile_.written()
+                                                                                   : alsoPdfFile_.written(); }
     host::output::OutputServices &host() { return host_; }
     const Profile &profile() const { return profile_; }
     const std::string &destination() const { return destination_; }
 
 private:
     bool is(const char *destination) const;
-    bool copyPages(const std::vector<std::string> &pages, std::string *error);
-    bool writePdf(const std::vector<std::string> &pages, const std::string &path, report::Progress *progress,
-                  std::string *error);
     bool fail(const std::string &cause);
-    void showPreview(report::Report &report);
     void setFileName(const std::string &name);
 
     host::Session &session_;
@@ -157,12 +153,13 @@ private:
     Profile profile_;
     host::output::OutputServices host_;
     std::string destination_;
-    std::unique_ptr<report::OutputFile> text_;
-    // Written by write(), named by publish().
-    std::vector<std::unique_ptr<report::OutputFile>> pending_;
+    // The destinations: written by write(), named by publish().
+    std::unique_ptr<TextExport> text_;
+    PageCopies copies_;
+    PdfDocument pdfFile_;
+    PdfDocument alsoPdfFile_;
+    PrinterQueue printer_;
     std::string alsoPdf_;
-    std::string writtenPdf_;
-    std::string pendingPdf_;
     bool failed_ = false;
     std::unique_ptr<report::Progress> ownProgress_;
     report::Progress *progress_;
@@ -170,10 +167,8 @@ private:
     report::Spool qdat_;
     std::vector<std::string> params_;
     std::string target_;
-    std::vector<std::string> copies_;
     std::string pdf_;
     std::string lowest_, highest_;
-    report::PrintJob job_;
     report::PageSize pageSize_;
     bool started_ = false;
 };
