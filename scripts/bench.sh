@@ -5,6 +5,7 @@
 #
 #   scripts/bench.sh                  # the full run (about 15 minutes)
 #   scripts/bench.sh --quick          # small sizes only, to try the harness
+#   scripts/bench.sh --load [--quick] # only many clients at once on PostgreSQL
 #
 # What runs, on each engine: bench-lists (first page, last page and one
 # step of the award and review lists against a same-work baseline, in one
@@ -14,21 +15,38 @@
 # quotations) and bench-status (`travo-batch status` over the whole data set
 # against one hand-written streamed statement).
 #
+# --load runs bench-load alone: 1, 10 and 50 clients (travo-batch processes,
+# each client over quotations of its own, listers beside them) for 60 s
+# each (BENCH_LOAD_SECONDS; 10 s with --quick), directly and through a
+# pgbouncer of its own in front of the cluster, then the checks of what
+# they stored.
+#
 # BENCH_BUILD_DIR chooses the build folder (default build/, as build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 build=${BENCH_BUILD_DIR:-build}
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target travo-batch bench-generation bench-lists bench-reports bench-status >&2
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target travo-batch bench-generation bench-lists bench-reports bench-status bench-load >&2
 
+load=""
+quick=""
+for a in "$@"; do
+    case "$a" in
+        --load) load=1 ;;
+        --quick) quick=1 ;;
+        *) echo "usage: $0 [--quick] [--load]" >&2; exit 2 ;;
+    esac
+done
 sizes=1000,10000,100000
 scale=100000
 ordered=20000
 repeat=3
 moves=201
 reports=200,2000,20000
-if [ "${1:-}" = "--quick" ]; then
+load_seconds=${BENCH_LOAD_SECONDS:-60}
+if [ -n "$quick" ]; then
+    load_seconds=${BENCH_LOAD_SECONDS:-10}
     sizes=1000,10000
     scale=10000
     ordered=2000
@@ -57,6 +75,12 @@ echo
 echo "Machine: $(nproc) cores (nproc), load average at start $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 status=0
+if [ -n "$load" ]; then
+    eval "$(./scripts/pg-test-cluster.sh pooler "$work/pg")"
+    "$build/bin/bench-load" --pg-url "$TRAVO_TEST_PG_URL" --pooler-url "$TRAVO_TEST_PG_POOLER_URL" \
+        --work "$work/data" --clients 1,10,50 --seconds "$load_seconds" || status=1
+    exit $status
+fi
 for engine in sqlite postgres; do
     # The lists load the large database first; the generation's narrowed
     # run then reuses it.
