@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -42,6 +43,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -327,7 +329,46 @@ struct RunResult {
     std::vector<std::string> faults;
     Checks checks;
     bool ranOut = false;
+    // The server seen every 100 ms: the run's backends, those active and
+    // those waiting for a lock (of them, advisory ones).
+    long samples = 0;
+    double backends = 0, active = 0, lockWaits = 0, advisoryWaits = 0;
+    long maxLockWaits = 0;
+    double childCpu = 0;   // user + system seconds of the travo-batch processes
+    std::string load;      // load average at the end
 };
+
+// Samples pg_stat_activity for the database until stop is set.
+void sampler(const std::string &adminUrl, const std::string &name, const std::atomic<bool> &stop, RunResult &out)
+{
+    std::string error;
+    auto db = db::Connection::open(adminUrl, &error);
+    if (!db)
+        return;
+    while (!stop) {
+        auto c = db->query("SELECT COUNT(*), COUNT(*) FILTER (WHERE state = 'active'),"
+                           " COUNT(*) FILTER (WHERE wait_event_type = 'Lock'),"
+                           " COUNT(*) FILTER (WHERE wait_event_type = 'Lock' AND wait_event = 'advisory')"
+                           " FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()",
+                           {name});
+        if (c && c->next()) {
+            ++out.samples;
+            out.backends += double(c->integer(0));
+            out.active += double(c->integer(1));
+            out.lockWaits += double(c->integer(2));
+            out.advisoryWaits += double(c->integer(3));
+            out.maxLockWaits = std::max<long>(out.maxLockWaits, long(c->integer(2)));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+double childCpuSeconds()
+{
+    struct rusage ru {};
+    getrusage(RUSAGE_CHILDREN, &ru);
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + 1e-6 * double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
+}
 
 std::string buyer(int i)
 {
@@ -336,10 +377,10 @@ std::string buyer(int i)
     return b;
 }
 
-bool runOnce(bench::Databases &dbs, const std::string &base, const std::string &url, const std::string &route,
-             int clients, double seconds, const std::string &pdfDir, bool sameUser, RunResult &out)
+bool runOnce(bench::Databases &dbs, const std::string &adminUrl, const std::string &base, const std::string &name,
+             const std::string &url, const std::string &route, int clients, double seconds, const std::string &pdfDir,
+             bool sameUser, RunResult &out)
 {
-    const std::string name = "load_run";
     if (!dbs.copy(base, name)) {
         std::cerr << "bench-load: " << dbs.error() << "\n";
         return false;
@@ -377,9 +418,12 @@ bool runOnce(bench::Databases &dbs, const std::string &base, const std::string &
     std::vector<ClientLog> logs(std::size_t(clients + listers));
     for (std::size_t i = 0; i < logs.size(); ++i)
         logs[i].user = sameUser ? std::string("COMPRAS") : buyer(int(i));
+    const double cpuBefore = childCpuSeconds();
     const auto start = Clock::now();
     s.deadline = start + std::chrono::milliseconds(long(seconds * 1000));
     {
+        std::atomic<bool> stop{false};
+        std::thread watch(sampler, std::cref(adminUrl), std::cref(name), std::cref(stop), std::ref(out));
         std::vector<std::thread> threads;
         for (int i = 0; i < clients; ++i)
             threads.emplace_back(client, std::cref(s), i, std::cref(mine[std::size_t(i)]), std::ref(logs[std::size_t(i)]));
@@ -387,6 +431,15 @@ bool runOnce(bench::Databases &dbs, const std::string &base, const std::string &
             threads.emplace_back(lister, std::cref(s), std::ref(logs[std::size_t(clients + i)]));
         for (std::thread &t : threads)
             t.join();
+        stop = true;
+        watch.join();
+    }
+    out.childCpu = childCpuSeconds() - cpuBefore;
+    {
+        std::ifstream f("/proc/loadavg");
+        std::string one;
+        f >> one;
+        out.load = one;
     }
     out.route = route;
     out.clients = clients;
@@ -474,7 +527,19 @@ int parent(const bench::Options &o)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     std::cout << "## Many clients at once, PostgreSQL\n\nMachine: " << bench::machineLine() << "\n\n";
-    const std::string base = "load_q" + std::to_string(scale);
+    // Names of this run's own, dropped at the end, so that runs on one
+    // cluster never meet.
+    const std::string tag = std::to_string(getpid());
+    const std::string base = "load_q" + std::to_string(scale) + "_" + tag, run = "load_run_" + tag;
+    struct Drop {
+        bench::Databases &dbs;
+        std::string base, run;
+        ~Drop()
+        {
+            dbs.drop(run);
+            dbs.drop(base);
+        }
+    } drop{*dbs, base, run};
     bench::LoadResult load = bench::prepareScaled(*dbs, base, scale);
     if (!load.ok) {
         std::cerr << "bench-load: " << load.error << "\n";
@@ -484,15 +549,15 @@ int parent(const bench::Options &o)
         std::string name;
         std::string url;
     };
-    std::vector<Route> routes{{"direct", dbs->url("load_run")}};
+    std::vector<Route> routes{{"direct", dbs->url(run)}};
     if (!poolerUrl.empty())
-        routes.push_back({"pgbouncer", poolerUrl + " dbname=load_run"});
+        routes.push_back({"pgbouncer", poolerUrl + " dbname=" + run});
 
     std::vector<RunResult> results;
     for (const Route &r : routes)
         for (int n : counts) {
             RunResult res;
-            const bool ok = runOnce(*dbs, base, r.url, r.name, n, seconds, work.string(), sameUser, res);
+            const bool ok = runOnce(*dbs, pgUrl, base, run, r.url, r.name, n, seconds, work.string(), sameUser, res);
             results.push_back(std::move(res));
             if (!ok) {
                 std::cerr << "bench-load: the checks failed: " << results.back().checks.error << "\n";
@@ -522,12 +587,29 @@ int parent(const bench::Options &o)
     for (const RunResult &r : results) {
         const Checks &c = r.checks;
         const bool same = c.orders == r.ordersReported;
-        clean = clean && c.lost == 0 && c.duplicates == 0 && c.emptyOrders == 0 && same && r.faults.empty();
+        clean = clean && r.finished > 0 && c.lost == 0 && c.duplicates == 0 && c.emptyOrders == 0 && same &&
+                r.faults.empty();
         checks.add({r.route, std::to_string(r.clients), bench::fmtCount(r.finished), std::to_string(c.lost),
                     std::to_string(c.duplicates), std::to_string(c.emptyOrders),
                     bench::fmtCount(c.orders) + " / " + bench::fmtCount(r.ordersReported) + (same ? "" : " **differ**")});
     }
     std::cout << checks.str() << "\n";
+
+    bench::Table server({"route", "clients", "backends (mean)", "active (mean)", "waiting for a lock (mean / most)",
+                         "of them advisory (mean)", "travo-batch CPU, cores", "CPU ms per quotation",
+                         "load average at the end"});
+    for (const RunResult &r : results) {
+        const double n = double(std::max(1L, r.samples));
+        char b[5][32];
+        std::snprintf(b[0], sizeof b[0], "%.1f", r.backends / n);
+        std::snprintf(b[1], sizeof b[1], "%.1f", r.active / n);
+        std::snprintf(b[2], sizeof b[2], "%.2f / %ld", r.lockWaits / n, r.maxLockWaits);
+        std::snprintf(b[3], sizeof b[3], "%.2f", r.advisoryWaits / n);
+        std::snprintf(b[4], sizeof b[4], "%.1f", r.childCpu / r.seconds);
+        server.add({r.route, std::to_string(r.clients), b[0], b[1], b[2], b[3], b[4],
+                    r.finished ? ms(r.childCpu / double(r.finished)) : "-", r.load});
+    }
+    std::cout << server.str() << "\n";
     for (const RunResult &r : results) {
         for (const std::string &s : r.checks.lostSamples)
             std::cout << "- " << r.route << ", " << r.clients << " clients, not as stored: " << s << "\n";
@@ -547,7 +629,7 @@ int parent(const bench::Options &o)
                 most = &r;
         }
     std::cout << "\n- data: `travo-batch init --scale " << scale << "` ("
-              << (load.reused ? "reused" : bench::fmtSeconds(load.seconds))
+              << bench::fmtSeconds(load.seconds)
               << "), copied fresh for every run; each client's quotations are its own (status \"1\" or \"2\", dealt in "
                  "turn)\n"
               << "- every client and lister is a thread starting one travo-batch process per command, "
