@@ -7,9 +7,9 @@
 #include "platform/text/Picture.h"
 #include "platform/text/Text.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "travo/printing/WinRptCTZfmto.h"
 
 #include "platform/text/Text.h"
-#include "travo/frame/Module.h"
 #include "travo/criteria/winclaCTZ.h"
+#include "travo/frame/Module.h"
 
 #include <QCheckBox>
 #include <QDialog>
