@@ -148,8 +148,9 @@ void LookupDialog::search(const QString &text)
         notice_->clear();
 }
 
-// Codes as wide as their header or ten characters; the name wide enough
-// for a company or person name (45 characters); the window as wide as its
+// Codes as wide as their header, ten digits or the widest code of the rows
+// first read (a supplier's code and NIT whole); the name wide enough for a
+// company or person name (45 characters); the window as wide as its
 // columns, within a 1366-pixel screen.
 void LookupDialog::fitColumns()
 {
@@ -160,7 +161,12 @@ void LookupDialog::fitColumns()
     const auto &cols = list_.spec().columns;
     for (int c = 0; c < int(cols.size()); ++c) {
         const bool isName = list_.table().column(cols[c].column) == list_.searchColumn();
-        int width = std::max(hm.horizontalAdvance(QString::fromStdString(cols[c].header)) + 16, ch * (isName ? 45 : 10) + 12);
+        int width = std::max(hm.horizontalAdvance(QString::fromStdString(cols[c].header)) + 16,
+                             isName ? ch * 45 + 12 : fm.horizontalAdvance(QString(10, QLatin1Char('0'))) + 12);
+        if (!isName)
+            for (int r = 0; r < model_->rowCount(); ++r)
+                width = std::max(width, std::min(fm.horizontalAdvance(model_->index(r, c).data().toString()) + 12,
+                                                 ch * 40));
         view_->setColumnWidth(c, width);
         total += width;
     }

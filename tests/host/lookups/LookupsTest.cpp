@@ -359,6 +359,30 @@ TEST_P(LookupsTest, typingANameFindsItAndSaysWhenNothingMatches)
     EXPECT_EQ(session->rec.PRO.RAZONSOCIAL, "Pedro ORTIZ");
 }
 
+// Codes show whole: a supplier's nine-digit code and its NIT with the check
+// digit are not cut short.
+TEST_P(LookupsTest, codesShowWhole)
+{
+    auto &r = session->rec.PRO;
+    r.clear();
+    r.IDTERCERO = "800123987";
+    r.RAZONSOCIAL = "Suministros Industriales del Valle S.A.S.";
+    r.NIT = "800123987-1";
+    r.CIUDAD = "Cali";
+    ASSERT_TRUE(session->Access.PRO.insert());
+    session->rec.PRO.clear();
+    session->GlobalRequest = 4;
+    whenShown([](host::LookupDialog &d) {
+        QTableView *view = d.view();
+        ASSERT_EQ(view->model()->rowCount(), 1);
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            const QString shown = view->model()->index(0, c).data().toString();
+            EXPECT_GE(view->columnWidth(c), view->fontMetrics().horizontalAdvance(shown) + 8) << shown.toStdString();
+        }
+    });
+    host::SLCPROCATG(*session);
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(LookupsTest);
 
 } // namespace
