@@ -145,7 +145,7 @@ standby() {
     user=$(stat -c %U "$from")
     [ "$(id -u)" -ne 0 ] || chown "$user:" "$dir"
     pport=$(grep -o '"-p" "[0-9]*"' "$from/data/postmaster.opts" | grep -o '[0-9][0-9]*') || die "no port in $from"
-    as_owner "$PGBIN/pg_basebackup" -h 127.0.0.1 -p "$pport" -U "$user" -D "$dir/data" -R -X stream \
+    as_owner "$PGBIN/pg_basebackup" -h 127.0.0.1 -p "$pport" -U "$user" -D "$dir/data" -R -X stream -c fast \
         >"$dir/basebackup.log" 2>&1 || { cat "$dir/basebackup.log" >&2; die "pg_basebackup failed"; }
     as_owner tee -a "$dir/data/postgresql.conf" >/dev/null <<CONF
 
