@@ -1,4 +1,5 @@
 #include "travo/criteria/CriteriaStore.h"
+#include "CriteriaRows.h"
 
 #include "platform/ui/Ini.h"
 
@@ -7,23 +8,10 @@
 #include <gtest/gtest.h>
 
 using namespace travo;
+using criteriatest::row;
+using criteriatest::standard;
 
 namespace {
-
-CriteriaQueue standard()
-{
-    CriteriaQueue q;
-    fillStandardRows(q);
-    return q;
-}
-
-host::QCLRow &row(CriteriaQueue &q, std::string_view name)
-{
-    for (auto &r : q)
-        if (r.CLASIFICA == name)
-            return r;
-    throw std::logic_error("no row");
-}
 
 void give(CriteriaQueue &q, std::string_view name, int32_t priority, const std::string &from, const std::string &to)
 {

@@ -1,28 +1,16 @@
 #include "travo/criteria/CriteriaQueue.h"
 #include "travo/criteria/CriteriaText.h"
+#include "CriteriaRows.h"
 
 #include "host/dictionary/Records.h"
 
 #include <gtest/gtest.h>
 
 using namespace travo;
+using criteriatest::row;
+using criteriatest::standard;
 
 namespace {
-
-CriteriaQueue standard()
-{
-    CriteriaQueue q;
-    fillStandardRows(q);
-    return q;
-}
-
-host::QCLRow &row(CriteriaQueue &q, std::string_view name)
-{
-    for (auto &r : q)
-        if (r.CLASIFICA == name)
-            return r;
-    throw std::logic_error("no row");
-}
 
 TEST(CriteriaQueueTest, standardRowsInOrderWithPriorityZero)
 {
