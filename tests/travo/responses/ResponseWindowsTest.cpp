@@ -2,6 +2,7 @@
 // by their controls.
 
 #include "ResponsesFixture.h"
+#include "WindowInput.h"
 
 #include "host/security/SecurityStore.h"
 #include "platform/date/Date.h"
@@ -39,23 +40,6 @@ protected:
         addCatalogues();
     }
 
-    // Types a text into an entry and leaves it, as a user does.
-    static void type(travo::Procedure &p, const char *name, const QString &text)
-    {
-        auto *e = p.control<QLineEdit>(name);
-        ASSERT_TRUE(e) << name;
-        e->setFocus();
-        e->setText(text);
-        e->setModified(true);
-        QMetaObject::invokeMethod(e, "editingFinished");
-    }
-    static void click(travo::Procedure &p, const char *name)
-    {
-        auto *b = p.control<QPushButton>(name);
-        ASSERT_TRUE(b) << name;
-        ASSERT_TRUE(b->isEnabled()) << name;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
     static QString shown(travo::Procedure &p, const char *name) { return p.text(name); }
     static bool hasFocus(travo::Procedure &p, const char *name)
     {

@@ -2,6 +2,7 @@
 // and a buyer keying in a whole answer on the demo database.
 
 #include "ResponsesFixture.h"
+#include "WindowInput.h"
 
 #include "host/demo/DemoData.h"
 #include "host/lookups/Lookups.h"
@@ -38,22 +39,6 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         module.setSeams(&seams);
-    }
-    static void type(travo::Procedure &p, const char *name, const QString &text)
-    {
-        auto *e = p.control<QLineEdit>(name);
-        ASSERT_TRUE(e) << name;
-        e->setFocus();
-        e->setText(text);
-        e->setModified(true);
-        QMetaObject::invokeMethod(e, "editingFinished");
-    }
-    static void click(travo::Procedure &p, const char *name)
-    {
-        auto *b = p.control<QPushButton>(name);
-        ASSERT_TRUE(b) << name;
-        ASSERT_TRUE(b->isEnabled()) << name;
-        QTest::mouseClick(b, Qt::LeftButton);
     }
     std::vector<std::string> listed(ui::Browse &b, const char *field)
     {
