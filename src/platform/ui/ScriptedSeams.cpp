@@ -137,6 +137,17 @@ void ScriptedSeams::progressWindow(const std::function<void()> &open)
         open();
 }
 
+int ScriptedSeams::print(const std::string &jobName, const std::function<int()> &submit)
+{
+    calls.push_back({"print", jobName});
+    printed.push_back(jobName);
+    if (printAnswers.empty())
+        return submit();
+    const int id = printAnswers.front();
+    printAnswers.pop_front();
+    return id;
+}
+
 void ScriptedSeams::showHelp(const std::string &title, const std::string &markdown)
 {
     calls.push_back({"help", title});
@@ -155,6 +166,7 @@ void ScriptedSeams::clearRecord()
     exportsAsked.clear();
     previews = 0;
     helps.clear();
+    printed.clear();
 }
 
 } // namespace ui

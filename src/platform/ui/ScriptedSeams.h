@@ -33,7 +33,7 @@ public:
     };
     // Every call, in order: "message", "stop", "setClipboard", "clipboard",
     // "shellOpen", "procedure", "lookup", "calendar", "device", "export",
-    // "preview", "help" (argument: the title; helps keeps the documents),
+    // "preview", "print", "help" (argument: the title; helps keeps the documents),
     // with its argument.
     struct Call {
         std::string kind;
@@ -60,6 +60,8 @@ public:
     void preview(const std::function<void()> &run) override;
     // Opened when the test runs with widgets (a QApplication), not recorded.
     void progressWindow(const std::function<void()> &open) override;
+    // The next of printAnswers, else the real queue (submit).
+    int print(const std::string &jobName, const std::function<int()> &submit) override;
     void showHelp(const std::string &title, const std::string &markdown) override;
 
     // Script.
@@ -73,6 +75,9 @@ public:
     // Device and export dialogs: the next answer, cancelled when none is queued.
     std::deque<DeviceChoice> deviceAnswers;
     std::deque<ExportChoice> exportAnswers;
+    // Printer queue: the job numbers it answers in turn (0: refused).
+    std::deque<int> printAnswers;
+    std::vector<std::string> printed;           // the job names handed to print()
     // Help documents shown: title and text.
     std::vector<std::pair<std::string, std::string>> helps;
     std::vector<DeviceChoice> devicesAsked;     // what each device dialog was opened with

@@ -108,6 +108,10 @@ public:
     // The progress window of a long run; `open` makes it. Where no window
     // can be shown it is not called, and the run goes on without one.
     virtual void progressWindow(const std::function<void()> &open) { open(); }
+    // A report's pages to a printer queue as the job `jobName`: `submit`
+    // hands them over and answers the queue's job number, 0 when the queue
+    // did not take the job; the seams answer that number.
+    virtual int print(const std::string & /*jobName*/, const std::function<int()> &submit) { return submit(); }
     // A help document (Markdown) in the program's help viewer; without a
     // screen, as a message.
     virtual void showHelp(const std::string &title, const std::string &markdown)

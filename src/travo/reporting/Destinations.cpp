@@ -148,11 +148,20 @@ void PdfDocument::discard()
     pending_.clear();
 }
 
-bool PrinterQueue::print(const std::vector<std::string> &pages, const report::PageSize &size,
+bool PrinterQueue::print(ui::Seams &seams, const std::vector<std::string> &pages, const report::PageSize &size,
                          const std::string &printer, int copies, const std::string &jobName,
                          report::Progress *progress, std::string *error)
 {
-    job_ = report::PrintOutput::submit(pages, size, printer, copies, jobName, progress);
+    job_ = {printer, 0, {}};
+    const int id = seams.print(jobName, [&] {
+        job_ = report::PrintOutput::submit(pages, size, printer, copies, jobName, progress);
+        return job_.id;
+    });
+    if (id != job_.id) {
+        // Answered by the seams without the queue.
+        job_.id = id;
+        job_.error = id > 0 ? std::string() : "el trabajo no fue aceptado";
+    }
     if (job_.taken())
         return true;
     if (progress && progress->cancelled())

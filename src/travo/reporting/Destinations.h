@@ -101,9 +101,9 @@ private:
 
 class PrinterQueue {
 public:
-    // One job named `jobName`; false (the cause in *error, empty when the
-    // progress was cancelled) unless the queue took it.
-    bool print(const std::vector<std::string> &pages, const report::PageSize &size, const std::string &printer,
+    // One job named `jobName`, through the seams; false (the cause in
+    // *error, empty when the progress was cancelled) unless the queue took it.
+    bool print(ui::Seams &seams, const std::vector<std::string> &pages, const report::PageSize &size, const std::string &printer,
                int copies, const std::string &jobName, report::Progress *progress, std::string *error);
     const report::PrintJob &job() const { return job_; }
 

@@ -277,7 +277,7 @@ bool ReportOutput::write(report::Report &report)
     // "Impresora" last: one job, taken by the queue as a whole, or no output.
     if (is("Impresora") && n > 0 && !progress_->cancelled()) {
         progress_->setText("Enviando a la impresora");
-        if (!printer_.print(pages, pageSize_, session_.ZUL.GENPRINT.clipped(), session_.ZUL.NCOPIAS, jobName(),
+        if (!printer_.print(module_.seams(), pages, pageSize_, session_.ZUL.GENPRINT.clipped(), session_.ZUL.NCOPIAS, jobName(),
                             progress_, &error))
             return fail(error);
     }

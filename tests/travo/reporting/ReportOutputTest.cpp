@@ -2,6 +2,7 @@
 #include "support/ShortTempDir.h"
 
 #include "platform/report/OutputFile.h"
+#include "platform/report/PrintOutput.h"
 #include "travo/evaluation/EvaluationPrint.h"
 #include "travo/evaluation/EvaluationReport.h"
 #include "travo/printing/RequestPrint.h"
@@ -157,6 +158,40 @@ TEST_F(ReportOutputTest, theProgressWindowOpensOnlyWhereTheSeamsOpenIt)
         EXPECT_TRUE(out.progress().step(1, 2));
         run(out, 1);
         EXPECT_EQ(s->previews, 1);
+    }
+}
+
+// "Impresora" hands the pages to the printer through the seams: a job the
+// queue refused fails the run (told, no preview), a job it took is the
+// run's. Nothing reaches the queue; the device dialog only wants one named.
+TEST_F(ReportOutputTest, impresoraGoesThroughTheSeamsPrinter)
+{
+    const std::vector<std::string> printers = report::PrintOutput::printerNames();
+    if (printers.empty())
+        GTEST_SKIP() << "no printer queue to name (scripts/test.sh starts one)";
+    for (int answer : {0, 7}) {
+        SCOPED_TRACE(answer);
+        seams.clearRecord();
+        seams.printAnswers = {answer};
+        ui::DeviceChoice c;
+        c.destination = "Impresora";
+        c.printer = printers.front();
+        seams.deviceAnswers.push_back(c);
+        ReportOutput out(*session, module, travo::EvaluationPrint::profile());
+        ASSERT_TRUE(out.start());
+        report::Report r(onePerPage());
+        ASSERT_TRUE(out.open(r));
+        r.print("detail", report::Values().set("N", 1));
+        EXPECT_EQ(out.finish(r), answer != 0);
+        EXPECT_EQ(seams.printed, std::vector<std::string>{"Evaluación de Cotizaciones"});
+        EXPECT_EQ(out.printJob().id, answer);
+        EXPECT_EQ(seams.previews, answer != 0 ? 1 : 0);
+        if (answer == 0) {
+            ASSERT_EQ(seams.messages.size(), 1u);
+            EXPECT_EQ(seams.messages[0].text.rfind("No se pudo imprimir en ", 0), 0u) << seams.messages[0].text;
+        } else {
+            EXPECT_TRUE(seams.messages.empty());
+        }
     }
 }
 
