@@ -48,15 +48,6 @@ inline void refuseItemStores(db::Connection &db, const std::string &items)
 
 class AwardTest : public testsupport::SessionTest {
 protected:
-    void SetUp() override
-    {
-        SessionTest::SetUp();
-        if (IsSkipped())
-            return;
-        session().GLO.CIAUSR = "01";
-        session().GLO.BODEGA = "01";
-    }
-
     void addQuote(const std::string &cns, const std::string &nro, const std::string &status,
                   const std::string &supplier = "P001", const std::string &company = "01",
                   const std::string &warehouse = "01")

@@ -33,15 +33,6 @@ struct Item {
 
 class EvaluationTest : public testsupport::SessionTest {
 protected:
-    void SetUp() override
-    {
-        SessionTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        session().GLO.CIAUSR = "01";
-        session().GLO.BODEGA = "01";
-    }
-
     void addQuote(const Quote &q)
     {
         testsupport::insertQuote(session(), {q.cns, q.nro, q.supplier, q.status, q.company, q.warehouse},

@@ -54,8 +54,6 @@ protected:
         SessionTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        session().GLO.CIAUSR = "01";
-        session().GLO.BODEGA = "01";
         module.setSeams(&seams);
         addVariable("Rpt:Logo", "logo.png");
     }

@@ -28,8 +28,6 @@ protected:
         SessionTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        session().GLO.CIAUSR = "01";
-        session().GLO.BODEGA = "01";
         module.setSeams(&seams);
         module.setSecurityFactory(testsupport::openSecurityFactory());
         host::Records &rec = session().rec;

@@ -11,14 +11,6 @@ namespace {
 
 class StatusCommandTest : public testsupport::BatchCommandTest<testsupport::SessionTest> {
 protected:
-    void SetUp() override
-    {
-        BatchCommandTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        session().GLO.CIAUSR = "01";
-        session().GLO.BODEGA = "01";
-    }
     // The program has the database to itself.
     Result batch(QStringList args) { return batchAlone(std::move(args)); }
 

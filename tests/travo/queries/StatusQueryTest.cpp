@@ -48,8 +48,6 @@ protected:
         SessionTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        session().GLO.CIAUSR = "01";
-        session().GLO.BODEGA = "01";
         module.setSeams(&seams);
         module.setSecurityFactory(testsupport::openSecurityFactory());
         // number, status, item flags ('.' blank), warehouse

@@ -20,8 +20,6 @@ protected:
         SessionTest::SetUp();
         if (IsSkipped())
             return;
-        session().GLO.CIAUSR = "01";
-        session().GLO.BODEGA = "01";
         testsupport::registerAdministrator(session());
     }
 
