@@ -10,6 +10,7 @@
 
 #include <QApplication>
 
+#include <memory>
 #include <string>
 
 namespace ui {
@@ -17,6 +18,11 @@ namespace ui {
 // The folder of the program that made the application object; empty when
 // no application object exists (a library or test run without one).
 std::string applicationFolder();
+
+// A GUI application for drawing without windows (pages, PDFs), on the
+// offscreen platform when there is no display, named `name`; null when the
+// process has an application object already.
+std::unique_ptr<QGuiApplication> drawingApplication(const char *name);
 
 class Application : public QApplication {
 public:

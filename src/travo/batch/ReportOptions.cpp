@@ -2,6 +2,7 @@
 
 #include "host/demo/DemoData.h"
 #include "host/session/Session.h"
+#include "platform/ui/Application.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,14 +11,7 @@ namespace travo::batch {
 
 std::unique_ptr<QGuiApplication> reportApplication()
 {
-    if (QCoreApplication::instance())
-        return nullptr;
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "travo-batch";
-    static char *argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
+    return ui::drawingApplication("travo-batch");
 }
 
 std::string exportBase(std::string file)
