@@ -37,8 +37,19 @@ int LookupModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(list_.spec().columns.size());
 }
 
+// Numbers to the right, as in the other lists; texts and codes to the left.
+int LookupModel::alignment(int column) const
+{
+    const int col = list_.table().column(list_.spec().columns.at(column).column);
+    const file::Type type = list_.table().columns.at(col).type;
+    const bool number = type != file::Type::CString && type != file::Type::String && type != file::Type::Date;
+    return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
 QVariant LookupModel::data(const QModelIndex &index, int role) const
 {
+    if (index.isValid() && role == Qt::TextAlignmentRole)
+        return alignment(index.column());
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
     return QString::fromStdString(list_.rows().at(index.row()).shown.at(index.column()));
@@ -46,6 +57,8 @@ QVariant LookupModel::data(const QModelIndex &index, int role) const
 
 QVariant LookupModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+        return alignment(section);   // the heading over its values
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     return QString::fromStdString(list_.spec().columns.at(section).header);

@@ -33,6 +33,7 @@ public:
     void restart(const QString &locator);
 
 private:
+    int alignment(int column) const;
     LookupList &list_;
 };
 

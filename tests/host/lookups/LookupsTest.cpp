@@ -383,6 +383,29 @@ TEST_P(LookupsTest, codesShowWhole)
     host::SLCPROCATG(*session);
 }
 
+// Numbers stand to the right, their heading over them; texts and codes to
+// the left.
+TEST_P(LookupsTest, numbersAreRightAligned)
+{
+    addPaymentForm("CONTADO", "C");
+    session->rec.FPF.clear();
+    session->GlobalRequest = 4;
+    whenShown([](host::LookupDialog &d) {
+        QAbstractItemModel *m = d.view()->model();
+        ASSERT_EQ(m->rowCount(), 1);
+        const Qt::Alignment expected[] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight};   // code, name, days
+        ASSERT_EQ(m->columnCount(), 3);
+        for (int c = 0; c < 3; ++c) {
+            const QString heading = m->headerData(c, Qt::Horizontal).toString();
+            const auto cell = Qt::Alignment(m->index(0, c).data(Qt::TextAlignmentRole).toInt());
+            const auto head = Qt::Alignment(m->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+            EXPECT_EQ(cell & Qt::AlignHorizontal_Mask, expected[c]) << heading.toStdString();
+            EXPECT_EQ(head & Qt::AlignHorizontal_Mask, expected[c]) << heading.toStdString();
+        }
+    });
+    host::SLCFPF(*session);
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(LookupsTest);
 
 } // namespace
