@@ -70,7 +70,17 @@ trap 'cleanup; exit 129' HUP
 echo "== roles"
 bash -euo pipefail "$work/block2.sh"
 echo "== standby"
-as_owner bash -euo pipefail "$work/block3.sh"
+# A port taken meanwhile (the suite starts servers of its own beside this
+# one) is told in the log; the block runs again on another, as
+# pg-test-cluster.sh does.
+for attempt in 1 2 3; do
+    as_owner bash -euo pipefail "$work/block3.sh" && break
+    tail -5 "$STANDBY_DATOS/standby.log" >&2 2>/dev/null || true
+    [ "$attempt" -lt 3 ] || { echo "department.sh: the standby did not start" >&2; exit 1; }
+    as_owner pg_ctl -D "$STANDBY_DATOS" -m immediate -w -t 30 stop >/dev/null 2>&1 || true
+    rm -rf "$STANDBY_DATOS"
+    STANDBY_PUERTO=$((20000 + RANDOM % 20000))
+done
 # What the primary wrote before the queries reach it.
 lsn=$(psql -qtA "$admin" -c "SELECT pg_current_wal_insert_lsn()")
 for _ in $(seq 600); do
