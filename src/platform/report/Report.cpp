@@ -54,6 +54,7 @@ void Report::startPage()
     BandPainter::resolve(layout_.pageHeader, layout_.headerArea.x, layout_.headerArea.y, {}, globals_, page_, items_);
     y_ = layout_.bodyArea.y;
     pending_ = false;
+    held_.clear();
 }
 
 bool Report::finishPage()
@@ -107,6 +108,56 @@ Band Report::fitted(const Band &band, const Values &values) const
     return b;
 }
 
+bool Report::moveHeldOver(int height)
+{
+    if (held_.empty() || heldY_ <= layout_.bodyArea.y)
+        return false;
+    const auto &groups = layout_.groups;
+    // A run of details only starts the page with every group's continued
+    // band; one that opens groups, with those of the groups around them.
+    const std::size_t open = runChanged_ < groups.size() ? runChanged_ : groups.size();
+    std::vector<Band> continued;
+    bool any = false;
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        if (const Band *c = find(groups[i].continued)) {
+            any = true;
+            if (i < open)
+                continued.push_back(fitted(*c, lastValues_));
+        }
+    if (!any)
+        return false;
+    int needed = height;
+    for (const Band &c : continued)
+        needed += c.height;
+    for (const Held &h : held_)
+        needed += h.height;
+    if (needed > layout_.bodyArea.height)
+        return false;
+    std::vector<Held> run = std::move(held_);
+    items_.resize(heldFrom_);
+    finishPage();
+    startPage();
+    for (const Band &c : continued) {
+        BandPainter::resolve(c, layout_.bodyArea.x, y_, lastValues_, globals_, page_, items_);
+        if (observer_)
+            observer_(page_, c, lastValues_, y_);
+        y_ += c.height;
+        ++bandsPrinted_;
+    }
+    heldFrom_ = items_.size();
+    heldY_ = y_;
+    for (Held &h : run) {
+        Band band = fitted(*h.band, h.values);
+        BandPainter::resolve(band, layout_.bodyArea.x, y_, h.values, globals_, page_, items_);
+        if (observer_)
+            observer_(page_, band, h.values, y_);
+        y_ += band.height;
+        h.height = band.height;
+    }
+    held_ = std::move(run);
+    return true;
+}
+
 void Report::place(const Band &original, const Values &values, bool continues)
 {
     bool grows = false;
@@ -121,13 +172,27 @@ void Report::place(const Band &original, const Values &values, bool continues)
             finishPage();
         startPage();
     }
-    if (y_ + band.height > bodyBottom() && y_ > layout_.bodyArea.y) {
+    const bool trailing = !inRun_ && !held_.empty();
+    if (y_ + band.height > bodyBottom() && y_ > layout_.bodyArea.y && !(trailing && moveHeldOver(band.height))) {
         finishPage();
         startPage();
-        if (continues && groupsOpen_)
+        if (continues && groupsOpen_) {
+            const bool starts = runStarts_;
+            runStarts_ = false;
             for (const Group &g : layout_.groups)
                 if (const Band *c = find(g.continued))
                     place(*c, lastValues_, false);
+            runStarts_ = starts;
+        }
+    }
+    if (runStarts_) {
+        runStarts_ = false;
+        held_.clear();
+        heldFrom_ = items_.size();
+        heldY_ = y_;
+        held_.push_back({&original, values, band.height});
+    } else if (!held_.empty()) {
+        held_.push_back({&original, values, band.height});
     }
     BandPainter::resolve(band, layout_.bodyArea.x, y_, values, globals_, page_, items_);
     if (observer_)
@@ -178,8 +243,12 @@ void Report::print(const std::string &name, const Values &values)
             pending_ = true;
     }
     // Only a detail inside groups already open continues them on a new page.
+    runStarts_ = true;
+    runChanged_ = changed;
+    inRun_ = true;
     for (const Band *b : run)
         place(*b, values, b == detail && groupsOpen_ && changed == groups.size());
+    inRun_ = false;
     groupKeys_.resize(groups.size());
     for (std::size_t i = 0; i < groups.size(); ++i)
         groupKeys_[i] = values.text(groups[i].key);

@@ -75,7 +75,8 @@ public:
     const std::string &pageFolder() const { return folder_; }
     // Bands printed so far (all kinds), for tests and progress.
     long bandsPrinted() const { return bandsPrinted_; }
-    // Called for every band placed in the body: page, band, top in mils.
+    // Called for every band placed in the body: page, band, top in mils. A
+    // detail that goes over with its group's footer is told again there.
     using BandObserver = std::function<void(int page, const Band &band, const Values &values, int y)>;
     void setBandObserver(BandObserver observer) { observer_ = std::move(observer); }
 
@@ -87,6 +88,18 @@ private:
     // bands printed after the details (totals) bring none: the headings of
     // a continued band would stand over nothing.
     void place(const Band &band, const Values &values, bool continues = false);
+    // The last detail run of the page (its group headers, the detail) and
+    // the bands placed after it (totals, footers): a footer or total that
+    // does not fit under it takes it over to the next page, started with
+    // the groups' "continued" bands, so that page does not begin with the
+    // footer alone. Only in a layout whose groups have "continued" bands,
+    // and only when the whole goes on an empty page.
+    struct Held {
+        const Band *band;
+        Values values;
+        int height;
+    };
+    bool moveHeldOver(int height);
     // The band as printed with these values: grown to fit its growing texts.
     Band fitted(const Band &band, const Values &values) const;
     int bodyBottom() const;
@@ -105,6 +118,12 @@ private:
     int page_ = 0;
     int y_ = 0;
     bool pending_ = false;                 // a page break before the next band
+    bool runStarts_ = false;               // the next band placed opens a detail run
+    bool inRun_ = false;                   // placing the run
+    std::size_t runChanged_ = 0;           // its first group that opens (groups.size(): none)
+    std::vector<Held> held_;               // the run and the bands after it, on this page
+    std::size_t heldFrom_ = 0;             // its first item in items_
+    int heldY_ = 0;                        // its top
     bool begun_ = false, ended_ = false, cancelled_ = false;
     long bandsPrinted_ = 0;
     BandObserver observer_;

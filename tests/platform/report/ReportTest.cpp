@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using report::Layout;
@@ -127,21 +129,89 @@ TEST(Report, aGroupRunningOntoANewPageRepeatsItsIdentification)
     EXPECT_EQ(placed[10].y, 950);
 }
 
+// The texts drawn in the body of each page, top to bottom.
+std::vector<std::vector<std::string>> bodyTexts(const Report &r)
+{
+    std::vector<std::vector<std::string>> pages;
+    for (const auto &f : r.pageFiles()) {
+        std::vector<report::PageItem> items;
+        EXPECT_TRUE(report::PageFile::read(f, nullptr, &items)) << f;
+        std::vector<std::pair<int, std::string>> texts;
+        for (const auto &i : items)
+            if (i.control.at.y >= 800 && !i.control.text.empty())
+                texts.push_back({i.control.at.y, QString::fromStdString(i.control.text).trimmed().toStdString()});
+        std::stable_sort(texts.begin(), texts.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        pages.emplace_back();
+        for (const auto &t : texts)
+            pages.back().push_back(t.second);
+    }
+    return pages;
+}
+
+// A group's footer, or a band printed after its details (its total), that
+// does not fit under the last detail takes that detail over with it: the
+// new page starts with the group's "continued" band, never with the footer
+// alone.
+TEST(Report, aGroupFooterGoesOverWithTheLastDetail)
+{
+    Layout l = smallLayout();
+    l.band("continued", 150).field(0, 0, 3000, 150, "K", "@s10");
+    l.groups[0].continued = "continued";
+    using Pages = std::vector<std::vector<std::string>>;
+    const std::vector<std::string> firstSeven = {"A", "1.00", "2.00", "3.00", "4.00", "5.00", "6.00", "7.00"};
+    {
+        Report r(l);
+        std::vector<Placed> placed;
+        r.setBandObserver([&](int page, const report::Band &b, const Values &v, int y) {
+            placed.push_back({page, b.name, v.text("K"), y});
+        });
+        ASSERT_TRUE(r.begin());
+        // hA + 8 details = 950: the footer (100) does not fit under the 8th.
+        for (int i = 1; i <= 8; ++i)
+            r.print("detail", Values().set("K", "A").set("N", i));
+        r.print("detail", Values().set("K", "B").set("N", 9));
+        ASSERT_TRUE(r.end());
+        EXPECT_EQ(bodyTexts(r), (Pages{firstSeven, {"A", "8.00", "Fin del grupo", "B", "9.00", "Fin del grupo"}}));
+        // The detail moved is told again where it now stands.
+        ASSERT_GE(placed.size(), 12u);
+        EXPECT_EQ(sequence({placed.begin() + 9, placed.end()}), "2:cA 2:dA 2:fA 2:hB 2:dB 2:fB ");
+        EXPECT_EQ(placed[10].y, 950);
+        EXPECT_EQ(placed[11].y, 1050);
+        EXPECT_EQ(r.bandsPrinted(), 14);
+    }
+    {
+        // The group's total and footer after the details, as the request
+        // report prints a quotation's total and cost lines: the total that
+        // would start page 2 takes the last detail with it.
+        Report r(l);
+        ASSERT_TRUE(r.begin());
+        for (int i = 1; i <= 8; ++i)
+            r.print("detail", Values().set("K", "A").set("N", i));
+        r.printBand("total", Values().set("K", "A"));
+        ASSERT_TRUE(r.end());
+        EXPECT_EQ(bodyTexts(r), (Pages{firstSeven, {"A", "8.00", "Total", "Fin del grupo"}}));
+    }
+}
+
 // The "continued" band stands over details only: a page that the group's
-// footer or a band printed after its details (totals, cost lines) starts
-// gets no identification with nothing under it.
+// footer or a band printed after its details (totals, cost lines) starts,
+// when they do not fit an empty page even with the last detail, gets no
+// identification with nothing under it.
 TEST(Report, aPageStartedAfterTheGroupsDetailsHasNoContinuedBand)
 {
     Layout l = smallLayout();
     l.band("continued", 150).field(0, 0, 3000, 150, "K", "@s10");
     l.groups[0].continued = "continued";
+    // continued + detail + 800 = 1050: more than the body.
+    l.band("footer").height = 800;
+    l.band("total").height = 800;
     {
         Report r(l);
         // hA + 8 details = 950: the footer goes to page 2.
         std::vector<std::pair<std::string, int>> rows(8, {"A", 1});
         rows.push_back({"B", 2});
         EXPECT_EQ(sequence(run(r, rows)),
-                  "1:hA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 2:fA 2:hB 2:dB 2:fB 2:t ");
+                  "1:hA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 2:fA 3:hB 3:dB 4:fB 5:t ");
     }
     {
         Report r(l);
@@ -156,7 +226,7 @@ TEST(Report, aPageStartedAfterTheGroupsDetailsHasNoContinuedBand)
         // quotation's total and cost lines.
         r.printBand("total", Values().set("K", "A"));
         EXPECT_TRUE(r.end());
-        EXPECT_EQ(sequence(placed), "1:hA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 2:tA 2:fA ");
+        EXPECT_EQ(sequence(placed), "1:hA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 1:dA 2:tA 3:fA ");
         ASSERT_FALSE(placed.empty());
         EXPECT_EQ(placed[9].y, 800);
     }
