@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,31 @@ uint64_t fnv1a(std::string_view s)
     }
     return h;
 }
+
+// Whether a run holds the trace at path: each run keeps its file locked
+// while it has it open.
+bool heldByAnotherRun(const fs::path &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// RRU.txt, RRU-2.txt, RRU-3.txt...: the name a run takes when the ones
+// before are held by runs going on beside it.
+fs::path numbered(const fs::path &path, int n)
+{
+    if (n <= 1)
+        return path;
+    fs::path p = path;
+    p.replace_filename(path.stem().string() + "-" + std::to_string(n) + path.extension().string());
+    return p;
+}
+
+constexpr int kMaxRunsBeside = 100;
 
 } // namespace
 
@@ -140,6 +166,9 @@ bool TraceFile::open()
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd_ < 0)
         return fail("No se puede escribir el archivo de traza " + path_.string() + ": " + std::strerror(errno));
+    // Held again for the run; should another run have it now, the lines
+    // still go to it, as they did before the lock.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
     return true;
 }
 
@@ -158,16 +187,36 @@ bool TraceFile::reset()
         error_.clear();
         return true;
     }
-    std::string why;
-    if (!check(&why))
-        return fail(why);
-    if (::unlink(path_.c_str()) != 0 && errno != ENOENT)
-        return fail("No se puede reemplazar el archivo de traza " + path_.string() + ": " + std::strerror(errno));
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd_ < 0)
-        return fail("No se puede crear el archivo de traza " + path_.string() + ": " + std::strerror(errno));
-    error_.clear();
-    return true;
+    // Another run of the same user on the same file (two generations at
+    // once) keeps its file: this run takes the next free numbered name.
+    const fs::path first = base_.empty() ? path_ : base_;
+    base_ = first;
+    for (int n = 1; n <= kMaxRunsBeside; ++n) {
+        path_ = numbered(first, n);
+        std::string why;
+        if (!check(&why))
+            return fail(why);
+        if (heldByAnotherRun(path_))
+            continue;
+        if (::unlink(path_.c_str()) != 0 && errno != ENOENT)
+            return fail("No se puede reemplazar el archivo de traza " + path_.string() + ": " + std::strerror(errno));
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ < 0 && errno == EEXIST)
+            continue;   // a run beside this one made it meanwhile
+        if (fd_ < 0)
+            return fail("No se puede crear el archivo de traza " + path_.string() + ": " + std::strerror(errno));
+        // Ours only once locked and still the file at the path.
+        struct stat mine, there;
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd_, &mine) != 0 || ::lstat(path_.c_str(), &there) != 0 ||
+            mine.st_ino != there.st_ino || mine.st_dev != there.st_dev) {
+            close();
+            continue;
+        }
+        error_.clear();
+        return true;
+    }
+    path_ = first;
+    return fail("El archivo de traza " + first.string() + " y sus variantes numeradas están en uso por otras generaciones");
 }
 
 bool TraceFile::add(std::string_view line)

@@ -48,6 +48,9 @@ public:
     bool check(std::string *why = nullptr) const;
     // Closes, removes, creates empty and opens again; false (with
     // lastError()) when the path is refused or the file cannot be created.
+    // The file stays locked while it is open: a run beside this one on the
+    // same path (the same user generating twice at once) leaves it alone
+    // and takes RRU-2.txt, RRU-3.txt... instead; name() tells which.
     bool reset();
     // Appends one line, cut at lineWidth characters, line breaks inside it
     // turned to blanks. Opens the file for appending when it is closed.
@@ -88,6 +91,7 @@ private:
     bool fail(const std::string &what);
 
     std::filesystem::path path_;
+    std::filesystem::path base_;    // the path asked for, before any numbering
     int fd_ = -1;
     std::string error_;
     Viewer viewer_;

@@ -61,6 +61,30 @@ TEST_F(TraceFileTest, eachRunRecreatesTheFile)
               "        El Usuario ADMIN De la Empresa Demo\n");
 }
 
+TEST_F(TraceFileTest, aRunBesideAnotherKeepsItsOwnFile)
+{
+    // Two generations of one user at once: the second must neither fail on
+    // the first one's file nor take it away from under it.
+    travo::TraceFile first(path);
+    startRun(first);
+    first.add("from the first run");
+    travo::TraceFile second(path);
+    startRun(second);
+    second.add("from the second run");
+    ASSERT_NE(second.name(), first.name());
+    EXPECT_EQ(first.name(), path);
+    EXPECT_EQ(second.name().parent_path(), path.parent_path());
+    EXPECT_NE(contents(first.name()).find("from the first run"), std::string::npos);
+    EXPECT_NE(contents(second.name()).find("from the second run"), std::string::npos);
+    EXPECT_EQ(contents(second.name()).find("from the first run"), std::string::npos);
+
+    // Once the first has ended, the next run takes the usual name again.
+    first.close();
+    travo::TraceFile third(path);
+    startRun(third);
+    EXPECT_EQ(third.name(), path);
+}
+
 TEST_F(TraceFileTest, nothingTracedEmptiesTheFileAndOpensNothing)
 {
     travo::TraceFile t(path);
