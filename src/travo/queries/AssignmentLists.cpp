@@ -22,7 +22,7 @@ AssignmentLists::AssignmentLists(host::Session &session, const Views &views)
     quotes.addColumn({"Cotizacion", "", 68, "@s16", "CTZ:NRO_CTZ"});
     quotes.addColumn({"Proveedor", "", 63, "@s20", "CTZ:IDTERCERO"});
     quotes.addColumn({"Respuesta", "Fecha", 59, "@d6.", "CTZ:F_RESPUESTA"});
-    quotes.addColumn({"", "Estado", 10, "@s1", "CTZ:STATUS"});
+    quotes.addColumn({"Codigo", "Estado", 10, "@s1", "CTZ:STATUS"});
     quotes.addColumn({"", "Estado", 48, "@s12", "LOC:STATUS"});
     quotes.addColumn({"Comprador", "", 80, "@s20", "CTZ:COMPRADOR"});
 

@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace travo;
 
 namespace {
@@ -244,6 +246,29 @@ TEST_P(AssignmentQueryTest, eachColumnShowsItsOwnQuantityAndEachLineItsOwnReceip
     ASSERT_EQ(lines.rowCount(), 1);
     EXPECT_EQ(cell(lines, 0, "Ordenada"), "6.00");
     EXPECT_EQ(cell(lines, 0, "Q Recibida"), "2.00");
+}
+
+// Every column that shows a code has a heading of its own; the state's
+// words stand beside its code under the one "Estado".
+TEST_P(AssignmentQueryTest, everyCodeColumnHasAHeading)
+{
+    AssignmentLists lists(session());
+    lists.open();
+    for (ui::Browse *b : {&lists.quotations(), &lists.items(), &lists.orderLines(), &lists.costs()})
+        for (const auto &c : b->columns())
+            if (c.field.rfind("LOC:", 0) != 0) {
+                EXPECT_FALSE(c.header.empty()) << c.field;
+            }
+    const auto &q = lists.quotations().columns();
+    auto at = [&](const std::string &field) {
+        return std::find_if(q.begin(), q.end(), [&](const auto &c) { return c.field == field; });
+    };
+    ASSERT_NE(at("CTZ:STATUS"), q.end());
+    ASSERT_NE(at("LOC:STATUS"), q.end());
+    EXPECT_EQ(at("CTZ:STATUS")->header, "Codigo");
+    EXPECT_EQ(at("CTZ:STATUS")->group, "Estado");
+    EXPECT_EQ(at("LOC:STATUS")->group, "Estado");
+    EXPECT_EQ(at("LOC:STATUS") - at("CTZ:STATUS"), 1);
 }
 
 TEST_P(AssignmentQueryTest, windowFollowsTheSelectionSortsByTabAndHeaderAndClosesCancelled)

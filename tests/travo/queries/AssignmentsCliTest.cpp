@@ -16,7 +16,7 @@ TEST(AssignmentsCliTest, showsTheQuotationItsOrdersAndReceiptsAndRefusesBadInput
 
     r = batch.onDb("--user ADMIN assignments 00000017");
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out.rfind("Cotizacion\tProveedor\tFecha Respuesta\tEstado\tEstado\tComprador\n"
+    EXPECT_EQ(r.out.rfind("Cotizacion\tProveedor\tFecha Respuesta\tEstado Codigo\tEstado\tComprador\n"
                           "00000017\t860001234\t08.12.2025\tR\tRecibida\tAM\n"
                           "Proveedor: Papelería Nacional S.A.\n",
                           0),
