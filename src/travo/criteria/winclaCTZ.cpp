@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +22,38 @@
 #include <algorithm>
 
 namespace travo {
+
+namespace {
+
+// Enter in the name of the saved criteria presses Guardar, not the window's
+// Aceptar for the whole list.
+class EnterPresses : public QObject {
+public:
+    EnterPresses(QWidget *field, QPushButton *button) : QObject(field), button_(button)
+    {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                if (button_->isEnabled() && button_->isVisible())
+                    button_->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPushButton *button_;
+};
+
+} // namespace
 
 winclaCTZ::winclaCTZ(host::Session &s, Module &m) : Procedure(s, m) {}
 
@@ -73,6 +106,7 @@ void winclaCTZ::buildWindow()
     saved->addWidget(sets_);
     addButton(saved, "Usar", "?USAR", QString::fromUtf8("Pone en la lista los criterios guardados con ese nombre"));
     addButton(saved, "Guardar", "?GUARDAR", QString::fromUtf8("Guarda los criterios de la lista con ese nombre"));
+    new EnterPresses(sets_->lineEdit(), control<QPushButton>("?GUARDAR"));
     addButton(saved, "Borrar", "?BORRAR", QString::fromUtf8("Borra los criterios guardados con ese nombre"));
     saved->addStretch();
     outer->addLayout(saved);

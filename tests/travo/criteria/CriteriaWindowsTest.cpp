@@ -449,6 +449,44 @@ TEST_F(UserCriteriaTest, criteriaSavedUnderANameAreTakenAgain)
     w.finish();
 }
 
+// Enter in the name saves under it, asking first when the name is taken,
+// also for a name picked from the saved ones; the list stays open.
+TEST_F(UserCriteriaTest, enterInTheNameSavesUnderItAndLeavesTheListOpen)
+{
+    fillStandardRows(session->GLO.QCL);
+    rowNamed("Via").CNS = 1;
+    rowNamed("Via").DESDE = "AER";
+    rowNamed("Via").HASTA = "TER";
+    takeSortKey(rowNamed("Via"));
+    winclaCTZ w(*session, module);
+    ASSERT_TRUE(w.open());
+    w.window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window()));
+    auto *name = w.control<QComboBox>("?LOC:CONJUNTO");
+    ASSERT_TRUE(name && name->lineEdit());
+    name->setFocus();
+    QTest::keyClicks(name->lineEdit(), "Vias");
+    QTest::keyClick(name->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(w.isOpen()) << "Enter in the name accepted the list";
+    EXPECT_TRUE(seams.messages.empty());
+    EXPECT_EQ(w.text("?LOC:AVISO").toStdString(), "Criterios guardados como \"Vias\"");
+    EXPECT_EQ(ui::Ini(settings.path()).fetch("Criterios guardados", "Vias"), "1:Via=AER..TER");
+
+    for (bool picked : {false, true}) {
+        seams.clearRecord();
+        if (picked)
+            name->setCurrentIndex(name->findText("Vias"));
+        seams.answers.push_back(ui::No);
+        QTest::keyClick(name->lineEdit(), Qt::Key_Enter);
+        ASSERT_TRUE(w.isOpen()) << picked;
+        ASSERT_EQ(seams.messages.size(), 1u) << picked;
+        EXPECT_EQ(seams.messages[0].icon, ui::Icon::Question);
+        EXPECT_NE(seams.messages[0].text.find("Vias"), std::string::npos);
+    }
+    click(w, "?CANCEL");
+    EXPECT_EQ(w.finish(), ui::RequestCancelled);
+}
+
 TEST_F(CriteriaWindowsTest, withoutUserSettingsNoSavedCriteriaAreOffered)
 {
     winclaCTZ w(*session, module);
