@@ -54,6 +54,7 @@ bool OutputFile::fail(const std::string &cause)
 bool OutputFile::open(QFileDevice::Permissions permissions)
 {
     error_.clear();
+    kept_.clear();
     finished_ = committed_ = false;
     faulty_ = fault() && fault()(path_);
     const QFileInfo target(QString::fromStdString(path_));
@@ -114,6 +115,20 @@ bool OutputFile::finish()
 
 bool OutputFile::commit()
 {
+    keepUnnamed_ = false;
+    return name();
+}
+
+bool OutputFile::commitOrKeep()
+{
+    keepUnnamed_ = true;
+    const bool ok = name();
+    keepUnnamed_ = false;
+    return ok;
+}
+
+bool OutputFile::name()
+{
     if (committed_)
         return true;
     if (!finish())
@@ -122,8 +137,17 @@ bool OutputFile::commit()
     file_->close();
     if (file_->error() != QFileDevice::NoError)
         return fail(file_->errorString().toStdString());
-    if (std::rename(temp.c_str(), path_.c_str()) != 0)
-        return fail(std::strerror(errno));
+    if (std::rename(temp.c_str(), path_.c_str()) != 0) {
+        const std::string cause = std::strerror(errno);
+        if (!keepUnnamed_)
+            return fail(cause);
+        file_->setAutoRemove(false);
+        file_.reset();
+        kept_ = temp;
+        error_ = "No se pudo escribir el archivo " + path_ + ": " + cause + "; el informe completo quedó en " + temp;
+        QIODevice::close();
+        return false;
+    }
     file_->setAutoRemove(false);
     file_.reset();
     committed_ = true;

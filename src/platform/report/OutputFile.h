@@ -44,6 +44,12 @@ public:
     // finish(), then the file takes its name. False (nothing named) on a
     // failure.
     bool commit();
+    // commit() for an output whose work is already stored: when only the
+    // rename fails, the complete file stays under its temporary name
+    // (kept(), told in error()) instead of being removed.
+    bool commitOrKeep();
+    // The temporary name commitOrKeep() left the file under; empty otherwise.
+    const std::string &kept() const { return kept_; }
     // Drops the file: nothing is named, the temporary file is removed.
     void discard();
 
@@ -71,11 +77,14 @@ protected:
 
 private:
     bool fail(const std::string &cause);
+    bool name();
 
     std::string path_;
     std::unique_ptr<QTemporaryFile> file_;
     std::string error_;
+    std::string kept_;
     bool faulty_ = false;
+    bool keepUnnamed_ = false;
     bool finished_ = false;
     bool committed_ = false;
 };

@@ -46,13 +46,16 @@ bool PendingFiles::write(report::OutputFile &file, const QByteArray &data, std::
 
 bool PendingFiles::publish(std::string *error)
 {
+    // Each file that cannot take its name stays whole under its temporary
+    // one; the others are named all the same.
+    bool ok = true;
     for (auto &f : files_)
-        if (!f->commit()) {
-            *error = f->error();
-            return false;
+        if (!f->commitOrKeep()) {
+            *error += (error->empty() ? "" : "|") + f->error();
+            ok = false;
         }
     files_.clear();
-    return true;
+    return ok;
 }
 
 bool TextExport::create(const std::string &path)
@@ -79,9 +82,9 @@ bool TextExport::write(std::string *error)
 
 bool TextExport::publish(std::string *error)
 {
-    if (file_->commit())
+    if (file_->commitOrKeep())
         return true;
-    *error = file_->error();
+    *error += (error->empty() ? "" : "|") + file_->error();
     return false;
 }
 

@@ -289,14 +289,18 @@ bool ReportOutput::write(report::Report &report)
 
 bool ReportOutput::publish(report::Report &report)
 {
+    // Every file is named that can be; one that cannot stays whole under its
+    // temporary name, told, as what it stands for may be stored already.
     std::string error;
-    if (!copies_.publish(&error) || !pdfFile_.publish(&error) || !alsoPdfFile_.publish(&error))
-        return fail(error);
+    bool ok = copies_.publish(&error);
+    ok = pdfFile_.publish(&error) && ok;
+    ok = alsoPdfFile_.publish(&error) && ok;
     if (text_) {
-        if (!text_->publish(&error))
-            return fail(error);
+        ok = text_->publish(&error) && ok;
         text_.reset();
     }
+    if (!ok)
+        return fail(error);
     if (is("Email") && !copies_.copies().empty())
         MailOutput::send(host_, session_.ZUL.COMPANIA.clipped(), pageListFile(), session_.ZUL.PROCESO.clipped());
     if (report.pageCount() > 0)

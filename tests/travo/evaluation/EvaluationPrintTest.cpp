@@ -299,6 +299,46 @@ TEST_P(EvaluationPrintTest, outputThatCannotBeWrittenChangesNoStatus)
     }
 }
 
+// Statuses stored and a report that cannot take its name (a folder of the
+// name): the complete file stays under its temporary name, which is told.
+TEST_P(EvaluationPrintTest, reportThatCannotBeNamedAfterTheStatusesStayWhole)
+{
+    const struct {
+        const char *destination;
+        const char *blocked;   // a folder of this name in the way
+    } cases[] = {
+        {"Disco", "evaluacion.pdf"},
+        {"Archivo", "evaluacion.syt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.destination) + " " + c.blocked);
+        seams.clearRecord();
+        ASSERT_TRUE(session().db().exec("UPDATE CTZ SET STATUS = '2'"));
+        ASSERT_TRUE(session().db().exec("UPDATE CTZI SET ADJUDICADO = '2'"));
+        rangeFilter("00000001", "00000002");
+        module.STATUS_SAVED = reportStatus;
+        const std::string blocked = path(c.blocked);
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(blocked)));
+        device(c.destination, c.destination == std::string("Disco") ? blocked : path("evaluacion"));
+        seams.answers.push_back(ui::Yes);   // "ya existe. ¿Desea reemplazarlo?"
+        EvaluationPrint print(session(), module);
+        EvaluationPrintResult r = print.run();
+        EXPECT_TRUE(r.outputFailed);
+        EXPECT_TRUE(r.evaluation.evaluated());
+        EXPECT_EQ(status("C1"), "3");
+        const QStringList kept =
+            QDir(dir.path()).entryList({"." + QString(c.blocked) + ".*"}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(kept.size(), 1) << kept.join(" ").toStdString();
+        const std::string keptPath = dir.filePath(kept[0]).toStdString();
+        EXPECT_GT(QFileInfo(QString::fromStdString(keptPath)).size(), 0);
+        ASSERT_FALSE(seams.messages.empty());
+        EXPECT_NE(seams.messages.back().text.find("el informe completo quedó en " + keptPath), std::string::npos)
+            << seams.messages.back().text;
+        QFile::remove(QString::fromStdString(keptPath));
+        QDir(QString::fromStdString(blocked)).removeRecursively();
+    }
+}
+
 // Statuses that cannot be stored (a refused write) leave every quotation
 // and item as it was, and no report named: a new run evaluates them again.
 TEST_P(EvaluationPrintTest, statusesNotStoredLeaveNoReport)
