@@ -6,6 +6,7 @@
 #include "platform/ui/BrowseOrder.h"
 #include "platform/file/View.h"
 #include "travo/criteria/CriteriaFilter.h"
+#include "travo/data/QuotationLocks.h"
 #include "travo/data/SqlExec.h"
 #include "travo/data/SqlStatement.h"
 #include "travo/data/StateCodes.h"
@@ -350,10 +351,19 @@ bool EvaluationReport::updateStatuses(EvaluationResult *result, bool *stored)
         return false;
     }
     // One transaction: a run stopped part way leaves every quotation as it
-    // was, to be evaluated again.
+    // was, to be evaluated again. Its locks are taken as an answer takes
+    // them (the quotations' rows before their items), so that beside one
+    // it waits or is told busy instead of deadlocking.
     int itemsUpdated = 0, quotationsUpdated = 0;
-    db::Transaction tx(s_.db(), kUpdateLockWaitMs);
+    db::Transaction tx(s_.db(), kUpdateLockWaitMs, quotationTables(), db::TableLock::Writers);
     bool ok = tx.active();
+    db::Error refusal = ok ? db::Error{} : s_.db().error();
+    if (ok) {
+        std::vector<std::string> keys;
+        for (const TakenQuotation &q : taken_)
+            keys.push_back(q.CNSCTZ.str());
+        ok = lockQuotations(s_.db(), keys, refusal);
+    }
     std::vector<host::CTZIRecord> items;
     for (const TakenQuotation &q : taken_) {
         if (!ok)
@@ -383,7 +393,13 @@ bool EvaluationReport::updateStatuses(EvaluationResult *result, bool *stored)
         }
     }
     if (!tx.active() || !ok || !tx.commit()) {
-        const std::string cause = s_.db().error().message;
+        if (!refusal)
+            refusal = s_.db().error();
+        const std::string cause = db::lockNotHad(refusal)
+                                      ? "las cotizaciones están en uso por otro proceso (una respuesta, una "
+                                        "generación de órdenes de compra u otro usuario) y no se liberaron a tiempo (" +
+                                            text::clip(refusal.message) + ")"
+                                      : text::clip(refusal.message);
         seams_.message("No se pudieron guardar los estados de la evaluación" + (cause.empty() ? "" : ": " + cause) +
                            "|Ninguna cotización pasa a Evaluada",
                        "Evaluación de Cotizaciones", ui::Icon::Exclamation);

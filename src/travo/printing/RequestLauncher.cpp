@@ -3,6 +3,7 @@
 #include "host/sql/SqlLibrary.h"
 #include "platform/text/Text.h"
 #include "travo/criteria/CriteriaText.h"
+#include "travo/data/QuotationLocks.h"
 #include "travo/data/SqlExec.h"
 #include "travo/data/SqlStatement.h"
 #include "travo/frame/Module.h"
@@ -76,13 +77,28 @@ int RequestLauncher::markPrinted(int *failed)
     // One transaction: every quotation is marked or none is. A run stopped
     // part way (a refused write, a kill) leaves them all as they were, so a
     // new print takes them all again and none is half-marked.
+    // Its locks are taken as an answer takes them (the quotations' rows
+    // before their items), so that beside one it waits or is told busy
+    // instead of deadlocking.
     int marked = 0;
     const std::vector<host::QTXRow> rows = s_.GLO.QTX;
-    db::Transaction tx(s_.db(), kMarkLockWaitMs);
+    db::Transaction tx(s_.db(), kMarkLockWaitMs, quotationTables(), db::TableLock::Writers);
     bool stored = tx.active();
+    db::Error refusal = stored ? db::Error{} : s_.db().error();
+    if (stored) {
+        std::vector<std::string> keys;
+        for (const host::QTXRow &row : rows)
+            keys.push_back(row.CNSCTZ.clipped());
+        stored = lockQuotations(s_.db(), keys, refusal);
+    }
     if (!stored)
-        m_.seams().message("No se pudo marcar Impresa: " + s_.db().error().message, "Imprimir",
-                           ui::Icon::Exclamation);
+        m_.seams().message("No se pudo marcar Impresa: " +
+                               (db::lockNotHad(refusal)
+                                    ? "las cotizaciones están en uso por otro proceso (una respuesta, una generación "
+                                      "de órdenes de compra u otro usuario) y no se liberaron a tiempo (" +
+                                          text::clip(refusal.message) + ")|Ninguna cotización queda marcada."
+                                    : refusal.message),
+                           "Imprimir", ui::Icon::Exclamation);
     for (const host::QTXRow &row : rows) {
         if (!stored)
             break;

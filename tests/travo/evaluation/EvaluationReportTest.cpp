@@ -3,6 +3,7 @@
 #include "EvaluationFixture.h"
 
 #include "platform/text/Text.h"
+#include "support/AnswerBeside.h"
 #include "travo/criteria/CriteriaQueue.h"
 
 #include <algorithm>
@@ -382,6 +383,39 @@ TEST_P(EvaluationReportTest, emptyTableUpdatesNoStatus)
     EXPECT_EQ(seams.messages[0].icon, ui::Icon::Information);
     EXPECT_EQ(status("C1"), "2");
     EXPECT_EQ(r.itemsUpdated, 0);
+}
+
+// Beside an answer that holds its quotation's row and then writes one of
+// its items, the evaluation of that quotation waits for the answer instead
+// of deadlocking with it: both are stored whole, the answer's offer kept.
+TEST_P(EvaluationReportTest, statusesBesideAnAnswerOfTheQuotationWaitForIt)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "row locks between sessions";
+    addQuote({"C1", "00000121", "P1"});
+    addItem({"C1", "0001", "ART1", "2"});
+    addItem({"C1", "0002", "ART2", "2"});
+    addQuote({"C2", "00000122", "P2"});
+    addItem({"C2", "0001", "ART1", "2"});
+    rangeFilter("00000121", "00000122");
+    testsupport::AnswerBeside answer(connect(), connect());
+    ASSERT_TRUE(answer.hold("C1"));
+    answer.writeWhenWaitedFor("UPDATE CTZI SET Q_OFRECIDA = 5 WHERE CNSCTZ = 'C1' AND ITEM_CTZ = '0001'");
+    EvaluationResult r = runReport();
+    answer.finish();
+    EXPECT_TRUE(answer.stored()) << answer.error().message;
+    EXPECT_TRUE(seams.messages.empty()) << seams.messages.front().text;
+    EXPECT_TRUE(r.evaluated());
+    EXPECT_EQ(r.itemsUpdated, 3);
+    EXPECT_EQ(r.quotationsUpdated, 2);
+    for (const char *q : {"C1", "C2"}) {
+        EXPECT_EQ(status(q), "3") << q;
+        EXPECT_EQ(flag(q, "0001"), "3") << q;
+    }
+    EXPECT_EQ(flag("C1", "0002"), "3");
+    auto c = session().db().query("SELECT Q_OFRECIDA FROM CTZI WHERE CNSCTZ = 'C1' AND ITEM_CTZ = '0001'");
+    ASSERT_TRUE(c && c->next());
+    EXPECT_EQ(c->real(0), 5);
 }
 
 TEST_P(EvaluationReportTest, textExportWritesAHeaderPerQuotationAndALinePerOffer)

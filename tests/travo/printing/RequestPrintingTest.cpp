@@ -19,6 +19,7 @@
 #include "travo/printing/RequestReport.h"
 #include "travo/printing/rptCTZ.h"
 #include "support/OpenSecurity.h"
+#include "support/AnswerBeside.h"
 
 #include <QApplication>
 #include <QDir>
@@ -323,6 +324,63 @@ TEST_P(RequestPrintingTest, markingStoresAllQuotationsOrNone)
             EXPECT_EQ(flag(q, "0001"), "") << q;
             EXPECT_EQ(flag(q, "0002"), "") << q;
         }
+    }
+}
+
+// Beside an answer that holds its quotation's row and then writes one of
+// its items, the marking of that quotation waits for the answer instead of
+// deadlocking with it: both are stored whole, the answer's offer kept.
+TEST_P(RequestPrintingTest, markingBesideAnAnswerOfTheQuotationWaitsForIt)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "row locks between sessions";
+    addQuote({"Q1", "00000001", ""});
+    addItem("Q1", "0001");
+    addItem("Q1", "0002");
+    addQuote({"Q2", "00000002", ""});
+    addItem("Q2", "0001");
+    testsupport::AnswerBeside answer(connect(), connect());
+    ASSERT_TRUE(answer.hold("Q1"));
+    answer.writeWhenWaitedFor("UPDATE CTZI SET Q_OFRECIDA = 5 WHERE TRIM(CNSCTZ) = 'Q1' AND TRIM(ITEM_CTZ) = '0001'");
+    LaunchResult r = acceptWithReport(false);
+    answer.finish();
+    EXPECT_TRUE(answer.stored()) << answer.error().message;
+    EXPECT_TRUE(seams.messages.empty()) << seams.messages.front().text;
+    EXPECT_EQ(r.marked, 2);
+    EXPECT_EQ(r.unmarked, 0);
+    for (const char *q : {"Q1", "Q2"})
+        EXPECT_EQ(status(q), "1") << q;
+    EXPECT_EQ(flag("Q1", "0001"), "1");
+    EXPECT_EQ(flag("Q1", "0002"), "1");
+    EXPECT_EQ(flag("Q2", "0001"), "1");
+    session().rec.CTZI.clear();
+    session().rec.CTZI.CNSCTZ = "Q1";
+    session().rec.CTZI.ITEM_CTZ = "0001";
+    ASSERT_TRUE(session().Access.CTZI.fetch("CTZILLAVE"));
+    EXPECT_EQ(session().rec.CTZI.Q_OFRECIDA, 5);
+}
+
+// An answer that keeps its quotation's row past the marking's wait: the
+// marking is told the quotations are in use and marks none of them.
+TEST_P(RequestPrintingTest, markingBesideAnAnswerThatKeepsItsRowIsToldBusy)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "row locks between sessions";
+    addQuote({"Q1", "00000001", ""});
+    addItem("Q1", "0001");
+    addQuote({"Q2", "00000002", ""});
+    addItem("Q2", "0001");
+    testsupport::AnswerBeside answer(connect(), connect());
+    ASSERT_TRUE(answer.hold("Q2"));
+    LaunchResult r = acceptWithReport(false);
+    EXPECT_TRUE(r.printed);
+    EXPECT_EQ(r.marked, 0);
+    EXPECT_EQ(r.unmarked, 2);
+    ASSERT_EQ(seams.messages.size(), 1u);
+    EXPECT_NE(seams.messages[0].text.find("en uso por otro proceso"), std::string::npos) << seams.messages[0].text;
+    for (const char *q : {"Q1", "Q2"}) {
+        EXPECT_EQ(status(q), "") << q;
+        EXPECT_EQ(flag(q, "0001"), "") << q;
     }
 }
 
