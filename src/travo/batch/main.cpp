@@ -1,6 +1,7 @@
 // travo-batch: the module's processes run headless on a database.
 
 #include "travo/batch/Command.h"
+#include "travo/batch/StopSignals.h"
 #include "travo/batch/Terminal.h"
 
 #include "host/demo/DemoData.h"
@@ -256,7 +257,13 @@ int run(int argc, char **argv)
     }
     CommandContext readCtx{reader ? *reader : *session, args, std::cout, std::cerr, seams, opt};
     readCtx.road = ctx.road;
+    // A signal ends a writing command told; generate-orders stops at its
+    // next step instead.
+    std::optional<StopTold> told;
+    if (commandWrites(name))
+        told.emplace(session->db());
     int rc = command->run(readCtx);
+    told.reset();
     std::cout.flush();
     // A store the file manager refused fails the command, whatever the
     // process made of it.

@@ -10,10 +10,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -425,6 +429,67 @@ TEST_F(BatchCliTest, helpListsTheCommands)
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("generate-orders --criteria \"Proveedor="), std::string::npos) << r.out;
+}
+
+// A signal while print-requests writes its PDF: the tool says it was
+// stopped, ends with 128 + the signal, and no quotation is marked.
+TEST(BatchSignal, aWritingCommandStoppedBySignalSaysSo)
+{
+    testsupport::BatchRunner batch{TRAVO_BATCH_EXE, "travo-batch-stop"};
+    ASSERT_EQ(batch.onDb("init --scale 10000").code, 0);
+    auto printed = [&] {
+        auto db = db::Connection::open(batch.url());
+        auto c = db->query("SELECT COUNT(*) FROM CTZ WHERE STATUS = '1'");
+        return c && c->next() ? c->integer(0) : -1;
+    };
+    const int64_t before = printed();
+    const std::string db = "--db=" + batch.url();
+    const fs::path pdf = batch.dir() / "s.pdf", err = batch.dir() / "err.txt", tmp = batch.dir() / "tmp";
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        fs::remove_all(tmp);
+        fs::create_directory(tmp);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, 2);
+            ::setenv("TMPDIR", tmp.c_str(), 1);
+            ::execl(TRAVO_BATCH_EXE, TRAVO_BATCH_EXE, db.c_str(), "--user", "ADMIN", "print-requests", "--pdf",
+                    pdf.c_str(), static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        // The signal goes once the report has drawn some of its pages.
+        int status = 0;
+        bool ended = false;
+        for (int pages = 0; pages < 20;) {
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                ended = true;
+                break;
+            }
+            std::error_code ec;
+            pages = 0;
+            for (auto e = fs::recursive_directory_iterator(tmp, ec); !ec && e != fs::recursive_directory_iterator();
+                 e.increment(ec))
+                pages += e->is_regular_file(ec) ? 1 : 0;
+            ::usleep(1000);
+        }
+        if (!ended) {
+            ::kill(pid, signal);
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        }
+        std::ifstream in(err);
+        const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            GTEST_SKIP() << "the run ended before the signal";
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal without a word";
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << told;
+        EXPECT_NE(told.find("Proceso detenido por la señal " + std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT")),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(printed(), before);
+        EXPECT_FALSE(fs::exists(pdf));
+    }
 }
 
 } // namespace
