@@ -9,6 +9,7 @@
 
 #include "travo/batch/Command.h"
 #include "travo/batch/ReportOptions.h"
+#include "travo/batch/StopSignals.h"
 
 #include "travo/batch/CriteriaOptions.h"
 
@@ -23,6 +24,14 @@
 
 namespace travo::batch {
 namespace {
+
+// Cancels the report once a stop signal was noted.
+class SignalCancel : public report::Progress {
+public:
+    bool step(long, long) override { return !cancelled(); }
+    void setText(const std::string &, const std::string &) override {}
+    bool cancelled() const override { return StopSignals::received() != 0; }
+};
 
 int run(CommandContext &ctx)
 {
@@ -69,14 +78,26 @@ int run(CommandContext &ctx)
     launcher.setPrintMode(reprint);
     launcher.buildFilter(criteria);
     RequestPrintResult printed;
+    int stoppedBy = 0;
     LaunchResult r = launcher.accept(format.value_or(""), [&] {
         RequestPrint print(s, module);
         if (!alsoPdf.empty())
             print.alsoPdf(alsoPdf);
+        // SIGTERM, SIGINT or SIGHUP while the report is drawn or written
+        // cancel it (no file named); noted once it is out, nothing is marked.
+        StopSignals stop;
+        SignalCancel cancel;
+        print.setProgress(&cancel);
         printed = print.run();
-        return printed.request.printed();
+        stoppedBy = StopSignals::received();
+        return printed.request.printed() && stoppedBy == 0;
     });
     s.GLO.QCL.clear();
+    if (stoppedBy != 0) {
+        ctx.say("travo-batch", "Proceso detenido por la señal " + StopSignals::name(stoppedBy) +
+                                   "; no se marcó ninguna cotización");
+        return StopSignals::exitCode(stoppedBy);
+    }
     if (!r.printed)
         return kFailed;
     if (format)

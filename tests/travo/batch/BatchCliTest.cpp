@@ -489,6 +489,14 @@ TEST(BatchSignal, aWritingCommandStoppedBySignalSaysSo)
             << told;
         EXPECT_EQ(printed(), before);
         EXPECT_FALSE(fs::exists(pdf));
+        // Stopped while drawing: the run is cancelled, its pages removed.
+        EXPECT_NE(told.find("no se marcó ninguna cotización"), std::string::npos) << told;
+        std::error_code ec;
+        int left = 0;
+        for (auto e = fs::recursive_directory_iterator(tmp, ec); !ec && e != fs::recursive_directory_iterator();
+             e.increment(ec))
+            left += e->is_regular_file(ec) ? 1 : 0;
+        EXPECT_EQ(left, 0);
     }
 }
 
