@@ -500,4 +500,54 @@ TEST(BatchSignal, aWritingCommandStoppedBySignalSaysSo)
     }
 }
 
+// A signal while init fills a new database in its transaction: told that
+// the open transaction was not stored, and none of it is.
+TEST(BatchSignal, aCommandStoppedInItsTransactionSaysNothingOfItWasStored)
+{
+    testsupport::BatchRunner batch{TRAVO_BATCH_EXE, "travo-batch-stop-init"};
+    const fs::path file = batch.dir() / "travo.db", err = batch.dir() / "err.txt";
+    const std::string db = "--db=sqlite:" + file.string();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::execl(TRAVO_BATCH_EXE, TRAVO_BATCH_EXE, db.c_str(), "init", "--scale", "10000",
+                static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    // The signal goes once the transaction has written a few megabytes.
+    int status = 0;
+    bool ended = false;
+    for (;;) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+        std::error_code ec;
+        if (fs::file_size(fs::path(file.string() + "-wal"), ec) > 4'000'000 && !ec)
+            break;
+        ::usleep(1000);
+    }
+    if (!ended) {
+        ::kill(pid, SIGHUP);
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    }
+    std::ifstream in(err);
+    const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        GTEST_SKIP() << "the run ended before the signal";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal without a word";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP) << told;
+    if (told.find("no había ninguna transacción abierta") != std::string::npos)
+        GTEST_SKIP() << "the signal came after the commit";
+    EXPECT_NE(told.find("Proceso detenido por la señal SIGHUP; no se guardó nada de la transacción abierta"),
+              std::string::npos)
+        << told;
+    auto opened = db::Connection::open("sqlite:" + file.string());
+    ASSERT_TRUE(opened);
+    auto c = opened->query("SELECT COUNT(*) FROM CTZ");
+    EXPECT_FALSE(c && c->next() && c->integer(0) > 0) << "rows of the stopped transaction were stored";
+}
+
 } // namespace
