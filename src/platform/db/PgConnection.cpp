@@ -907,6 +907,12 @@ bool PgConnection::begin(int timeoutMs, const std::vector<std::string> &lockTabl
 
 bool PgConnection::beginReading()
 {
+    // The snapshot is taken by the first statement; one is run at once.
+    return mayBegin() && openTransaction("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SELECT 1", true);
+}
+
+bool PgConnection::mayBegin()
+{
     s_->drain();
     s_->error = {};
     if (!s_->usable())
@@ -915,9 +921,13 @@ bool PgConnection::beginReading()
         s_->error = stateError("25001", "a transaction is already active");
         return false;
     }
-    // The snapshot is taken by the first statement; one is run at once.
-    ResultPtr r = wrap(PQexec(s_->conn, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SELECT 1"));
-    if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+    return true;
+}
+
+bool PgConnection::openTransaction(const std::string &sql, bool returnsRows)
+{
+    ResultPtr r = wrap(PQexec(s_->conn, sql.c_str()));
+    if (!r || PQresultStatus(r.get()) != (returnsRows ? PGRES_TUPLES_OK : PGRES_COMMAND_OK)) {
         s_->error = resultError(s_->conn, r.get());
         s_->noteLine(s_->error);
         if (!s_->down && PQtransactionStatus(s_->conn) != PQTRANS_IDLE)
@@ -947,14 +957,8 @@ bool PgConnection::beginWriting(int timeoutMs, const std::vector<std::string> &t
 bool PgConnection::beginLocking(int timeoutMs, const std::vector<std::string> &lockTables, bool exclusive,
                                 bool boundedThroughout)
 {
-    s_->drain();
-    s_->error = {};
-    if (!s_->usable())
+    if (!mayBegin())
         return false;
-    if (s_->serverInTransaction()) {
-        s_->error = stateError("25001", "a transaction is already active");
-        return false;
-    }
     // A session that may not write (a server in recovery, read-only by
     // default) would begin and refuse only the first write.
     if (readOnly()) {
@@ -986,18 +990,7 @@ bool PgConnection::beginLocking(int timeoutMs, const std::vector<std::string> &l
     }
     if (!boundedThroughout)
         sql += "; SET LOCAL lock_timeout TO DEFAULT";
-    ResultPtr r = wrap(PQexec(s_->conn, sql.c_str()));
-    if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
-        s_->error = resultError(s_->conn, r.get());
-        s_->noteLine(s_->error);
-        if (!s_->down && PQtransactionStatus(s_->conn) != PQTRANS_IDLE)
-            wrap(PQexec(s_->conn, "ROLLBACK"));
-        return false;
-    }
-    s_->txFailure = {};
-    s_->txOpen = true;
-    ++s_->transactions;
-    return true;
+    return openTransaction(sql, false);
 }
 
 bool PgConnection::commit()

@@ -78,6 +78,13 @@ public:
 private:
     explicit PgConnection(std::shared_ptr<pg::Session> s);
     bool beginLocking(int timeoutMs, const std::vector<std::string> &tables, bool exclusive, bool boundedThroughout);
+    // Whether a transaction may begin now (the line usable, none open);
+    // error() says why not.
+    bool mayBegin();
+    // Sends the text that opens a transaction; true once it is open. On a
+    // refusal ends whatever the text began. `returnsRows`: the text ends
+    // with a query.
+    bool openTransaction(const std::string &sql, bool returnsRows);
     std::shared_ptr<pg::Session> s_;
 };
 
