@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -236,6 +237,10 @@ TEST_P(EvaluationPrintTest, killedWhileThePdfIsWrittenChangesNoStatus)
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
+        // The report's page folder goes into the test's folder: the child
+        // ends without removing it.
+        const std::string own = std::filesystem::path(path("cortado.pdf")).parent_path().string();
+        ::setenv("TMPDIR", own.c_str(), 1);
         struct EndWhileWriting : report::Progress {
             bool step(long, long) override { return true; }
             void setText(const std::string &text, const std::string &) override
