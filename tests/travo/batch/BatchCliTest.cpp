@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -431,6 +432,35 @@ TEST_F(BatchCliTest, helpListsTheCommands)
     EXPECT_NE(r.out.find("generate-orders --criteria \"Proveedor="), std::string::npos) << r.out;
 }
 
+// Waits for the child until it ends or `ready` holds, and then sends it
+// `signal`; `ended` tells whether it ended first, `status` how it ended.
+static void signalWhen(pid_t pid, int signal, const std::function<bool()> &ready, int &status, bool &ended)
+{
+    status = 0;
+    ended = false;
+    for (;;) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            return;
+        }
+        if (ready())
+            break;
+        ::usleep(1000);
+    }
+    ::kill(pid, signal);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+}
+
+static int filesUnder(const fs::path &dir)
+{
+    std::error_code ec;
+    int files = 0;
+    for (auto e = fs::recursive_directory_iterator(dir, ec); !ec && e != fs::recursive_directory_iterator();
+         e.increment(ec))
+        files += e->is_regular_file(ec) ? 1 : 0;
+    return files;
+}
+
 // A signal while print-requests writes its PDF: the tool says it was
 // stopped, ends with 128 + the signal, and no quotation is marked.
 TEST(BatchSignal, aWritingCommandStoppedBySignalSaysSo)
@@ -462,22 +492,7 @@ TEST(BatchSignal, aWritingCommandStoppedBySignalSaysSo)
         // The signal goes once the report has drawn some of its pages.
         int status = 0;
         bool ended = false;
-        for (int pages = 0; pages < 20;) {
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                ended = true;
-                break;
-            }
-            std::error_code ec;
-            pages = 0;
-            for (auto e = fs::recursive_directory_iterator(tmp, ec); !ec && e != fs::recursive_directory_iterator();
-                 e.increment(ec))
-                pages += e->is_regular_file(ec) ? 1 : 0;
-            ::usleep(1000);
-        }
-        if (!ended) {
-            ::kill(pid, signal);
-            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        }
+        ASSERT_NO_FATAL_FAILURE(signalWhen(pid, signal, [&] { return filesUnder(tmp) >= 20; }, status, ended));
         std::ifstream in(err);
         const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)
@@ -491,12 +506,7 @@ TEST(BatchSignal, aWritingCommandStoppedBySignalSaysSo)
         EXPECT_FALSE(fs::exists(pdf));
         // Stopped while drawing: the run is cancelled, its pages removed.
         EXPECT_NE(told.find("no se marcó ninguna cotización"), std::string::npos) << told;
-        std::error_code ec;
-        int left = 0;
-        for (auto e = fs::recursive_directory_iterator(tmp, ec); !ec && e != fs::recursive_directory_iterator();
-             e.increment(ec))
-            left += e->is_regular_file(ec) ? 1 : 0;
-        EXPECT_EQ(left, 0);
+        EXPECT_EQ(filesUnder(tmp), 0);
     }
 }
 
@@ -519,20 +529,13 @@ TEST(BatchSignal, aCommandStoppedInItsTransactionSaysNothingOfItWasStored)
     // The signal goes once the transaction has written a few megabytes.
     int status = 0;
     bool ended = false;
-    for (;;) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            ended = true;
-            break;
-        }
-        std::error_code ec;
-        if (fs::file_size(fs::path(file.string() + "-wal"), ec) > 4'000'000 && !ec)
-            break;
-        ::usleep(1000);
-    }
-    if (!ended) {
-        ::kill(pid, SIGHUP);
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    }
+    ASSERT_NO_FATAL_FAILURE(signalWhen(
+        pid, SIGHUP,
+        [&] {
+            std::error_code ec;
+            return fs::file_size(fs::path(file.string() + "-wal"), ec) > 4'000'000 && !ec;
+        },
+        status, ended));
     std::ifstream in(err);
     const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)
