@@ -20,25 +20,24 @@ namespace {
 
 bool isLandscape(const PageSize &size) { return size.width > size.height; }
 
+// The report's sheet standing upright, in inches.
+QPageSize uprightSheet(const PageSize &size)
+{
+    const QSizeF inches = isLandscape(size) ? QSizeF(size.height / 1000.0, size.width / 1000.0)
+                                            : QSizeF(size.width / 1000.0, size.height / 1000.0);
+    return QPageSize(inches, QPageSize::Inch);
+}
+
 // The sheet as the queue names it ("Letter", "A4", "Custom.8.5x14in"),
 // upright: the orientation goes apart.
-std::string mediaName(const PageSize &size)
-{
-    const bool landscape = isLandscape(size);
-    QSizeF inches = landscape ? QSizeF(size.height / 1000.0, size.width / 1000.0)
-                              : QSizeF(size.width / 1000.0, size.height / 1000.0);
-    return QPageSize(inches, QPageSize::Inch).key().toStdString();
-}
+std::string mediaName(const PageSize &size) { return uprightSheet(size).key().toStdString(); }
 
 // The report's sheet and orientation, without margins: the pages are drawn
 // for it and would be cut on any other.
 void takePage(QPrinter &printer, const PageSize &size)
 {
-    const bool landscape = isLandscape(size);
-    QSizeF inches = landscape ? QSizeF(size.height / 1000.0, size.width / 1000.0)
-                              : QSizeF(size.width / 1000.0, size.height / 1000.0);
-    printer.setPageLayout(QPageLayout(QPageSize(inches, QPageSize::Inch),
-                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+    printer.setPageLayout(QPageLayout(uprightSheet(size),
+                                      isLandscape(size) ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0)));
     printer.setFullPage(true);
 }
