@@ -1,41 +1,20 @@
 #include "travo/responses/ResponseTransaction.h"
 
 #include "platform/text/Text.h"
-
-#include <vector>
+#include "travo/data/QuotationLocks.h"
 
 namespace travo {
 
-namespace {
-const std::vector<std::string> &responseTables()
-{
-    static const std::vector<std::string> t = {"CTZ", "CTZI", "CTZC"};
-    return t;
-}
-} // namespace
-
 ResponseTransaction::ResponseTransaction(host::Session &session, int lockWaitMs) : s_(session)
 {
-    tx_.emplace(s_.db(), lockWaitMs, responseTables(), db::TableLock::Writers);
+    tx_.emplace(s_.db(), lockWaitMs, quotationTables(), db::TableLock::Writers);
     if (!tx_->active())
         error_ = s_.db().error();
 }
 
 bool ResponseTransaction::lockQuotation(std::string_view cnsctz)
 {
-    db::Connection &db = s_.db();
-    auto c = db.query(db.lockingSelect("SELECT CNSCTZ FROM CTZ WHERE CNSCTZ = ?"), {text::clip(cnsctz)});
-    if (!c) {
-        error_ = db.error();
-        return false;
-    }
-    while (c->next()) {
-    }
-    if (c->error()) {
-        error_ = c->error();
-        return false;
-    }
-    return true;
+    return lockQuotations(s_.db(), {std::string(cnsctz)}, error_);
 }
 
 bool ResponseTransaction::commit()
