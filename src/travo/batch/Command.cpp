@@ -33,9 +33,19 @@ void addCriteria(WindowRoad &road, Args &args)
                     FormRight::None, {C{"?QCL:DESDE", ""}, C{"?QCL:HASTA", ""}, C{"?Button2", "Aceptar"}}});
 }
 
+// The commands that only read. delete-order reads unless told --yes, and
+// checks for itself.
+const std::set<std::string> kReadingCommands = {"assignments", "delete-order", "quotations", "status"};
+
+} // namespace
+
+bool commandWrites(const std::string &command) { return kReadingCommands.count(command) == 0; }
+
+bool commandQueries(const std::string &command) { return command != "delete-order" && !commandWrites(command); }
+
 // The windows each command stands for, and what it does in them. A new
 // command that reads or writes module data adds its road here.
-std::optional<WindowRoad> roadOf(const std::string &command, Args &args)
+std::optional<WindowRoad> commandRoad(const std::string &command, Args args)
 {
     if (command == "set-password")
         return WindowRoad{};
@@ -102,21 +112,6 @@ std::optional<WindowRoad> roadOf(const std::string &command, Args &args)
         return road;
     }
     return std::nullopt;
-}
-
-// The commands that only read. delete-order reads unless told --yes, and
-// checks for itself.
-const std::set<std::string> kReadingCommands = {"assignments", "delete-order", "quotations", "status"};
-
-} // namespace
-
-bool commandWrites(const std::string &command) { return kReadingCommands.count(command) == 0; }
-
-bool commandQueries(const std::string &command) { return command != "delete-order" && !commandWrites(command); }
-
-std::optional<WindowRoad> commandRoad(const std::string &command, Args args)
-{
-    return roadOf(command, args);
 }
 
 int CommandContext::usage(const std::string &text) const
