@@ -42,6 +42,14 @@ void takePage(QPrinter &printer, const PageSize &size)
     printer.setFullPage(true);
 }
 
+// The pages a print dialog chose, all of them when it chose none.
+int firstPage(const QPrinter &printer) { return printer.fromPage() > 0 ? printer.fromPage() : 1; }
+
+int lastPage(const QPrinter &printer, std::size_t pages)
+{
+    return printer.toPage() > 0 ? std::min(printer.toPage(), int(pages)) : int(pages);
+}
+
 } // namespace
 
 PrintJob PrintOutput::submit(const std::vector<std::string> &pages, const PageSize &size, const std::string &printer,
@@ -91,13 +99,13 @@ void PrintOutput::setUp(QPrinter &printer, const PageSize &size, int copies, con
 
 bool PrintOutput::print(const std::vector<std::string> &pages, const PageSize &size, QPrinter &printer)
 {
-    int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
-    int to = printer.toPage() > 0 ? printer.toPage() : int(pages.size());
+    const int from = firstPage(printer);
+    const int to = lastPage(printer, pages.size());
     // A print dialog may have left the chosen printer's own sheet.
     takePage(printer, size);
     QPainter painter;
     bool first = true;
-    for (int i = from; i <= to && i <= int(pages.size()); ++i) {
+    for (int i = from; i <= to; ++i) {
         const std::string &page = pages[std::size_t(i - 1)];
         if (!PageFile::usable(page))
             continue;
@@ -120,8 +128,8 @@ bool PrintOutput::printChosen(const std::vector<std::string> &pages, const PageS
 {
     if (printer.outputFormat() != QPrinter::NativeFormat)
         return print(pages, size, printer);
-    const int from = printer.fromPage() > 0 ? printer.fromPage() : 1;
-    const int to = printer.toPage() > 0 ? std::min(printer.toPage(), int(pages.size())) : int(pages.size());
+    const int from = firstPage(printer);
+    const int to = lastPage(printer, pages.size());
     std::vector<std::string> range;
     for (int i = from; i <= to; ++i)
         range.push_back(pages[std::size_t(i - 1)]);
