@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <stdexcept>
 
 namespace file {
@@ -280,6 +281,41 @@ bool View::read(Direction dir, Anchor anchor, const ValueRow *anchorRow, int lim
     return true;
 }
 
+namespace {
+
+// Shows `visit` the rows of one batch in order until it says Stop or `taken`
+// (counted across batches) reaches `want`. `last` becomes the last row
+// visited, copied before its visit, which may move the row out; unchanged
+// when the batch is empty. Returns how many rows were visited.
+std::size_t visitBatch(std::vector<ValueRow> &rows, const View::Visit &visit, int want, int &taken, ValueRow &last,
+                       bool &stopped)
+{
+    stopped = false;
+    std::size_t used = 0;
+    ValueRow cursor;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ++used;
+        if (i + 1 == rows.size() || taken + 1 >= want)
+            cursor = rows[i];
+        const View::RowAction a = visit(rows, i);
+        if (a == View::RowAction::Stop) {
+            if (cursor.empty())
+                cursor = rows[i];
+            stopped = true;
+            break;
+        }
+        if (a == View::RowAction::Skip)
+            continue;
+        if (++taken >= want)
+            break;
+    }
+    if (used > 0)
+        last = std::move(cursor);
+    return used;
+}
+
+} // namespace
+
 bool View::stream(Direction dir, Anchor anchor, const ValueRow *anchorRow, int batch, const Visit &visit,
                   ValueRow &last, bool &exhausted, int prefix)
 {
@@ -307,18 +343,12 @@ bool View::stream(Direction dir, Anchor anchor, const ValueRow *anchorRow, int b
             exhausted = true;
             return false;
         }
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            // Kept before the visit, which may move the row out.
-            ValueRow kept = i + 1 == rows.size() ? rows[i] : ValueRow();
-            const RowAction a = visit(rows, i);
-            if (a == RowAction::Stop) {
-                last = kept.empty() ? rows[i] : std::move(kept);
-                exhausted = true;
-                return true;
-            }
-            if (!kept.empty())
-                last = std::move(kept);
-        }
+        // Every row is read: nothing is counted against a want.
+        int taken = 0;
+        bool stopped = false;
+        visitBatch(rows, visit, std::numeric_limits<int>::max(), taken, last, stopped);
+        if (stopped)
+            break;
     }
     exhausted = true;
     return true;
@@ -343,28 +373,8 @@ bool View::walk(Direction dir, Anchor anchor, const ValueRow *anchorRow, int wan
             return false;
         }
         firstBatch = false;
-        std::size_t used = 0;
         bool stop = false;
-        ValueRow cursor;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            ++used;
-            // Kept before the visit, which may move the row out.
-            if (i + 1 == rows.size() || taken + 1 >= want)
-                cursor = rows[i];
-            RowAction a = visit(rows, i);
-            if (a == RowAction::Stop) {
-                if (cursor.empty())
-                    cursor = rows[i];
-                stop = true;
-                break;
-            }
-            if (a == RowAction::Skip)
-                continue;
-            if (++taken >= want)
-                break;
-        }
-        if (used > 0)
-            last = std::move(cursor);
+        const std::size_t used = visitBatch(rows, visit, want, taken, last, stop);
         if (stop || int(rows.size()) < limit) {
             // Every row of a short batch was looked at: nothing further that way.
             exhausted = stop || used == rows.size();
