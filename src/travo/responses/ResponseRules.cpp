@@ -7,6 +7,24 @@
 
 namespace travo {
 
+namespace {
+
+// Writes the change `change` makes to the buffer `rec` through `fm`; when the
+// update is refused the buffer is put back as it was read and `error` says why.
+template <class Rec, class Change>
+bool updateOrRestore(Rec &rec, file::FileManager &fm, db::Error &error, Change change)
+{
+    const Rec read = rec;
+    change(rec);
+    if (fm.tryUpdate())
+        return true;
+    error = fm.error();
+    rec = read;
+    return false;
+}
+
+} // namespace
+
 ResponseRules::ResponseRules(host::Session &session, ui::Seams &seams) : s_(session), seams_(seams) {}
 
 bool ResponseRules::itemListed(const host::CTZIRecord &item)
@@ -48,13 +66,7 @@ bool ResponseRules::quotationAnswered(bool write, bool &due, db::Error &error)
     due = true;
     if (!write)
         return true;
-    const host::CTZRecord read = q;
-    q.STATUS = status::Respuesta;
-    if (fm.tryUpdate())
-        return true;
-    error = fm.error();
-    q = read;
-    return false;
+    return updateOrRestore(q, fm, error, [](host::CTZRecord &r) { r.STATUS = status::Respuesta; });
 }
 
 bool ResponseRules::itemRule(std::string_view cnsctz, std::string_view item, bool write, bool &due, db::Error &error)
@@ -69,20 +81,13 @@ bool ResponseRules::itemRule(std::string_view cnsctz, std::string_view item, boo
         error = fm.error();
         return !error;   // gone: nothing to do
     }
-    const host::CTZIRecord read = i;
-    auto refusedWrite = [&] {
-        error = fm.error();
-        i = read;
-        return false;
-    };
     if (i.Q_OFRECIDA > 0) {
+        const host::CTZIRecord read = i;
         if (codeBelow(i.ADJUDICADO.str(), adjudicado::Offered)) {
             due = true;
-            if (write) {
-                i.ADJUDICADO = adjudicado::Offered;
-                if (!fm.tryUpdate())
-                    return refusedWrite();
-            }
+            if (write &&
+                !updateOrRestore(i, fm, error, [](host::CTZIRecord &r) { r.ADJUDICADO = adjudicado::Offered; }))
+                return false;
         }
         if (quotationAnswered(write, due, error))
             return true;
@@ -98,13 +103,15 @@ bool ResponseRules::itemRule(std::string_view cnsctz, std::string_view item, boo
     due = true;
     if (!write)
         return true;
-    i.UND_OFR = "";
-    i.MONEDA_OFR = "";
-    i.DIAS_ENTR = 0;
-    i.PCIO_UNT_OFR = 0;
-    i.ADJUDICADO = adjudicado::Printed;
-    if (!fm.tryUpdate())
-        return refusedWrite();
+    const bool withdrawn = updateOrRestore(i, fm, error, [](host::CTZIRecord &r) {
+        r.UND_OFR = "";
+        r.MONEDA_OFR = "";
+        r.DIAS_ENTR = 0;
+        r.PCIO_UNT_OFR = 0;
+        r.ADJUDICADO = adjudicado::Printed;
+    });
+    if (!withdrawn)
+        return false;
     offerWithdrawn_ = true;
     return true;
 }
@@ -127,13 +134,7 @@ bool ResponseRules::headerRule(std::string_view cnsctz, bool write, bool &due, d
     due = true;
     if (!write)
         return true;
-    const host::CTZRecord read = q;
-    q.STATUS = status::Impresa;
-    if (fm.tryUpdate())
-        return true;
-    error = fm.error();
-    q = read;
-    return false;
+    return updateOrRestore(q, fm, error, [](host::CTZRecord &r) { r.STATUS = status::Impresa; });
 }
 
 template <class Rule>
