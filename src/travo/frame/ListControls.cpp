@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QString>
 #include <QTableView>
 
 namespace travo {
@@ -22,6 +23,13 @@ QLineEdit *locatorEntry(QWidget *parent, int width, const QString &tip)
     e->setToolTip(tip);
     e->setMaximumWidth(e->fontMetrics().averageCharWidth() * (width + 2));
     return e;
+}
+
+QString locatorLine(bool found, const QString &typed, const QString &missing, const QString &line)
+{
+    if (found)
+        return line;
+    return missing.arg(typed.trimmed()) + (line.isEmpty() ? QString() : " - " + line);
 }
 
 } // namespace travo

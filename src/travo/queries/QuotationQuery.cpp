@@ -119,14 +119,10 @@ void QuotationQuery::connectLists()
     connect(&quotations(), &ui::Browse::located, this, [this](const QString &typed, bool found) {
         if (!status_)
             return;
-        QString line = listLine();
-        if (!found) {
-            const QString missing = tabs_->currentIndex() == 1
-                                        ? QString::fromUtf8("El proveedor %1 no tiene cotizaciones en la lista")
-                                        : QString::fromUtf8("La cotización %1 no está en la lista");
-            line = missing.arg(typed.trimmed()) + (line.isEmpty() ? QString() : " - " + line);
-        }
-        status_->setLine(line);
+        const QString missing = tabs_->currentIndex() == 1
+                                    ? QString::fromUtf8("El proveedor %1 no tiene cotizaciones en la lista")
+                                    : QString::fromUtf8("La cotización %1 no está en la lista");
+        status_->setLine(locatorLine(found, typed, missing, listLine()));
     });
 }
 

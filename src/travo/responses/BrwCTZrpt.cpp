@@ -178,12 +178,11 @@ void BrwCTZrpt::setUpLists()
     });
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int) { tabChanged(); });
     connect(quotes_.get(), &ui::Browse::located, this, [this](const QString &typed, bool found) {
-        status_->setLine(found ? QString()
-                               : (tabs_->currentIndex() == 1
-                                      ? QString::fromUtf8("El proveedor %1 no tiene cotizaciones por responder")
-                                      : QString::fromUtf8("La cotización %1 no está en la lista de cotizaciones por "
-                                                          "responder"))
-                                     .arg(typed.trimmed()));
+        const QString missing =
+            tabs_->currentIndex() == 1
+                ? QString::fromUtf8("El proveedor %1 no tiene cotizaciones por responder")
+                : QString::fromUtf8("La cotización %1 no está en la lista de cotizaciones por responder");
+        status_->setLine(locatorLine(found, typed, missing, QString()));
     });
 }
 
