@@ -108,6 +108,14 @@ Band Report::fitted(const Band &band, const Values &values) const
     return b;
 }
 
+void Report::draw(const Band &band, const Values &values)
+{
+    BandPainter::resolve(band, layout_.bodyArea.x, y_, values, globals_, page_, items_);
+    if (observer_)
+        observer_(page_, band, values, y_);
+    y_ += band.height;
+}
+
 bool Report::moveHeldOver(int height)
 {
     if (held_.empty() || heldY_ <= layout_.bodyArea.y)
@@ -138,20 +146,14 @@ bool Report::moveHeldOver(int height)
     finishPage();
     startPage();
     for (const Band &c : continued) {
-        BandPainter::resolve(c, layout_.bodyArea.x, y_, lastValues_, globals_, page_, items_);
-        if (observer_)
-            observer_(page_, c, lastValues_, y_);
-        y_ += c.height;
+        draw(c, lastValues_);
         ++bandsPrinted_;
     }
     heldFrom_ = items_.size();
     heldY_ = y_;
     for (Held &h : run) {
         Band band = fitted(*h.band, h.values);
-        BandPainter::resolve(band, layout_.bodyArea.x, y_, h.values, globals_, page_, items_);
-        if (observer_)
-            observer_(page_, band, h.values, y_);
-        y_ += band.height;
+        draw(band, h.values);
         h.height = band.height;
     }
     held_ = std::move(run);
@@ -194,10 +196,7 @@ void Report::place(const Band &original, const Values &values, bool continues)
     } else if (!held_.empty()) {
         held_.push_back({&original, values, band.height});
     }
-    BandPainter::resolve(band, layout_.bodyArea.x, y_, values, globals_, page_, items_);
-    if (observer_)
-        observer_(page_, band, values, y_);
-    y_ += band.height;
+    draw(band, values);
     ++bandsPrinted_;
     if (band.pageBreakAfter)
         pending_ = true;

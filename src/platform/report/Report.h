@@ -88,6 +88,9 @@ private:
     // bands printed after the details (totals) bring none: the headings of
     // a continued band would stand over nothing.
     void place(const Band &band, const Values &values, bool continues = false);
+    // Draws the band at the current line, tells the observer and moves the
+    // line under it.
+    void draw(const Band &band, const Values &values);
     // The last detail run of the page (its group headers, the detail) and
     // the bands placed after it (totals, footers): a footer or total that
     // does not fit under it takes it over to the next page, started with
