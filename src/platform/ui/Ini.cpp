@@ -2,7 +2,8 @@
 
 #include "platform/text/Text.h"
 
-#include <cstdio>
+#include <QSaveFile>
+
 #include <fstream>
 
 namespace ui {
@@ -120,30 +121,25 @@ bool Ini::save() const
 {
     if (path_.empty())
         return false;
-    const std::string temporary = path_ + ".nuevo";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        if (!out)
-            return false;
-        for (const Section &s : sections_) {
-            if (!s.name.empty() || !s.entries.empty())
-                out << '[' << s.name << "]\n";
-            for (const Entry &e : s.entries)
-                out << e.key << '=' << e.value << '\n';
-            out << '\n';
-        }
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            return false;
-        }
+    std::string content;
+    for (const Section &s : sections_) {
+        if (!s.name.empty() || !s.entries.empty())
+            content += '[' + s.name + "]\n";
+        for (const Entry &e : s.entries)
+            content += e.key + '=' + e.value + '\n';
+        content += '\n';
     }
-    if (std::rename(temporary.c_str(), path_.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    // Written beside the file and given its name once whole.
+    QSaveFile out(QString::fromStdString(path_));
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    // commit() does not see a write refused when its buffer is flushed at
+    // the close: the file would take its name empty. Flushed here first.
+    if (out.write(content.data(), qint64(content.size())) != qint64(content.size()) || !out.flush()) {
+        out.cancelWriting();
         return false;
     }
-    return true;
+    return out.commit();
 }
 
 } // namespace ui

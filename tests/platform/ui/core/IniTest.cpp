@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <fstream>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,37 @@ TEST(Ini, aChangeKeepsWhatAnotherProgramWroteAndRemovesByKey)
     EXPECT_TRUE(ui::Ini(path).keys("Nada").empty());
 }
 
+namespace {
+
+// While one lives, no file of the process can grow (RLIMIT_FSIZE 0, its
+// SIGXFSZ ignored): every write fails as on a full disk.
+class NoFileGrows {
+public:
+    NoFileGrows()
+    {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = before_;
+        none.rlim_cur = 0;
+        set_ = setrlimit(RLIMIT_FSIZE, &none) == 0;
+    }
+    ~NoFileGrows()
+    {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+    NoFileGrows(const NoFileGrows &) = delete;
+    NoFileGrows &operator=(const NoFileGrows &) = delete;
+    bool set() const { return set_; }
+
+private:
+    rlimit before_{};
+    void (*oldSignal_)(int) = SIG_DFL;
+    bool set_ = false;
+};
+
+} // namespace
+
 // A write that cannot be made leaves the file as it was.
 TEST(Ini, aFailedWriteLeavesTheFileWhole)
 {
@@ -58,8 +92,12 @@ TEST(Ini, aFailedWriteLeavesTheFileWhole)
     const std::string path = dir.filePath("usuario.ini").toStdString();
     ui::Ini ini(path);
     ASSERT_TRUE(ini.update("Criterios", "WinGenOCP", "1:NroCotizacion=00000001..00000002"));
-    // The new file is written beside the old one first; here it cannot be.
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path + ".nuevo")));
-    EXPECT_FALSE(ini.update("Criterios", "WinGenOCP", "otro"));
+    {
+        // The new file is written beside the old one first; here it cannot be.
+        NoFileGrows full;
+        ASSERT_TRUE(full.set());
+        EXPECT_FALSE(ini.update("Criterios", "WinGenOCP", "otro"));
+    }
     EXPECT_EQ(ui::Ini(path).fetch("Criterios", "WinGenOCP"), "1:NroCotizacion=00000001..00000002");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"usuario.ini"});
 }
