@@ -67,6 +67,14 @@ SignOnVerdict SignOnCheck::readFailed(const file::FileManager &fm) const
                   "No se pudo leer " + fm.def().name + " para el ingreso: " + fm.error().message);
 }
 
+SignOnVerdict SignOnCheck::accept()
+{
+    accepted_ = true;
+    // Control rights are read for the user's group.
+    session_.ZUL.GRUPO = group_;
+    return {};
+}
+
 std::string SignOnCheck::refusedText(std::string_view user)
 {
     return "Ingreso rechazado para el usuario " + std::string(user);
@@ -94,11 +102,8 @@ SignOnVerdict SignOnCheck::user(const SignOn &signOn)
     active_ = u.ACTIVO == 1;
     hash_ = u.CLAVE.clipped();
     group_ = u.GRUPO.clipped();
-    if (active_ && hash_.empty()) {
-        accepted_ = true;
-        // Control rights are read for the user's group.
-        session_.ZUL.GRUPO = group_;
-    }
+    if (active_ && hash_.empty())
+        return accept();
     return {};
 }
 
@@ -109,9 +114,7 @@ SignOnVerdict SignOnCheck::again(const SignOn &signOn)
         return v;
     if (!active_)
         return refuse(SignOnVerdict::UserRefused, refusedText(user_));
-    accepted_ = true;
-    session_.ZUL.GRUPO = group_;
-    return {};
+    return accept();
 }
 
 SignOnVerdict SignOnCheck::password(std::string_view password)
@@ -121,9 +124,7 @@ SignOnVerdict SignOnCheck::password(std::string_view password)
     const bool matches = passwordMatches(hash_.empty() ? standInHash() : hash_, password);
     if (!active_ || hash_.empty() || !matches)
         return refuse(SignOnVerdict::UserRefused, refusedText(user_));
-    accepted_ = true;
-    session_.ZUL.GRUPO = group_;
-    return {};
+    return accept();
 }
 
 SignOnVerdict SignOnCheck::places(const SignOn &signOn)

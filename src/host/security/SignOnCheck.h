@@ -68,6 +68,8 @@ public:
 
 private:
     SignOnVerdict readFailed(const file::FileManager &fm) const;
+    // The user's part of the sign-on passed.
+    SignOnVerdict accept();
 
     Session &session_;
     std::string user_;
