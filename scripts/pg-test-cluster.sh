@@ -48,6 +48,22 @@ port_free() {
     ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
 }
 
+# Starts the server in DIR/data on a free loopback port, ten ports tried;
+# prints the port. pg_ctl -w returns once it takes connections (a standby:
+# read-only ones).
+start_on_free_port() {
+    local port
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        port=$((20000 + RANDOM % 20000))
+        port_free "$port" || continue
+        if as_owner "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -o "-p $port" -w -t 60 start >/dev/null 2>&1; then
+            echo "$port"
+            return 0
+        fi
+    done
+    return 1
+}
+
 start() {
     [ -x "$PGBIN/initdb" ] || die "no PostgreSQL binaries in $PGBIN"
     if [ -e "$dir" ] && [ -n "$(ls -A "$dir" 2>/dev/null)" ]; then
@@ -83,16 +99,8 @@ synchronous_commit = off
 full_page_writes = off
 CONF
 
-    local port started=""
-    for _ in 1 2 3 4 5 6 7 8 9 10; do
-        port=$((20000 + RANDOM % 20000))
-        port_free "$port" || continue
-        if as_owner "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -o "-p $port" -w -t 60 start >/dev/null 2>&1; then
-            started=1
-            break
-        fi
-    done
-    [ -n "$started" ] || { tail -20 "$dir/server.log" >&2 2>/dev/null || true; die "server did not start"; }
+    local port
+    port=$(start_on_free_port) || { tail -20 "$dir/server.log" >&2 2>/dev/null || true; die "server did not start"; }
 
     as_owner "$PGBIN/createdb" -h 127.0.0.1 -p "$port" -U "$user" travo_test \
         || die "cannot create database travo_test"
@@ -153,17 +161,8 @@ standby() {
 unix_socket_directories = '$dir'
 hot_standby = on
 CONF
-    local port started=""
-    for _ in 1 2 3 4 5 6 7 8 9 10; do
-        port=$((20000 + RANDOM % 20000))
-        port_free "$port" || continue
-        # -w returns once the standby takes read-only connections.
-        if as_owner "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -o "-p $port" -w -t 60 start >/dev/null 2>&1; then
-            started=1
-            break
-        fi
-    done
-    [ -n "$started" ] || { tail -20 "$dir/server.log" >&2 2>/dev/null || true; die "standby did not start"; }
+    local port
+    port=$(start_on_free_port) || { tail -20 "$dir/server.log" >&2 2>/dev/null || true; die "standby did not start"; }
     echo "export TRAVO_TEST_PG_STANDBY_URL='host=127.0.0.1 port=$port dbname=travo_test user=$user'"
 }
 
