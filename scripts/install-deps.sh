@@ -8,13 +8,15 @@
 # libcups2-dev to build against it; printer-driver-cups-pdf, the virtual
 # PDF printer of a desktop (Qt's CUPS print support is in libqt6printsupport6).
 # pgbouncer: the tests run a transaction pooler of their own in front of their cluster.
+# libzip-dev: reading .xlsx files (a zip of XML); python3-openpyxl: the tests fill
+# and write spreadsheets as another program saves them.
 set -eu
 LOCK_WAIT=${LOCK_WAIT:-300}
 PKGS="build-essential cmake ninja-build pkg-config git
 qt6-base-dev libgl-dev libsqlite3-dev libpq-dev postgresql-15
 libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth poppler-utils fonts-dejavu-core
-libsodium-dev libxlsxwriter-dev libcurl4-openssl-dev python3-aiosmtpd openssl
+libsodium-dev libxlsxwriter-dev libzip-dev python3-openpyxl libcurl4-openssl-dev python3-aiosmtpd openssl
 locales cups cups-client printer-driver-cups-pdf libcups2-dev pgbouncer"
 missing=""
 for p in $PKGS; do
