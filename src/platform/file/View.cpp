@@ -484,9 +484,49 @@ bool View::readByKeys(const KeyDef &key, const std::vector<db::Value> &keys, con
         return true;
     if (!key.unique || key.parts.size() != 1)
         throw std::logic_error(table_.name + ": key " + key.name + " is not one unique column");
-    const int keyColumn = key.parts[0].column;
+    std::string where = table_.columns.at(key.parts[0].column).name + " IN (";
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        where += i ? ", ?" : "?";
+    return readWhere(key, columns, where + ")", keys, out);
+}
+
+bool View::readByKeys(const KeyDef &key, const std::vector<std::vector<db::Value>> &keys,
+                      const std::vector<int> &columns, std::vector<ValueRow> &out)
+{
+    error_ = {};
+    if (keys.empty())
+        return true;
+    if (!key.unique || key.parts.empty())
+        throw std::logic_error(table_.name + ": key " + key.name + " is not unique");
+    if (key.parts.size() == 1) {
+        std::vector<db::Value> single;
+        single.reserve(keys.size());
+        for (const std::vector<db::Value> &k : keys)
+            single.push_back(k.at(0));
+        return readByKeys(key, single, columns, out);
+    }
+    std::string term = "(";
+    for (std::size_t p = 0; p < key.parts.size(); ++p)
+        term += (p ? " AND " : "") + table_.columns.at(key.parts[p].column).name + " = ?";
+    term += ")";
+    std::string where;
+    std::vector<db::Value> params;
+    params.reserve(keys.size() * key.parts.size());
+    for (const std::vector<db::Value> &k : keys) {
+        if (k.size() != key.parts.size())
+            throw std::logic_error(table_.name + ": a value for every part of key " + key.name);
+        where += where.empty() ? term : " OR " + term;
+        params.insert(params.end(), k.begin(), k.end());
+    }
+    return readWhere(key, columns, where, params, out);
+}
+
+bool View::readWhere(const KeyDef &key, const std::vector<int> &columns, const std::string &where,
+                     const std::vector<db::Value> &params, std::vector<ValueRow> &out)
+{
     std::vector<int> at(table_.columns.size(), -1);   // cursor column per table column
-    at.at(keyColumn) = 0;
+    for (const KeyPart &p : key.parts)
+        at.at(p.column) = 0;
     for (int c : columns)
         if (c >= 0 && c < int(at.size()))
             at[c] = 0;
@@ -497,17 +537,14 @@ bool View::readByKeys(const KeyDef &key, const std::vector<db::Value> &keys, con
             sql += (next ? ", " : "") + table_.columns[i].name;
             at[i] = next++;
         }
-    sql += " FROM " + table_.name + " WHERE " + table_.columns[keyColumn].name + " IN (";
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        sql += i ? ", ?" : "?";
-    sql += ")";
+    sql += " FROM " + table_.name + " WHERE " + where;
     lastSql_ = sql;
     db::Statement *st = db_.prepareCached(sql);
     if (!st) {
         error_ = db_.error();
         return false;
     }
-    std::unique_ptr<db::Cursor> c = st->query(keys);
+    std::unique_ptr<db::Cursor> c = st->query(params);
     if (!c) {
         error_ = st->error();
         return false;

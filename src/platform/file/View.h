@@ -45,8 +45,8 @@
 //                         takes without copying them)
 //   read                  one statement without the hook
 //   readByKey             a row again, every column, by its unique key
-//   readByKeys            the rows whose one-column key holds any of a set
-//                         of values, in one statement (a list's lookups)
+//   readByKeys            the rows whose unique key holds any of a set of
+//                         values, in one statement (a list's lookups)
 // Statements go through the connection's statement cache; every cursor is
 // read to its end before a call returns.
 //
@@ -188,6 +188,11 @@ public:
     // are appended to `out` in no particular order.
     bool readByKeys(const KeyDef &key, const std::vector<db::Value> &keys, const std::vector<int> &columns,
                     std::vector<ValueRow> &out);
+    // The same for a unique key of any number of columns, each of `keys`
+    // one value per key part: SELECT <columns> FROM <table> WHERE (<a> = ?
+    // AND <b> = ?) OR (...), one statement for all of them.
+    bool readByKeys(const KeyDef &key, const std::vector<std::vector<db::Value>> &keys,
+                    const std::vector<int> &columns, std::vector<ValueRow> &out);
 
     // The number of order parts up to and including `column`'s; -1 when absent.
     int prefixThrough(int column) const;
@@ -216,6 +221,9 @@ private:
                                 std::vector<db::Value> &params) const;
     void rebuildOrder();
     void rebuildColumns();
+    // readByKeys' statement: `where` over `params`, the key's and `columns`.
+    bool readWhere(const KeyDef &key, const std::vector<int> &columns, const std::string &where,
+                   const std::vector<db::Value> &params, std::vector<ValueRow> &out);
 
     db::Connection &db_;
     const TableDef &table_;

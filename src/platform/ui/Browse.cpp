@@ -118,6 +118,12 @@ void Browse::growColumns()
 void Browse::addLookup(file::Record &target, const file::KeyDef &key, std::string from,
                        std::vector<std::string> columns)
 {
+    rows_.addLookup(target, key, {std::move(from)}, std::move(columns));
+}
+
+void Browse::addLookup(file::Record &target, const file::KeyDef &key, std::vector<std::string> from,
+                       std::vector<std::string> columns)
+{
     rows_.addLookup(target, key, std::move(from), std::move(columns));
 }
 

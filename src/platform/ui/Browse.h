@@ -67,13 +67,18 @@ public:
     void addField(std::string name, ui::Field field);
     // A row of another table for every listed row, as a keyed read into
     // `target` would leave it: before SetQueueRecord, `target` holds the
-    // row whose `key` (one unique column, not a date) equals the listed
+    // row whose `key` (a unique column, not a date) equals the listed
     // row's `from` column, or is cleared when there is none. The rows of a
     // whole page come in one statement instead of one read per row. With
     // `columns`, only those (and the key) are read; the others are left
     // cleared in `target`.
     void addLookup(file::Record &target, const file::KeyDef &key, std::string from,
                    std::vector<std::string> columns = {});
+    // The same for a key of several columns: `from` names the listed row's
+    // column for each part of `key`, in key order (the rows of a page come
+    // in one statement of OR-ed key terms).
+    void addLookup(file::Record &target, const file::KeyDef &key, std::vector<std::string> from,
+                   std::vector<std::string> columns);
     void addColumn(BrowseColumn column);
     // Returns the order number (1, 2, ...). The locator is owned by the browse.
     int addSortOrder(const file::KeyDef &key, std::unique_ptr<Locator> locator = nullptr);

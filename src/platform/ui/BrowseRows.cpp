@@ -130,21 +130,33 @@ bool BrowseRows::ValueLess::operator()(const db::Value &a, const db::Value &b) c
     return false;
 }
 
-void BrowseRows::addLookup(file::Record &target, const file::KeyDef &key, std::string from,
+bool BrowseRows::KeyLess::operator()(const KeyValues &a, const KeyValues &b) const
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), ValueLess{});
+}
+
+void BrowseRows::addLookup(file::Record &target, const file::KeyDef &key, std::vector<std::string> from,
                            std::vector<std::string> columns)
 {
     const file::TableDef &t = target.def();
     Lookup l;
     l.target = &target;
-    l.from = table().column(from);
-    if (l.from < 0)
-        throw std::logic_error("browse over " + table().name + ": unknown lookup field " + from);
-    if (!key.unique || key.parts.size() != 1 || t.columns.at(key.parts[0].column).type == file::Type::Date)
+    for (const std::string &f : from) {
+        l.from.push_back(table().column(f));
+        if (l.from.back() < 0)
+            throw std::logic_error("browse over " + table().name + ": unknown lookup field " + f);
+    }
+    bool usable = key.unique && !key.parts.empty() && key.parts.size() == l.from.size();
+    for (const file::KeyPart &p : key.parts)
+        usable = usable && t.columns.at(p.column).type != file::Type::Date;
+    if (!usable)
         throw std::logic_error("browse over " + table().name + ": lookup key " + key.name +
-                               " is not one unique column");
+                               " is not a unique key of its fields");
     l.keyDef = &key;
-    l.key = key.parts[0].column;
-    l.columns.push_back(l.key);
+    for (const file::KeyPart &p : key.parts) {
+        l.key.push_back(p.column);
+        l.columns.push_back(p.column);
+    }
     for (const std::string &name : columns) {
         int c = t.column(name);
         if (c < 0)
@@ -159,6 +171,18 @@ void BrowseRows::addLookup(file::Record &target, const file::KeyDef &key, std::s
     l.columns.erase(std::unique(l.columns.begin(), l.columns.end()), l.columns.end());
     l.view = std::make_unique<file::View>(db_, t);
     lookups_.push_back(std::move(l));
+}
+
+BrowseRows::KeyValues BrowseRows::Lookup::keyOf(file::Record &buffer, const RowValues &row) const
+{
+    KeyValues k;
+    k.reserve(key.size());
+    for (std::size_t p = 0; p < key.size(); ++p) {
+        buffer.set(from[p], row.at(from[p]));
+        target->set(key[p], buffer.get(from[p]));
+        k.push_back(target->get(key[p]));
+    }
+    return k;
 }
 
 const BrowseColumn &BrowseRows::addColumn(BrowseColumn column)
@@ -202,7 +226,8 @@ void BrowseRows::markNeeded(std::vector<bool> &read) const
     for (const auto &r : ranges_)
         mark(r.first);
     for (const Lookup &l : lookups_)
-        mark(l.from);
+        for (int c : l.from)
+            mark(c);
 }
 
 // ---------------------------------------------------------------- the statement
@@ -274,16 +299,14 @@ bool BrowseRows::readLookups(const std::vector<RowValues> &batch, std::size_t fr
     for (Lookup &l : lookups_)
         l.found.clear();
     for (Lookup &l : lookups_) {
-        // The key goes through both buffers, as in `target.key = buffer.from`.
-        std::vector<db::Value> keys;
-        for (std::size_t r = from; r < batch.size(); ++r) {
-            buffer_.set(l.from, batch[r].at(l.from));
-            l.target->set(l.key, buffer_.get(l.from));
-            keys.push_back(l.target->get(l.key));
-        }
-        std::sort(keys.begin(), keys.end(), ValueLess{});
+        std::vector<KeyValues> keys;
+        keys.reserve(batch.size() - from);
+        for (std::size_t r = from; r < batch.size(); ++r)
+            keys.push_back(l.keyOf(buffer_, batch[r]));
+        std::sort(keys.begin(), keys.end(), KeyLess{});
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-        buffer_.set(l.from, batch[from].at(l.from));
+        for (int c : l.from)
+            buffer_.set(c, batch[from].at(c));
         l.target->clear();
         if (keys.empty())
             continue;
@@ -294,8 +317,13 @@ bool BrowseRows::readLookups(const std::vector<RowValues> &batch, std::size_t fr
         }
         // Found by the key as the buffer holds it.
         for (RowValues &row : rows) {
-            l.target->set(l.key, row[l.key]);
-            l.found.emplace(l.target->get(l.key), std::move(row));
+            KeyValues k;
+            k.reserve(l.key.size());
+            for (int c : l.key) {
+                l.target->set(c, row[c]);
+                k.push_back(l.target->get(c));
+            }
+            l.found.emplace(std::move(k), std::move(row));
         }
         l.target->clear();
     }
@@ -306,8 +334,13 @@ void BrowseRows::putLookups()
 {
     for (Lookup &l : lookups_) {
         l.target->clear();
-        l.target->set(l.key, buffer_.get(l.from));
-        auto it = l.found.find(l.target->get(l.key));
+        KeyValues k;
+        k.reserve(l.key.size());
+        for (std::size_t p = 0; p < l.key.size(); ++p) {
+            l.target->set(l.key[p], buffer_.get(l.from[p]));
+            k.push_back(l.target->get(l.key[p]));
+        }
+        auto it = l.found.find(k);
         // The found row's columns include the key, held as just set.
         if (it == l.found.end())
             l.target->clear();

@@ -76,7 +76,9 @@ public:
 
     // --- set-up ---
     void addField(std::string name, std::function<db::Value()> get, std::function<void(const db::Value &)> put);
-    void addLookup(file::Record &target, const file::KeyDef &key, std::string from, std::vector<std::string> columns);
+    // `from`: the browse's column for each part of `key`, in key order.
+    void addLookup(file::Record &target, const file::KeyDef &key, std::vector<std::string> from,
+                   std::vector<std::string> columns);
     // The column with its alignment settled; throws on an unknown field.
     const BrowseColumn &addColumn(BrowseColumn column);
     void addRange(int column, std::function<db::Value()> value);
@@ -156,15 +158,22 @@ private:
     struct ValueLess {
         bool operator()(const db::Value &a, const db::Value &b) const;
     };
+    using KeyValues = std::vector<db::Value>;   // one per key part
+    struct KeyLess {
+        bool operator()(const KeyValues &a, const KeyValues &b) const;
+    };
     struct Lookup {
         file::Record *target = nullptr;
         const file::KeyDef *keyDef = nullptr;
-        int key = -1;            // column of the target's table
-        int from = -1;           // column of the browse's table
+        std::vector<int> key;    // columns of the target's table, in key order
+        std::vector<int> from;   // columns of the browse's table, one per key part
         std::vector<int> columns;   // of the target's table, read
         std::unique_ptr<file::View> view;   // over the target's table
-        // The rows found for the batch being read, by key value.
-        std::map<db::Value, RowValues, ValueLess> found;
+        // The rows found for the batch being read, by key values.
+        std::map<KeyValues, RowValues, KeyLess> found;
+        // The key as a keyed read binds it: through both buffers, as in
+        // `target.key = buffer.from`.
+        KeyValues keyOf(file::Record &buffer, const RowValues &row) const;
     };
 
     Source resolve(std::string_view field) const;

@@ -313,27 +313,14 @@ void SlcOCPrev::setUpReferences(QTableView *view)
     b->addColumn(column("Upg", "@s2", 8, "RQUI:UPG"));
     b->addSortOrder(keyOf(rec.CTZI.def(), "CTZILLAVE"), std::make_unique<ui::StepLocator>("CTZI:ITEM_CTZ"));
     b->followParent(list(Items), {{"CNSCTZ", "CNSCTZ"}, {"ITEM_CTZ", "ITEM_CTZ"}});
-    // What the row's reads below use.
-    b->setNeededColumns({"CTZI:CNSCTZ", "CTZI:CNSRQU", "CTZI:ITEM_RQU"});
-    const file::KeyDef &ctzKey = keyOf(rec.CTZ.def(), "CTZLLAVE0"), &rquKey = keyOf(rec.RQU.def(), "RQULLAVE0"),
-                       &rquiKey = keyOf(rec.RQUI.def(), "RQUILLAVE");
-    b->setQueueRecord = [&s, &ctzKey, &rquKey, &rquiKey] {
-        host::Records &r = s.rec;
-        // The row's CNSCTZ is the selected order item's, by the relation.
-        r.CTZ.clear();
-        r.CTZ.CNSCTZ = r.CTZI.CNSCTZ;
-        if (!s.Access.CTZ.tryFetch(ctzKey))
-            r.CTZ.clear();
-        r.RQU.clear();
-        r.RQU.CNSRQU = r.CTZI.CNSRQU;
-        if (!s.Access.RQU.tryFetch(rquKey))
-            r.RQU.clear();
-        r.RQUI.clear();
-        r.RQUI.CNSRQU = r.CTZI.CNSRQU;
-        r.RQUI.ITEM_RQU = r.CTZI.ITEM_RQU;
-        if (!s.Access.RQUI.tryFetch(rquiKey))
-            r.RQUI.clear();
-    };
+    b->setNeededColumns({});
+    // Each row's quotation (its CNSCTZ is the selected order item's, by the
+    // relation), requisition and requisition item, as keyed reads would
+    // leave them; one statement per table for the rows of a page.
+    b->addLookup(rec.CTZ, keyOf(rec.CTZ.def(), "CTZLLAVE0"), "CTZI:CNSCTZ", {"CTZ:NRO_CTZ"});
+    b->addLookup(rec.RQU, keyOf(rec.RQU.def(), "RQULLAVE0"), "CTZI:CNSRQU", {"RQU:NRO_RQU"});
+    b->addLookup(rec.RQUI, keyOf(rec.RQUI.def(), "RQUILLAVE"), std::vector<std::string>{"CTZI:CNSRQU", "CTZI:ITEM_RQU"},
+                 {"RQUI:UPG"});
     browses_[References] = std::move(b);
 }
 
@@ -349,16 +336,10 @@ void SlcOCPrev::setUpReceipts(QTableView *view)
     b->addColumn(column("Recibida", "@n12.2", 48, "RMRI:Q_RECIBIDA"));
     b->addSortOrder(keyOf(rec.RMRI.def(), "RMRILLAVE1"), std::make_unique<ui::StepLocator>("RMRI:CNSRMR"));
     b->followParent(list(Items), {{"CNSOCP", "CNSOCP"}, {"ITEM_OC", "ITEM_OC"}});
-    b->setNeededColumns({"RMRI:CNSRMR"});
-    // Each row shows its own receipt's header.
-    const file::KeyDef &rmrKey = keyOf(rec.RMR.def(), "RMRLLAVE0");
-    b->setQueueRecord = [&s, &rmrKey] {
-        host::Records &r = s.rec;
-        r.RMR.clear();
-        r.RMR.CNSRMR = r.RMRI.CNSRMR;
-        if (!s.Access.RMR.tryFetch(rmrKey))
-            r.RMR.clear();
-    };
+    b->setNeededColumns({});
+    // Each row shows its own receipt's header, as a keyed read by RMRLLAVE0
+    // leaves RMR; one statement for the rows of a page.
+    b->addLookup(rec.RMR, keyOf(rec.RMR.def(), "RMRLLAVE0"), "RMRI:CNSRMR", {"RMR:NRO_OC", "RMR:F_RMR"});
     browses_[Receipts] = std::move(b);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/text/Picture.h"
 
 #include <algorithm>
+#include <array>
 
 using namespace browsetest;
 
@@ -108,6 +109,101 @@ TEST_P(BrowseLookupTest, aKeyedReadOfTheViewTakesTheKeysInOneStatementAsTheRowRe
             v.readByKeys(*t.key("TLLAVE1"), {std::string("X")}, {}, rows);
         },
         std::logic_error);
+}
+
+// A table keyed by two columns, looked up by two columns of T.
+struct PairRecord : file::RecordOf<PairRecord> {
+    text::CString<11> K1;
+    text::CString<5> K2;
+    text::CString<21> LABEL;
+    double QTY = 0;
+    static const file::TableDef &table()
+    {
+        static const file::TableDef def = file::TableBuilder<PairRecord>("P")
+                                              .text("K1", &PairRecord::K1)
+                                              .text("K2", &PairRecord::K2)
+                                              .text("LABEL", &PairRecord::LABEL)
+                                              .real("QTY", &PairRecord::QTY)
+                                              .primary("PLLAVE", {"K1", "K2"})
+                                              .key("PLLAVE1", {"K1"}, false);
+        return def;
+    }
+};
+
+TEST_P(BrowseLookupTest, aKeyOfTwoColumnsIsLookedUpForAPageAsAKeyedReadPerRowAndInOneStatement)
+{
+    ASSERT_TRUE(db().exec("CREATE TABLE P (K1 VARCHAR(10) NOT NULL, K2 VARCHAR(4) NOT NULL, LABEL VARCHAR(20) NOT "
+                          "NULL, QTY DOUBLE PRECISION NOT NULL, PRIMARY KEY (K1, K2))"))
+        << db().error().message;
+    for (const auto &[k1, k2, label] : std::vector<std::array<std::string, 3>>{
+             {"G1", "0001", "Uno"}, {"G1", "0002", "Dos"}, {"G2", "0001", "Otro"}, {"G3", "", "Sin item"}})
+        ASSERT_TRUE(db().exec("INSERT INTO P (K1, K2, LABEL, QTY) VALUES (?, ?, ?, 4)", {k1, k2, label}));
+    // Rows of T refer to P by (GRP, NAME): both parts must match, exactly.
+    struct Ref {
+        const char *grp, *name, *shown;
+    };
+    const std::vector<Ref> refs = {{"G1", "0001", "Uno"},   {"G1", "0002", "Dos"},  {"G2", "0002", ""},
+                                   {"G1", "0001", "Uno"},   {"G2", "0001", "Otro"}, {"G9", "0001", ""},
+                                   {"G3", "", "Sin item"}, {"g1", "0001", ""},     {"G1", "0001  ", "Uno"}};
+    for (std::size_t i = 0; i < refs.size(); ++i)
+        add("A" + std::to_string(10 + i), refs[i].grp, refs[i].name);
+
+    PairRecord pair, fetched;
+    file::FileManager pairFile(db(), fetched);
+    ui::Browse b(db(), rec, nullptr);
+    b.addSortOrder(*rec.def().key("TLLAVE0"));
+    b.setPageSize(4);
+    b.addLookup(pair, *pair.def().key("PLLAVE"), std::vector<std::string>{"T:GRP", "T:NAME"}, {"P:LABEL"});
+    b.addField("P:LABEL", [&] { return db::Value(pair.LABEL.str()); });
+    int compared = 0;
+    b.setQueueRecord = [&] {
+        fetched.clear();
+        fetched.K1 = rec.GRP;
+        fetched.K2 = rec.NAME;
+        if (!pairFile.tryFetch(*fetched.def().key("PLLAVE")))
+            fetched.clear();
+        // The key and the column asked for as the keyed read has them; QTY not read.
+        EXPECT_EQ(pair.K1.str() + "|" + pair.K2.str() + "|" + pair.LABEL.str(),
+                  fetched.K1.str() + "|" + fetched.K2.str() + "|" + fetched.LABEL.str())
+            << rec.ID.str();
+        EXPECT_EQ(pair.QTY, 0) << rec.ID.str();
+        ++compared;
+    };
+    b.open();
+    while (b.fetchForward()) {
+    }
+    EXPECT_FALSE(b.error()) << b.error().message;
+    EXPECT_EQ(compared, int(refs.size()));
+    std::vector<std::string> shown, expected;
+    for (int r = 0; r < b.rowCount(); ++r)
+        shown.push_back(std::get<std::string>(b.value(r, "P:LABEL")));
+    for (const Ref &r : refs)
+        expected.push_back(r.shown);
+    EXPECT_EQ(shown, expected);
+
+    // The view's statement: one term per key, the parts ANDed.
+    file::View v(db(), pair.def());
+    const file::TableDef &t = pair.def();
+    std::vector<file::ValueRow> rows;
+    ASSERT_TRUE(v.readByKeys(*t.key("PLLAVE"),
+                             std::vector<std::vector<db::Value>>{{std::string("G1"), std::string("0002")},
+                                                                 {std::string("G2"), std::string("0002")},
+                                                                 {std::string("G3"), std::string("")}},
+                             {t.column("LABEL")}, rows))
+        << v.error().message;
+    EXPECT_EQ(v.lastSql(), "SELECT K1, K2, LABEL FROM P WHERE (K1 = ? AND K2 = ?) OR (K1 = ? AND K2 = ?) OR (K1 = ? AND "
+                           "K2 = ?)");
+    std::vector<std::string> found;
+    for (const file::ValueRow &r : rows)
+        found.push_back(std::get<std::string>(r[0]) + "|" + std::get<std::string>(r[2]));
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"G1|Dos", "G3|Sin item"}));
+    // A lookup names a field for every part of a unique key.
+    EXPECT_THROW(b.addLookup(pair, *pair.def().key("PLLAVE"), "T:GRP"), std::logic_error);
+    EXPECT_THROW(b.addLookup(pair, *pair.def().key("PLLAVE1"), std::vector<std::string>{"T:GRP"}, {}),
+                 std::logic_error);
+    EXPECT_THROW(v.readByKeys(*t.key("PLLAVE"), std::vector<std::vector<db::Value>>{{std::string("G1")}}, {}, rows),
+                 std::logic_error);
 }
 
 TEST_P(BrowseLookupTest, onlyOneUniqueColumnServesAsTheKey)
