@@ -372,7 +372,7 @@ void Browse::applyQuery()
             links.push_back({childColumn, parent_->rows_.empty() || parent_->selected_ < 0
                                               ? db::Value(db::Null{})
                                               : parent_->rows_.at(parent_->selected_).values.at(parentColumn)});
-    const bool project = project_ && !(engineRule_ && parent_);
+    const bool project = project_;
     std::vector<bool> read;
     if (project)
         read = readMask();
@@ -380,27 +380,36 @@ void Browse::applyQuery()
     orderDirty_ = false;
 }
 
-void Browse::restoreBuffer()
+bool Browse::wholeWhenAsked() const
+{
+    return engineRule_ && parent_;
+}
+
+void Browse::completeRow(int row)
+{
+    bool changed = false;
+    if (!rows_.completeRow(row, changed))
+        emit readFailed();
+    else if (changed)
+        model_->rowChanged(row);
+}
+
+void Browse::restoreBuffer(bool whole)
 {
     if (selected_ >= 0 && selected_ < rows_.count()) {
-        bool changed = false;
-        if (rows_.at(selected_).partial) {
-            if (!rows_.completeRow(selected_, changed))
-                emit readFailed();
-            else if (changed)
-                model_->rowChanged(selected_);
-        }
+        if (rows_.at(selected_).partial && (whole || !wholeWhenAsked()))
+            completeRow(selected_);
         rows_.putRow(selected_);
     } else {
         rows_.putNone();
     }
     for (Browse *child : children_)
-        child->restoreBuffer();
+        child->restoreBuffer(whole);
 }
 
 void Browse::updateBuffer()
 {
-    restoreBuffer();
+    restoreBuffer(true);
 }
 
 void Browse::setRows(BrowseRows::Loaded loaded)
@@ -744,6 +753,11 @@ void Browse::reloadAtStart()
 
 db::Value Browse::value(int row, std::string_view field) const
 {
+    // A child list's row asked for a column its page did not read: the row
+    // read whole first (as a list of whole rows would give it). A browse is
+    // never made const, so completing it here is sound.
+    if (wholeWhenAsked() && row >= 0 && row < rows_.count() && rows_.at(row).partial && !rows_.readsField(field))
+        const_cast<Browse *>(this)->completeRow(row);
     return rows_.value(row, field);
 }
 

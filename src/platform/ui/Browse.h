@@ -101,10 +101,15 @@ public:
     // no unique key are always read whole.
     void setReadColumns(std::vector<std::string> fields);
     // setReadColumns where the view's engine rule says pages read part of
-    // the columns (file::View::projectsByDefault); whole rows elsewhere, and
-    // in a child list: its pages are one parent row's children, where
-    // reading the selected row again by its key costs more than the columns
-    // left out save.
+    // the columns (file::View::projectsByDefault); whole rows elsewhere. In
+    // a child list (its pages are one parent row's children, re-read at
+    // every move of the parent, where reading each new selected row again
+    // by its key would cost more than the columns left out save) the
+    // selected row is read whole only when asked for: by updateBuffer(),
+    // or by value() of a column the page did not read. Until then moving
+    // the selection puts the columns read into the buffer and leaves the
+    // others cleared, so `fields` names every column the window reads from
+    // the buffer as the selection moves.
     void setNeededColumns(std::vector<std::string> fields);
     // The select button of a lookup: clicking it, double-clicking a row or
     // pressing Enter on the list puts the selected row into the buffers and
@@ -175,8 +180,9 @@ public:
     // The browse shown in a list widget; null for a widget without one.
     static Browse *of(const QWidget *list);
     void select(int row);
-    // Puts the selected row into the buffers (the "update buffer" before
-    // acting on a selection); clears the buffer when nothing is selected.
+    // Puts the selected row into the buffers, whole (the "update buffer"
+    // before acting on a selection), and the children's selected rows into
+    // theirs; clears the buffer when nothing is selected.
     void updateBuffer();
     // A value of a listed row by field name (table column or computed field).
     db::Value value(int row, std::string_view field) const;
@@ -224,7 +230,11 @@ private:
     void applyQuery();
     bool rangesReady();
     std::vector<bool> readMask() const;
-    void restoreBuffer();
+    // Puts the selected row into the buffers; `whole`: a partial one read
+    // whole first, also in a list that reads it whole only when asked.
+    void restoreBuffer(bool whole = false);
+    bool wholeWhenAsked() const;
+    void completeRow(int row);
     void setRows(BrowseRows::Loaded loaded);
     void loadEnd(bool fromStart);   // first() / last()
     void loadAround(const RowValues &anchor, bool inclusive, int prefix);
@@ -254,7 +264,7 @@ private:
     Locator *replacementLocator_ = nullptr;
     bool orderDirty_ = true;
     bool project_ = false;
-    bool engineRule_ = false;            // setNeededColumns: project_ by the engine, never for a child
+    bool engineRule_ = false;            // setNeededColumns: project_ by the engine
     std::vector<int> readColumns_;       // declared by the window
 
     std::unique_ptr<BrowseSizer> sizer_;   // with a list

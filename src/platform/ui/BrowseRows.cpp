@@ -606,4 +606,10 @@ bool BrowseRows::isTableField(std::string_view field) const
     return table().column(field) >= 0;
 }
 
+bool BrowseRows::readsField(std::string_view field) const
+{
+    const Source s = resolve(field);
+    return s.column < 0 || !reading_ || view_.reads(s.column);
+}
+
 } // namespace ui

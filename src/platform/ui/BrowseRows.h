@@ -141,6 +141,8 @@ public:
     const db::Value &shownValue(int row, int column) const;
     // Whether the field is a column of the table (not a computed field).
     bool isTableField(std::string_view field) const;
+    // Whether pages read the field: a computed field, or a column read.
+    bool readsField(std::string_view field) const;
 
     const db::Error &error() const { return lookupError_ ? lookupError_ : pageError_; }
     const std::string &lastSql() const { return view_.lastSql(); }

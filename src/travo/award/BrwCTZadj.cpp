@@ -242,6 +242,9 @@ void BrwCTZadj::setUpLists()
     items_->addColumn({"Kg Netos", "Pesos", 32, "@n8.0", "CTZI:KG_NETOS", kDecimal});
     items_->addColumn({"Kg Brutos", "Pesos", 32, "@n8.0", "CTZI:KG_BRUTOS", kDecimal});
     items_->addColumn({"Adjudicado", "", 4, "@s1", "CTZI:ADJUDICADO"});
+    // What the row check and the description under the list read; the
+    // selected item is read whole when acted on.
+    items_->setNeededColumns({"CTZI:ADJUDICADO", "CTZI:DESCRIPCION"});
 
     costs_ = std::make_unique<ui::Browse>(db, rec.CTZC, costList_);
     costs_->addSortOrder(*rec.CTZC.def().key("CTZCLLAVE"), std::make_unique<ui::StepLocator>("CTZC:ITEM_CTZC"));
@@ -249,6 +252,7 @@ void BrwCTZadj::setUpLists()
     costs_->addColumn({"Item", "", 16, "@s4", "CTZC:ITEM_CTZC"});
     costs_->addColumn({"Imputacion del Costo", "", 46, "@s16", "CTZC:IMPUTACION"});
     costs_->addColumn({"Valor Costo", "", 48, "@n-12.2", "CTZC:COSTO"});
+    costs_->setNeededColumns({});
 
     connect(quotes_.get(), &ui::Browse::newSelection, this, [this] { display("?PRO:RAZONSOCIAL"); });
     connect(items_.get(), &ui::Browse::newSelection, this, [this] { display("?CTZI:DESCRIPCION"); });

@@ -277,7 +277,8 @@ void SlcOCPrev::setUpItems(QTableView *view)
     b->addColumn(column("Nro C", "@s40", 160, "OCPI:CNSCTZ"));
     b->addSortOrder(keyOf(s.rec.OCPI.def(), "OCPILLAVE"), std::make_unique<ui::StepLocator>("OCPI:ITEM_OC"));
     b->followParent(list(Orders), {{"CNSOCP", "CNSOCP"}});
-    b->setNeededColumns({});
+    // The description under the list (itemMoved).
+    b->setNeededColumns({"OCPI:DESCRIPCION"});
     connect(b.get(), &ui::Browse::newSelection, this, &SlcOCPrev::itemMoved);
     connect(b.get(), &ui::Browse::reloaded, this, &SlcOCPrev::itemMoved);
     browses_[Items] = std::move(b);

@@ -119,6 +119,48 @@ TEST_P(BrowseProjectionTest, listsTheSameRowsAndPutsTheWholeSelectedRowInTheBuff
     EXPECT_FALSE(part.error());
 }
 
+// A child list under the engine's rule: its pages read the columns needed
+// and its selected row is read whole only when asked for.
+TEST_P(BrowseProjectionTest, aChildReadsItsSelectedRowWholeWhenAsked)
+{
+    addRows();
+    TRecord parentRec, fetched;
+    file::FileManager file(db(), fetched);
+    ui::Browse parent(db(), parentRec, nullptr);
+    parent.addSortOrder(*parentRec.def().key("TLLAVE1"));
+    parent.addColumn({"Grp", "", 20, "@s10", "T:GRP"});
+    ui::Browse child(db(), rec, nullptr);
+    setUp(child, false);
+    child.followParent(parent, {{"T:GRP", "T:GRP"}});
+    child.setNeededColumns({"T:AMOUNT"});
+    child.open();
+    parent.open();
+    const bool projects = file::View::projectsByDefault(db().engine());
+    auto whole = [&](int row) {
+        fetched.clear();
+        fetched.ID = std::get<std::string>(child.value(row, "T:ID"));
+        EXPECT_TRUE(file.tryFetch(*fetched.def().key("TLLAVE0")));
+        return fetched.DAY;
+    };
+    for (int move = 0; move < 3; ++move) {
+        parent.select(move * 8);
+        ASSERT_GE(child.rowCount(), 2) << move;
+        // Moving: the columns read, the others cleared where pages read part.
+        EXPECT_EQ(rec.GRP.str(), parentRec.GRP.str()) << move;
+        EXPECT_EQ(rec.AMOUNT, std::get<double>(child.value(0, "T:AMOUNT"))) << move;
+        const int32_t day = whole(0);
+        EXPECT_EQ(rec.DAY, projects ? 0 : day) << move;
+        // A value not read, asked for: the row's own.
+        const int32_t secondDay = whole(1);
+        const db::Value v = child.value(1, "T:DAY");
+        EXPECT_EQ(v, secondDay ? db::Value(db::DayNumber{secondDay}) : db::Value(db::Null{})) << move;
+        // The buffer asked for: the whole row.
+        parent.updateBuffer();
+        EXPECT_EQ(rec.DAY, day) << move << " " << rec.ID.str();
+    }
+    EXPECT_FALSE(child.error());
+}
+
 TEST_P(BrowseProjectionTest, aRowChangedOrGoneSinceItsPageWasRead)
 {
     addRows();
