@@ -8,7 +8,8 @@ namespace travo {
 
 const std::vector<host::SystemVariable> &moduleSystemVariables()
 {
-    static const std::vector<host::SystemVariable> variables{genocp::traceVariable(), kRoundingVariable};
+    static const std::vector<host::SystemVariable> variables{genocp::traceVariable(), kRoundingVariable,
+                                                                     kCompanyCurrencyVariable};
     return variables;
 }
 

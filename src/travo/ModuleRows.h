@@ -11,7 +11,7 @@
 namespace travo {
 
 // The system variables the module reads: the generation's trace switch,
-// the request report's rounding.
+// the request report's rounding, the company's currency.
 const std::vector<host::SystemVariable> &moduleSystemVariables();
 
 const host::demo::ModuleRows &moduleRows();

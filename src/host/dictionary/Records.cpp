@@ -58,6 +58,7 @@ FileManagers::FileManagers(Records &rec, db::Connection &db, file::ErrorSink *er
       VSV(db, rec.VSV, errors),
       GCSS(db, rec.GCSS, errors),
       GCSP(db, rec.GCSP, errors),
+      TRAVO_TASA(db, rec.TRAVO_TASA, errors),
       WQBS(db, rec.WQBS, errors),
       WDUM(db, rec.WDUM, errors),
       ZUSR(db, rec.ZUSR, errors),

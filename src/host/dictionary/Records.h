@@ -436,6 +436,15 @@ struct GCSPRecord : file::RecordOf<GCSPRecord> {   // numbering counter
     static const file::TableDef &table();
 };
 
+// Rate of a currency to the company's (TRAVO:MONEDA), from a date on: the
+// rate on a day is the row of the latest DESDE not after it. TASA > 0.
+struct TRAVO_TASARecord : file::RecordOf<TRAVO_TASARecord> {
+    CString<4> MONEDA;             // an MND code
+    int32_t DESDE = 0;
+    double TASA = 0;
+    static const file::TableDef &table();
+};
+
 // ---- Work tables ----------------------------------------------------------
 
 struct WQBSRecord : file::RecordOf<WQBSRecord> {   // generic result buffer
@@ -554,7 +563,7 @@ struct ZSEDRecord : file::RecordOf<ZSEDRecord> {
 #define HOST_DICTIONARY_TABLES(X) \
     X(CTZ) X(CTZI) X(CTZC) X(OCP) X(OCPI) X(OCPC) X(RQU) X(RQUI) X(RMR) X(RMRI) X(PRO) \
     X(UNI) X(MND) X(VIA) X(FUN) X(FPF) X(IPF) X(ART) X(UNC) X(PLT) X(VCO) X(TRF) \
-    X(VSV) X(GCSS) X(GCSP) X(WQBS) X(WDUM) \
+    X(VSV) X(GCSS) X(GCSP) X(TRAVO_TASA) X(WQBS) X(WDUM) \
     X(ZUSR) X(ZGRP) X(ZPRC) X(ZSPR) X(ZCTL) X(ZSFL) X(ZSFC) X(ZHLP) \
     X(ZCIA) X(ZBOD) X(ZSED)
 

@@ -281,7 +281,7 @@ OpenCheck checkForOpen(db::Connection &db)
     if (!gap.missing.empty())
         return {OpenCheck::Kind::Upgrade,
                 "la base de datos tiene un esquema anterior al de este programa (falta: " + joined(gap.missing, 6) + ")"};
-    // Made before versions, with every piece of this layout: it is version 1.
+    // Made before versions, with every piece of this layout: it is the current version.
     db::Transaction tx(db, kUpgradeWaitMs);
     if (!tx.active() || !recordVersion(db, &why) || !tx.commit()) {
         if (why.empty())

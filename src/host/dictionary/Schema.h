@@ -4,7 +4,7 @@
 // The version lives in a table of our own, TRAVO_ESQUEMA: one row, its
 // VERSION. kSchemaVersion is the dictionary as this build declares it.
 // A database with our tables and no version was made by a build from
-// before versions: it is version 1 once it holds every table, column (in
+// before versions: it is the current version once it holds every table, column (in
 // the dictionary's order: the order run reads CTZ, CTZI and RQUI by
 // position) and index, and is then adopted (its version recorded);
 // lacking any of them, it is an earlier layout that init upgrades. A
@@ -22,7 +22,8 @@
 
 namespace host {
 
-inline constexpr int kSchemaVersion = 1;
+// 1: the tables of the purchasing data; 2: TRAVO_TASA, the exchange rates.
+inline constexpr int kSchemaVersion = 2;
 inline constexpr const char *kSchemaVersionTable = "TRAVO_ESQUEMA";
 
 // What a database lacks of the dictionary's layout, each piece named as

@@ -468,6 +468,16 @@ const file::TableDef &GCSPRecord::table()
     return t;
 }
 
+const file::TableDef &TRAVO_TASARecord::table()
+{
+    static const file::TableDef t = TableBuilder<TRAVO_TASARecord>("TRAVO_TASA")
+        .text("MONEDA", &TRAVO_TASARecord::MONEDA)
+        .date("DESDE", &TRAVO_TASARecord::DESDE)
+        .real("TASA", &TRAVO_TASARecord::TASA)
+        .primary("TRAVO_TASALLAVE", {"MONEDA", "DESDE"});
+    return t;
+}
+
 const file::TableDef &WQBSRecord::table()
 {
     static const file::TableDef t = [] {

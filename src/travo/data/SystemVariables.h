@@ -15,4 +15,9 @@ namespace travo {
 inline constexpr host::SystemVariable kRoundingVariable{
     "TRAVO:REDONDEO", 1, "Redondear los valores de la Cotización (1|0)", "Alfanumerica", "1"};
 
+// The company's currency (an MND code): the one the exchange rates convert
+// to, itself at 1.
+inline constexpr host::SystemVariable kCompanyCurrencyVariable{
+    "TRAVO:MONEDA", 1, "Moneda de la compañía (código de MND)", "Alfanumerica", "COP"};
+
 } // namespace travo

@@ -6,6 +6,7 @@
 #include "host/app/Options.h"
 #include "host/app/SignOnDialog.h"
 #include "host/app/WorkQueue.h"
+#include "host/dictionary/Schema.h"
 #include "host/security/SignOnStore.h"
 
 #include "host/security/Security.h"
@@ -648,9 +649,12 @@ TEST_P(PrepareDatabase, signOnRefusesANewerLayoutAndSendsAnEarlierOneToInit)
     o.site = "01";
     const std::string url = db::Connection::shownUrl(freshUrl());
 
-    ASSERT_TRUE(db().exec("UPDATE TRAVO_ESQUEMA SET VERSION = 3")) << db().error().message;
-    EXPECT_EQ(host::checkSignOn(o, std::nullopt), "La base de datos tiene la versión 3 del esquema, más nueva que la de "
-                                                  "este programa (1): use un programa más nuevo; no se abre");
+    const std::string newer = std::to_string(host::kSchemaVersion + 1);
+    ASSERT_TRUE(db().exec("UPDATE TRAVO_ESQUEMA SET VERSION = " + newer)) << db().error().message;
+    EXPECT_EQ(host::checkSignOn(o, std::nullopt), "La base de datos tiene la versión " + newer +
+                                                      " del esquema, más nueva que la de este programa (" +
+                                                      std::to_string(host::kSchemaVersion) +
+                                                      "): use un programa más nuevo; no se abre");
 
     ASSERT_TRUE(db().exec("DROP TABLE TRAVO_ESQUEMA")) << db().error().message;
     ASSERT_TRUE(db().exec("DROP INDEX CTZLLAVE5")) << db().error().message;

@@ -128,6 +128,32 @@ TEST_P(SchemaVersionTest, anEarlierLayoutIsUpgradedWithWhatItLacks)
         }
 }
 
+// Version 1 had no exchange rates: the doors send it to init, which adds
+// the table alone and records the current version.
+TEST_P(SchemaVersionTest, aVersionOneDatabaseGetsTheRatesTable)
+{
+    run("DROP TABLE TRAVO_TASA");
+    run(std::string("UPDATE ") + kSchemaVersionTable + " SET VERSION = 1");
+    run("INSERT INTO MND (MONEDA, DESCRIPCION, SIMBOLO) VALUES ('USD', 'Dólar', 'US$')");
+    const SchemaState state = readSchemaState(db());
+    EXPECT_EQ(state.kind, Kind::Older);
+    EXPECT_EQ(state.version, 1);
+    const OpenCheck open = checkForOpen(db());
+    EXPECT_EQ(open.kind, OpenCheck::Kind::Upgrade);
+    EXPECT_TRUE(has(open.message, "la versión 1 del esquema, anterior a la de este programa")) << open.message;
+
+    std::vector<std::string> added;
+    std::string error;
+    ASSERT_TRUE(upgradeLayout(db(), &added, &error)) << error;
+    EXPECT_EQ(added, std::vector<std::string>{"tabla TRAVO_TASA"});
+    EXPECT_EQ(readSchemaState(db()).kind, Kind::Current);
+    EXPECT_EQ(upperAll(table("TRAVO_TASA").columns), dictionaryColumns(TRAVO_TASARecord::table()));
+    EXPECT_EQ(one("SELECT DESCRIPCION FROM MND WHERE MONEDA = 'USD'"), "Dólar");
+    run("INSERT INTO TRAVO_TASA (MONEDA, DESDE, TASA) VALUES ('USD', '2026-01-01', 4000.5)");
+    EXPECT_FALSE(db().exec("INSERT INTO TRAVO_TASA (MONEDA, DESDE, TASA) VALUES ('USD', '2026-01-01', 4100)"))
+        << "one rate per currency and date";
+}
+
 TEST_P(SchemaVersionTest, aDatabaseMadeBeforeVersionsWithTheCurrentLayoutIsAdopted)
 {
     forgetVersion();
@@ -135,7 +161,8 @@ TEST_P(SchemaVersionTest, aDatabaseMadeBeforeVersionsWithTheCurrentLayoutIsAdopt
     const OpenCheck open = checkForOpen(db());
     EXPECT_EQ(open.kind, OpenCheck::Kind::Adopted);
     EXPECT_TRUE(open.ok());
-    EXPECT_TRUE(has(open.message, "queda registrada como la versión 1")) << open.message;
+    EXPECT_TRUE(has(open.message, "queda registrada como la versión " + std::to_string(kSchemaVersion)))
+        << open.message;
     const SchemaState state = readSchemaState(db());
     EXPECT_EQ(state.kind, Kind::Current);
     EXPECT_EQ(checkForOpen(db()).kind, OpenCheck::Kind::Ready);
@@ -146,14 +173,16 @@ TEST_P(SchemaVersionTest, aDatabaseMadeBeforeVersionsWithTheCurrentLayoutIsAdopt
 TEST(SchemaVersion, aNewerOrUnknownLayoutIsRefusedAndLeftAsItIs)
 {
     const std::string version = kSchemaVersionTable;
+    const std::string newer = std::to_string(kSchemaVersion + 1);
+    const std::string newerText = "la versión " + newer + " del esquema, más nueva que la de este programa (" +
+                                  std::to_string(kSchemaVersion) + ")";
     const struct {
         const char *name;
         std::vector<std::string> setup;
         Kind kind;
-        const char *says;
+        std::string says;
     } cases[] = {
-        {"a newer version", {"UPDATE " + version + " SET VERSION = 2"}, Kind::Newer,
-         "la versión 2 del esquema, más nueva que la de este programa (1)"},
+        {"a newer version", {"UPDATE " + version + " SET VERSION = " + newer}, Kind::Newer, newerText},
         {"version 0", {"UPDATE " + version + " SET VERSION = 0"}, Kind::Unknown, "la versión registrada"},
         {"no version row", {"DELETE FROM " + version}, Kind::Unknown, "0 filas en lugar de una"},
         {"a column of no build of ours", {"DROP TABLE " + version, "ALTER TABLE CTZ ADD COLUMN EXTRA INTEGER"},

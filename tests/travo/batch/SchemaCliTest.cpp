@@ -2,6 +2,7 @@
 // and says what it added, every command refuses a newer one before any
 // work, and one made before versions is adopted. Both engines.
 
+#include "host/dictionary/Schema.h"
 #include "support/BatchRunner.h"
 #include "support/DbTest.h"
 
@@ -14,6 +15,8 @@
 namespace {
 
 bool has(const std::string &text, const std::string &piece) { return text.find(piece) != std::string::npos; }
+
+const std::string current = std::to_string(host::kSchemaVersion);
 
 class SchemaCliTest : public testsupport::DbTest {
 protected:
@@ -48,7 +51,7 @@ TEST_P(SchemaCliTest, initUpgradesAnEarlierLayoutAndSaysWhatItAdded)
 {
     testsupport::BatchResult r = batch("init --admin JEFE");
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_TRUE(has(r.err, "tablas creadas (versión 1 del esquema)")) << r.err;
+    EXPECT_TRUE(has(r.err, "tablas creadas (versión " + current + " del esquema)")) << r.err;
     EXPECT_EQ(one("SELECT COUNT(*) FROM VSV WHERE IDVARIABLE IN ('travo:WinGenOCPDebug', 'TRAVO:REDONDEO')"), "2")
         << "the module's variables are made by init, not by their first reader";
 
@@ -67,19 +70,19 @@ TEST_P(SchemaCliTest, initUpgradesAnEarlierLayoutAndSaysWhatItAdded)
 
     r = batch("init");
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_TRUE(has(r.err, "esquema actualizado a la versión 1 (la base de datos no tenía versión); "
+    EXPECT_TRUE(has(r.err, "esquema actualizado a la versión " + current + " (la base de datos no tenía versión); "
                            "agregado: "))
         << r.err;
     for (const char *piece : {"columna CTZ.TIPO_REQ", "índice CTZLLAVE4", "tabla CTZC", "consecutivo OCP",
                               "variable Rpt:Logo", "variable TRAVO:REDONDEO"})
         EXPECT_TRUE(has(r.err, piece)) << piece << " in " << r.err;
-    EXPECT_EQ(one("SELECT VERSION FROM TRAVO_ESQUEMA"), "1");
+    EXPECT_EQ(one("SELECT VERSION FROM TRAVO_ESQUEMA"), current);
 
     r = batch("quotations");
     EXPECT_EQ(r.code, 0) << r.err;
     r = batch("init");
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_TRUE(has(r.err, "tablas listas (versión 1 del esquema)")) << r.err;
+    EXPECT_TRUE(has(r.err, "tablas listas (versión " + current + " del esquema)")) << r.err;
     EXPECT_FALSE(has(r.err, "agregado")) << r.err;
 }
 
@@ -102,8 +105,8 @@ TEST_P(SchemaCliTest, aNewerLayoutIsRefusedByEveryCommandBeforeAnyWork)
         SCOPED_TRACE(c.command);
         const testsupport::BatchResult r = batch(c.command);
         EXPECT_EQ(r.code, c.code) << r.err;
-        EXPECT_TRUE(has(r.err, "la versión 4 del esquema, más nueva que la de este programa (1): use un programa más "
-                               "nuevo" + std::string(c.tail)))
+        EXPECT_TRUE(has(r.err, "la versión 4 del esquema, más nueva que la de este programa (" + current +
+                               "): use un programa más nuevo" + c.tail))
             << r.err;
         EXPECT_EQ(r.out, "");
     }
@@ -118,9 +121,9 @@ TEST_P(SchemaCliTest, aDatabaseMadeBeforeVersionsIsAdoptedByTheFirstCommand)
     run("DROP TABLE TRAVO_ESQUEMA");
     testsupport::BatchResult r = batch("quotations");
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_TRUE(has(r.err, "la base de datos no tenía versión de esquema: queda registrada como la versión 1"))
+    EXPECT_TRUE(has(r.err, "la base de datos no tenía versión de esquema: queda registrada como la versión " + current))
         << r.err;
-    EXPECT_EQ(one("SELECT VERSION FROM TRAVO_ESQUEMA"), "1");
+    EXPECT_EQ(one("SELECT VERSION FROM TRAVO_ESQUEMA"), current);
     r = batch("quotations");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_FALSE(has(r.err, "versión")) << r.err;
