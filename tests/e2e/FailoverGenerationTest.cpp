@@ -6,55 +6,23 @@
 
 #include "support/BatchRunner.h"
 #include "support/DbTest.h"
+#include "support/OwnCluster.h"
 
 #include "platform/db/Connection.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-const std::string kClusterScript = TRAVO_SOURCE_DIR "/scripts/pg-test-cluster.sh";
-
-std::string shellQuoted(const std::string &s)
-{
-    std::string out = "'";
-    for (char c : s)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// A command's exit status and standard output.
-int shell(const std::string &command, std::string *out = nullptr)
-{
-    FILE *p = ::popen(command.c_str(), "r");
-    if (!p)
-        return -1;
-    char buf[4096];
-    std::string text;
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-        text.append(buf, n);
-    const int status = ::pclose(p);
-    if (out)
-        *out = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class FailoverGeneration : public ::testing::Test {
 protected:
@@ -62,33 +30,17 @@ protected:
     {
         if (testsupport::pgTestUrl().empty())
             GTEST_SKIP() << "no PostgreSQL test cluster";
-        std::string pattern = (fs::temp_directory_path() / "travo-failover.XXXXXX").string();
-        ASSERT_TRUE(::mkdtemp(pattern.data()));
-        dir_ = pattern;
-        // Should the test program be killed outright, a watchdog stops the cluster.
-        shell("setsid sh -c 'while kill -0 \"$1\" 2>/dev/null; do sleep 2; done; \"$2\" stop \"$3\"' watchdog " +
-              std::to_string(::getpid()) + " " + shellQuoted(kClusterScript) + " " + shellQuoted(dir_) +
-              " </dev/null >/dev/null 2>&1 &");
-        std::string out;
-        ASSERT_EQ(shell(shellQuoted(kClusterScript) + " start " + shellQuoted(dir_), &out), 0) << out;
-        const std::size_t open = out.find('\''), close = out.rfind('\'');
-        ASSERT_TRUE(open != std::string::npos && close > open) << out;
-        url_ = out.substr(open + 1, close - open - 1);
+        cluster_ = std::make_unique<testsupport::OwnCluster>();
+        ASSERT_FALSE(cluster_->url().empty()) << cluster_->failure();
+        url_ = cluster_->url();
     }
     void TearDown() override
     {
-        if (child_ > 0) {
-            ::kill(child_, SIGKILL);
-            ::waitpid(child_, nullptr, 0);
-        }
-        if (!dir_.empty())
-            shell(shellQuoted(kClusterScript) + " stop " + shellQuoted(dir_) + " >/dev/null 2>&1");
+        child_.reset();
+        cluster_.reset();
     }
 
-    bool server(const char *command)
-    {
-        return shell(shellQuoted(kClusterScript) + " " + command + " " + shellQuoted(dir_) + " >/dev/null") == 0;
-    }
+    bool server(const char *command) { return cluster_->server(command); }
     int64_t count(const std::string &sql)
     {
         std::string error;
@@ -104,22 +56,9 @@ protected:
         }
         return r->integer(0);
     }
-    std::string generate() const
-    {
-        return std::string(TRAVO_BATCH_EXE) + " --yes --db " + shellQuoted(url_) + " --user ADMIN generate-orders";
-    }
+    std::vector<std::string> generate() const { return {"--yes", "--db", url_, "--user", "ADMIN", "generate-orders"}; }
     // Starts the generation in the background, its messages to a file of the runner.
-    void startGeneration()
-    {
-        child_ = ::fork();
-        if (child_ == 0) {
-            const int out = ::open((batch_.dir() / "generacion.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-            ::execl("/bin/sh", "sh", "-c", generate().c_str(), static_cast<char *>(nullptr));
-            ::_exit(127);
-        }
-    }
+    void startGeneration() { child_.emplace(batch_.start(generate(), batch_.dir() / "generacion.txt")); }
     // Whether the generation's transaction holds its table locks (an
     // advisory lock of another session); false when the child ended first.
     bool generationUnderWay()
@@ -129,10 +68,8 @@ protected:
         if (!c)
             return false;
         for (int i = 0; i < 3000; ++i) {
-            if (::waitpid(child_, &status_, WNOHANG) == child_) {
-                child_ = -1;
+            if (child_->ended())
                 return false;
-            }
             std::unique_ptr<db::Cursor> r = c->query(
                 "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid <> pg_backend_pid()", {});
             if (r && r->next() && r->integer(0) > 0)
@@ -141,14 +78,7 @@ protected:
         }
         return false;
     }
-    int waitGeneration()
-    {
-        if (child_ > 0) {
-            ::waitpid(child_, &status_, 0);
-            child_ = -1;
-        }
-        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-    }
+    int waitGeneration() { return child_->wait(); }
     std::string told() const
     {
         std::ifstream f(batch_.dir() / "generacion.txt");
@@ -158,14 +88,14 @@ protected:
     }
 
     testsupport::BatchRunner batch_{TRAVO_BATCH_EXE, "travo-failover"};
-    std::string dir_, url_;
-    pid_t child_ = -1;
-    int status_ = 0;
+    std::unique_ptr<testsupport::OwnCluster> cluster_;
+    std::string url_;
+    std::optional<testsupport::BatchChild> child_;
 };
 
 TEST_F(FailoverGeneration, aRunCutByTheServerStoppingStoresAllOrNothingAndTheRerunOrdersEachItemOnce)
 {
-    testsupport::BatchResult r = batch_.run("--db " + shellQuoted(url_) + " init --scale 3000");
+    testsupport::BatchResult r = batch_.exec({"--db", url_, "init", "--scale", "3000"});
     ASSERT_EQ(r.code, 0) << r.err;
     const int64_t awarded = count("SELECT COUNT(*) FROM CTZI WHERE ADJUDICADO = '4'");
     ASSERT_GT(awarded, 0);
@@ -192,8 +122,8 @@ TEST_F(FailoverGeneration, aRunCutByTheServerStoppingStoresAllOrNothingAndTheRer
 
     // Run again after the restart, and once more: every awarded item in one order line.
     for (int run = 0; run < 2; ++run) {
-        std::string out;
-        shell(generate() + " 2>&1", &out);
+        const testsupport::BatchResult again = batch_.exec(generate());
+        const std::string out = again.out + again.err;
         EXPECT_EQ(count("SELECT COUNT(*) FROM OCPI"), awarded) << out;
         EXPECT_EQ(count("SELECT COUNT(*) FROM CTZI WHERE ADJUDICADO = '4'"), 0) << out;
         EXPECT_EQ(count("SELECT COUNT(*) FROM CTZI WHERE ADJUDICADO = '5'"), awarded) << out;

@@ -9,6 +9,8 @@
 #include "platform/ui/Browse.h"
 #include "platform/ui/ScriptedSeams.h"
 #include "support/DbTest.h"
+#include "support/OwnCluster.h"
+#include "support/QuoteRows.h"
 #include "support/SignOnRows.h"
 #include "travo/award/BrwCTZadj.h"
 #include "travo/award/WinCTZadj.h"
@@ -41,62 +43,6 @@ std::string textOf(const db::Value &v)
     return s ? *s : std::string();
 }
 
-const QString kClusterScript = QStringLiteral(TRAVO_SOURCE_DIR "/scripts/pg-test-cluster.sh");
-
-// A cluster of scripts/pg-test-cluster.sh in a folder of its own, stopped
-// and removed when the object goes, and by a watchdog should the test
-// program be killed outright.
-class OwnCluster {
-public:
-    OwnCluster()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "travo-restart.XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            return;
-        dir_ = QString::fromStdString(pattern);
-        QProcess::startDetached("setsid", {"sh", "-c",
-                                           "while kill -0 \"$1\" 2>/dev/null; do sleep 2; done; \"$2\" stop \"$3\"",
-                                           "watchdog", QString::number(::getpid()), kClusterScript, dir_});
-        QString out;
-        if (!run("start", &out))
-            return;
-        // export TRAVO_TEST_PG_URL='...'
-        const qsizetype open = out.indexOf('\''), close = out.lastIndexOf('\'');
-        if (open >= 0 && close > open)
-            url_ = out.mid(open + 1, close - open - 1).toStdString();
-    }
-    ~OwnCluster()
-    {
-        if (!dir_.isEmpty())
-            run("stop");
-    }
-    OwnCluster(const OwnCluster &) = delete;
-    OwnCluster &operator=(const OwnCluster &) = delete;
-
-    const std::string &url() const { return url_; }
-    const std::string &failure() const { return failure_; }
-    // "restart", "down" or "up": the server, as pg_ctl does it.
-    bool server(const char *command) { return run(command); }
-
-private:
-    bool run(const char *command, QString *out = nullptr)
-    {
-        QProcess p;
-        p.start(kClusterScript, {command, dir_});
-        if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            failure_ = std::string(command) + ": " + p.readAllStandardError().toStdString();
-            return false;
-        }
-        if (out)
-            *out = QString::fromUtf8(p.readAllStandardOutput());
-        return true;
-    }
-
-    QString dir_;
-    std::string url_;
-    std::string failure_;
-};
-
 class ServerRestart : public ::testing::Test {
 protected:
     void SetUp() override
@@ -104,7 +50,7 @@ protected:
         // Run where the suite has PostgreSQL (scripts/test.sh), with the same server binaries.
         if (testsupport::pgTestUrl().empty())
             GTEST_SKIP() << "no PostgreSQL test cluster";
-        cluster_ = std::make_unique<OwnCluster>();
+        cluster_ = std::make_unique<testsupport::OwnCluster>();
         ASSERT_FALSE(cluster_->url().empty()) << cluster_->failure();
         host::SignOn signOn;
         signOn.url = cluster_->url();
@@ -133,26 +79,9 @@ protected:
 
     void addQuote(const std::string &cns, const std::string &nro, const std::vector<std::string> &items)
     {
-        host::CTZRecord &c = session_->rec.CTZ;
-        c.clear();
-        c.CNSCTZ = cns;
-        c.COMPANIA = "01";
-        c.BODEGA = "01";
-        c.NRO_CTZ = nro;
-        c.IDTERCERO = "P001";
-        c.STATUS = "3";
-        ASSERT_TRUE(session_->Access.CTZ.insert());
-        for (const std::string &item : items) {
-            host::CTZIRecord &i = session_->rec.CTZI;
-            i.clear();
-            i.CNSCTZ = cns;
-            i.ITEM_CTZ = item;
-            i.ARTICULO = "ART" + item;
-            i.Q_COTIZ = 10;
-            i.Q_OFRECIDA = 8;
-            i.ADJUDICADO = "3";
-            ASSERT_TRUE(session_->Access.CTZI.insert());
-        }
+        ASSERT_NO_FATAL_FAILURE(testsupport::insertQuote(*session_, {cns, nro, "P001", "3"}));
+        for (const std::string &item : items)
+            ASSERT_NO_FATAL_FAILURE(testsupport::insertItem(*session_, {cns, item, "ART" + item, "", "", 10, 8, "3"}));
     }
     // The award confirmation, opened over the browse as the user opens it
     // and confirmed with Aceptar; `whileOpen` runs between the two.
@@ -208,7 +137,7 @@ protected:
         }
     }
 
-    std::unique_ptr<OwnCluster> cluster_;
+    std::unique_ptr<testsupport::OwnCluster> cluster_;
     std::unique_ptr<host::Session> session_;
     ui::ScriptedSeams seams_;
     travo::Module module_{""};

@@ -4,10 +4,15 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <utility>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +76,80 @@ BatchResult BatchRunner::exec(const std::vector<std::string> &args) const
     r.out = p.readAllStandardOutput().toStdString();
     r.err = p.readAllStandardError().toStdString();
     return r;
+}
+
+BatchChild BatchRunner::start(const std::vector<std::string> &args, const fs::path &told,
+                              const std::map<std::string, std::string> &env) const
+{
+    std::vector<std::string> argv{exe_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char *> pointers;
+    for (std::string &a : argv)
+        pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(told.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || ::chdir(dir_.c_str()) != 0)
+            ::_exit(127);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        for (const auto &[name, value] : env)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        ::execv(pointers[0], pointers.data());
+        ::_exit(127);
+    }
+    EXPECT_GE(pid, 0) << "fork";
+    return BatchChild(pid);
+}
+
+BatchChild::BatchChild(BatchChild &&other) noexcept
+    : pid_(other.pid_), running_(other.running_), endedFirst_(other.endedFirst_), status_(other.status_)
+{
+    other.running_ = false;
+}
+
+BatchChild::~BatchChild()
+{
+    if (running_ && pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool BatchChild::ended()
+{
+    if (running_ && pid_ > 0 && ::waitpid(pid_, &status_, WNOHANG) == pid_)
+        running_ = false;
+    return !running_;
+}
+
+void BatchChild::signalWhen(int signal, const std::function<bool()> &ready)
+{
+    endedFirst_ = false;
+    ASSERT_GT(pid_, 0) << "not started";
+    for (;;) {
+        if (ended()) {
+            endedFirst_ = true;
+            return;
+        }
+        if (ready())
+            break;
+        ::usleep(1000);
+    }
+    ::kill(pid_, signal);
+    ASSERT_EQ(::waitpid(pid_, &status_, 0), pid_);
+    running_ = false;
+}
+
+int BatchChild::wait()
+{
+    if (running_ && pid_ > 0 && ::waitpid(pid_, &status_, 0) == pid_)
+        running_ = false;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
 } // namespace testsupport

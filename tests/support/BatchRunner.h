@@ -7,8 +7,17 @@
 //
 // Arguments go through the shell as written, so they may carry quotes;
 // exec() passes each one as it stands and leaves nothing of its own in the folder.
+// start() runs the tool beside the test, for a test that acts while it runs:
+//
+//   testsupport::BatchChild child = batch_.start({"--db=" + batch_.url(), "init"}, batch_.dir() / "err.txt");
+//   ASSERT_NO_FATAL_FAILURE(child.signalWhen(SIGTERM, [&] { return ...; }));
+//   if (child.endedFirst()) ...;  child.status() is the waitpid status
+
+#include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +27,35 @@ struct BatchResult {
     int code = -1;   // the exit status; -1 when the program did not exit normally
     std::string out;
     std::string err;
+};
+
+// A travo-batch run started by BatchRunner::start(). Killed (SIGKILL) and
+// waited for when it goes while still running, so no test leaves one behind.
+class BatchChild {
+public:
+    explicit BatchChild(pid_t pid) : pid_(pid), running_(pid > 0) {}
+    ~BatchChild();
+    BatchChild(BatchChild &&other) noexcept;
+    BatchChild &operator=(BatchChild &&) = delete;
+    BatchChild(const BatchChild &) = delete;
+    BatchChild &operator=(const BatchChild &) = delete;
+
+    // Whether the run has ended (waited for then, its status kept).
+    bool ended();
+    // Waits until the run ends or `ready` holds, and then sends it `signal`
+    // and waits for it to end; endedFirst() tells whether it ended before.
+    void signalWhen(int signal, const std::function<bool()> &ready);
+    // Waits for the end; the exit status, -1 when it did not exit normally.
+    int wait();
+    bool endedFirst() const { return endedFirst_; }
+    // How it ended, as waitpid gives it.
+    int status() const { return status_; }
+
+private:
+    pid_t pid_;
+    bool running_;
+    bool endedFirst_ = false;
+    int status_ = 0;
 };
 
 class BatchRunner {
@@ -39,6 +77,11 @@ public:
     // travo-batch with these arguments, no shell between, in dir(); its output
     // is read from pipes, so the folder holds only what the tool writes.
     BatchResult exec(const std::vector<std::string> &args) const;
+    // travo-batch with these arguments started beside the test, no shell
+    // between, in dir(), with no input: its output and messages go to the
+    // file `told`, and `env` is set for it besides the test's own.
+    BatchChild start(const std::vector<std::string> &args, const std::filesystem::path &told,
+                     const std::map<std::string, std::string> &env = {}) const;
 
 private:
     std::string exe_;

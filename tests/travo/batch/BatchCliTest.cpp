@@ -432,25 +432,6 @@ TEST_F(BatchCliTest, helpListsTheCommands)
     EXPECT_NE(r.out.find("generate-orders --criteria \"Proveedor="), std::string::npos) << r.out;
 }
 
-// Waits for the child until it ends or `ready` holds, and then sends it
-// `signal`; `ended` tells whether it ended first, `status` how it ended.
-static void signalWhen(pid_t pid, int signal, const std::function<bool()> &ready, int &status, bool &ended)
-{
-    status = 0;
-    ended = false;
-    for (;;) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            ended = true;
-            return;
-        }
-        if (ready())
-            break;
-        ::usleep(1000);
-    }
-    ::kill(pid, signal);
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-}
-
 static int filesUnder(const fs::path &dir)
 {
     std::error_code ec;
@@ -479,20 +460,12 @@ TEST(BatchSignal, aWritingCommandStoppedBySignalSaysSo)
         SCOPED_TRACE(signal);
         fs::remove_all(tmp);
         fs::create_directory(tmp);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(fd, 2);
-            ::setenv("TMPDIR", tmp.c_str(), 1);
-            ::execl(TRAVO_BATCH_EXE, TRAVO_BATCH_EXE, db.c_str(), "--user", "ADMIN", "print-requests", "--pdf",
-                    pdf.c_str(), static_cast<char *>(nullptr));
-            ::_exit(127);
-        }
+        testsupport::BatchChild child =
+            batch.start({db, "--user", "ADMIN", "print-requests", "--pdf", pdf.string()}, err, {{"TMPDIR", tmp.string()}});
         // The signal goes once the report has drawn some of its pages.
-        int status = 0;
-        bool ended = false;
-        ASSERT_NO_FATAL_FAILURE(signalWhen(pid, signal, [&] { return filesUnder(tmp) >= 20; }, status, ended));
+        ASSERT_NO_FATAL_FAILURE(child.signalWhen(signal, [&] { return filesUnder(tmp) >= 20; }));
+        const int status = child.status();
+        const bool ended = child.endedFirst();
         std::ifstream in(err);
         const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)
@@ -517,25 +490,14 @@ TEST(BatchSignal, aCommandStoppedInItsTransactionSaysNothingOfItWasStored)
     testsupport::BatchRunner batch{TRAVO_BATCH_EXE, "travo-batch-stop-init"};
     const fs::path file = batch.dir() / "travo.db", err = batch.dir() / "err.txt";
     const std::string db = "--db=sqlite:" + file.string();
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fd, 2);
-        ::execl(TRAVO_BATCH_EXE, TRAVO_BATCH_EXE, db.c_str(), "init", "--scale", "10000",
-                static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
+    testsupport::BatchChild child = batch.start({db, "init", "--scale", "10000"}, err);
     // The signal goes once the transaction has written a few megabytes.
-    int status = 0;
-    bool ended = false;
-    ASSERT_NO_FATAL_FAILURE(signalWhen(
-        pid, SIGHUP,
-        [&] {
-            std::error_code ec;
-            return fs::file_size(fs::path(file.string() + "-wal"), ec) > 4'000'000 && !ec;
-        },
-        status, ended));
+    ASSERT_NO_FATAL_FAILURE(child.signalWhen(SIGHUP, [&] {
+        std::error_code ec;
+        return fs::file_size(fs::path(file.string() + "-wal"), ec) > 4'000'000 && !ec;
+    }));
+    const int status = child.status();
+    const bool ended = child.endedFirst();
     std::ifstream in(err);
     const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)

@@ -201,32 +201,15 @@ TEST(GenerateOrdersSignal, sigtermStopsTheRunAndSaysItWasRolledBack)
     const std::string db = "--db=" + batch.url();
     const std::string traceFile = trace.string();
 
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fd, 2);
-        ::execl(TRAVO_BATCH_EXE, TRAVO_BATCH_EXE, db.c_str(), "--user", "ADMIN", "generate-orders", "--trace",
-                "--trace-file", traceFile.c_str(), static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
+    testsupport::BatchChild child =
+        batch.start({db, "--user", "ADMIN", "generate-orders", "--trace", "--trace-file", traceFile}, err);
     // The signal goes once the run traces its items.
-    int status = 0;
-    bool ended = false;
-    for (;;) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            ended = true;
-            break;
-        }
+    ASSERT_NO_FATAL_FAILURE(child.signalWhen(SIGTERM, [&] {
         std::error_code ec;
-        if (fs::file_size(trace, ec) > 20000 && !ec)
-            break;
-        ::usleep(1000);
-    }
-    if (!ended) {
-        ::kill(pid, SIGTERM);
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    }
+        return fs::file_size(trace, ec) > 20000 && !ec;
+    }));
+    const int status = child.status();
+    const bool ended = child.endedFirst();
     std::ifstream in(err);
     const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)
