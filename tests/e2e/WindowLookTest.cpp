@@ -1,8 +1,7 @@
 // How the module's windows look alike, on the demo database: the buttons
 // that end a window stand in one order in all of them.
 
-#include "support/BatchRunner.h"
-#include "support/DbTest.h"
+#include "DemoWindowsTest.h"
 
 #include "host/app/HostApp.h"
 #include "host/session/Session.h"
@@ -27,41 +26,9 @@
 
 namespace {
 
-class WindowLookTest : public testsupport::DbTest {
+class WindowLookTest : public DemoWindowsTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        testsupport::BatchResult made = batch_.run("--db '" + freshUrl() + "' init --demo --admin ADMIN");
-        ASSERT_EQ(made.code, 0) << made.out << made.err;
-        host::SignOn signOn;
-        signOn.url = freshUrl();
-        signOn.user = "ADMIN";
-        signOn.company = "01";
-        signOn.warehouse = "01";
-        signOn.site = "01";
-        std::string error;
-        session_ = host::openSession(signOn, &error);
-        ASSERT_TRUE(session_) << error;
-        module_ = std::make_unique<travo::Module>((batch_.dir() / "TRAVO.INI").string());
-        module_->setSeams(&seams_);
-    }
-    void TearDown() override
-    {
-        module_.reset();
-        session_.reset();
-        DbTest::TearDown();
-    }
-
-    host::Session &session() { return *session_; }
-    travo::Module &module() { return *module_; }
-
-    testsupport::BatchRunner batch_{TRAVO_BATCH_EXE, "travo-window-look"};
-    ui::ScriptedSeams seams_;
-    std::unique_ptr<host::Session> session_;
-    std::unique_ptr<travo::Module> module_;
+    WindowLookTest() : DemoWindowsTest("travo-window-look") {}
 };
 
 // The place of a closing button in a row: the one that goes on first

@@ -15,8 +15,7 @@
 // Only message boxes, the device dialog and the shell answer from the
 // script.
 
-#include "support/BatchRunner.h"
-#include "support/DbTest.h"
+#include "DemoWindowsTest.h"
 
 #include "host/app/HostApp.h"
 #include "host/app/WorkQueue.h"
@@ -174,26 +173,15 @@ std::string pdfText(const std::string &path)
 
 // ------------------------------------------------------------ the road
 
-class WindowRoadTest : public testsupport::DbTest {
+class WindowRoadTest : public DemoWindowsTest {
 protected:
+    WindowRoadTest() : DemoWindowsTest("travo-window-road") {}
+
     void SetUp() override
     {
-        DbTest::SetUp();
+        DemoWindowsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        testsupport::BatchResult made = batch_.run("--db '" + freshUrl() + "' init --demo --admin ADMIN");
-        ASSERT_EQ(made.code, 0) << made.out << made.err;
-        host::SignOn signOn;
-        signOn.url = freshUrl();
-        signOn.user = "ADMIN";
-        signOn.company = "01";
-        signOn.warehouse = "01";
-        signOn.site = "01";
-        std::string error;
-        session_ = host::openSession(signOn, &error);
-        ASSERT_TRUE(session_) << error;
-        module_ = std::make_unique<travo::Module>((batch_.dir() / "TRAVO.INI").string());
-        module_->setSeams(&seams_);
         seams_.runUnscripted = true;   // procedures called from windows run for real
         // A called window that nothing drives fails the test instead of hanging it.
         watchdog_.setInterval(500);
@@ -215,13 +203,9 @@ protected:
     void TearDown() override
     {
         watchdog_.stop();
-        module_.reset();
-        session_.reset();
-        DbTest::TearDown();
+        DemoWindowsTest::TearDown();
     }
 
-    host::Session &session() { return *session_; }
-    travo::Module &module() { return *module_; }
     std::string path(const char *name) const { return (batch_.dir() / name).string(); }
 
     // Drives the next window that opens holding the control `marker` (a
@@ -359,11 +343,6 @@ protected:
             press(list, "?BUTTON3");
         });
     }
-
-    testsupport::BatchRunner batch_{TRAVO_BATCH_EXE, "travo-window-road"};
-    std::unique_ptr<host::Session> session_;
-    std::unique_ptr<travo::Module> module_;
-    ui::ScriptedSeams seams_;
 
 private:
     struct Pending {
