@@ -75,13 +75,26 @@ bool AwardChange::refresh(AwardMode mode)
     return s_.Access.CTZI.fetch("CTZILLAVE");
 }
 
-void AwardChange::run(AwardMode mode, bool award)
+void AwardChange::reset()
 {
     itemsChanged_ = 0;
     itemsOnOrder_ = 0;
     storeFailures_ = 0;
     failed_ = false;
     ended_ = false;
+    refusal_ = Refusal::None;
+    refusedItem_ = {};
+    refusedNumber_.clear();
+    refusedFlag_.clear();
+    itemsAwarded_ = 0;
+    itemsWithdrawn_ = 0;
+    quotationsAwarded_ = 0;
+    stored_.clear();
+}
+
+void AwardChange::run(AwardMode mode, bool award)
+{
+    reset();
     db::Connection &db = s_.db();
     const std::string what = mode == AwardMode::Global
                                  ? "la adjudicación de la Cotización " + s_.rec.CTZ.NRO_CTZ.clipped()
@@ -113,6 +126,85 @@ void AwardChange::run(AwardMode mode, bool award)
     failed_ = true;
     s_.rec.CTZ = quote;
     s_.rec.CTZI = item;
+}
+
+bool AwardChange::runItems(const std::vector<ItemChange> &changes)
+{
+    reset();
+    db::Connection &db = s_.db();
+    const std::string what = "la adjudicación de " + std::to_string(changes.size()) + " items";
+    // The same transaction and lock as run().
+    db::Transaction tx(db, kLockTimeoutMs, orderWriteTables());
+    if (!tx.active()) {
+        notStored(what, db.error());
+        return false;
+    }
+    tx_ = &tx;
+    struct Forget {
+        db::Transaction *&tx;
+        ~Forget() { tx = nullptr; }
+    } forget{tx_};
+    const host::CTZRecord keepQuote = s_.rec.CTZ;
+    const host::CTZIRecord keepItem = s_.rec.CTZI;
+    auto refuse = [&](Refusal why, const ItemChange &c) {
+        refusal_ = why;
+        refusedItem_ = c;
+        refusedNumber_ = s_.rec.CTZ.NRO_CTZ.clipped();
+        refusedFlag_ = s_.rec.CTZI.ADJUDICADO.clipped();
+    };
+    bool done = true;
+    for (const ItemChange &c : changes) {
+        s_.rec.CTZ.clear();
+        s_.rec.CTZ.CNSCTZ = c.cnsctz;
+        s_.rec.CTZI.clear();
+        s_.rec.CTZI.CNSCTZ = c.cnsctz;
+        s_.rec.CTZI.ITEM_CTZ = c.item;
+        if (!s_.Access.CTZ.fetch("CTZLLAVE0") || !s_.Access.CTZI.fetch("CTZILLAVE")) {
+            if (s_.Access.CTZ.error() || s_.Access.CTZI.error()) {
+                ++storeFailures_;
+                failed_ = true;
+                done = false;
+            } else {
+                refuse(Refusal::Gone, c);
+            }
+            break;
+        }
+        if (c.award && !itemListed(s_.rec.CTZI)) {
+            refuse(Refusal::NotEvaluated, c);
+            break;
+        }
+        const int changed = itemsChanged_, onOrder = itemsOnOrder_;
+        if (!changeItem(c.award, true)) {
+            done = false;
+            break;
+        }
+        if (itemsOnOrder_ > onOrder) {
+            refuse(Refusal::OnOrder, c);
+            break;
+        }
+        if (itemsChanged_ > changed) {
+            ++(c.award ? itemsAwarded_ : itemsWithdrawn_);
+            stored_.push_back(c);
+        }
+        if (c.award && !headerStep(true)) {
+            done = false;
+            break;
+        }
+    }
+    if (done && refusal_ == Refusal::None && tx.commit()) {
+        s_.rec.CTZ = keepQuote;
+        s_.rec.CTZI = keepItem;
+        return true;
+    }
+    if (done && refusal_ == Refusal::None)
+        notStored(what, db.error());
+    tx.rollback();
+    itemsChanged_ = itemsAwarded_ = itemsWithdrawn_ = quotationsAwarded_ = 0;
+    stored_.clear();
+    failed_ = refusal_ == Refusal::None;
+    s_.rec.CTZ = keepQuote;
+    s_.rec.CTZI = keepItem;
+    return false;
 }
 
 void AwardChange::letGo()
@@ -232,7 +324,10 @@ bool AwardChange::headerStep(bool award)
     if (!codeEquals(s_.rec.CTZ.STATUS, status::Evaluada))
         return true;
     s_.rec.CTZ.STATUS = status::Adjudicada;
-    return storeUnderLock(s_.Access.CTZ, what.c_str());
+    if (!storeUnderLock(s_.Access.CTZ, what.c_str()))
+        return false;
+    ++quotationsAwarded_;
+    return true;
 }
 
 bool AwardChange::globalChange(bool award)

@@ -27,6 +27,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace travo {
 
@@ -61,6 +62,33 @@ public:
     // "Aceptar": the change in the given mode, on the refreshed rows.
     void run(AwardMode mode, bool award);
 
+    // Several items changed as the item mode changes each (an award also
+    // runs the header step of its quotation), all in one transaction under
+    // the same lock as run(): the award of a comparison, where choosing an
+    // offer awards it and withdraws the other offers of its article. As in
+    // global mode an item already at its target is skipped. An item due to
+    // change that stands on an order line, or an item to award that is
+    // neither evaluated nor awarded, refuses the whole change: nothing is
+    // stored and refusal() names the item. False when nothing was stored.
+    struct ItemChange {
+        std::string cnsctz, item;
+        bool award = true;
+    };
+    enum class Refusal { None, OnOrder, NotEvaluated, Gone };
+    bool runItems(const std::vector<ItemChange> &changes);
+    Refusal refusal() const { return refusal_; }
+    // The item refused: its quotation's number, its item and flag.
+    const ItemChange &refusedItem() const { return refusedItem_; }
+    const std::string &refusedNumber() const { return refusedNumber_; }
+    const std::string &refusedFlag() const { return refusedFlag_; }
+    // Of the last runItems(): items awarded ("3" -> "4"), withdrawn ("4" ->
+    // "3"), and quotations moved to awarded by the header step.
+    int itemsAwarded() const { return itemsAwarded_; }
+    int itemsWithdrawn() const { return itemsWithdrawn_; }
+    int quotationsAwarded() const { return quotationsAwarded_; }
+    // The changes of the last runItems() that were stored.
+    const std::vector<ItemChange> &itemsStored() const { return stored_; }
+
     // What the last run did.
     int itemsChanged() const { return itemsChanged_; }
     int itemsOnOrder() const { return itemsOnOrder_; }
@@ -94,9 +122,18 @@ private:
     // Rolls run()'s transaction back now (before a stop message is shown).
     void letGo();
 
+    void reset();
+
     host::Session &s_;
     ui::Seams &seams_;
     db::Transaction *tx_ = nullptr;
+    Refusal refusal_ = Refusal::None;
+    ItemChange refusedItem_;
+    std::string refusedNumber_, refusedFlag_;
+    int itemsAwarded_ = 0;
+    int itemsWithdrawn_ = 0;
+    int quotationsAwarded_ = 0;
+    std::vector<ItemChange> stored_;
     int itemsChanged_ = 0;
     int itemsOnOrder_ = 0;
     int storeFailures_ = 0;

@@ -10,6 +10,7 @@
 #include "travo/data/SqlExec.h"
 #include "travo/data/SqlStatement.h"
 #include "travo/data/StateCodes.h"
+#include "travo/evaluation/PriceFactor.h"
 #include "travo/frame/SharedStatements.h"
 
 #include <algorithm>
@@ -188,33 +189,55 @@ void EvaluationReport::fill(EvaluationRow &row, int c, const host::CTZIRecord &i
     row.D_UNDCIAL[c] = text::left(unitDescription(item.UND_OFR.str()), 12);
 }
 
+namespace {
+
+// The catalogues of the price conversion, read by key as the report goes.
+class KeyedUnits final : public UnitCatalogue {
+public:
+    explicit KeyedUnits(host::Session &s) : s_(s) {}
+    std::optional<std::string> articleUnit(std::string_view article) override
+    {
+        host::Records &r = s_.rec;
+        r.ART.clear();
+        r.ART.COMPANIA = s_.GLO.CIAUSR;
+        r.ART.BODEGA = s_.GLO.BODEGA;
+        r.ART.ARTICULO = article;
+        if (!s_.Access.ART.fetch("ARTLLAVE"))
+            return std::nullopt;
+        return r.ART.UNIDAD.str();
+    }
+    bool unitExists(std::string_view unit) override
+    {
+        host::Records &r = s_.rec;
+        r.UNI.clear();
+        r.UNI.COMPANIA = s_.GLO.CIAUSR;
+        r.UNI.BODEGA = s_.GLO.BODEGA;
+        r.UNI.UNIDAD = unit;
+        return s_.Access.UNI.fetch("UNILLAVE");
+    }
+    std::optional<double> storedFactor(std::string_view from, std::string_view to) override
+    {
+        host::Records &r = s_.rec;
+        r.UNC.clear();
+        r.UNC.COMPANIA = s_.GLO.CIAUSR;
+        r.UNC.BODEGA = s_.GLO.BODEGA;
+        r.UNC.UNIDAD_DE = from;
+        r.UNC.UNIDAD_A = to;
+        if (!s_.Access.UNC.fetch("UNCLLAVE"))
+            return std::nullopt;
+        return r.UNC.FACTOR;
+    }
+
+private:
+    host::Session &s_;
+};
+
+} // namespace
+
 double EvaluationReport::priceFactor(const host::CTZRecord &header, const host::OCPIRecord &line)
 {
-    if (!text::sameCode(header.TIPO_REQ, "S"))
-        return 1.0;
-    host::Records &r = s_.rec;
-    r.ART.clear();
-    r.ART.COMPANIA = s_.GLO.CIAUSR;
-    r.ART.BODEGA = s_.GLO.BODEGA;
-    r.ART.ARTICULO = line.ARTICULO;
-    if (!s_.Access.ART.fetch("ARTLLAVE") || sameText(line.UNDCIAL, r.ART.UNIDAD))
-        return 1.0;
-    const std::string unit = r.ART.UNIDAD.str();
-    r.UNI.clear();
-    r.UNI.COMPANIA = s_.GLO.CIAUSR;
-    r.UNI.BODEGA = s_.GLO.BODEGA;
-    r.UNI.UNIDAD = unit;
-    if (!s_.Access.UNI.fetch("UNILLAVE"))
-        return 1.0;
-    r.UNC.clear();
-    r.UNC.COMPANIA = s_.GLO.CIAUSR;
-    r.UNC.BODEGA = s_.GLO.BODEGA;
-    r.UNC.UNIDAD_DE = unit;
-    r.UNC.UNIDAD_A = line.UNDCIAL;
-    if (!s_.Access.UNC.fetch("UNCLLAVE"))
-        return 1.0;
-    // A stored factor of 0 would divide by zero: the price stays as bought.
-    return r.UNC.FACTOR != 0 ? r.UNC.FACTOR : 1.0;
+    KeyedUnits units(s_);
+    return lastPurchaseFactor(units, header.TIPO_REQ.str(), line.ARTICULO.str(), line.UNDCIAL.str());
 }
 
 void EvaluationReport::fillLastPurchases(EvaluationRow &row, const host::CTZIRecord &item,

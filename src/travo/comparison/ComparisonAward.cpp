@@ -1,0 +1,74 @@
+#include "travo/comparison/ComparisonAward.h"
+
+#include "host/session/Session.h"
+#include "travo/award/AwardChange.h"
+
+#include <algorithm>
+#include <set>
+
+namespace travo {
+
+ComparisonAward::ComparisonAward(host::Session &session, ui::Seams &seams) : s_(session), seams_(seams) {}
+
+ComparisonAwardResult ComparisonAward::award(const ComparisonChoice &choice)
+{
+    ComparisonAwardResult result;
+    const ComparisonTable &t = choice.table();
+    std::vector<AwardChange::ItemChange> changes;
+    std::set<std::string> quotations;
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        const int chosen = choice.chosen(r);
+        if (chosen < 0)
+            continue;
+        for (std::size_t k = 0; k < t.columns.size(); ++k) {
+            const ComparisonCell &cell = t.cell(r, k);
+            if (cell.item.empty())
+                continue;
+            changes.push_back({t.columns[k].cnsctz, cell.item, int(k) == chosen});
+        }
+    }
+    if (changes.empty()) {
+        result.text = "No se eligió ninguna oferta: no se adjudicó nada";
+        return result;
+    }
+    // Awards first, so that a refused award is told before any withdrawal is tried.
+    std::stable_partition(changes.begin(), changes.end(), [](const AwardChange::ItemChange &c) { return c.award; });
+
+    AwardChange change(s_, seams_);
+    if (!change.runItems(changes)) {
+        const std::string item = "el item " + change.refusedItem().item + " de la Cotización " + change.refusedNumber();
+        switch (change.refusal()) {
+        case AwardChange::Refusal::OnOrder:
+            result.text = "No se adjudicó nada: " + item + " está en una orden de compra y no se puede cambiar";
+            break;
+        case AwardChange::Refusal::NotEvaluated:
+            result.text = "No se adjudicó nada: " + item + " no está evaluado (adjudicado \"" + change.refusedFlag() +
+                          "\"); solo se adjudica lo evaluado";
+            break;
+        case AwardChange::Refusal::Gone:
+            result.text = "No se adjudicó nada: " + item + " ya no existe";
+            break;
+        case AwardChange::Refusal::None:
+            result.text = "No se adjudicó nada: la adjudicación no se pudo guardar";
+            break;
+        }
+        return result;
+    }
+    result.stored = true;
+    result.awarded = change.itemsAwarded();
+    result.withdrawn = change.itemsWithdrawn();
+    result.quotationsAwarded = change.quotationsAwarded();
+    for (const AwardChange::ItemChange &c : change.itemsStored())
+        if (c.award)
+            quotations.insert(c.cnsctz);
+    result.quotations = int(quotations.size());
+    result.text = std::to_string(result.awarded) + " items de " + std::to_string(result.quotations) +
+                  " cotizaciones adjudicados";
+    if (result.withdrawn)
+        result.text += "; " + std::to_string(result.withdrawn) + " items desadjudicados";
+    if (result.quotationsAwarded)
+        result.text += "; " + std::to_string(result.quotationsAwarded) + " cotizaciones pasan a Adjudicada";
+    return result;
+}
+
+} // namespace travo
