@@ -7,6 +7,7 @@
 #include "platform/text/Text.h"
 #include "travo/criteria/CriteriaText.h"
 #include "travo/evaluation/PriceFactor.h"
+#include "travo/rates/RateBook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,11 @@
 #include <unordered_map>
 
 namespace travo {
+
+ComparisonRates ComparisonRates::of(const RateBook &book)
+{
+    return {book.companyCurrency(), [book](std::string_view currency, int32_t day) { return book.rateOn(currency, day); }};
+}
 
 ComparisonSelection ComparisonSelection::requisitionOf(std::string cnsctz)
 {

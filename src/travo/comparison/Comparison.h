@@ -60,12 +60,17 @@ namespace host { class Session; }
 
 namespace travo {
 
+class RateBook;
+
 // The exchange rates a comparison converts with: the company currency and
 // the rate of a currency on a day (a day number), in company currency per
 // unit of that currency; nullopt when there is none in force.
 struct ComparisonRates {
     std::string companyCurrency;
     std::function<std::optional<double>(std::string_view currency, int32_t day)> rateOn;
+
+    // The rates of a book (a copy of it is kept).
+    static ComparisonRates of(const RateBook &book);
 };
 
 // Which quotations are compared.
