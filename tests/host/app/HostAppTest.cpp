@@ -294,6 +294,36 @@ TEST(SignOnDialog, asksForWhatIsMissing)
 
 QString binary(const char *name) { return QCoreApplication::applicationDirPath() + "/" + name; }
 
+// The test's environment with no display in it.
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    return env;
+}
+
+// The demo database at `url`, made by travo-batch.
+void makeDemo(const QString &url)
+{
+    QProcess init;
+    init.start(binary("travo-batch"), {"--db", url, "init", "--demo"});
+    ASSERT_TRUE(init.waitForFinished(60000));
+    ASSERT_EQ(init.exitCode(), 0) << init.readAllStandardError().toStdString();
+}
+
+// travo --screenshots <dir>/shots on `url` without a display; `out` is what it printed.
+void takeScreenshots(const QTemporaryDir &dir, const QString &url, std::string &out)
+{
+    QProcess p;
+    p.setProcessEnvironment(withoutDisplay());
+    p.start(binary("travo"), {"--screenshots", dir.filePath("shots"), "--db", url});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    out = p.readAllStandardOutput().toStdString();
+    ASSERT_EQ(p.exitCode(), 0) << out << p.readAllStandardError().toStdString();
+}
+
 TEST(ModuleLoader, findsTheModuleEntries)
 {
     if (!QFileInfo::exists(host::ModuleLoader::defaultFile()))
@@ -343,12 +373,8 @@ TEST(Program, reportsUnknownProcedureAndMissingDisplay)
     EXPECT_EQ(p.exitCode(), 2);
     EXPECT_TRUE(p.readAllStandardError().contains("Procedimiento desconocido: \"BrwNada\""));
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
     QProcess q;
-    q.setProcessEnvironment(env);
+    q.setProcessEnvironment(withoutDisplay());
     q.start(binary("travo"), {"--run", "BrwCTZadj"});
     ASSERT_TRUE(q.waitForFinished(20000));
     EXPECT_EQ(q.exitCode(), 2);
@@ -365,10 +391,7 @@ TEST(Program, screenshotsOfEveryWindowWithoutADisplay)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString url = "sqlite:" + dir.filePath("demo.db");
-    QProcess init;
-    init.start(binary("travo-batch"), {"--db", url, "init", "--demo"});
-    ASSERT_TRUE(init.waitForFinished(60000));
-    ASSERT_EQ(init.exitCode(), 0) << init.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(makeDemo(url));
     auto digest = [&] {
         QFile f(dir.filePath("demo.db"));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
@@ -376,16 +399,8 @@ TEST(Program, screenshotsOfEveryWindowWithoutADisplay)
     };
     const QByteArray before = digest();
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(binary("travo"), {"--screenshots", dir.filePath("shots"), "--db", url});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const std::string out = p.readAllStandardOutput().toStdString();
-    ASSERT_EQ(p.exitCode(), 0) << out << p.readAllStandardError().toStdString();
+    std::string out;
+    ASSERT_NO_FATAL_FAILURE(takeScreenshots(dir, url, out));
     EXPECT_NE(out.find("pantalla 1366x768"), std::string::npos) << out;
 
     // Every procedure of the module (the called ones opened on a row of the
@@ -424,20 +439,9 @@ TEST(Program, everyExportHasAClassAHelpPageAndAPicture)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString url = "sqlite:" + dir.filePath("demo.db");
-    QProcess init;
-    init.start(binary("travo-batch"), {"--db", url, "init", "--demo"});
-    ASSERT_TRUE(init.waitForFinished(60000));
-    ASSERT_EQ(init.exitCode(), 0) << init.readAllStandardError().toStdString();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(binary("travo"), {"--screenshots", dir.filePath("shots"), "--db", url});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const std::string log = p.readAllStandardOutput().toStdString();
-    ASSERT_EQ(p.exitCode(), 0) << log << p.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(makeDemo(url));
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(takeScreenshots(dir, url, log));
 
     const std::string helpDir = QDir(QCoreApplication::applicationDirPath()).filePath("help").toStdString();
     int procedures = 0;
