@@ -18,8 +18,6 @@ using namespace awardtest;
 
 namespace {
 
-using AllowAll = testsupport::OpenSecurity;
-
 class AwardListPathsTest : public AwardTest {
 protected:
     void SetUp() override
@@ -28,8 +26,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         module.setSeams(&seams);
-        module.setSecurityFactory(
-            [](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> { return std::make_unique<AllowAll>(); });
+        module.setSecurityFactory(testsupport::openSecurityFactory());
         addSupplier("P001", "Ferreteria El Tornillo S.A.");
         addSupplier("P002", "Distribuidora Andina Ltda.   ");
     }
@@ -159,8 +156,7 @@ TEST(AwardListCollation, theStatusRangePassesTheSameRowsUnderAnIcuCollation)
     ui::ScriptedSeams seams;
     travo::Module module{""};   // no INI file: nothing in the current folder
     module.setSeams(&seams);
-    module.setSecurityFactory(
-        [](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> { return std::make_unique<AllowAll>(); });
+    module.setSecurityFactory(testsupport::openSecurityFactory());
     {
         auto session = std::make_unique<host::Session>(db::Connection::open(base + " dbname=" + name));
         std::string error;

@@ -28,8 +28,6 @@ using namespace awardtest;
 
 namespace {
 
-using AllowAll = testsupport::OpenSecurity;
-
 class AwardWindowsTest : public AwardTest {
 protected:
     void SetUp() override
@@ -38,8 +36,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         module.setSeams(&seams);
-        module.setSecurityFactory(
-            [](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> { return std::make_unique<AllowAll>(); });
+        module.setSecurityFactory(testsupport::openSecurityFactory());
         addSupplier("P001", "Ferreteria El Tornillo S.A.");
         addSupplier("P002", "Distribuidora Andina Ltda.");
     }
@@ -256,9 +253,7 @@ TEST_P(AwardBrowseTest, aRejectedListReadShowsTheStopMessage)
         seams.stopEnds = end;
         travo::Module m{""};   // no INI file: nothing in the current folder
         m.setSeams(&seams);
-        m.setSecurityFactory([](host::Session &, ui::Seams &) -> std::unique_ptr<host::Security> {
-            return std::make_unique<AllowAll>();
-        });
+        m.setSecurityFactory(testsupport::openSecurityFactory());
         travo::BrwCTZadj w(session(), m);
         const bool opened = w.open();
         ASSERT_EQ(seams.stops.size(), 1u);
