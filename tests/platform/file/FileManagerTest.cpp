@@ -1,8 +1,4 @@
-#include "TestTable.h"
-
-#include "platform/file/Ddl.h"
-#include "platform/file/FileManager.h"
-#include "support/DbTest.h"
+#include "ItemTableTest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,38 +9,8 @@ namespace {
 
 using filetest::ItemRecord;
 
-struct RecordingSink : file::ErrorSink {
-    std::vector<std::string> calls;
-    void fileError(const std::string &table, const std::string &operation, const db::Error &) override
-    {
-        calls.push_back(table + ":" + operation);
-    }
-};
-
-class FileManagerTest : public testsupport::DbTest {
+class FileManagerTest : public filetest::ItemTableTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        std::string error;
-        ASSERT_TRUE(file::createTable(db(), ItemRecord::table(), &error)) << error;
-        fm = std::make_unique<file::FileManager>(db(), rec, &sink);
-    }
-
-    void add(const std::string &doc, const std::string &linea, const std::string &nombre, double precio,
-             int32_t fecha = 0)
-    {
-        rec.clear();
-        rec.DOC = doc;
-        rec.LINEA = linea;
-        rec.NOMBRE = nombre;
-        rec.PRECIO = precio;
-        rec.FECHA = fecha;
-        ASSERT_TRUE(fm->insert()) << fm->error().message;
-    }
-
     std::vector<std::string> walk(std::string_view key)
     {
         std::vector<std::string> out;
@@ -54,10 +20,6 @@ protected:
         EXPECT_FALSE(fm->error()) << fm->error().message;
         return out;
     }
-
-    ItemRecord rec;
-    RecordingSink sink;
-    std::unique_ptr<file::FileManager> fm;
 };
 
 TEST_P(FileManagerTest, insertFetchUpdateRemoveRoundTrip)

@@ -1,9 +1,6 @@
-#include "platform/file/TestTable.h"
+#include "platform/file/ItemTableTest.h"
 
-#include "platform/file/Ddl.h"
-#include "platform/file/FileManager.h"
 #include "platform/ui/FormRequest.h"
-#include "support/DbTest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,40 +10,16 @@ namespace {
 
 using filetest::ItemRecord;
 
-struct RecordingSink : file::ErrorSink {
-    std::vector<std::string> calls;
-    void fileError(const std::string &table, const std::string &operation, const db::Error &) override
-    {
-        calls.push_back(table + ":" + operation);
-    }
-};
-
-class FormRequestTest : public testsupport::DbTest {
+class FormRequestTest : public filetest::ItemTableTest {
 protected:
-    ItemRecord rec;
-    RecordingSink sink;
-    std::unique_ptr<file::FileManager> fm;
-
     void SetUp() override
     {
-        DbTest::SetUp();
-        if (IsSkipped())
+        ItemTableTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        std::string error;
-        ASSERT_TRUE(file::createTable(db(), ItemRecord::table(), &error)) << error;
-        fm = std::make_unique<file::FileManager>(db(), rec, &sink);
         add("Q1", "0001", "uno", 10);
         add("Q1", "0002", "dos", 20);
         add("Q2", "0001", "otro", 30);
-    }
-    void add(const char *doc, const char *linea, const char *nombre, double precio)
-    {
-        rec.clear();
-        rec.DOC = doc;
-        rec.LINEA = linea;
-        rec.NOMBRE = nombre;
-        rec.PRECIO = precio;
-        ASSERT_TRUE(fm->insert());
     }
     // The stored row, read through a buffer of its own; nullopt when absent.
     std::optional<ItemRecord> row(const char *doc, const char *linea)
