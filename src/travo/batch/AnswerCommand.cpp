@@ -5,6 +5,7 @@
 //   answer NRO_CTZ --response-date DD.MM.YYYY               (the header)
 //   answer NRO_CTZ --item ITEM_CTZ --qty Q --price P [--unit U] [--currency M] [--days D]
 //   answer NRO_CTZ --cost IMPUTACION --amount A [--dbcr DB|CR]   (a new cost line)
+//   answer NRO_CTZ --from-sheet FILE.xlsx [--dry-run]   (the supplier's filled response sheet)
 // Only a quotation the responses browse lists is answered, under the rights
 // of that window and of its form. Anything refused is told and nothing is
 // stored: exit 1.
@@ -19,10 +20,12 @@
 #include "platform/ui/FormBinding.h"
 #include "travo/data/StateCodes.h"
 #include "travo/responses/FieldSecurity.h"
+#include "travo/responses/ResponseAnswer.h"
 #include "travo/responses/ResponseEntry.h"
 #include "travo/responses/ResponseRules.h"
 #include "travo/responses/ResponseTransaction.h"
 #include "travo/responses/RowSave.h"
+#include "travo/sheet/ResponseSheetImport.h"
 
 #include <map>
 
@@ -115,67 +118,6 @@ bool quotationListed(CommandContext &ctx)
     return listed;
 }
 
-// Stores the change of the buffer's row as a form does, while the stored
-// row is still the one read into `asRead`; false (told) on a refusal.
-bool save(CommandContext &ctx, ui::FormRequest &request, file::FileManager &fm, const RowSnapshot &asRead)
-{
-    db::Error error;
-    SaveResult r = completeUnchanged(request, fm, asRead, &error);
-    if (r == SaveResult::Saved)
-        return true;
-    // A refused write has been told by the file manager's error sink.
-    if (r != SaveResult::Failed || !fm.errorSink())
-        ctx.say(kCaption, HeadlessSeams::oneLine(saveRefusal(r, error)));
-    return false;
-}
-
-// The field-level security of the form the answer stands for, over the
-// form's fields (`secured`), as the form applies it when it opens: rights
-// that close the form store nothing; a field hidden, disabled or
-// change-only (on a change) cannot be set; a required one must hold a
-// value once the answer is in the buffer. `given` maps the fields the
-// answer sets to their options, `values` gives each field's buffer value.
-// False (told, the field named) on a refusal.
-bool fieldRightsAllow(CommandContext &ctx, const std::string &caption, const SecuredFields &secured,
-                      uint8_t request, const std::map<std::string, std::string> &given,
-                      const std::map<std::string, ui::Field> &values)
-{
-    host::Session &s = ctx.session;
-    host::DbSecurity security(s, ctx.seams);
-    const FieldRights rights = readFieldRights(security, s.ZUL, secured.table, secured.controls(), request);
-    const std::string user = s.ZUL.USUARIO.clipped();
-    if (rights.closed) {
-        refuse(ctx, std::string("La seguridad de campos de ") + secured.table + " cierra " + caption +
-                        " para el usuario " + user + ": no se guarda nada",
-               caption);
-        return false;
-    }
-    for (std::size_t k = 0; k < secured.fields.size(); ++k) {
-        const SecuredField &f = secured.fields[k];
-        const FieldDecision &d = rights.decisions[k];
-        const std::string name = (d.prompt.empty() ? std::string(f.label) : d.prompt) + " (" + f.control + ")";
-        auto option = given.find(f.control);
-        if (option != given.end() && !fieldSettable(d)) {
-            const char *why = d.action == FieldDecision::Action::Hide      ? "está oculto"
-                              : d.action == FieldDecision::Action::Disable ? "está deshabilitado"
-                                                                           : "solo se puede dar al adicionar";
-            refuse(ctx, "El campo " + name + " " + why + " para el usuario " + user + ": " + option->second +
-                            " no se puede dar; no se guarda nada",
-                   caption);
-            return false;
-        }
-        auto value = values.find(f.control);
-        if (d.action == FieldDecision::Action::Required && value != values.end() && value->second.empty()) {
-            refuse(ctx, "El campo " + name + " es obligatorio y " +
-                            (option != given.end() ? option->second + " no le da valor" : std::string("está vacío")) +
-                            ": no se guarda nada",
-                   caption);
-            return false;
-        }
-    }
-    return true;
-}
-
 int answerHeader(CommandContext &ctx, const std::string &typed)
 {
     host::Session &s = ctx.session;
@@ -197,7 +139,8 @@ int answerHeader(CommandContext &ctx, const std::string &typed)
     request.open();
     host::CTZRecord &q = s.rec.CTZ;
     q.F_RESPUESTA = day;
-    if (!fieldRightsAllow(ctx, kCaption, headerSecuredFields(), ui::Request::Change,
+    ResponseAnswer answer(s, ctx.seams);
+    if (!answer.fieldRightsAllow(kCaption, headerSecuredFields(), ui::Request::Change,
                           {{"?CTZ:F_RESPUESTA", "--response-date"}},
                           {{"?CTZ:F_RESPUESTA", ui::fieldOf(q.F_RESPUESTA)},
                            {"?CTZ:F_VALIDEZ", ui::fieldOf(q.F_VALIDEZ)},
@@ -209,7 +152,7 @@ int answerHeader(CommandContext &ctx, const std::string &typed)
                            {"?CTZ:PORC_DSCTO", ui::fieldOf(q.PORC_DSCTO)},
                            {"?CTZ:TASA_MORA", ui::fieldOf(q.TASA_MORA)}}))
         return kFailed;
-    if (!save(ctx, request, s.Access.CTZ, asRead))
+    if (!answer.save(request, s.Access.CTZ, asRead))
         return kFailed;
     ResponseRules rules(s, ctx.seams);
     if (!rules.afterHeader(before.CNSCTZ.str()))
@@ -233,21 +176,10 @@ int answerItem(CommandContext &ctx, const ItemAnswer &a)
     if (quote.F_RESPUESTA == 0)
         return refuse(ctx, "Debe Responder la Cotizacion", "Revise");
 
-    host::CTZIRecord &i = s.rec.CTZI;
-    i.clear();
-    i.CNSCTZ = quote.CNSCTZ.str();
-    i.ITEM_CTZ = text::clip(a.item);
-    if (!s.Access.CTZI.tryFetch(*i.def().primaryKey())) {
-        if (s.Access.CTZI.error())
-            return refuse(ctx, "No se pudo leer el item " + a.item + " de la Cotización " + quote.NRO_CTZ.clipped() +
-                                   ": " + text::clip(s.Access.CTZI.error().message));
-        return refuse(ctx, "No existe el item " + a.item + " en la Cotización " + quote.NRO_CTZ.clipped());
-    }
-    if (!ResponseRules::itemListed(i))
-        return refuse(ctx, "El item " + a.item + " de la Cotización " + quote.NRO_CTZ.clipped() +
-                               " ya no se responde (adjudicado " + shownCode(i.ADJUDICADO.clipped()) + ")");
-    const host::CTZIRecord before = i;
-    RowSnapshot asRead(i);
+    ResponseAnswer answer(s, ctx.seams);
+    if (!answer.readItem(quote, a.item))
+        return kFailed;
+    const host::CTZIRecord before = s.rec.CTZI;
 
     // An empty entry reads as 0, which withdraws the offer: a quantity left
     // out is not taken for one.
@@ -265,44 +197,23 @@ int answerItem(CommandContext &ctx, const ItemAnswer &a)
     if (a.currency && !text::clip(*a.currency).empty() && !entry.findCurrency(text::upper(*a.currency)))
         return refuse(ctx, "La moneda " + text::clip(*a.currency) + " no existe en la tabla de Monedas");
 
-    i = before;
+    ItemOffer offer;
+    offer.item = a.item;
+    offer.qty = qty;
+    offer.price = price;
+    offer.unit = a.unit;
+    offer.currency = a.currency;
+    if (a.days)
+        offer.days = int32_t(days);
+    offer.sources = {{"?CTZI:Q_OFRECIDA", "--qty"}, {"?CTZI:PCIO_UNT_OFR", "--price"}, {"?CTZI:UND_OFR", "--unit"},
+                     {"?CTZI:MONEDA_OFR", "--currency"}, {"?CTZI:DIAS_ENTR", "--days"}};
     // The offer and the award-flag and status rules it triggers are stored
     // together.
     const std::string what = "la respuesta del item " + before.ITEM_CTZ.clipped();
     ResponseTransaction tx(s);
     if (!tx.active() || !tx.lockQuotation(quote.CNSCTZ.str()))
         return refuse(ctx, ResponseTransaction::refusal(what, tx.error()));
-    ui::FormRequest request(s.Access.CTZI, ui::Request::Change);
-    request.open();
-    i.Q_OFRECIDA = qty;
-    i.PCIO_UNT_OFR = price;
-    if (a.unit)
-        i.UND_OFR = text::upper(text::clip(*a.unit));
-    if (a.currency)
-        i.MONEDA_OFR = text::upper(text::clip(*a.currency));
-    if (a.days)
-        i.DIAS_ENTR = int32_t(days);
-    std::map<std::string, std::string> given = {{"?CTZI:Q_OFRECIDA", "--qty"}, {"?CTZI:PCIO_UNT_OFR", "--price"}};
-    if (a.unit)
-        given["?CTZI:UND_OFR"] = "--unit";
-    if (a.currency)
-        given["?CTZI:MONEDA_OFR"] = "--currency";
-    if (a.days)
-        given["?CTZI:DIAS_ENTR"] = "--days";
-    if (!fieldRightsAllow(ctx, kItemCaption, itemSecuredFields(), ui::Request::Change, given,
-                          {{"?CTZI:Q_OFRECIDA", ui::fieldOf(i.Q_OFRECIDA)},
-                           {"?CTZI:UND_OFR", ui::fieldOf(i.UND_OFR)},
-                           {"?CTZI:PCIO_UNT_OFR", ui::fieldOf(i.PCIO_UNT_OFR)},
-                           {"?CTZI:MONEDA_OFR", ui::fieldOf(i.MONEDA_OFR)},
-                           {"?CTZI:DIAS_ENTR", ui::fieldOf(i.DIAS_ENTR)},
-                           {"?CTZI:N_BULTOS", ui::fieldOf(i.N_BULTOS)},
-                           {"?CTZI:KG_BRUTOS", ui::fieldOf(i.KG_BRUTOS)},
-                           {"?CTZI:KG_NETOS", ui::fieldOf(i.KG_NETOS)}}))
-        return kFailed;
-    if (!save(ctx, request, s.Access.CTZI, asRead))
-        return kFailed;
-    ResponseRules rules(s, ctx.seams);
-    if (!rules.afterItem(quote.CNSCTZ.str(), before.ITEM_CTZ.str()))
+    if (!answer.storeItem(quote, offer))
         return kFailed;
     if (!tx.commit())
         return refuse(ctx, ResponseTransaction::refusal(what, tx.error()));
@@ -338,39 +249,40 @@ int answerCost(CommandContext &ctx, const std::string &imputation, const std::st
         return refuse(ctx, "La imputación " + text::clip(imputation) +
                                " no existe en la tabla de Imputaciones de la compañía " + s.GLO.CIAUSR.clipped());
 
-    host::CTZCRecord &c = s.rec.CTZC;
-    // The number is primed and the line added under the lock of the
-    // quotation's row, so that two answers at once do not take the same
-    // number.
+    // The line is numbered and added under the lock of the quotation's row.
     ResponseTransaction tx(s);
     if (!tx.active() || !tx.lockQuotation(quote.CNSCTZ.str()))
         return refuse(ctx, ResponseTransaction::refusal("la línea de costo", tx.error()));
-    const std::string number = entry.primedCostNumber(quote.CNSCTZ.str());
-    const std::string imputationCode = s.rec.IPF.IMPUTACION.str();
-    ui::FormRequest request(s.Access.CTZC, ui::Request::Insert);
-    request.open([&](file::Record &) {
-        c.CNSCTZ = quote.CNSCTZ.str();
-        c.ITEM_CTZC = number;
-    });
-    c.IMPUTACION = imputationCode;
-    c.COSTO = cost;
-    c.DBCR = kind;
-    if (!fieldRightsAllow(ctx, kCostCaption, costSecuredFields(), ui::Request::Insert,
-                          {{"?CTZC:IMPUTACION", "--cost"}, {"?CTZC:COSTO", "--amount"}},
-                          {{"?CTZC:ITEM_CTZC", ui::fieldOf(c.ITEM_CTZC)},
-                           {"?CTZC:IMPUTACION", ui::fieldOf(c.IMPUTACION)},
-                           {"?CTZC:COSTO", ui::fieldOf(c.COSTO)}}))
+    ResponseAnswer answer(s, ctx.seams);
+    std::string number;
+    if (!answer.storeCost(quote, {s.rec.IPF.IMPUTACION.str(), cost, kind, {{"?CTZC:IMPUTACION", "--cost"}, {"?CTZC:COSTO", "--amount"}}},
+                          &number))
         return kFailed;
-    if (!request.complete()) {
-        // A refused write has been told by the file manager's error sink.
-        if (s.Access.CTZC.errorSink())
-            return kFailed;
-        return refuse(ctx, ResponseTransaction::refusal("la línea de costo " + number, s.Access.CTZC.error()));
-    }
     if (!tx.commit())
         return refuse(ctx, ResponseTransaction::refusal("la línea de costo " + number, tx.error()));
-    ctx.out << "Cotización " << quote.NRO_CTZ.clipped() << ": costo " << number << " " << c.IMPUTACION.clipped()
+    ctx.out << "Cotización " << quote.NRO_CTZ.clipped() << ": costo " << number << " " << s.rec.CTZC.IMPUTACION.clipped()
             << " " << text::numberText(cost) << (kind.empty() ? "" : " " + kind) << "\n";
+    return kOk;
+}
+
+// The filled response sheet: what it will change first, item by item, then
+// (without --dry-run) the whole answer stored in one transaction.
+int answerFromSheet(CommandContext &ctx, const std::string &file, bool dryRun)
+{
+    ResponseSheetImport sheet(ctx.session, ctx.seams);
+    if (!sheet.read(QString::fromStdString(file)))
+        return refuse(ctx, sheet.refusal().text, sheet.refusal().caption);
+    for (const std::string &line : sheet.changes())
+        ctx.out << line << "\n";
+    if (dryRun) {
+        ctx.out << "--dry-run: no se guardó nada\n";
+        return kOk;
+    }
+    std::vector<std::string> done;
+    if (!sheet.store(&done))
+        return kFailed;
+    for (const std::string &line : done)
+        ctx.out << line << "\n";
     return kOk;
 }
 
@@ -386,15 +298,22 @@ int run(CommandContext &ctx)
     item.days = args.value("--days");
     std::optional<std::string> cost = args.value("--cost"), amount = args.value("--amount");
     std::optional<std::string> dbcr = args.value("--dbcr");
+    std::optional<std::string> fromSheet = args.value("--from-sheet");
+    const bool dryRun = args.flag("--dry-run");
     std::vector<std::string> numbers = args.positionals();
     std::string error;
     if (!args.finish(&error))
         return ctx.usage(error);
     if (numbers.size() != 1 || text::clip(numbers[0]).empty())
         return ctx.usage("answer lleva un número de Cotización");
-    const int paths = int(responseDate.has_value()) + int(itemNo.has_value()) + int(cost.has_value());
+    const int paths = int(responseDate.has_value()) + int(itemNo.has_value()) + int(cost.has_value()) +
+                      int(fromSheet.has_value());
     if (paths != 1)
-        return ctx.usage("answer lleva una de --response-date, --item o --cost");
+        return ctx.usage("answer lleva una de --response-date, --item, --cost o --from-sheet");
+    if (dryRun && !fromSheet)
+        return ctx.usage("--dry-run va con --from-sheet");
+    if (fromSheet && text::clip(*fromSheet).empty())
+        return ctx.usage("--from-sheet lleva el archivo .xlsx de la respuesta");
     if (itemNo && (!qty || !price))
         return ctx.usage("--item lleva --qty y --price");
     if (!itemNo && (qty || price || item.unit || item.currency || item.days))
@@ -417,6 +336,8 @@ int run(CommandContext &ctx)
                                shownCode(s.rec.CTZ.STATUS.clipped()) + ", sin items por adjudicar)");
     if (responseDate)
         return answerHeader(ctx, *responseDate);
+    if (fromSheet)
+        return answerFromSheet(ctx, *fromSheet, dryRun);
     if (itemNo) {
         item.item = *itemNo;
         item.qty = *qty;
@@ -428,9 +349,10 @@ int run(CommandContext &ctx)
 
 RegisterCommand reg({"answer",
                      "answer NRO_CTZ (--response-date DD.MM.AAAA | --item ITEM_CTZ --qty Q --price P [--unit U] "
-                     "[--currency M] [--days D] | --cost IMPUTACION --amount A [--dbcr DB|CR])",
-                     "Registra la respuesta de un proveedor: la fecha de respuesta, la oferta de un item o una "
-                     "línea de costo",
+                     "[--currency M] [--days D] | --cost IMPUTACION --amount A [--dbcr DB|CR] | --from-sheet HOJA.xlsx "
+                     "[--dry-run])",
+                     "Registra la respuesta de un proveedor: la fecha de respuesta, la oferta de un item, una "
+                     "línea de costo o la hoja de respuesta llena",
                      run});
 
 } // namespace

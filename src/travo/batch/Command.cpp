@@ -70,6 +70,19 @@ std::optional<WindowRoad> commandRoad(const std::string &command, Args args)
                           {"WinCTZadj", 0, FormRight::None, FormRight::None, {C{"?Button2", "Aceptar"}}}};
     }
     if (command == "answer") {
+        if (args.value("--from-sheet")) {
+            // The sheet answers items and adds cost lines: both forms' rights.
+            RoadWindow items{"FrmCTZIrpt", ui::Request::Change, FormRight::Change, FormRight::None, {}};
+            for (const char *control : {"?CTZI:Q_OFRECIDA", "?CTZI:UND_OFR", "?CTZI:PCIO_UNT_OFR", "?CTZI:MONEDA_OFR",
+                                        "?CTZI:DIAS_ENTR", "?CTZI:N_BULTOS", "?CTZI:KG_BRUTOS", "?CTZI:KG_NETOS"})
+                items.controls.push_back(C{control, ""});
+            items.controls.push_back(C{"?OK", "Aceptar"});
+            return WindowRoad{{"BrwCTZrpt", 0, FormRight::None, FormRight::Add,
+                               {C{"?Button4", "Respuesta"}, C{"?Insert", "Insertar"}}},
+                              items,
+                              {"FrmCTZC", ui::Request::Insert, FormRight::Add, FormRight::None,
+                               {C{"?CTZC:IMPUTACION", ""}, C{"?CTZC:COSTO", ""}, C{"?OK", "Aceptar"}}}};
+        }
         if (args.value("--item")) {
             RoadWindow form{"FrmCTZIrpt", ui::Request::Change, FormRight::Change, FormRight::None,
                             {C{"?CTZI:Q_OFRECIDA", ""}, C{"?CTZI:PCIO_UNT_OFR", ""}}};
