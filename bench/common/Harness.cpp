@@ -172,6 +172,25 @@ std::string fmtRatio(double r)
     return b;
 }
 
+std::string fmtRatios(const std::vector<double> &ratios)
+{
+    if (ratios.empty())
+        return "-";
+    if (ratios.size() == 1)
+        return fmtRatio(ratios[0]);
+    const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+    return fmtRatio(*lo) + " / " + fmtRatio(median(ratios)) + " / " + fmtRatio(*hi);
+}
+
+std::vector<double> ratiosOf(const std::vector<double> &a, const std::vector<double> &b)
+{
+    std::vector<double> r;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (b[i] > 0)
+            r.push_back(a[i] / b[i]);
+    return r;
+}
+
 std::string fmtCount(long long n)
 {
     std::string s = std::to_string(n < 0 ? -n : n);

@@ -61,6 +61,10 @@ double median(std::vector<double> v);
 std::string fmtSeconds(double s);       // "1.234 s" / "12.3 ms"
 std::string fmtMiB(long kb);            // "45.2 MiB"
 std::string fmtRatio(double r);         // "1.37x"
+// The spread of per-run ratios: "min / median / max" ("1.37x" for one).
+std::string fmtRatios(const std::vector<double> &ratios);
+// a[i] / b[i] for the runs both have (runs taken in turn, pair by pair).
+std::vector<double> ratiosOf(const std::vector<double> &a, const std::vector<double> &b);
 std::string fmtCount(long long n);      // "100,000"
 
 // A table printed as Markdown, so the output can go into RESULTS.md as it stands.

@@ -8,6 +8,8 @@
 #include "platform/db/Connection.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace benchgen {
 
@@ -30,9 +32,18 @@ struct BaselineResult {
     bool ok = false;
     std::string error;
     int orders = 0, items = 0, quotations = 0, costLines = 0;
+    // Seconds of each statement of the set-based floor, in order.
+    std::vector<std::pair<std::string, double>> steps;
 };
 
 BaselineResult runBaseline(db::Connection &db, const BaselineInput &in);
+
+// The set-based floor: the same rows stored by a handful of set statements
+// in one transaction (the selection into a temporary table, the orders'
+// groups numbered by their first row, the numbers drawn in one UPDATE ...
+// RETURNING, one INSERT ... SELECT per table, one UPDATE ... FROM per
+// status; JIT off on PostgreSQL).
+BaselineResult runSetFloor(db::Connection &db, const BaselineInput &in);
 
 // What the stored orders hold, as one hash, with the row counts. Order keys
 // carry the clock, and which order gets which number (and which line which

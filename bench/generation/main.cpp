@@ -1,9 +1,10 @@
 // bench-generation: purchase-order generation of N awarded items through
 // the real run (OrderGeneration, what WinGenOCP's "Aceptar" and
-// `travo-batch generate-orders` call) against two references: the floor,
-// the least work the engine needs to store the same rows (Baseline.h), and
-// a plain baseline doing the run's own reads and writes with prepared
-// statements in one transaction.
+// `travo-batch generate-orders` call) against three references: the
+// set-based floor (a handful of set statements), the floor of the run's own
+// pattern with the least work the engine needs (Baseline.h), and a plain
+// baseline doing the run's own reads and writes with prepared statements in
+// one transaction.
 //
 //   bench-generation --engine sqlite|postgres [--work DIR] [--pg-url URL]
 //                    [--sizes 1000,10000,100000] [--repeat 3] [--keep]
@@ -61,6 +62,30 @@ int childGenerate(const bench::Options &o)
     const std::string url = o.get("url"), mode = o.get("mode");
     Narrowing narrow{o.get("from"), o.get("to")};
     std::string error;
+    if (mode == "setfloor") {
+        auto db = db::Connection::open(url, &error);
+        if (!db) {
+            std::cerr << "bench: " << error << "\n";
+            return 2;
+        }
+        benchgen::BaselineInput in{kCompany, kWarehouse, kSite, conditionsText(narrow), true, url};
+        bench::Stopwatch sw;
+        benchgen::BaselineResult r = benchgen::runSetFloor(*db, in);
+        const double t = sw.seconds();
+        if (!r.ok)
+            std::cerr << "bench: set-based floor failed: " << r.error << "\n";
+        std::string steps;
+        for (const auto &[name, seconds] : r.steps)
+            steps += (steps.empty() ? "" : ", ") + name + " " + bench::fmtSeconds(seconds);
+        bench::figure("steps", steps);
+        bench::figure("seconds", t);
+        bench::figure("orders", r.orders);
+        bench::figure("items", r.items);
+        bench::figure("quotations", r.quotations);
+        bench::figure("costlines", r.costLines);
+        bench::figure("ok", r.ok ? "1" : "0");
+        return r.ok ? 0 : 1;
+    }
     if (mode == "baseline" || mode == "floor") {
         auto db = db::Connection::open(url, &error);
         if (!db) {
@@ -145,8 +170,10 @@ std::string tracePath;
 struct Case {
     std::string label;
     long long items = 0, orders = 0;
-    std::vector<double> real, base, floor;
-    long realRss = 0, baseRss = 0, floorRss = 0;
+    // Seconds of each run, rep by rep (index i of each taken in the same turn).
+    std::vector<double> real, base, floor, setFloor;
+    long realRss = 0, baseRss = 0, floorRss = 0, setFloorRss = 0;
+    std::string setFloorSteps;   // its statements' times, of the last turn
     bool same = true;
     std::string digest;
     std::vector<double> direct;
@@ -182,19 +209,24 @@ bool measure(bench::Databases &dbs, const std::string &tmpl, const Narrowing &na
 {
     const bool pg = dbs.engine() == db::Engine::Postgres;
     for (int rep = 0; rep < repeat; ++rep) {
-        // Alternate which goes first, so neither always meets a warm cache.
-        const bool baseFirst = rep % 2 == 0;
+        // Alternate the order (A B C D, D C B A, ...), so that none always
+        // meets a warm cache or follows the same neighbour.
+        const bool forward = rep % 2 == 0;
         const bool digest = rep == 0;
-        bench::ChildResult real, base, floor;
-        const char *order[2][3] = {{"baseline", "real", "floor"}, {"floor", "real", "baseline"}};
-        for (const char *mode : order[baseFirst ? 0 : 1]) {
-            const std::string m = mode;
-            bench::ChildResult &r = m == "baseline" ? base : m == "floor" ? floor : real;
-            if (!runOne(dbs, tmpl, m, narrow, digest, r))
+        std::map<std::string, bench::ChildResult> runs;
+        std::vector<std::string> order = {"baseline", "real", "setfloor", "floor"};
+        if (!forward)
+            std::reverse(order.begin(), order.end());
+        for (const std::string &m : order)
+            if (!runOne(dbs, tmpl, m, narrow, digest, runs[m]))
                 return false;
-        }
+        const bench::ChildResult &real = runs["real"], &base = runs["baseline"], &floor = runs["floor"],
+                                 &setFloor = runs["setfloor"];
         c.floor.push_back(floor.number("seconds"));
         c.floorRss = std::max(c.floorRss, floor.maxRssKb);
+        c.setFloor.push_back(setFloor.number("seconds"));
+        c.setFloorRss = std::max(c.setFloorRss, setFloor.maxRssKb);
+        c.setFloorSteps = setFloor.value("steps");
         c.real.push_back(real.number("seconds"));
         c.base.push_back(base.number("seconds"));
         c.realRss = std::max(c.realRss, real.maxRssKb);
@@ -203,15 +235,12 @@ bool measure(bench::Databases &dbs, const std::string &tmpl, const Narrowing &na
         c.orders = (long long)real.number("orders");
         if (digest) {
             c.digest = real.value("digest");
-            if (real.value("digest") != base.value("digest")) {
+            for (const char *other : {"baseline", "floor", "setfloor"}) {
+                if (runs[other].value("digest") == real.value("digest"))
+                    continue;
                 c.same = false;
-                std::cerr << "bench: stored orders differ\n  real:     " << real.value("digest")
-                          << "\n  baseline: " << base.value("digest") << "\n";
-            }
-            if (real.value("digest") != floor.value("digest")) {
-                c.same = false;
-                std::cerr << "bench: stored orders differ\n  real:     " << real.value("digest")
-                          << "\n  floor:    " << floor.value("digest") << "\n";
+                std::cerr << "bench: stored orders differ\n  real:     " << real.value("digest") << "\n  "
+                          << other << ": " << runs[other].value("digest") << "\n";
             }
         }
         if (pg && rep == 0) {
@@ -315,57 +344,76 @@ int parent(const bench::Options &o)
     auto perSecond = [](long long items, double seconds) {
         return seconds > 0 ? bench::fmtCount((long long)std::llround(double(items) / seconds)) + "/s" : "-";
     };
-    std::vector<std::string> headers = {"case",           "orders",         "real run",  "items/s",
-                                        "floor",          "items/s",        "vs floor",  "same-statements baseline",
-                                        "items/s",        "vs baseline",    "peak RSS real / floor / baseline",
+    std::vector<std::string> headers = {"case",
+                                        "orders",
+                                        "real run",
+                                        "items/s",
+                                        "set-based floor",
+                                        "vs set-based floor",
+                                        "floor",
+                                        "vs floor",
+                                        "floor vs set-based",
+                                        "same-statements baseline",
+                                        "vs baseline",
+                                        "peak RSS real / set-based / floor / baseline",
                                         "same orders"};
     if (pg)
         headers.insert(headers.end() - 2, "unpipelined run");
     bench::Table table(headers);
     for (const Case &c : cases) {
-        const double r = bench::median(c.real), b = bench::median(c.base), f = bench::median(c.floor);
+        const double r = bench::median(c.real), sf = bench::median(c.setFloor);
         std::vector<std::string> row = {c.label,
                                         bench::fmtCount(c.orders),
                                         timed(c.real),
                                         perSecond(c.items, r),
+                                        timed(c.setFloor),
+                                        bench::fmtRatios(bench::ratiosOf(c.real, c.setFloor)),
                                         timed(c.floor),
-                                        perSecond(c.items, f),
-                                        bench::fmtRatio(r / f),
+                                        bench::fmtRatios(bench::ratiosOf(c.real, c.floor)),
+                                        bench::fmtRatios(bench::ratiosOf(c.floor, c.setFloor)),
                                         timed(c.base),
-                                        perSecond(c.items, b),
-                                        bench::fmtRatio(r / b),
-                                        bench::fmtMiB(c.realRss) + " / " + bench::fmtMiB(c.floorRss) + " / " +
-                                            bench::fmtMiB(c.baseRss),
+                                        bench::fmtRatios(bench::ratiosOf(c.real, c.base)),
+                                        bench::fmtMiB(c.realRss) + " / " + bench::fmtMiB(c.setFloorRss) + " / " +
+                                            bench::fmtMiB(c.floorRss) + " / " + bench::fmtMiB(c.baseRss),
                                         c.same ? "yes" : "NO"};
         if (pg)
             row.insert(row.end() - 2, c.direct.empty() ? "-"
                                                        : bench::fmtSeconds(bench::median(c.direct)) + " (" +
-                                                             bench::fmtRatio(bench::median(c.direct) / f) +
-                                                             " of floor)");
+                                                             bench::fmtRatio(bench::median(c.direct) / sf) +
+                                                             " of set-based floor)");
         table.add(row);
     }
     std::cout << table.str() << "\n";
     for (const std::string &n : dataNotes)
         std::cout << "- " << n << "\n";
     std::cout << "- N counts awarded items that become order lines (rows of OCPI the run stores); "
-                 "items/s is N over the time\n"
-              << "- floor: the same rows stored with the least work the engine needs: the selection read once, "
+                 "items/s is N over the real run's time\n"
+              << "- set-based floor: the same rows stored by a handful of set statements in one transaction: the "
+                 "selection into a temporary table in the engine's row order, the orders' groups numbered by their "
+                 "first row, all order numbers drawn in one `UPDATE GCSP ... RETURNING`, one `INSERT ... SELECT` "
+                 "each for OCP, OCPI (lines numbered by `ROW_NUMBER`) and OCPC, one `UPDATE ... FROM` each for "
+                 "CTZ and CTZI"
+              << (pg ? "; JIT off" : "; the temporary tables in memory") << "\n"
+              << "- floor: the program's own pattern with the least work the engine needs: the selection read once, "
                  "the order numbers drawn in one statement, "
               << (pg ? "the cost lines read once, OCP/OCPI/OCPC by COPY and the CTZ/CTZI updates as pipelined "
                        "prepared statements over one libpq connection, one transaction"
                      : "every row written once by a prepared statement in one transaction, the items as the "
-                       "selection is read, the cost lines read by key per quotation (the cheapest read on SQLite)")
+                       "selection is read, the cost lines read by key per quotation")
               << "\n- same-statements baseline: the run's own reads and writes (a number drawn and the cost lines "
                  "read per order/quotation) as plain prepared statements, no trace or record buffers\n"
               << "- same orders: digest of every order's contents (lines and cost lines sorted, line numbers "
                  "checked to be 1..n), the set of order numbers and the counts moved to \"5\"; equal for the run, "
-                 "the floor and the baseline\n";
+                 "both floors and the baseline\n";
     std::cout << "- times are medians of " << repeat << " runs" << (repeat > 1 ? " (fastest-slowest in brackets)" : "")
-              << ", the real run, the floor and the baseline in turn; vs floor and vs baseline are ratios of the "
-                 "medians; peak RSS is the largest ru_maxrss of the run's own process\n";
+              << ", the four taken in turn, their order reversed every other time (A B C D, D C B A, ...); each "
+                 "ratio is min / median / max of the per-turn ratios (one turn's runs against each other); peak "
+                 "RSS is the largest ru_maxrss of the run's own process\n";
     if (pg)
         std::cout << "- the real run pipelines its writes (Writes::Auto); \"unpipelined run\" is the same run with "
-                     "Writes::Direct, one round trip per statement (its ratio to the floor in brackets)\n";
+                     "Writes::Direct, one round trip per statement, in the first turn only\n";
+    for (const Case &c : cases)
+        std::cout << "- set-based floor, " << c.label << ", by statement: " << c.setFloorSteps << "\n";
     std::cout << "\n";
     bool allSame = true;
     for (const Case &c : cases)
