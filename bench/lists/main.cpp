@@ -5,7 +5,7 @@
 // queries (SameWork below), measured in turn in one process.
 //
 //   bench-lists --engine sqlite|postgres [--work DIR] [--pg-url URL]
-//               [--scale 100000] [--ordered 20000] [--repeat 5]
+//               [--scale 100000] [--ordered 20000] [--repeat 5] [--runs 5]
 //
 // Data: `travo-batch init --scale 100000` (its time is reported), then on a
 // copy the real order generation over the quotations numbered up to
@@ -23,6 +23,7 @@
 #include "common/Harness.h"
 
 #include "host/session/Session.h"
+#include "platform/db/Dates.h"
 #include "platform/ui/Browse.h"
 #include "platform/ui/ScriptedSeams.h"
 #include "travo/award/BrwCTZadj.h"
@@ -48,16 +49,67 @@ namespace {
 
 constexpr const char *kCompany = "01", *kWarehouse = "01", *kSite = "01", *kUser = "ADMIN";
 
+std::string clipped(std::string t)
+{
+    while (!t.empty() && t.back() == ' ')
+        t.pop_back();
+    return t;
+}
+
 std::string valueText(const db::Value &v)
 {
-    if (auto s = std::get_if<std::string>(&v)) {
-        std::string t = *s;
-        while (!t.empty() && t.back() == ' ')
-            t.pop_back();
-        return t;
-    }
+    if (auto s = std::get_if<std::string>(&v))
+        return clipped(*s);
     return {};
 }
+
+// What a child list's cell is compared by: texts trimmed, numbers to six
+// decimals, dates as ISO days.
+enum class Cell { Text, Number, Date };
+
+std::string cellOf(const db::Value &v, Cell kind)
+{
+    char b[48];
+    switch (kind) {
+    case Cell::Number:
+        if (auto d = std::get_if<double>(&v))
+            std::snprintf(b, sizeof b, "%.6f", *d);
+        else if (auto n = std::get_if<int64_t>(&v))
+            std::snprintf(b, sizeof b, "%.6f", double(*n));
+        else
+            std::snprintf(b, sizeof b, "%.6f", 0.0);
+        return b;
+    case Cell::Date:
+        if (auto day = std::get_if<db::DayNumber>(&v))
+            return db::isoFromDay(day->days);
+        return clipped(valueText(v));
+    case Cell::Text: break;
+    }
+    return valueText(v);
+}
+
+std::string cellOf(db::Cursor &c, int column, Cell kind)
+{
+    if (c.isNull(column))
+        return kind == Cell::Number ? cellOf(db::Value(0.0), kind) : std::string();
+    if (kind == Cell::Number)
+        return cellOf(db::Value(c.real(column)), kind);
+    std::string t = clipped(c.text(column));
+    return kind == Cell::Date ? t.substr(0, 10) : t;
+}
+
+// A child list the window rereads on a move, compared with the baseline's
+// statement for it: the window's fields, each with the column of the
+// baseline's row that holds it.
+struct ChildField {
+    const char *field;
+    int column;
+    Cell kind;
+};
+struct ChildList {
+    const char *name;
+    std::vector<ChildField> fields;
+};
 
 // ---- the lists --------------------------------------------------------------
 
@@ -65,10 +117,50 @@ struct ListKind {
     const char *name;        // "award" / "review"
     const char *label;
     const char *keyField;    // the row's unique key in the list
+    std::vector<ChildList> children;   // in the order the baseline reads them
 };
 
-const ListKind kAward{"award", "Award browse (BrwCTZadj), quotations list", "CTZ:CNSCTZ"};
-const ListKind kReview{"review", "Review window (SlcOCPrev), orders list", "OCP:CNSOCP"};
+const ListKind kAward{"award",
+                      "Award browse (BrwCTZadj), quotations list",
+                      "CTZ:CNSCTZ",
+                      {{"items",
+                        {{"CTZI:ITEM_CTZ", 0, Cell::Text},
+                         {"CTZI:ARTICULO", 1, Cell::Text},
+                         {"CTZI:Q_OFRECIDA", 3, Cell::Number},
+                         {"CTZI:Q_COTIZ", 4, Cell::Number},
+                         {"CTZI:PCIO_UNT_OFR", 5, Cell::Number},
+                         {"CTZI:MONEDA_OFR", 6, Cell::Text},
+                         {"CTZI:DIAS_ENTR", 8, Cell::Number},
+                         {"CTZI:ADJUDICADO", 12, Cell::Text}}},
+                       {"costs",
+                        {{"CTZC:ITEM_CTZC", 0, Cell::Text},
+                         {"CTZC:IMPUTACION", 1, Cell::Text},
+                         {"CTZC:COSTO", 2, Cell::Number}}}}};
+const ListKind kReview{"review",
+                       "Review window (SlcOCPrev), orders list",
+                       "OCP:CNSOCP",
+                       {{"items",
+                         {{"OCPI:ITEM_OC", 0, Cell::Text},
+                          {"OCPI:ARTICULO", 1, Cell::Text},
+                          {"OCPI:Q_OC", 2, Cell::Number},
+                          {"OCPI:Q_RECIBIDA", 3, Cell::Number},
+                          {"OCPI:PCIO_UNT", 5, Cell::Number},
+                          {"OCPI:CNSCTZ", 7, Cell::Text}}},
+                        {"costs",
+                         {{"OCPC:ITEM_OCPC", 0, Cell::Text},
+                          {"OCPC:IMPUTACION", 1, Cell::Text},
+                          {"OCPC:COSTO", 2, Cell::Number}}},
+                        {"references",
+                         {{"CTZ:NRO_CTZ", 0, Cell::Text},
+                          {"CTZI:ITEM_CTZ", 1, Cell::Text},
+                          {"CTZI:Q_OFRECIDA", 2, Cell::Number},
+                          {"RQU:NRO_RQU", 3, Cell::Text},
+                          {"RQUI:ITEM_RQU", 4, Cell::Text},
+                          {"RQUI:UPG", 5, Cell::Text}}},
+                        {"receipts",
+                         {{"RMR:NRO_OC", 0, Cell::Text},
+                          {"RMR:F_RMR", 1, Cell::Date},
+                          {"RMRI:Q_RECIBIDA", 2, Cell::Number}}}}};
 
 const ListKind &kindOf(const std::string &name) { return name == "award" ? kAward : kReview; }
 
@@ -81,6 +173,16 @@ std::string browseRowsHash(ui::Browse &b, const char *keyField)
         f.add(valueText(b.value(r, "PRO:RAZONSOCIAL")));
     }
     return f.hex();
+}
+
+// A child list's rows by the fields compared, hashed, with their count.
+std::string childRowsHash(ui::Browse &b, const ChildList &child)
+{
+    bench::Fnv f;
+    for (int r = 0; r < b.rowCount(); ++r)
+        for (const ChildField &c : child.fields)
+            f.add(cellOf(b.value(r, c.field), c.kind));
+    return f.hex() + " (" + std::to_string(b.rowCount()) + " rows)";
 }
 
 // ---- children ---------------------------------------------------------------
@@ -116,7 +218,10 @@ std::unique_ptr<host::Session> openSession(const std::string &url, bench::Counti
 
 class SameWork {
 public:
-    SameWork(db::Connection &db, const ListKind &kind) : db_(db), award_(kind.name == std::string("award")) {}
+    SameWork(db::Connection &db, const ListKind &kind)
+        : db_(db), kind_(kind), award_(kind.name == std::string("award"))
+    {
+    }
 
     // The page (first or last) with what follows it; false on a failure.
     bool page(bool last)
@@ -176,14 +281,15 @@ public:
     bool select(int row)
     {
         const db::Value key = keys_[std::size_t(row)];
+        children_.assign(kind_.children.size(), ChildHash{});
         if (award_) {
             return whole("SELECT * FROM CTZ WHERE CNSCTZ = ?", {key}) &&
                    rows("SELECT ITEM_CTZ, ARTICULO, DESCRIPCION, Q_OFRECIDA, Q_COTIZ, PCIO_UNT_OFR, MONEDA_OFR, "
                         "UND_OFR, DIAS_ENTR, N_BULTOS, KG_NETOS, KG_BRUTOS, ADJUDICADO FROM CTZI WHERE CNSCTZ = ? AND "
                         "ADJUDICADO IN ('3', '4') ORDER BY ITEM_CTZ LIMIT 50",
-                        {key}) &&
+                        {key}, 0) &&
                    rows("SELECT ITEM_CTZC, IMPUTACION, COSTO FROM CTZC WHERE CNSCTZ = ? ORDER BY ITEM_CTZC LIMIT 50",
-                        {key});
+                        {key}, 1);
         }
         if (!whole("SELECT * FROM OCP WHERE CNSOCP = ?", {key}))
             return false;
@@ -196,13 +302,15 @@ public:
         for (bool first = true; c->next(); first = false) {
             for (int k = 0; k < c->columnCount(); ++k)
                 sink_ += c->text(k).size();
+            children_[0].add(*c, kind_.children[0]);
             if (first) {
                 firstItem = c->text(0);
                 cnsctz = c->text(7);
                 itemCtz = c->text(8);
             }
         }
-        if (!rows("SELECT ITEM_OCPC, IMPUTACION, COSTO FROM OCPC WHERE CNSOCP = ? ORDER BY ITEM_OCPC LIMIT 50", {key}))
+        if (!rows("SELECT ITEM_OCPC, IMPUTACION, COSTO FROM OCPC WHERE CNSOCP = ? ORDER BY ITEM_OCPC LIMIT 50", {key},
+                  1))
             return false;
         if (firstItem.empty())
             return true;
@@ -210,10 +318,10 @@ public:
                     " LEFT JOIN CTZ ON CTZ.CNSCTZ = CTZI.CNSCTZ LEFT JOIN RQU ON RQU.CNSRQU = CTZI.CNSRQU"
                     " LEFT JOIN RQUI ON RQUI.CNSRQU = CTZI.CNSRQU AND RQUI.ITEM_RQU = CTZI.ITEM_RQU"
                     " WHERE CTZI.CNSCTZ = ? AND CTZI.ITEM_CTZ = ? ORDER BY CTZI.ITEM_CTZ LIMIT 50",
-                    {cnsctz, itemCtz}) &&
+                    {cnsctz, itemCtz}, 2) &&
                rows("SELECT RMR.NRO_OC, RMR.F_RMR, RMRI.Q_RECIBIDA FROM RMRI LEFT JOIN RMR ON RMR.CNSRMR = RMRI.CNSRMR"
                     " WHERE RMRI.CNSOCP = ? AND RMRI.ITEM_OC = ? ORDER BY RMRI.CNSRMR, RMRI.ITEM_RMR LIMIT 50",
-                    {key, firstItem});
+                    {key, firstItem}, 3);
     }
 
     int rowCount() const { return int(keys_.size()); }
@@ -228,9 +336,26 @@ public:
         }
         return f.hex();
     }
+    // The child lists of the last selected row, as childRowsHash gives the window's.
+    std::string childHash(std::size_t i) const
+    {
+        return i < children_.size() ? children_[i].hex() : ChildHash{}.hex();
+    }
     const std::string &error() const { return error_; }
 
 private:
+    struct ChildHash {
+        bench::Fnv f;
+        int rows = 0;
+        void add(db::Cursor &c, const ChildList &child)
+        {
+            for (const ChildField &field : child.fields)
+                f.add(cellOf(c, field.column, field.kind));
+            ++rows;
+        }
+        std::string hex() const { return f.hex() + " (" + std::to_string(rows) + " rows)"; }
+    };
+
     db::Statement *stmt(const std::string &sql)
     {
         auto &s = prepared_[sql];
@@ -243,21 +368,28 @@ private:
         error_ = sql + ": " + db_.error().message;
         return false;
     }
-    bool rows(const std::string &sql, const std::vector<db::Value> &params)
+    // The rows of a statement read; of child list `child` (when not -1)
+    // hashed for the comparison.
+    bool rows(const std::string &sql, const std::vector<db::Value> &params, int child = -1)
     {
         db::Statement *st = stmt(sql);
         auto c = st ? st->query(params) : nullptr;
         if (!c)
             return fail(sql);
-        while (c->next())
+        while (c->next()) {
             for (int k = 0; k < c->columnCount(); ++k)
                 sink_ += c->text(k).size();
+            if (child >= 0)
+                children_[std::size_t(child)].add(*c, kind_.children[std::size_t(child)]);
+        }
         return true;
     }
     bool whole(const std::string &sql, const std::vector<db::Value> &params) { return rows(sql, params); }
 
     db::Connection &db_;
+    const ListKind &kind_;
     bool award_;
+    std::vector<ChildHash> children_;
     std::map<std::string, std::unique_ptr<db::Statement>> prepared_;
     std::vector<std::string> keys_, suppliers_;
     std::map<std::string, std::string> names_;
@@ -319,16 +451,22 @@ int childWindow(const bench::Options &o)
 
     std::unique_ptr<travo::Procedure> window;
     ui::Browse *list = nullptr;
+    std::vector<ui::Browse *> children;   // as kind.children
     bench::Stopwatch openClock;
     if (kind.name == std::string("award")) {
         auto w = std::make_unique<travo::BrwCTZadj>(*session, module);
-        if (w->open())
+        if (w->open()) {
             list = w->quotations();
+            children = {w->items(), w->costs()};
+        }
         window = std::move(w);
     } else {
         auto w = std::make_unique<travo::SlcOCPrev>(*session, module);
-        if (w->open())
+        if (w->open()) {
             list = &w->list(travo::SlcOCPrev::Orders);
+            children = {&w->list(travo::SlcOCPrev::Items), &w->list(travo::SlcOCPrev::Costs),
+                        &w->list(travo::SlcOCPrev::References), &w->list(travo::SlcOCPrev::Receipts)};
+        }
         window = std::move(w);
     }
     const double openSeconds = openClock.seconds();
@@ -376,6 +514,13 @@ int childWindow(const bench::Options &o)
         bench::figure(what + "_hash", browseRowsHash(*list, kind.keyField));
         bench::figure(what + "_base_hash", baseline.hash());
         bench::figure(what + "_base_count", baseline.rowCount());
+        // The child lists as the last move left them, against the
+        // baseline's last same move.
+        for (std::size_t k = 0; k < children.size() && k < kind.children.size(); ++k) {
+            const std::string name = what + "_child_" + kind.children[k].name;
+            bench::figure(name + "_hash", childRowsHash(*children[k], kind.children[k]));
+            bench::figure(name + "_base_hash", baseline.childHash(k));
+        }
         bench::figure(what + "_sql", list->lastSql());
         if (o.has("show-sql")) {
             std::cerr << "-- " << kind.name << " " << what << "\n";
@@ -486,48 +631,98 @@ int parent(const bench::Options &o)
               << " not received (the review list's rows); " << bench::fmtCount(listed)
               << " quotations pass the award filter.\n\n";
 
-    bench::Table table({"list", "move", "window (p10-p90)", "same-work baseline (p10-p90)", "ratio", "rows shown",
-                        "rows read / statements", "peak RSS window", "same rows"});
+    const int runs = std::max(1, o.getInt("runs", 5));
+    bench::Table table({"list", "move", "window (p10-p90)", "same-work baseline (p10-p90)",
+                        "ratio min / median / max", "rows shown", "rows read / statements", "peak RSS window",
+                        "same rows", "same child lists"});
     bool allSame = true;
-    auto span = [](const bench::ChildResult &c, const std::string &k) {
-        return bench::fmtSeconds(c.number(k)) + " (" + bench::fmtSeconds(c.number(k + "_p10")) + "-" +
-               bench::fmtSeconds(c.number(k + "_p90")) + ")";
+    // Each list's window process `runs` times, the lists' order reversed
+    // every other run.
+    std::map<std::string, std::vector<bench::ChildResult>> results;
+    for (int run = 0; run < runs; ++run) {
+        std::vector<const ListKind *> order = {&kAward, &kReview};
+        if (run % 2)
+            std::reverse(order.begin(), order.end());
+        for (const ListKind *kind : order) {
+            std::vector<std::string> args = {"--child", "window", "--list", kind->name, "--url", dbs->url(listsDb),
+                                             "--repeat", std::to_string(repeat)};
+            if (o.has("show-sql") && run == 0)
+                args.push_back("--show-sql");
+            bench::ChildResult w = bench::runSelf(args);
+            if (!w.ok()) {
+                std::cerr << "bench-lists: " << kind->name << " window failed (exit " << w.exitCode << ")\n"
+                          << w.output;
+                return 1;
+            }
+            results[kind->name].push_back(std::move(w));
+        }
+    }
+    // A figure over the runs: the median of the runs' figures.
+    auto over = [](const std::vector<bench::ChildResult> &rs, const std::string &k) {
+        std::vector<double> v;
+        for (const bench::ChildResult &r : rs)
+            v.push_back(r.number(k));
+        return bench::median(v);
+    };
+    auto span = [&](const std::vector<bench::ChildResult> &rs, const std::string &k) {
+        return bench::fmtSeconds(over(rs, k)) + " (" + bench::fmtSeconds(over(rs, k + "_p10")) + "-" +
+               bench::fmtSeconds(over(rs, k + "_p90")) + ")";
     };
     for (const ListKind *kind : {&kAward, &kReview}) {
-        std::vector<std::string> args = {"--child", "window", "--list", kind->name, "--url", dbs->url(listsDb),
-                                         "--repeat", std::to_string(repeat)};
-        if (o.has("show-sql"))
-            args.push_back("--show-sql");
-        bench::ChildResult w = bench::runSelf(args);
-        if (!w.ok()) {
-            std::cerr << "bench-lists: " << kind->name << " window failed (exit " << w.exitCode << ")\n" << w.output;
-            return 1;
-        }
-        table.add({kind->label, "window opened (Init)", bench::fmtSeconds(w.number("open")), "", "", "",
+        const std::vector<bench::ChildResult> &rs = results[kind->name];
+        const bench::ChildResult &w = rs.front();
+        long rss = 0;
+        for (const bench::ChildResult &r : rs)
+            rss = std::max(rss, r.maxRssKb);
+        table.add({kind->label, "window opened (Init)", bench::fmtSeconds(over(rs, "open")), "", "", "",
                    bench::fmtCount((long long)w.number("open_rows")) + " / " +
                        bench::fmtCount((long long)w.number("open_statements")),
-                   bench::fmtMiB(w.maxRssKb), ""});
+                   bench::fmtMiB(rss), "", ""});
         for (const char *move : {"first", "last", "step"}) {
             const std::string p = move;
             const int count = int(w.number(p + "_count"));
-            const bool same = w.value(p + "_base_hash") == w.value(p + "_hash") &&
-                              int(w.number(p + "_base_count")) == count;
-            allSame = allSame && same;
+            bool same = true;
+            std::vector<std::string> differing;
+            std::vector<double> ratios;
+            for (const bench::ChildResult &r : rs) {
+                same = same && r.value(p + "_base_hash") == r.value(p + "_hash") &&
+                       int(r.number(p + "_base_count")) == int(r.number(p + "_count"));
+                for (const ChildList &c : kind->children) {
+                    const std::string k = p + "_child_" + c.name;
+                    if (r.value(k + "_hash") != r.value(k + "_base_hash") &&
+                        std::find(differing.begin(), differing.end(), c.name) == differing.end()) {
+                        differing.push_back(c.name);
+                        std::cerr << "bench-lists: " << kind->name << " " << p << ": the " << c.name
+                                  << " list differs from the baseline's\n  window:   " << r.value(k + "_hash")
+                                  << "\n  baseline: " << r.value(k + "_base_hash") << "\n";
+                    }
+                }
+                if (r.number(p + "_base") > 0)
+                    ratios.push_back(r.number(p) / r.number(p + "_base"));
+            }
+            allSame = allSame && same && differing.empty();
             if (!same)
                 std::cerr << "bench-lists: " << kind->name << " " << p << " page differs from the baseline\n  list: "
                           << w.value(p + "_sql") << "\n";
-            table.add({kind->label, p == "step" ? "one step down" : p + " page", span(w, p), span(w, p + "_base"),
-                       bench::fmtRatio(w.number(p) / w.number(p + "_base")), std::to_string(count),
+            std::string children;
+            for (const ChildList &c : kind->children)
+                children += (children.empty() ? "" : ", ") + std::string(c.name);
+            std::string differ;
+            for (const std::string &d : differing)
+                differ += (differ.empty() ? "" : ", ") + d;
+            table.add({kind->label, p == "step" ? "one step down" : p + " page", span(rs, p), span(rs, p + "_base"),
+                       bench::fmtRatios(ratios), std::to_string(count),
                        bench::fmtCount((long long)w.number(p + "_rows")) + " / " +
                            bench::fmtCount((long long)w.number(p + "_statements")),
-                       "", same ? "yes" : "NO"});
+                       "", same ? "yes" : "NO", differing.empty() ? "yes (" + children + ")" : "NO: " + differ});
         }
         std::cout << "- " << kind->name << " list page query: `" << w.value("first_sql") << "`\n";
     }
     std::cout << "\n" << table.str() << "\n"
-              << "- times are medians (p10-p90 in brackets) of " << repeat
-              << " moves of each kind in one process, window and baseline in turn (A B, B A, ...); ratio = "
-                 "median window / median baseline\n"
+              << "- " << runs << " runs (a process each, the two lists' order reversed every other run) of " << repeat
+              << " moves of each kind, window and baseline in turn in the process (A B, B A, ...); times are the "
+                 "median over the runs of each run's median (p10-p90: the median of the runs' p10 and p90); the "
+                 "ratio is min / median / max over the runs of each run's median window / median baseline\n"
               << "- window move: Browse::first / Browse::last / select(next row) on the window's list, its child "
                  "lists following as the window rereads them\n"
               << "- same-work baseline: hand-written prepared queries over a connection of its own: the parent page "
@@ -535,7 +730,10 @@ int parent(const bench::Options &o)
                  "child lists the window rereads (award: items, costs; review: items, costs, the first item's "
                  "references joined to CTZ/RQU/RQUI, its receipts joined to RMR) with their shown columns\n"
               << "- rows read / statements: what went through the window's connection for one move (rows "
-                 "fetched from all statements)\n\n";
+                 "fetched from all statements)\n"
+              << "- same rows: the parent page's keys and supplier names equal to the baseline's after every "
+                 "run's last move; same child lists: every child list the window rereads (its rows by their shown "
+                 "columns: texts, numbers to 6 decimals, dates) equal to the baseline's statement for it\n\n";
     dbs->drop(listsDb);
     return allSame ? 0 : 1;
 }
