@@ -98,59 +98,108 @@ int parent(const bench::Options &o)
     }
 
     bench::Table table({"report", "N quotations", "pages", "PDF", "wall time", "per quotation", "vs smallest N",
+                        "marginal per quotation (from the N before)", "marginal vs the first step (min / median / max)",
                         "peak RSS travo-batch"});
     bool allOk = true;
+    struct Size {
+        long long n = 0;
+        std::string criterion;   // empty: fewer quotations in the data
+        std::vector<double> times;   // by turn
+        long rss = 0;
+        int pages = -1;
+        long long bytes = 0;
+        bool failed = false;
+    };
+    std::vector<std::vector<Size>> bySize;
     for (const Report &r : kReports) {
-        double firstPer = 0;
+        std::vector<Size> row;
         for (long long n : sizes) {
+            Size z;
+            z.n = n;
             const std::string last = lastNumber(*dbs, big, r, n);
-            if (last.empty()) {
-                table.add({r.label, bench::fmtCount(n), "-", "-", "fewer quotations in the data", "", "", ""});
-                continue;
-            }
-            const std::string criterion = "NroCotizacion=00000001.." + last;
-            std::vector<double> times;
-            long rss = 0;
-            int pages = -1;
-            long long bytes = 0;
-            for (int rep = 0; rep < repeat; ++rep) {
+            if (!last.empty())
+                z.criterion = "NroCotizacion=00000001.." + last;
+            row.push_back(z);
+        }
+        bySize.push_back(std::move(row));
+    }
+    // Turn by turn every report at every size, the sizes' order reversed
+    // every other turn, so that a turn's sizes meet the same machine.
+    for (int rep = 0; rep < repeat && allOk; ++rep) {
+        for (std::size_t ri = 0; ri < std::size(kReports) && allOk; ++ri) {
+            const Report &r = kReports[ri];
+            std::vector<std::size_t> order;
+            for (std::size_t k = 0; k < sizes.size(); ++k)
+                order.push_back(rep % 2 ? sizes.size() - 1 - k : k);
+            for (std::size_t k : order) {
+                Size &z = bySize[ri][k];
+                if (z.criterion.empty() || z.failed)
+                    continue;
                 const std::string run = "rep_run";
                 if (!dbs->copy(big, run)) {
                     std::cerr << "bench-reports: " << dbs->error() << "\n";
                     return 1;
                 }
-                const std::string pdf = (out / (std::string(r.name) + "-" + std::to_string(n) + ".pdf")).string();
+                const std::string pdf = (out / (std::string(r.name) + "-" + std::to_string(z.n) + ".pdf")).string();
                 // As the data set's administrator.
                 std::vector<std::string> args = {"--db", dbs->url(run), "--user", "ADMIN"};
-                for (const std::string &a : r.args(criterion, pdf))
+                for (const std::string &a : r.args(z.criterion, pdf))
                     args.push_back(a);
                 bench::ChildResult c = bench::runProgram(bench::binDir() + "/travo-batch", args, true);
                 dbs->drop(run);
                 if (!c.ok()) {
-                    std::cerr << "bench-reports: travo-batch " << r.name << " over " << n << " failed (exit "
+                    std::cerr << "bench-reports: travo-batch " << r.name << " over " << z.n << " failed (exit "
                               << c.exitCode << "):\n"
                               << c.output.substr(0, 2000) << "\n";
+                    z.failed = true;
                     allOk = false;
-                    break;
+                    continue;
                 }
-                times.push_back(c.wallSeconds);
-                rss = std::max(rss, c.maxRssKb);
-                pages = pdfPages(pdf);
+                z.times.push_back(c.wallSeconds);
+                z.rss = std::max(z.rss, c.maxRssKb);
+                z.pages = pdfPages(pdf);
                 struct stat st {};
                 if (::stat(pdf.c_str(), &st) == 0)
-                    bytes = st.st_size;
+                    z.bytes = st.st_size;
                 std::filesystem::remove(pdf);
             }
-            if (times.empty()) {
-                table.add({r.label, bench::fmtCount(n), "-", "-", "failed", "", "", ""});
+        }
+    }
+    for (std::size_t ri = 0; ri < std::size(kReports); ++ri) {
+        const Report &r = kReports[ri];
+        const std::vector<Size> &row = bySize[ri];
+        double firstPer = 0;
+        // Per turn: the marginal cost of the first step (between the two
+        // smallest N), against which the later steps are set.
+        std::vector<double> firstMarginal;
+        const Size *before = nullptr;
+        for (const Size &z : row) {
+            if (z.criterion.empty()) {
+                table.add({r.label, bench::fmtCount(z.n), "-", "-", "fewer quotations in the data", "", "", "", "", ""});
                 continue;
             }
-            const double t = bench::median(times), per = t / double(n);
+            if (z.times.empty()) {
+                table.add({r.label, bench::fmtCount(z.n), "-", "-", "failed", "", "", "", "", ""});
+                continue;
+            }
+            const double t = bench::median(z.times), per = t / double(z.n);
             if (firstPer == 0)
                 firstPer = per;
-            table.add({r.label, bench::fmtCount(n), pages < 0 ? "?" : bench::fmtCount(pages),
-                       bench::fmtMiB(long(bytes / 1024)), bench::fmtSeconds(t), bench::fmtSeconds(per),
-                       bench::fmtRatio(per / firstPer), bench::fmtMiB(rss)});
+            std::string marginal = "-", versus = "-";
+            if (before) {
+                std::vector<double> m;
+                for (std::size_t i = 0; i < z.times.size() && i < before->times.size(); ++i)
+                    m.push_back((z.times[i] - before->times[i]) / double(z.n - before->n));
+                marginal = bench::fmtSeconds(bench::median(m));
+                if (firstMarginal.empty())
+                    firstMarginal = m;
+                else
+                    versus = bench::fmtRatios(bench::ratiosOf(m, firstMarginal));
+            }
+            table.add({r.label, bench::fmtCount(z.n), z.pages < 0 ? "?" : bench::fmtCount(z.pages),
+                       bench::fmtMiB(long(z.bytes / 1024)), bench::fmtSeconds(t), bench::fmtSeconds(per),
+                       bench::fmtRatio(per / firstPer), marginal, versus, bench::fmtMiB(z.rss)});
+            before = &z;
         }
     }
     std::cout << table.str() << "\n"
@@ -160,7 +209,12 @@ int parent(const bench::Options &o)
                  "N-th quotation of company 01, warehouse 01 in the status the command takes)\n"
               << "- wall time is the whole travo-batch process (sign-on, selection, report, PDF, status updates), "
                  "median of "
-              << repeat << "; per quotation = wall time / N; peak RSS is the process's ru_maxrss\n\n";
+              << repeat << " (every report at every size in turn, the sizes' order reversed every other turn); per "
+                 "quotation = wall time / N; marginal per quotation = the extra time over the N before divided by "
+                 "the extra quotations (the fixed cost of sign-on and start taken out), the median of the turns'; "
+                 "marginal vs the first step = a step's marginal cost against the first step's (between the two "
+                 "smallest N) in the same turn; peak RSS is the largest ru_maxrss of the travo-batch process at that "
+                 "size (its VmHWM, from wait4)\n\n";
     return allOk ? 0 : 1;
 }
 

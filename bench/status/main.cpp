@@ -4,7 +4,7 @@
 // in a read transaction.
 //
 //   bench-status --engine sqlite|postgres [--work DIR] [--pg-url URL]
-//                [--scale 100000] [--repeat 3]
+//                [--scale 60000,100000] [--repeat 5]
 //
 // Data: `travo-batch init --scale Q` (reused when a database of that scale
 // was loaded already, e.g. by bench-lists). Both read the same database
@@ -15,6 +15,7 @@
 #include "common/Databases.h"
 #include "common/Harness.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 
@@ -113,68 +114,78 @@ int parent(const bench::Options &o)
     auto dbs = bench::openDatabases(o, "bench-status");
     if (!dbs)
         return 2;
-    const int scale = o.getInt("scale", 100000);
-    const int repeat = std::max(1, o.getInt("repeat", 3));
+    const int repeat = std::max(1, o.getInt("repeat", 5));
     std::cout << "## Status list, " << dbs->engineName() << "\n\nMachine: " << bench::machineLine() << "\n\n";
-    const std::string big = "big_q" + std::to_string(scale);
-    bench::LoadResult load = bench::prepareScaled(*dbs, big, scale);
-    if (!load.ok) {
-        std::cerr << "bench-status: " << load.error << "\n";
-        return 1;
-    }
-    const std::string url = dbs->url(big);
-    std::vector<double> batchTimes, refTimes;
-    Run batch, ref;
-    long batchRss = 0, refRss = 0;
-    bool same = true;
-    for (int rep = 0; rep < repeat; ++rep) {
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool first = (rep + turn) % 2 == 0;
-            Run r;
-            if (first) {
-                bench::ChildResult c =
-                    bench::runProgram(bench::binDir() + "/travo-batch", {"--db", url, "--user", "ADMIN", "status"});
-                if (!measure(c, r)) {
-                    std::cerr << "bench-status: travo-batch status failed (exit " << c.exitCode << ")\n"
-                              << c.output.substr(0, 2000) << "\n";
-                    return 1;
+    bench::Table table({"list", "data set", "rows", "travo-batch status", "one streamed statement",
+                        "ratio min / median / max", "peak RSS status / reference", "same lines"});
+    std::vector<std::string> notes;
+    bool allSame = true;
+    for (const std::string &scaleText : o.list("scale", "60000,100000")) {
+        const int scale = std::atoi(scaleText.c_str());
+        const std::string big = "big_q" + std::to_string(scale);
+        bench::LoadResult load = bench::prepareScaled(*dbs, big, scale);
+        if (!load.ok) {
+            std::cerr << "bench-status: " << load.error << "\n";
+            return 1;
+        }
+        notes.push_back("`init --scale " + std::to_string(scale) + "`: " +
+                        (load.reused ? "reused" : bench::fmtSeconds(load.seconds)));
+        const std::string url = dbs->url(big);
+        std::vector<double> batchTimes, refTimes;
+        Run batch, ref;
+        long batchRss = 0, refRss = 0;
+        bool same = true;
+        for (int rep = 0; rep < repeat; ++rep) {
+            // A B, B A, ...: the ratio of a turn is its two runs'.
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool first = (rep + turn) % 2 == 0;
+                Run r;
+                if (first) {
+                    bench::ChildResult c = bench::runProgram(bench::binDir() + "/travo-batch",
+                                                             {"--db", url, "--user", "ADMIN", "status"});
+                    if (!measure(c, r)) {
+                        std::cerr << "bench-status: travo-batch status failed (exit " << c.exitCode << ")\n"
+                                  << c.output.substr(0, 2000) << "\n";
+                        return 1;
+                    }
+                    batchTimes.push_back(r.seconds);
+                    batchRss = std::max(batchRss, r.rss);
+                    same = same && (batch.digest.empty() || batch.digest == r.digest);
+                    batch = r;
+                } else {
+                    bench::ChildResult c = bench::runSelf({"--child", "reference", "--url", url});
+                    if (!measure(c, r)) {
+                        std::cerr << "bench-status: the reference failed (exit " << c.exitCode << ")\n";
+                        return 1;
+                    }
+                    refTimes.push_back(r.seconds);
+                    refRss = std::max(refRss, r.rss);
+                    same = same && (ref.digest.empty() || ref.digest == r.digest);
+                    ref = r;
                 }
-                batchTimes.push_back(r.seconds);
-                batchRss = std::max(batchRss, r.rss);
-                same = same && (batch.digest.empty() || batch.digest == r.digest);
-                batch = r;
-            } else {
-                bench::ChildResult c = bench::runSelf({"--child", "reference", "--url", url});
-                if (!measure(c, r)) {
-                    std::cerr << "bench-status: the reference failed (exit " << c.exitCode << ")\n";
-                    return 1;
-                }
-                refTimes.push_back(r.seconds);
-                refRss = std::max(refRss, r.rss);
-                same = same && (ref.digest.empty() || ref.digest == r.digest);
-                ref = r;
             }
         }
+        same = same && batch.digest == ref.digest && batch.lines == ref.lines;
+        allSame = allSame && same;
+        const double tb = bench::median(batchTimes), tr = bench::median(refTimes);
+        table.add({"`status` (selection All, company 01, warehouse 01)",
+                   "`init --scale " + bench::fmtCount(scale) + "`", bench::fmtCount(batch.lines),
+                   bench::fmtSeconds(tb), bench::fmtSeconds(tr), bench::fmtRatios(bench::ratiosOf(batchTimes, refTimes)),
+                   bench::fmtMiB(batchRss) + " / " + bench::fmtMiB(refRss), same ? "yes" : "**no**"});
     }
-    same = same && batch.digest == ref.digest && batch.lines == ref.lines;
-    const double tb = bench::median(batchTimes), tr = bench::median(refTimes);
-    bench::Table table({"list", "rows", "travo-batch status", "one streamed statement", "ratio",
-                        "peak RSS status / reference", "same lines"});
-    table.add({"`status` (selection All, company 01, warehouse 01)", bench::fmtCount(batch.lines),
-               bench::fmtSeconds(tb), bench::fmtSeconds(tr), bench::fmtRatio(tr > 0 ? tb / tr : 0),
-               bench::fmtMiB(batchRss) + " / " + bench::fmtMiB(refRss), same ? "yes" : "**no**"});
-    std::cout << table.str() << "\n"
-              << "- data: `travo-batch init --scale " << scale << "` ("
-              << (load.reused ? "reused" : bench::fmtSeconds(load.seconds)) << ")\n"
-              << "- travo-batch status: the whole process (sign-on, rights, the list in one read-only snapshot: the "
+    std::cout << table.str() << "\n";
+    for (const std::string &n : notes)
+        std::cout << "- data: " << n << "\n";
+    std::cout << "- travo-batch status: the whole process (sign-on, rights, the list in one read-only snapshot: the "
                  "quotations as one streamed statement, their suppliers read per batch), its lines on standard "
                  "output; median of "
               << repeat << "\n"
               << "- one streamed statement: a process of its own printing the same lines from one hand-written "
                  "SELECT with the same condition, streamed in a read transaction; median of "
-              << repeat << ", the two in turn\n"
+              << repeat << ", the two in turn (A B, B A, ...); the ratio is min / median / max of the turns' "
+                 "ratios\n"
               << "- same lines: digest of every printed line equal for both\n\n";
-    return same ? 0 : 1;
+    return allSame ? 0 : 1;
 }
 
 } // namespace
