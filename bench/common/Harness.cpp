@@ -286,6 +286,11 @@ std::string machineLine()
     o << "nproc " << usable << ", "
       << (cpu.empty() ? "unknown CPU" : cpu) << ", " << (memKb / 1024 / 1024) << " GiB, " << u.sysname << " "
       << u.release;
+    // How busy the machine is as the section starts (others' builds show here).
+    std::ifstream la("/proc/loadavg");
+    double l1 = 0, l5 = 0, l15 = 0;
+    if (la >> l1 >> l5 >> l15)
+        o << ", load average " << l1 << " " << l5 << " " << l15;
     return o.str();
 }
 

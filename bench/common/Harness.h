@@ -95,7 +95,8 @@ private:
     std::vector<std::string> positional_;
 };
 
-// The machine: "15 cores (nproc), Linux 6.1, ..." for the reports.
+// The machine: "nproc 15, AMD EPYC, 23 GiB, Linux 6.1, load average 3.1 2.0
+// 1.5" for the reports.
 std::string machineLine();
 
 // A program's entry: with --child NAME, that child (an unknown one is an
