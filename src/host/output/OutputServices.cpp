@@ -4,7 +4,7 @@
 #include "host/output/ExportDialog.h"
 #include "host/output/MailMessage.h"
 #include "host/output/MailSettings.h"
-#include "host/output/SmtpClient.h"
+#include "host/output/Outbox.h"
 #include "host/output/TableExport.h"
 #include "platform/report/OutputFile.h"
 #include "platform/report/PdfOutput.h"
@@ -209,59 +209,34 @@ void OutputServices::O_ENVIARMAIL(const std::string &company, const std::string 
                            : "Se adjunta el reporte " + procedure + (company.empty() ? "" : " de " + company) + " (" +
                                  std::to_string(pages.size()) + (pages.size() == 1 ? " página).\n" : " páginas).\n");
     m.attachments.push_back({name + ".pdf", "application/pdf", pdfFile.readAll().toStdString()});
-    std::string mime = m.mime();
 
     // The outbox first: whatever happens next, the message is not lost.
-    QDir outbox(QString::fromStdString(settings.outbox));
-    if (!outbox.mkpath("."))
-        return tell("No se pudo crear la bandeja de salida " + settings.outbox, ui::Icon::Exclamation);
-    // A name of its own: each message claims its file by creating it, so
-    // two messages of the same second (two programs at once too) never
-    // share one. Readable by its owner only, as the trace.
-    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    QString stamp = QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
-    QString file;
-    for (int n = 1; file.isEmpty() && n <= 999; ++n) {
-        QString candidate = outbox.filePath(stamp + "-" + QString::fromStdString(name) +
-                                            (n > 1 ? "-" + QString::number(n) : QString()) + ".eml");
-        QFile claim(candidate);
-        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
-            file = candidate;
+    Outbox outbox(settings);
+    const Delivery d = outbox.deliver(m, name);
+    using Cause = Delivery::Cause;
+    if (d.state == Delivery::State::NotWritten) {
+        std::string text = d.reason;
+        if (!text.empty())
+            text[0] = 'N';
+        return tell(text, ui::Icon::Exclamation);
     }
-    if (file.isEmpty())
-        return tell("No se pudo crear el mensaje en la bandeja de salida " + settings.outbox, ui::Icon::Exclamation);
-    report::OutputFile eml(file.toStdString());
-    if (!eml.open(ownerOnly) || eml.write(mime.data(), qint64(mime.size())) != qint64(mime.size()) || !eml.commit()) {
-        QFile::remove(file);
-        return tell("No se pudo escribir el mensaje en la bandeja de salida " + settings.outbox + "|" + eml.error(),
-                    ui::Icon::Exclamation);
+    mail_.outboxFile = d.file;
+    const std::string kept = ".|El mensaje quedó en la bandeja de salida:|" + d.file;
+    switch (d.cause) {
+    case Cause::Settings:
+        return tell("No se envió el correo: " + d.reason + kept, ui::Icon::Exclamation);
+    case Cause::NoServer:
+        return tell("No hay servidor de correo configurado" + kept, ui::Icon::Information);
+    case Cause::NoRecipient:
+        return tell("No hay destinatario de correo configurado" + kept, ui::Icon::Exclamation);
+    case Cause::Refused:
+        return tell("No se pudo enviar el correo: " + d.reason + kept, ui::Icon::Exclamation);
+    case Cause::None:
+        break;
     }
-    mail_.outboxFile = file.toStdString();
-
-    if (!settings.error.empty())
-        return tell("No se envió el correo: " + settings.error + ".|El mensaje quedó en la bandeja de salida:|" +
-                        mail_.outboxFile,
-                    ui::Icon::Exclamation);
-    if (settings.server.empty())
-        return tell("No hay servidor de correo configurado.|El mensaje quedó en la bandeja de salida:|" +
-                        mail_.outboxFile,
-                    ui::Icon::Information);
-    if (m.to.empty())
-        return tell("No hay destinatario de correo configurado.|El mensaje quedó en la bandeja de salida:|" +
-                        mail_.outboxFile,
-                    ui::Icon::Exclamation);
-    if (!SmtpClient::send(settings, m.from, m.to, mime, &error))
-        return tell("No se pudo enviar el correo: " + error + ".|El mensaje quedó en la bandeja de salida:|" +
-                        mail_.outboxFile,
-                    ui::Icon::Exclamation);
-
     // Sent: kept among the sent messages, out of the outbox.
     mail_.sent = true;
-    QDir sent(outbox.filePath("enviados"));
-    sent.mkpath(".");
-    QString moved = sent.filePath(QFileInfo(file).fileName());
-    if (QFile::rename(file, moved))
-        mail_.outboxFile.clear();
+    mail_.outboxFile.clear();
     std::string recipients;
     for (const auto &r : m.to)
         recipients += (recipients.empty() ? "" : ", ") + r;
