@@ -261,9 +261,9 @@ int runHostApp(int argc, char **argv)
     HostSeams seams;
     ui::ErrorManager errors(&seams);
     // The host's own settings file, handed to the module with its error manager.
-    const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(configDir);
-    ui::Ini ini(QDir(configDir).filePath("COMPRAS.INI").toStdString());
+    const std::string hostSettings = hostSettingsPath();
+    QDir().mkpath(QFileInfo(QString::fromStdString(hostSettings)).absolutePath());
+    ui::Ini ini(hostSettings);
     module.init(&errors, &ini);
     module.setSeams(&seams);
     // The user's own settings (window places, criteria), kept by the

@@ -78,15 +78,26 @@ std::string readDatabaseUrl(const std::string &given)
     return set ? set : "";
 }
 
+namespace {
+// $XDG_CONFIG_HOME, else ~/.config.
+std::string configFolder()
+{
+    if (const char *config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+        return config;
+    if (const char *home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.config";
+    return ".";
+}
+} // namespace
+
+std::string hostSettingsPath()
+{
+    return configFolder() + "/travo/travo/COMPRAS.INI";
+}
+
 std::string userSettingsPath(std::string_view user)
 {
-    std::string folder;
-    if (const char *config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        folder = config;
-    else if (const char *home = std::getenv("HOME"); home && *home)
-        folder = std::string(home) + "/.config";
-    else
-        folder = ".";
+    const std::string folder = configFolder();
     std::string name;
     for (char c : text::upper(text::clip(user)))
         name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ? c : '_';

@@ -153,6 +153,11 @@ public:
 // given, else the TRAVO_READ_DB setting (the environment); empty: none.
 std::string readDatabaseUrl(const std::string &given);
 
+// The host's settings file, COMPRAS.INI in the program's configuration
+// folder ($XDG_CONFIG_HOME, else ~/.config, then travo/travo): the mail
+// settings ([Correo]) and the output choices ([Salida]).
+std::string hostSettingsPath();
+
 // The file of a user's own settings: travo/usuarios/<USER>.ini in the
 // configuration folder ($XDG_CONFIG_HOME, else ~/.config), the user code
 // upper-cased (codes compare without case); a character a file name

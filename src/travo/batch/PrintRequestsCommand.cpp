@@ -1,9 +1,11 @@
 // print-requests [--reprint] [--criteria "NAME=FROM..TO"]... [--page-per-quotation]
-//                [--format CODE] [--pdf FILE] [--export FILE] [--overwrite]:
+//                [--format CODE] [--pdf FILE] [--export FILE] [--email] [--overwrite]:
 // WinRptCTZfmto's "Aceptar" headless: first printing (blank status) or a
 // reprint (status "1" and above), the criteria, the request report rptCTZ
 // or the format library CODE, output to a PDF file and/or the text export
-// file (FILE.syt), then the marking of the printed quotations. The
+// file (FILE.syt) and/or each request mailed to its supplier (--email,
+// through the host's mail settings, COMPRAS.INI), then the marking of the
+// printed quotations (mailed: those sent or kept in the outbox). The
 // report's messages go to standard error. Exit 0 when something was
 // printed, 1 otherwise.
 
@@ -13,7 +15,9 @@
 
 #include "travo/batch/CriteriaOptions.h"
 
+#include "host/output/MailSettings.h"
 #include "host/session/Session.h"
+#include "platform/ui/Ini.h"
 #include "travo/frame/Module.h"
 #include "travo/printing/RequestLauncher.h"
 #include "travo/printing/RequestPrint.h"
@@ -41,6 +45,7 @@ int run(CommandContext &ctx)
     std::optional<std::string> pdf = ctx.args.value("--pdf");
     std::optional<std::string> exportFile = ctx.args.value("--export");
     const bool overwrite = ctx.args.flag("--overwrite");
+    const bool email = ctx.args.flag("--email");
     std::string error;
     bool criteria = false;
     if (!readCriteria(ctx, &criteria, &error) || !ctx.args.finish(&error))
@@ -51,8 +56,10 @@ int run(CommandContext &ctx)
         return ctx.usage("--format lleva el código de un formato");
     if (format && pdf && exportFile)
         return ctx.usage("con --format, la salida es --pdf o --export, no ambas");
-    if (!pdf && !exportFile)
-        return ctx.usage("print-requests lleva --pdf ARCHIVO y/o --export ARCHIVO");
+    if (format && email)
+        return ctx.usage("--email no va con --format: el formato imprime las solicitudes por sí mismo");
+    if (!pdf && !exportFile && !email)
+        return ctx.usage("print-requests lleva --pdf ARCHIVO, --export ARCHIVO y/o --email");
     if (std::string refusal = outputFilesRefusal(pdf, exportFile, overwrite); !refusal.empty())
         return ctx.usage(refusal);
 
@@ -83,6 +90,10 @@ int run(CommandContext &ctx)
         RequestPrint print(s, module);
         if (!alsoPdf.empty())
             print.alsoPdf(alsoPdf);
+        if (email) {
+            const ui::Ini hostSettings(host::hostSettingsPath());
+            print.mailRequests(host::output::MailSettings::read(&hostSettings), true);
+        }
         // SIGTERM, SIGINT or SIGHUP while the report is drawn or written
         // cancel it (no file named); noted once it is out, nothing is marked.
         StopSignals stop;
@@ -117,6 +128,8 @@ int run(CommandContext &ctx)
     if (exportMissing)
         shown.destination.clear();
     ctx.out << writtenFiles(printed.pdfFile, printed.pages, shown);
+    if (printed.mail)
+        ctx.out << "; " << printed.mail->summary("; ");
     ctx.out << '\n';
     if (exportMissing) {
         ctx.say("Imprimir", "El formato " + r.format.procedure + " no escribió la exportación " + device.path + ".syt");
@@ -124,14 +137,18 @@ int run(CommandContext &ctx)
     }
     // Printed but not marked (the marking stores all or none): a new run
     // prints them again.
+    // Mailed and none went to its supplier: nothing was done (nothing marked).
+    if (printed.mail && printed.mail->handed().empty())
+        return kFailed;
     return r.unmarked > 0 ? kFailed : kOk;
 }
 
 RegisterCommand reg({"print-requests",
                      "print-requests [--reprint] [--criteria \"NAME=FROM..TO\"... | --criteria-set NOMBRE] [--page-per-quotation] "
-                     "[--format CODE] [--pdf FILE] [--export FILE] [--overwrite]",
+                     "[--format CODE] [--pdf FILE] [--export FILE] [--email] [--overwrite]",
                      "Imprime las solicitudes de cotización (solo las de estado blanco, o con --reprint las ya "
-                     "impresas) a PDF y/o archivo de texto y las marca Impresa",
+                     "impresas) a PDF y/o archivo de texto, o envía cada una a su proveedor (--email), y las marca "
+                     "Impresa",
                      run});
 
 } // namespace

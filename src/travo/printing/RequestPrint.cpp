@@ -6,6 +6,10 @@
 #include "travo/frame/Module.h"
 #include "travo/printing/RequestLayout.h"
 
+#include <cctype>
+#include <memory>
+#include <set>
+
 namespace travo {
 
 ReportProfile RequestPrint::profile()
@@ -16,6 +20,12 @@ ReportProfile RequestPrint::profile()
 }
 
 RequestPrint::RequestPrint(host::Session &session, Module &module) : ReportRun(session, module) {}
+
+void RequestPrint::mailRequests(host::output::MailSettings settings, bool always)
+{
+    mailSettings_ = std::move(settings);
+    alwaysMail_ = always;
+}
 
 RequestPrintResult RequestPrint::run()
 {
@@ -34,11 +44,30 @@ RequestPrintResult RequestPrint::run()
     // The export columns are left empty; one empty data row per pass.
     out.setExportColumns({});
 
+    // Each request to its own supplier: drawn again on a report of its own
+    // as it is printed, mailed once the output is complete.
+    std::string device = out.destination();
+    for (char &c : device)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    const bool mailing = alwaysMail_ || device == "EMAIL";
+    std::unique_ptr<RequestMail> mail;
+    if (mailing) {
+        mail = std::make_unique<RequestMail>(s_, m_.seams(),
+                                             mailSettings_ ? *mailSettings_ : host::output::MailSettings::read(&m_.ini()));
+        mail->start(r.layout(), r.globals());
+        if (sheet_)
+            mail->setSheetWriter(sheet_);
+        if (device == "EMAIL")
+            out.setMailer([&] { result.mail = mail->send(); });
+    }
+
     RequestReport request(s_, m_.seams(), m_.TIPIMPR == 1);
     request.setExportSink([&out](const std::string &line) { out.writeLine(line); });
     request.setProgress([&out](long done, long total) { return out.progress().step(done, total); });
     request.setPassEnd([&out] { out.addExportRow({}); });
-    result.request = request.run([&r, &out](const std::string &band, const report::Values &values) {
+    result.request = request.run([&r, &out, &mail](const std::string &band, const report::Values &values) {
+        if (mail)
+            mail->band(band, values);
         if (band == "item") {
             out.noteQuotation(values.text("CTZ:NRO_CTZ"));
             r.print(band, values);
@@ -61,6 +90,14 @@ RequestPrintResult RequestPrint::run()
         // queue did not take the job): nothing is marked.
         s_.GLO.QTX.clear();
         result.request.outcome = out.progress().cancelled() ? Outcome::Cancelled : Outcome::NotOutput;
+        return result;
+    }
+    if (mail && !result.mail)
+        result.mail = mail->send();
+    if (result.mail) {
+        // Marked only what went to its supplier (or waits in the outbox).
+        const std::set<std::string> handed = result.mail->handed();
+        std::erase_if(s_.GLO.QTX, [&](const host::QTXRow &row) { return handed.count(row.CNSCTZ.clipped()) == 0; });
     }
     return result;
 }

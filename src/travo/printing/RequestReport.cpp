@@ -241,6 +241,7 @@ bool RequestReport::printQuotation(const BandSink &sink, bool rounding, RequestR
             .set("PRO:CIUDAD", r.PRO.CIUDAD.clipped())
             .set("PRO:NIT", r.PRO.NIT.clipped())
             .set("PRO:TELEFONOS", r.PRO.TELEFONOS.clipped())
+            .set("PRO:E_MAIL", r.PRO.E_MAIL.clipped())
             .set("CTZI:ITEM_CTZ", item.ITEM_CTZ.clipped())
             .set("CTZI:ARTICULO", item.ARTICULO.clipped())
             .set("CTZI:DESCRIPCION", item.DESCRIPCION.clipped())

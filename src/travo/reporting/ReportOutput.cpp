@@ -301,7 +301,9 @@ bool ReportOutput::publish(report::Report &report)
     }
     if (!ok)
         return fail(error);
-    if (is("Email") && !copies_.copies().empty())
+    if (is("Email") && mailer_)
+        mailer_();
+    else if (is("Email") && !copies_.copies().empty())
         MailOutput::send(host_, session_.ZUL.COMPANIA.clipped(), pageListFile(), session_.ZUL.PROCESO.clipped());
     if (report.pageCount() > 0)
         Preview::show(module_.seams(), module_.ini(), report.pageFiles(), pageSize_,

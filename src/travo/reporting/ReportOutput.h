@@ -41,6 +41,7 @@
 
 class QPushButton;
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,11 @@ public:
     // with --export), written and named with the others.
     void alsoPdf(std::string path) { alsoPdf_ = std::move(path); }
 
+    // "Email" mails through `mailer` instead of the page list to the
+    // company's mail (the requests, each to its own supplier), in its place
+    // in publish(): after the files are named, before the preview.
+    void setMailer(std::function<void()> mailer) { mailer_ = std::move(mailer); }
+
     // End of the report: last page, page counting, then write() and
     // publish(). completed = false (cancelled, failed): no output is
     // written. True when the output was written and named.
@@ -160,6 +166,7 @@ private:
     PdfDocument alsoPdfFile_;
     PrinterQueue printer_;
     std::string alsoPdf_;
+    std::function<void()> mailer_;
     bool failed_ = false;
     std::unique_ptr<report::Progress> ownProgress_;
     report::Progress *progress_;

@@ -16,6 +16,7 @@
 #include "travo/printing/FormatLibrary.h"
 #include "travo/printing/RequestLauncher.h"
 #include "travo/printing/RequestPrint.h"
+#include "host/output/Outbox.h"
 #include "travo/printing/RequestReport.h"
 #include "travo/printing/rptCTZ.h"
 #include "support/OpenSecurity.h"
@@ -30,6 +31,8 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <vector>
@@ -549,6 +552,70 @@ TEST_P(RequestPrintingTest, cancelledPrintMarksNothing)
     EXPECT_EQ(r.marked, 1);
     EXPECT_EQ(status("Q1"), "1");
     EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf)));
+}
+
+// The device "Email": each request a message of its own to its supplier,
+// kept in the outbox without a server; a supplier without an address is
+// named and its quotation is neither handed back nor marked.
+TEST_P(RequestPrintingTest, emailDeviceMailsEachRequestToItsSupplier)
+{
+    for (const auto &[code, name, address] : {std::tuple{"P1", "Uno S.A.", "ventas@uno.test"},
+                                              std::tuple{"P2", "Dos Ltda.", "compras@dos.test; otra@dos.test"},
+                                              std::tuple{"P3", "Tres S.A.S.", ""}}) {
+        host::PRORecord &p = session().rec.PRO;
+        p.clear();
+        p.IDTERCERO = code;
+        p.RAZONSOCIAL = name;
+        p.E_MAIL = address;
+        ASSERT_TRUE(session().Access.PRO.insert()) << session().Access.PRO.error().message;
+    }
+    addQuote({"Q1", "00000001", "", "P1"});
+    addQuote({"Q2", "00000002", "", "P2"});
+    addQuote({"Q3", "00000003", "", "P3"});
+    for (const char *q : {"Q1", "Q2", "Q3"})
+        addItem(q, "0001");
+    testsupport::ShortTempDir dir;
+    host::output::MailSettings mail;
+    mail.from = "compras@empresa.test";
+    mail.outbox = dir.filePath("salida").toStdString();
+    seams.deviceAnswers.push_back({"Email", dir.filePath("req").toStdString(), "", 1});
+
+    RequestLauncher launcher(session(), module);
+    launcher.setPrintMode(false);
+    std::optional<RequestPrintResult> printed;
+    LaunchResult r = launcher.accept("", [&] {
+        RequestPrint print(session(), module);
+        print.mailRequests(mail, false);
+        printed = print.run();
+        return printed->request.printed();
+    });
+    EXPECT_EQ(r.marked, 2);
+    EXPECT_EQ(status("Q1"), "1");
+    EXPECT_EQ(status("Q2"), "1");
+    EXPECT_EQ(status("Q3"), "");
+    ASSERT_TRUE(printed && printed->mail);
+    EXPECT_EQ(printed->mail->summary("; "),
+              "Ninguna solicitud enviada; quedaron en la bandeja de salida, sin enviar (no hay servidor de correo "
+              "configurado; se envían con el próximo envío): 00000001 a ventas@uno.test, 00000002 a compras@dos.test; "
+              "otra@dos.test; sin correo: 00000003 Tres S.A.S.");
+    bool told = false;
+    for (const auto &m : seams.messages)
+        told = told || (m.caption == "Correo" && m.text == printed->mail->summary());
+    EXPECT_TRUE(told);
+
+    // One message per request, to its supplier's addresses, with its PDF.
+    const QStringList files = QDir(dir.filePath("salida")).entryList({"*.eml"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 2);
+    std::map<std::string, std::string> to;
+    for (const QString &f : files) {
+        QFile eml(dir.filePath("salida/" + f));
+        ASSERT_TRUE(eml.open(QIODevice::ReadOnly));
+        const std::string mime = eml.readAll().toStdString();
+        EXPECT_NE(mime.find("Content-Type: application/pdf; name=\"Solicitud-"), std::string::npos) << mime.substr(0, 600);
+        to[f.toStdString()] = host::output::Outbox::headerOf(mime, "To");
+    }
+    EXPECT_EQ(to.begin()->second, "ventas@uno.test");
+    EXPECT_EQ(std::next(to.begin())->second, "compras@dos.test, otra@dos.test");
 }
 
 // "Impresora" on a system without a printer is refused in the device
