@@ -228,7 +228,7 @@ TEST_P(SignOnCliTest, aFreshDatabaseAnswersEveryCommand)
         {{"delete-order", "00000001", "--yes"}, 1, "No existe la Orden de Compra 00000001"},
         {{"assignments", "00000001"}, 1, "No existe la Cotización 00000001"},
         {{"set-password", "NADIE"}, 1, "Clave: el usuario NADIE no está registrado"},
-        {{"print-requests"}, 2, "print-requests lleva --pdf ARCHIVO y/o --export ARCHIVO"},
+        {{"print-requests"}, 2, "print-requests lleva --pdf ARCHIVO, --export ARCHIVO y/o --email"},
     };
     for (const auto &c : cases) {
         r = batch(c.args);
