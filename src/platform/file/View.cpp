@@ -31,21 +31,31 @@ View::View(db::Connection &db, const TableDef &table) : db_(db), table_(table)
     rebuildColumns();
 }
 
+// A list applies its ranges, filter, order and columns before every read;
+// the order and the columns are worked out again only when what they
+// follow from changed (ranges: which columns they fix, not their values).
 void View::setRanges(std::vector<Range> ranges)
 {
+    const bool sameColumns = std::equal(ranges.begin(), ranges.end(), ranges_.begin(), ranges_.end(),
+                                        [](const Range &a, const Range &b) { return a.column == b.column; });
     ranges_ = std::move(ranges);
+    if (sameColumns)
+        return;
     rebuildOrder();
     rebuildColumns();
 }
 
 void View::setFilter(std::string sql, std::vector<db::Value> params)
 {
-    filter_ = std::move(sql);
+    if (sql != filter_)
+        filter_ = std::move(sql);
     filterParams_ = std::move(params);
 }
 
 void View::setOrder(ViewOrder order)
 {
+    if (order == chosen_)
+        return;
     chosen_ = std::move(order);
     rebuildOrder();
     rebuildColumns();
@@ -77,6 +87,8 @@ void View::rebuildOrder()
 
 void View::setColumns(std::vector<int> needed, Projection projection)
 {
+    if (needed == needed_ && projection == projection_)
+        return;
     needed_ = std::move(needed);
     projection_ = projection;
     rebuildColumns();

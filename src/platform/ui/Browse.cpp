@@ -111,7 +111,7 @@ void Browse::addField(std::string name, ui::Field field)
 // Columns grow to show every value read.
 void Browse::growColumns()
 {
-    if (sizer_)
+    if (sizer_ && !holdSizing_)
         sizer_->grow(rows_);
 }
 
@@ -425,7 +425,10 @@ void Browse::setRows(BrowseRows::Loaded loaded)
     // reset (which would have it lay out its rows and headers anew).
     const int before = rows_.count(), after = int(loaded.rows.size());
     if (list_ && before > 0 && after > 0) {
+        // Sized once, after: not also for the rows the model inserts.
+        holdSizing_ = true;
         model_->replaceRows(before, after, change);
+        holdSizing_ = false;
         growColumns();
     } else {
         model_->resetRows(change);

@@ -268,6 +268,7 @@ private:
     std::vector<int> readColumns_;       // declared by the window
 
     std::unique_ptr<BrowseSizer> sizer_;   // with a list
+    bool holdSizing_ = false;
 
     bool atStart_ = true;
     bool atEnd_ = true;

@@ -62,6 +62,7 @@ void BrowseSizer::prepare(const std::vector<BrowseColumn> &cols)
     font_ = list_.font();
     headerFont_ = header_.font();
     measured_.clear();
+    rawMeasured_.clear();
     for (int ch = 0; ch < int(latinWidths_.size()); ++ch)
         latinWidths_[ch] = fm.horizontalAdvance(QChar(ch));
     // With digits all as wide, a number shows as wide as any other of as
@@ -146,6 +147,36 @@ int BrowseSizer::width(const QString &t)
     return w;
 }
 
+// width() for a text value before it is formatted, without formatting it:
+// a text column shows its first `chars` characters trimmed, which for
+// printable ASCII is the same bytes. False for any other text.
+bool BrowseSizer::rawWidth(const std::string &s, int chars, int &w)
+{
+    std::size_t end = std::min(s.size(), std::size_t(chars)), from = 0;
+    while (from < end && s[from] == ' ')
+        ++from;
+    while (end > from && s[end - 1] == ' ')
+        --end;
+    rawKey_.assign(s, from, end - from);
+    for (char &ch : rawKey_) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (b < 32 || b >= 127)
+            return false;
+        if (tabular_ && ch >= '1' && ch <= '9')
+            ch = '0';
+    }
+    auto it = rawMeasured_.find(rawKey_);
+    if (it != rawMeasured_.end()) {
+        w = it->second;
+        return true;
+    }
+    if (rawMeasured_.size() >= 4096)
+        rawMeasured_.clear();
+    w = width(QString::fromLatin1(rawKey_.data(), qsizetype(rawKey_.size())));
+    rawMeasured_.emplace(rawKey_, w);
+    return true;
+}
+
 // The rows of a number or date column whose text is the widest there: the
 // largest number each side of zero, the first date; -1 for none. False when
 // a value is of another kind.
@@ -209,6 +240,11 @@ void BrowseSizer::grow(const BrowseRows &rows)
                 const std::string *raw = std::get_if<std::string>(&rows.shownValue(r, c));
                 if (raw && rawFits(*raw, textChars_[c], room))
                     continue;
+                int w = 0;
+                if (raw && rawWidth(*raw, textChars_[c], w)) {
+                    need = std::max(need, w);
+                    continue;
+                }
             }
             const QString t = rows.cellText(r, c);
             if (!surelyFits(t, room))

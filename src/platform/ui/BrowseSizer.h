@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <array>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class QTableView;
@@ -40,6 +42,7 @@ private:
     bool surelyFits(const QString &t, int room) const;
     bool rawFits(const std::string &s, int chars, int room) const;
     int width(const QString &t);
+    bool rawWidth(const std::string &s, int chars, int &w);
     bool widestRows(const BrowseRows &rows, int column, int &a, int &b) const;
 
     QTableView &list_;
@@ -54,6 +57,8 @@ private:
     std::vector<Widest> widest_;
     bool tabular_ = false;               // the list font's digits are all as wide
     QHash<QString, int> measured_;       // by text, digits as '0' when tabular
+    std::unordered_map<std::string, int> rawMeasured_;   // the same for texts shown as read (printable ASCII)
+    std::string rawKey_;
 };
 
 } // namespace ui

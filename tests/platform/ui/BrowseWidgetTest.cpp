@@ -88,6 +88,45 @@ TEST_P(BrowseWidgetTest, columnsShowHeadersGroupsAndValuesWhole)
     EXPECT_TRUE(Qt::Alignment(b.list()->model()->index(0, 0).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignLeft);
 }
 
+// Texts as a text picture shows them: cut to its width, blanks trimmed at
+// both ends, digits of any shape, letters beyond ASCII; each page read
+// again after another still fits.
+TEST_P(BrowseWidgetTest, everyTextShownFitsItsColumnPageAfterPage)
+{
+    const std::vector<std::string> names = {"  WWW", "MMMMMMMMMMMMMMMM", "11111111", "0000000", "W1W1W1W1W",
+                                            "ÑÑÑÑÑÑÑÑÑ", "i i i i i i i", "88888888", "MMMMMMMW  "};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        add("K" + std::to_string(i), "B", names[i], double(i));
+    ui::Browse b(db(), rec, &view);
+    b.addSortOrder(*rec.def().key("TLLAVE0"));
+    b.addRange("T:GRP", [] { return db::Value(std::string("B")); });
+    b.setPageSize(3);
+    b.addColumn({"N", "", 2, "@s8", "T:NAME"});
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    b.open();
+    QHeaderView *h = view.horizontalHeader();
+    const QFontMetrics fm = view.fontMetrics();
+    std::vector<QString> shown;
+    auto expectFits = [&](const char *where) {
+        for (int r = 0; r < b.rowCount(); ++r) {
+            shown.push_back(b.cellText(r, 0));
+            EXPECT_GE(h->sectionSize(0), fm.horizontalAdvance(shown.back())) << where << " " << shown.back().toStdString();
+        }
+    };
+    for (int round = 0; round < 2; ++round) {
+        expectFits("first");
+        while (b.fetchForward())
+            expectFits("forward");
+        b.last();
+        expectFits("last");
+        b.first();
+    }
+    EXPECT_NE(std::find(shown.begin(), shown.end(), QString("WWW")), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), QString("MMMMMMMM")), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), QString::fromUtf8("ÑÑÑÑÑÑÑÑ")), shown.end());
+}
+
 TEST_P(BrowseWidgetTest, ctrlEndAndCtrlHomeJumpToTheEnds)
 {
     ui::Browse b(db(), rec, &view);
