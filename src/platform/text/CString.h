@@ -26,7 +26,11 @@ public:
     const char *c_str() const { return value_.c_str(); }
     bool empty() const { return clipView(value_).empty(); }
     void clear() { value_.clear(); }
-    void assignCut(std::string_view s, std::size_t width) { value_.assign(s.substr(0, utf8Prefix(s, width))); }
+    // No more bytes than characters allowed: nothing to cut.
+    void assignCut(std::string_view s, std::size_t width)
+    {
+        value_.assign(s.size() <= width ? s : s.substr(0, utf8Prefix(s, width)));
+    }
 
 protected:
     std::string value_;

@@ -307,12 +307,15 @@ bool BrowseRows::readLookups(const std::vector<RowValues> &batch, std::size_t fr
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         for (int c : l.from)
             buffer_.set(c, batch[from].at(c));
-        l.target->clear();
+        // The target's buffer is left as the keys went through it: putLookups
+        // clears it before it puts the row's.
         if (keys.empty())
             continue;
         std::vector<RowValues> rows;
         if (!l.view->readByKeys(*l.keyDef, keys, l.columns, rows)) {
             lookupError_ = l.view->error();
+            for (Lookup &each : lookups_)
+                each.target->clear();
             return false;
         }
         // Found by the key as the buffer holds it.
@@ -325,7 +328,6 @@ bool BrowseRows::readLookups(const std::vector<RowValues> &batch, std::size_t fr
             }
             l.found.emplace(std::move(k), std::move(row));
         }
-        l.target->clear();
     }
     return true;
 }
