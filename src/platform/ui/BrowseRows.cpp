@@ -114,25 +114,35 @@ BrowseRows::Source BrowseRows::resolve(std::string_view field) const
     return s;
 }
 
-// Any strict order over values, for finding keys.
-bool BrowseRows::ValueLess::operator()(const db::Value &a, const db::Value &b) const
+// Keys found by value: equal values hash alike.
+std::size_t BrowseRows::KeyHash::operator()(const KeyValues &k) const
 {
-    if (a.index() != b.index())
-        return a.index() < b.index();
-    if (auto *s = std::get_if<std::string>(&a))
-        return *s < std::get<std::string>(b);
-    if (auto *i = std::get_if<int64_t>(&a))
-        return *i < std::get<int64_t>(b);
-    if (auto *d = std::get_if<double>(&a))
-        return *d < std::get<double>(b);
-    if (auto *dn = std::get_if<db::DayNumber>(&a))
-        return dn->days < std::get<db::DayNumber>(b).days;
-    return false;
+    std::size_t h = k.size();
+    for (const db::Value &v : k) {
+        std::size_t x = v.index();
+        if (auto *s = std::get_if<std::string>(&v))
+            x ^= std::hash<std::string>{}(*s);
+        else if (auto *i = std::get_if<int64_t>(&v))
+            x ^= std::hash<int64_t>{}(*i);
+        else if (auto *d = std::get_if<double>(&v))
+            x ^= std::hash<double>{}(*d);
+        else if (auto *dn = std::get_if<db::DayNumber>(&v))
+            x ^= std::hash<int32_t>{}(dn->days);
+        h = h * 1000003u ^ x;
+    }
+    return h;
 }
 
-bool BrowseRows::KeyLess::operator()(const KeyValues &a, const KeyValues &b) const
+void BrowseRows::Lookup::clearTarget() const
 {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), ValueLess{});
+    for (const file::FieldRef &f : refs)
+        switch (f.type) {
+        case file::Type::CString:
+        case file::Type::String: f.text->clear(); break;
+        case file::Type::Real: *f.real = 0; break;
+        case file::Type::Byte: *f.byte = 0; break;
+        default: *f.integer = 0; break;
+        }
 }
 
 void BrowseRows::addLookup(file::Record &target, const file::KeyDef &key, std::vector<std::string> from,
@@ -170,6 +180,8 @@ void BrowseRows::addLookup(file::Record &target, const file::KeyDef &key, std::v
     std::sort(l.columns.begin(), l.columns.end());
     l.columns.erase(std::unique(l.columns.begin(), l.columns.end()), l.columns.end());
     l.view = std::make_unique<file::View>(db_, t);
+    for (std::size_t i = 0; i < t.columns.size(); ++i)
+        l.refs.push_back(target.field(int(i)));
     lookups_.push_back(std::move(l));
 }
 
@@ -299,12 +311,15 @@ bool BrowseRows::readLookups(const std::vector<RowValues> &batch, std::size_t fr
     for (Lookup &l : lookups_)
         l.found.clear();
     for (Lookup &l : lookups_) {
+        // Each key once, in the order the rows first name it.
         std::vector<KeyValues> keys;
         keys.reserve(batch.size() - from);
-        for (std::size_t r = from; r < batch.size(); ++r)
-            keys.push_back(l.keyOf(buffer_, batch[r]));
-        std::sort(keys.begin(), keys.end(), KeyLess{});
-        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        for (std::size_t r = from; r < batch.size(); ++r) {
+            KeyValues k = l.keyOf(buffer_, batch[r]);
+            if (l.found.emplace(k, RowValues()).second)
+                keys.push_back(std::move(k));
+        }
+        l.found.clear();
         for (int c : l.from)
             buffer_.set(c, batch[from].at(c));
         // The target's buffer is left as the keys went through it: putLookups
@@ -315,7 +330,7 @@ bool BrowseRows::readLookups(const std::vector<RowValues> &batch, std::size_t fr
         if (!l.view->readByKeys(*l.keyDef, keys, l.columns, rows)) {
             lookupError_ = l.view->error();
             for (Lookup &each : lookups_)
-                each.target->clear();
+                each.clearTarget();
             return false;
         }
         // Found by the key as the buffer holds it.
@@ -335,7 +350,7 @@ bool BrowseRows::readLookups(const std::vector<RowValues> &batch, std::size_t fr
 void BrowseRows::putLookups()
 {
     for (Lookup &l : lookups_) {
-        l.target->clear();
+        l.clearTarget();
         KeyValues k;
         k.reserve(l.key.size());
         for (std::size_t p = 0; p < l.key.size(); ++p) {
@@ -345,7 +360,7 @@ void BrowseRows::putLookups()
         auto it = l.found.find(k);
         // The found row's columns include the key, held as just set.
         if (it == l.found.end())
-            l.target->clear();
+            l.clearTarget();
         else
             for (int c : l.columns)
                 l.target->set(c, it->second[c]);

@@ -21,10 +21,10 @@
 
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ui {
@@ -157,12 +157,9 @@ private:
         int column = -1;         // table column
         int extra = -1;          // computed field
     };
-    struct ValueLess {
-        bool operator()(const db::Value &a, const db::Value &b) const;
-    };
     using KeyValues = std::vector<db::Value>;   // one per key part
-    struct KeyLess {
-        bool operator()(const KeyValues &a, const KeyValues &b) const;
+    struct KeyHash {
+        std::size_t operator()(const KeyValues &k) const;
     };
     struct Lookup {
         file::Record *target = nullptr;
@@ -171,8 +168,11 @@ private:
         std::vector<int> from;   // columns of the browse's table, one per key part
         std::vector<int> columns;   // of the target's table, read
         std::unique_ptr<file::View> view;   // over the target's table
+        std::vector<file::FieldRef> refs;   // the target's fields, by column
         // The rows found for the batch being read, by key values.
-        std::map<KeyValues, RowValues, KeyLess> found;
+        std::unordered_map<KeyValues, RowValues, KeyHash> found;
+        // Record::clear over the fields reached once.
+        void clearTarget() const;
         // The key as a keyed read binds it: through both buffers, as in
         // `target.key = buffer.from`.
         KeyValues keyOf(file::Record &buffer, const RowValues &row) const;
