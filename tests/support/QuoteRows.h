@@ -1,10 +1,12 @@
 #pragma once
-// Quotation headers (CTZ) and items (CTZI) written straight through a
-// session's records, as the quotation tests set up their data:
+// Quotation headers (CTZ), items (CTZI) and suppliers (PRO) written
+// straight through a session's records, as the quotation tests set up
+// their data:
 //
 //   testsupport::insertQuote(session(), {"Q1", "00000001", "P001", "3"},
 //                            [](host::CTZRecord &c) { c.F_RESPUESTA = 80010; });
 //   testsupport::insertItem(session(), {"Q1", "0001", "ART0001", "Articulo 0001", "UND", 10, 8, "3"});
+//   testsupport::insertSupplier(session(), "P001", "Ferreteria El Tornillo S.A.");
 //
 // A field neither the row nor `more` sets stays as clear() leaves it; a
 // refused insert fails the test with the database's message.
@@ -63,6 +65,18 @@ inline void insertItem(host::Session &s, const ItemRow &it, const std::function<
     if (more)
         more(i);
     ASSERT_TRUE(s.Access.CTZI.insert()) << s.Access.CTZI.error().message;
+}
+
+inline void insertSupplier(host::Session &s, const std::string &code, const std::string &name,
+                           const std::function<void(host::PRORecord &)> &more = {})
+{
+    host::PRORecord &p = s.rec.PRO;
+    p.clear();
+    p.IDTERCERO = code;
+    p.RAZONSOCIAL = name;
+    if (more)
+        more(p);
+    ASSERT_TRUE(s.Access.PRO.insert()) << s.Access.PRO.error().message;
 }
 
 } // namespace testsupport

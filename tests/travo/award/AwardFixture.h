@@ -71,11 +71,7 @@ protected:
     }
     void addSupplier(const std::string &code, const std::string &name)
     {
-        host::PRORecord &p = session().rec.PRO;
-        p.clear();
-        p.IDTERCERO = code;
-        p.RAZONSOCIAL = name;
-        ASSERT_TRUE(session().Access.PRO.insert());
+        testsupport::insertSupplier(session(), code, name);
     }
     // Puts a quotation (and an item) into the buffers, as the browse leaves them.
     void loadQuote(const std::string &cns)

@@ -57,11 +57,7 @@ protected:
     }
     void addSupplier(const std::string &code, const std::string &name)
     {
-        host::PRORecord &p = session().rec.PRO;
-        p.clear();
-        p.IDTERCERO = code;
-        p.RAZONSOCIAL = name;
-        ASSERT_TRUE(session().Access.PRO.insert());
+        testsupport::insertSupplier(session(), code, name);
     }
     void addPayment(const std::string &code, const std::string &name)
     {

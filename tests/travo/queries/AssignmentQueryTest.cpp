@@ -3,6 +3,7 @@
 // missing) and the window SlcCTZasg driven offscreen.
 
 #include "support/OpenSecurity.h"
+#include "support/QuoteRows.h"
 #include "support/SessionTest.h"
 
 #include "platform/ui/BrowseHeader.h"
@@ -34,10 +35,7 @@ protected:
         module.setSecurityFactory(testsupport::openSecurityFactory());
         host::Records &rec = session().rec;
         host::FileManagers &a = session().Access;
-        rec.PRO.clear();
-        rec.PRO.IDTERCERO = "P1";
-        rec.PRO.RAZONSOCIAL = "Papelería Nacional S.A.";
-        ASSERT_TRUE(a.PRO.insert());
+        testsupport::insertSupplier(session(), "P1", "Papelería Nacional S.A.");
         rec.RQU.clear();
         rec.RQU.CNSRQU = "R1";
         rec.RQU.COMPANIA = "01";

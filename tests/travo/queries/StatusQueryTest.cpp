@@ -2,6 +2,7 @@
 // the window SlcCTZst driven offscreen.
 
 #include "support/OpenSecurity.h"
+#include "support/QuoteRows.h"
 #include "support/SessionTest.h"
 
 #include "travo/frame/Module.h"
@@ -63,10 +64,7 @@ protected:
         quote("Q10", "R", "5");
         quote("Q11", "2", "");     // no items
         quote("Q12", "2", "2", "02");
-        session().rec.PRO.clear();
-        session().rec.PRO.IDTERCERO = "P1";
-        session().rec.PRO.RAZONSOCIAL = "Papelería Nacional S.A.";
-        ASSERT_TRUE(session().Access.PRO.insert());
+        testsupport::insertSupplier(session(), "P1", "Papelería Nacional S.A.");
     }
     void quote(const std::string &nro, const std::string &status, const std::string &flags,
                const std::string &warehouse = "01")

@@ -79,10 +79,7 @@ protected:
             r.IPF.DESCRIPCION = std::string(i) == "FLETE" ? "Fletes nacionales" : "Seguro de transporte";
             ASSERT_TRUE(session().Access.IPF.insert());
         }
-        r.PRO.clear();
-        r.PRO.IDTERCERO = "P001";
-        r.PRO.RAZONSOCIAL = "Ferreteria El Tornillo S.A.";
-        ASSERT_TRUE(session().Access.PRO.insert());
+        testsupport::insertSupplier(session(), "P001", "Ferreteria El Tornillo S.A.");
     }
 
     host::CTZIRecord item(const std::string &cns, const std::string &item)

@@ -1,4 +1,5 @@
 #include "support/OpenSecurity.h"
+#include "support/QuoteRows.h"
 #include "travo/orders/SlcOCPrev.h"
 
 #include "host/demo/DemoData.h"
@@ -66,10 +67,7 @@ protected:
     }
     void supplier(const std::string &id, const std::string &name)
     {
-        rec().PRO.clear();
-        rec().PRO.IDTERCERO = id;
-        rec().PRO.RAZONSOCIAL = name;
-        ASSERT_TRUE(files().PRO.insert());
+        testsupport::insertSupplier(*session, id, name);
     }
 
     std::map<std::string, std::string> controlRights;
