@@ -4,6 +4,7 @@
 #include "host/dictionary/Records.h"
 #include "host/session/Session.h"
 #include "platform/ui/Ini.h"
+#include "support/QuoteRows.h"
 #include "support/SchemaTest.h"
 
 #include <QApplication>
@@ -57,12 +58,7 @@ protected:
 
     void addSupplier(const std::string &code, const std::string &name)
     {
-        auto &r = session->rec.PRO;
-        r.clear();
-        r.IDTERCERO = code;
-        r.RAZONSOCIAL = name;
-        r.CIUDAD = "Bogotá";
-        ASSERT_TRUE(session->Access.PRO.insert());
+        testsupport::insertSupplier(*session, code, name, [](host::PRORecord &r) { r.CIUDAD = "Bogotá"; });
     }
     void addSuppliers()
     {
