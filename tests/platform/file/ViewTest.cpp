@@ -1,12 +1,9 @@
 // View: keyset pages over a table with duplicate key values and NULL dates
 // list every row once, in one order, walking either way, on both engines.
 
-#include "TestTable.h"
+#include "ItemTableTest.h"
 
-#include "platform/file/Ddl.h"
-#include "platform/file/FileManager.h"
 #include "platform/file/View.h"
-#include "support/DbTest.h"
 
 #include <gtest/gtest.h>
 
@@ -23,28 +20,19 @@ struct Item {
     int32_t fecha;   // 0: no date (NULL)
 };
 
-class ViewTest : public testsupport::DbTest {
+class ViewTest : public filetest::ItemTableTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        if (IsSkipped())
+        ItemTableTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        std::string error;
-        ASSERT_TRUE(file::createTable(db(), ItemRecord::table(), &error)) << error;
-        file::FileManager fm(db(), rec);
         // Three names, each repeated over several prices, some prices
         // repeated; a third of the rows without a date, dates repeated.
         for (int i = 0; i < 23; ++i) {
             Item it{"D" + std::to_string(i % 4), "L" + std::to_string(100 + i), i % 3 == 0 ? "ANA" : i % 3 == 1 ? "BETO" : "CAMI",
                     double(i % 4), i % 3 == 2 ? 0 : 80000 + i % 5};
-            rec.clear();
-            rec.DOC = it.doc;
-            rec.LINEA = it.linea;
-            rec.NOMBRE = it.nombre;
-            rec.PRECIO = it.precio;
-            rec.FECHA = it.fecha;
-            ASSERT_TRUE(fm.insert()) << fm.error().message;
+            ASSERT_NO_FATAL_FAILURE(add(it.doc, it.linea, it.nombre, it.precio, it.fecha));
             items.push_back(it);
         }
     }
@@ -82,7 +70,6 @@ protected:
         return {fwd, back};
     }
 
-    ItemRecord rec;
     std::vector<Item> items;
 };
 
