@@ -2,6 +2,7 @@
 
 #include "host/demo/DemoData.h"
 #include "host/dictionary/Records.h"
+#include "platform/date/Date.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -24,6 +25,21 @@ void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseC
         m.DESCRIPCION = name;
         m.SIMBOLO = symbol;
         w.writeMissing(m);
+    }
+
+    // Rates to the company's currency (COP): the dollar and the euro over
+    // two dates of the demo's November, so that its dollar quotations take
+    // one rate or the other.
+    TRAVO_TASARecord r;
+    for (auto [code, from, rate] : {std::tuple{"USD", date::fromYmd(2025, 11, 1), 3950.0},
+                                    std::tuple{"USD", date::fromYmd(2025, 11, 20), 3890.5},
+                                    std::tuple{"EUR", date::fromYmd(2025, 11, 1), 4580.0},
+                                    std::tuple{"EUR", date::fromYmd(2025, 11, 20), 4512.25}}) {
+        r.clear();
+        r.MONEDA = code;
+        r.DESDE = from;
+        r.TASA = rate;
+        w.writeMissing(r);
     }
 
     VIARecord v;

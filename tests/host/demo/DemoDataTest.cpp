@@ -49,6 +49,15 @@ TEST_P(DemoDataTest, demoIsCompleteAndConsistent)
     EXPECT_EQ(count("SELECT COUNT(*) FROM ART"), 80);
     EXPECT_EQ(count("SELECT COUNT(*) FROM CTZ"), 23);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MND"), 3);
+    // Two dates of rates for each currency but the company's; every offer in
+    // another currency comes after its currency's first rate.
+    EXPECT_EQ(column("SELECT MONEDA FROM TRAVO_TASA GROUP BY MONEDA HAVING COUNT(*) = 2"),
+              (std::set<std::string>{"EUR", "USD"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TRAVO_TASA WHERE TASA <= 0 OR MONEDA NOT IN (SELECT MONEDA FROM MND)"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTZ, CTZI WHERE CTZI.CNSCTZ = CTZ.CNSCTZ AND CTZI.MONEDA_OFR = 'USD'"
+                    " AND CTZ.F_EMISION >= (SELECT MIN(DESDE) FROM TRAVO_TASA WHERE MONEDA = 'USD')"),
+              count("SELECT COUNT(*) FROM CTZI WHERE MONEDA_OFR = 'USD'"));
+    EXPECT_GT(count("SELECT COUNT(*) FROM CTZI WHERE MONEDA_OFR = 'USD'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM OCP"), 7);   // 4 generated, 3 earlier purchases
     EXPECT_EQ(count("SELECT COUNT(*) FROM VSV WHERE IDVARIABLE = 'Rpt:Logo'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM VCO WHERE FORMATO_CTZ <> ''"), 1);
