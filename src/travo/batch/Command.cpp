@@ -34,14 +34,27 @@ void addCriteria(WindowRoad &road, Args &args)
 }
 
 // The commands that only read. delete-order reads unless told --yes, and
-// checks for itself.
-const std::set<std::string> kReadingCommands = {"assignments", "delete-order", "quotations", "status"};
+// rates unless told set or delete; each checks for itself.
+const std::set<std::string> kReadingCommands = {"assignments", "delete-order", "quotations", "rates", "status"};
+// Reading commands that may write, and so read where they would write.
+const std::set<std::string> kPrimaryOnly = {"delete-order", "rates"};
 
 } // namespace
 
 bool commandWrites(const std::string &command) { return kReadingCommands.count(command) == 0; }
 
-bool commandQueries(const std::string &command) { return command != "delete-order" && !commandWrites(command); }
+bool commandQueries(const std::string &command) { return kPrimaryOnly.count(command) == 0 && !commandWrites(command); }
+
+WindowRoad ratesFormRoad(bool change)
+{
+    if (change)
+        return {{"BrwTasa", 0, FormRight::None, FormRight::Change, {C{"?Change", "Cambiar"}}},
+                {"FrmTasa", ui::Request::Change, FormRight::Change, FormRight::None,
+                 {C{"?TRAVO_TASA:TASA", ""}, C{"?OK", "Aceptar"}}}};
+    return {{"BrwTasa", 0, FormRight::None, FormRight::Add, {C{"?Insert", "Insertar"}}},
+            {"FrmTasa", ui::Request::Insert, FormRight::Add, FormRight::None,
+             {C{"?TRAVO_TASA:MONEDA", ""}, C{"?TRAVO_TASA:DESDE", ""}, C{"?TRAVO_TASA:TASA", ""}, C{"?OK", "Aceptar"}}}};
+}
 
 // The windows each command stands for, and what it does in them. A new
 // command that reads or writes module data adds its road here.
@@ -123,6 +136,15 @@ std::optional<WindowRoad> commandRoad(const std::string &command, Args args)
         if (!format)
             road.push_back(window("rptCTZ"));
         return road;
+    }
+    if (command == "rates") {
+        const std::vector<std::string> words = args.positionals();
+        // A rate added or changed: the form's road is ratesFormRoad, once
+        // the command knows which.
+        if (!words.empty() && words[0] == "delete")
+            return WindowRoad{{"BrwTasa", 0, FormRight::None, FormRight::Delete, {C{"?Delete", "Borrar"}}},
+                              {"FrmTasa", ui::Request::Delete, FormRight::Delete, FormRight::None, {}}};
+        return WindowRoad{window("BrwTasa")};
     }
     return std::nullopt;
 }

@@ -82,6 +82,10 @@ struct CommandInfo {
 // data (set-password checks ADMIN); nullopt for a command without one.
 std::optional<WindowRoad> commandRoad(const std::string &command, Args args);
 
+// rates set: the rates browse's Insertar and the form opened for insert,
+// or for a rate already there its Cambiar and the form opened for change.
+WindowRoad ratesFormRoad(bool change);
+
 // Whether a command writes to the database: on one that takes no writes
 // it is refused before it starts, so that it neither writes an output file
 // nor reports what it could not store.

@@ -13,7 +13,8 @@
 // it out (Inner),
 // and the step of a buyer's work it
 // belongs to (the host's menu group: Imprimir, Responder, Evaluar,
-// Adjudicar, Generar, Revisar, Consultar).
+// Adjudicar, Generar, Revisar, Consultar; Tablas for the tables kept
+// beside them, the exchange rates).
 // This is the one place a procedure's security name is written: its class
 // gets its row from the registry (Procedure::securityName), the batch's
 // commands, the reports' output and the demo's rights read it from here.
@@ -40,7 +41,9 @@
     X(FRMCTZIRPT, FrmCTZIrpt, "travo:FrmCTZIrpt", "Respuesta de Items de Cotizacion", Called, "Responder")                    \
     X(BRWCTZRPT, BrwCTZrpt, "travo:BrwCTZrpt", "Respuestas a Cotizaciones", Menu, "Responder")                                \
     X(FRMCTZRPT, FrmCTZrpt, "travo:FrmCTZrpt", "Respuestas a Cotizaciones", Called, "Responder")                              \
-    X(FRMCTZC, FrmCTZC, "TravO:FrmCTZC", "Respuesta a Costos de Cotizacion", Called, "Responder")
+    X(FRMCTZC, FrmCTZC, "TravO:FrmCTZC", "Respuesta a Costos de Cotizacion", Called, "Responder")                     \
+    X(BRWTASA, BrwTasa, "travo:BrwTasa", "Tasas de Cambio", Menu, "Tablas")                                                  \
+    X(FRMTASA, FrmTasa, "travo:FrmTasa", "Tasa de Cambio", Called, "Tablas")
 
 namespace travo {
 

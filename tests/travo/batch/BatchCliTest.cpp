@@ -322,6 +322,8 @@ TEST_F(BatchCliTest, aReadOnlyDatabaseRefusesWritingCommandsBeforeTheyStart)
         {"award", "award 00000005"},
         {"answer", "answer 00000001 --response-date 20.11.2025"},
         {"delete-order", "delete-order 00000001 --yes"},
+        {"rates set", "rates set USD 4000 --from 01.12.2025"},
+        {"rates delete", "rates delete USD --from 01.11.2025"},
     };
     for (const auto &w : writers) {
         Result r = run("--db " + url_ + " --user ADMIN " + w.args);
@@ -339,6 +341,9 @@ TEST_F(BatchCliTest, aReadOnlyDatabaseRefusesWritingCommandsBeforeTheyStart)
     Result look = run("--db " + url_ + " --user ADMIN status");
     EXPECT_EQ(look.code, 0) << look.err;
     EXPECT_NE(look.out.find("00000001"), std::string::npos);
+    look = run("--db " + url_ + " --user ADMIN rates");
+    EXPECT_EQ(look.code, 0) << look.err;
+    EXPECT_NE(look.out.find("USD\t01.11.2025\t3,950.000000\n"), std::string::npos) << look.out;
     EXPECT_EQ(run("--db " + url_ + " --user ADMIN delete-order 00000001").code, 0);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
 }
