@@ -68,6 +68,16 @@ void preparePicture(const std::string &procedure, host::Session &session, Module
         // The award browse's "Adjudicación por Item" on an evaluated quotation.
         if (loadQuotation(session, "3", false))
             module.MODOADJ = "I";
+    } else if (name == "FRMTASA") {
+        // The rates browse's Cambiar on its first rate.
+        host::TRAVO_TASARecord &r = session.rec.TRAVO_TASA;
+        r.clear();
+        file::FileManager &rates = session.Access.TRAVO_TASA;
+        rates.set(*r.def().primaryKey());
+        if (rates.next())
+            session.GlobalRequest = ui::Request::Change;
+        else
+            r.clear();
     } else if (name == "FRMQCLCTZ") {
         // The criteria list's "Cambiar" on the supplier row.
         CriteriaQueue &q = session.GLO.QCL;

@@ -147,6 +147,8 @@ int BrwTasa::run(uint8_t request)
     rates_->reload();
     display();
     status_->setLine(QString::fromStdString(line));
+    // Back in the list, where the next key goes on.
+    window().activateWindow();
     list_->setFocus();
     return response;
 }
