@@ -15,6 +15,7 @@
 #include "travo/printing/WinRptCTZfmto.h"
 #include "travo/queries/SlcCTZasg.h"
 #include "travo/queries/SlcCTZst.h"
+#include "travo/rates/BrwTasa.h"
 #include "travo/responses/BrwCTZrpt.h"
 
 #include <QPushButton>
@@ -88,6 +89,7 @@ TEST_P(WindowLookTest, theClosingButtonsStandInOneOrderInEveryWindow)
         {"SlcCTZst", make.template operator()<travo::SlcCTZst>()},
         {"SlcCTZasg", make.template operator()<travo::SlcCTZasg>()},
         {"winclaCTZ", make.template operator()<travo::winclaCTZ>()},
+        {"BrwTasa", make.template operator()<travo::BrwTasa>()},
     };
     for (const auto &[name, open] : windows) {
         SCOPED_TRACE(name);

@@ -59,7 +59,7 @@ void BrwTasa::buildWindow()
     outer->addLayout(buttons);
     status_ = new ui::StatusBar(w);
     outer->addWidget(status_);
-    w.resize(560, 460);
+    w.resize(460, 420);
 
     rates_ = std::make_unique<ui::Browse>(session().db(), rec.TRAVO_TASA, list_);
     rates_->addSortOrder(*rec.TRAVO_TASA.def().primaryKey(),

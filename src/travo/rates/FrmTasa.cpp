@@ -101,7 +101,7 @@ bool FrmTasa::prepare()
                         window().windowTitle().toStdString(), ui::Icon::Exclamation, ui::Ok);
         return false;
     }
-    asRead_.take(s.rec.TRAVO_TASA);
+    asRead_ = s.rec.TRAVO_TASA;
     request_ = std::make_unique<ui::FormRequest>(fm, openingRequest());
     request_->open();
     return true;
@@ -286,10 +286,26 @@ bool FrmTasa::save()
             return failed(fm.errorSink() ? std::string() : "No se guardó la tasa: " + text::clip(e.message), e);
         }
     } else {
-        db::Error error;
-        const SaveResult r = completeUnchanged(*request_, fm, asRead_, &error);
-        if (r != SaveResult::Saved)
-            return failed(r == SaveResult::Failed && fm.errorSink() ? std::string() : saveRefusal(r, error), error);
+        // Stored only while it is the rate the form read: another user may
+        // have changed or deleted it meanwhile.
+        host::TRAVO_TASARecord now = asRead_;
+        file::FileManager stored(s.db(), now);
+        if (!stored.tryFetchLocked()) {
+            tx.rollback();
+            return failed(stored.error() ? "No se pudo leer la tasa: " + text::clip(stored.error().message)
+                                         : std::string("La tasa ya no existe: otro usuario la borró. No se guardó nada."),
+                          stored.error());
+        }
+        if (now.TASA != asRead_.TASA) {
+            tx.rollback();
+            return failed("Otro usuario cambió la tasa a " + RateEntry::rateText(now.TASA) +
+                              " mientras estaba abierta: no se guardó nada.",
+                          {});
+        }
+        if (!request_->complete()) {
+            const db::Error e = fm.error() ? fm.error() : s.db().error();
+            return failed(fm.errorSink() ? std::string() : "No se guardó la tasa: " + text::clip(e.message), e);
+        }
     }
     if (!tx.commit())
         return failed("No se guardó la tasa: " + text::clip(s.db().error().message), s.db().error());

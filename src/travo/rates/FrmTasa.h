@@ -11,7 +11,8 @@
 // the security library's message.
 
 #include "travo/frame/Procedure.h"
-#include "travo/responses/RowSave.h"
+
+#include "host/dictionary/Records.h"
 
 #include "platform/ui/FormRequest.h"
 
@@ -55,7 +56,7 @@ private:
     void refuse(const std::string &message, const char *field = nullptr);
 
     std::unique_ptr<ui::FormRequest> request_;
-    RowSnapshot asRead_;
+    host::TRAVO_TASARecord asRead_;   // the rate as the form read it (change, delete)
     QStatusBar *statusBar_ = nullptr;
     bool withoutRow_ = false;
     struct Rights {

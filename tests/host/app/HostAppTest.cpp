@@ -83,7 +83,7 @@ TEST(AppOptions, databaseUrls)
 
 TEST(Exports, namesMapToEntries)
 {
-    ASSERT_EQ(host::exportedProcedures().size(), 17u);
+    ASSERT_EQ(host::exportedProcedures().size(), 19u);
     const host::ExportedProcedure *asg = host::findExport("SlcCTZasg");
     ASSERT_NE(asg, nullptr);
     EXPECT_EQ(asg->group, "Consultar");
@@ -155,7 +155,7 @@ TEST(MainWindow, menuGroupsTheExportsByStepAndTheQueueOpensTheStepsProcedure)
         if (a->menu())
             groups.push_back(a->text());
     EXPECT_EQ(groups, (std::vector<QString>{"&Imprimir", "&Responder", "&Evaluar", "&Adjudicar", "&Generar",
-                                            "&Revisar", "&Consultar"}));
+                                            "&Revisar", "&Consultar", "&Tablas"}));
     auto *award = w.findChild<QMenu *>("?Grupo:Adjudicar");
     ASSERT_NE(award, nullptr);
     EXPECT_EQ(award->actions().front()->text(), QString::fromUtf8("Adjudicación de Cotizaciones"));
@@ -332,7 +332,7 @@ TEST(ModuleLoader, findsTheModuleEntries)
     std::string error;
     ASSERT_TRUE(m.load(host::ModuleLoader::defaultFile(), &error)) << error;
     const auto names = m.exportNames();
-    EXPECT_EQ(names.size(), 17u);
+    EXPECT_EQ(names.size(), 19u);
     for (const auto &p : host::exportedProcedures()) {
         if (p.exportName == "COT810")
             continue;
@@ -407,7 +407,7 @@ TEST(Program, screenshotsOfEveryWindowWithoutADisplay)
     // demo, as their callers open them), then the program's own windows.
     const char *const windows[] = {"SlcCTZasg", "WinCTZadj", "BrwCTZadj", "SlcCTZst", "WinRptCTZev", "RptCTZev",
                                    "FrmQCLCTZ", "winclaCTZ", "WinGenOCP", "WinRptCTZfmto", "rptCTZ", "SlcOCPrev",
-                                   "FrmCTZIrpt", "BrwCTZrpt", "FrmCTZrpt", "FrmCTZC", "MainWindow", "HelpViewer",
+                                   "FrmCTZIrpt", "BrwCTZrpt", "FrmCTZrpt", "FrmCTZC", "BrwTasa", "FrmTasa", "MainWindow", "HelpViewer",
                                    "BRWVIA", "SLCFUNCATG", "SLCPROCATG", "BRWUNI", "BRWMND", "SLCFPF", "SLCIPFCT",
                                    "BRWPLT", "CalendarDialog"};
     for (const char *name : windows) {
@@ -456,7 +456,7 @@ TEST(Program, everyExportHasAClassAHelpPageAndAPicture)
         EXPECT_FALSE(QImage(dir.filePath(QString::fromStdString("shots/" + e.procedure + ".png"))).isNull()) << log;
         EXPECT_EQ(log.find(e.procedure + ": no abrio ventana"), std::string::npos) << log;
     }
-    EXPECT_EQ(procedures, 16);
+    EXPECT_EQ(procedures, 18);
     EXPECT_EQ(log.find("no disponible"), std::string::npos) << log;
     EXPECT_EQ(log.find("Error interno"), std::string::npos) << log;
 }

@@ -164,8 +164,9 @@ TEST_P(RatesWindowTest, valuesAreRefusedAtTheirField)
         seams.clearRecord();
         typeKeys(f, c.field, c.typed);
         ASSERT_FALSE(seams.messages.empty());
-        if (*c.says)
+        if (*c.says) {
             EXPECT_EQ(seams.messages.back().text, c.says);
+        }
         EXPECT_EQ(focused(f), f.control(c.field));
         EXPECT_EQ(seams.lookups, c.lookups);
     }
