@@ -618,6 +618,13 @@ std::string advisoryKey(const std::string &table)
     return "29810::bigint * 4294967296 + '" + table + "'::regclass::oid::bigint";
 }
 
+// The advisory lock of the transactions begun in turn on a table
+// (beginInTurn), a class of its own beside the writers'.
+std::string turnKey(const std::string &table)
+{
+    return "29811::bigint * 4294967296 + '" + table + "'::regclass::oid::bigint";
+}
+
 bool isPlainName(const std::string &name)
 {
     if (name.empty())
@@ -902,7 +909,7 @@ bool PgConnection::begin(int timeoutMs, const std::vector<std::string> &lockTabl
     // Excludes every transaction begun on one of the tables, this way or
     // with beginWriting(). The limit is for taking the locks only; later
     // statements wait as usual.
-    return beginLocking(timeoutMs, lockTables, true, false);
+    return beginLocking(timeoutMs, lockTables, true, false, {});
 }
 
 bool PgConnection::beginReading()
@@ -943,36 +950,45 @@ bool PgConnection::openTransaction(const std::string &sql, bool returnsRows)
 bool PgConnection::beginWriting(int timeoutMs, const std::vector<std::string> &tables)
 {
     // Beside the other writers: excludes only the begin() transactions.
-    return beginLocking(timeoutMs, tables, false, true);
+    return beginLocking(timeoutMs, tables, false, true, {});
+}
+
+bool PgConnection::beginInTurn(int timeoutMs, const std::vector<std::string> &tables, const std::string &turnTable)
+{
+    return beginLocking(timeoutMs, tables, false, true, turnTable);
 }
 
 // Transactions that name a table exclude each other through an advisory
 // lock of that name (exclusive for begin(), shared for beginWriting()),
-// taken in name order, so that none waits for another while holding what
-// that one wants. No table lock stronger than a writer's own is taken:
-// neither readers nor VACUUM, ANALYZE or autovacuum (SHARE UPDATE
-// EXCLUSIVE) make a writer wait or fail. ROW EXCLUSIVE, what writing the
-// tables takes anyway, checks that they exist and may be written now, so a
-// role without the right is refused here with its cause.
+// taken in name order after the turn's own (beginInTurn()), so that none
+// waits for another while holding what that one wants. No table lock
+// stronger than a writer's own is taken: neither readers nor VACUUM,
+// ANALYZE or autovacuum (SHARE UPDATE EXCLUSIVE) make a writer wait or
+// fail. ROW EXCLUSIVE, what writing the tables takes anyway, checks that
+// they exist and may be written now, so a role without the right is
+// refused here with its cause. Whether the transaction may write at all (a
+// server in recovery, read-only by default) is asked in the same text, as
+// its first statement, so that beginning costs one round trip.
 bool PgConnection::beginLocking(int timeoutMs, const std::vector<std::string> &lockTables, bool exclusive,
-                                bool boundedThroughout)
+                                bool boundedThroughout, const std::string &turnTable)
 {
     if (!mayBegin())
         return false;
-    // A session that may not write (a server in recovery, read-only by
-    // default) would begin and refuse only the first write.
-    if (readOnly()) {
-        s_->error = stateError("25006", Connection::kReadOnlyText);
-        return false;
-    }
-    for (const std::string &t : lockTables) {
+    std::vector<std::string> named = lockTables;
+    if (!turnTable.empty())
+        named.push_back(turnTable);
+    for (const std::string &t : named) {
         if (!isPlainName(t)) {
             s_->error = stateError("42602", "invalid table name \"" + t + "\"");
             return false;
         }
     }
     // lock_timeout 0 would mean waiting for ever.
-    std::string sql = "BEGIN; SET LOCAL lock_timeout = '" + std::to_string(timeoutMs > 0 ? timeoutMs : 1) + "ms'";
+    std::string sql = "BEGIN; SELECT current_setting('transaction_read_only'); SET LOCAL lock_timeout = '" +
+                      std::to_string(timeoutMs > 0 ? timeoutMs : 1) + "ms'";
+    std::vector<std::string> takes;
+    if (!turnTable.empty())
+        takes.push_back("pg_advisory_xact_lock(" + turnKey(lowered(turnTable)) + ")");
     if (!lockTables.empty()) {
         std::vector<std::string> names;
         for (const std::string &t : lockTables)
@@ -980,9 +996,15 @@ bool PgConnection::beginLocking(int timeoutMs, const std::vector<std::string> &l
         std::sort(names.begin(), names.end());
         names.erase(std::unique(names.begin(), names.end()), names.end());
         const std::string take = exclusive ? "pg_advisory_xact_lock(" : "pg_advisory_xact_lock_shared(";
+        for (const std::string &n : names)
+            takes.push_back(take + advisoryKey(n) + ")");
+    }
+    if (!takes.empty()) {
         sql += "; SELECT";
-        for (size_t i = 0; i < names.size(); ++i)
-            sql += (i ? ", " : " ") + take + advisoryKey(names[i]) + ")";
+        for (size_t i = 0; i < takes.size(); ++i)
+            sql += (i ? ", " : " ") + takes[i];
+    }
+    if (!lockTables.empty()) {
         sql += "; LOCK TABLE ";
         for (size_t i = 0; i < lockTables.size(); ++i)
             sql += (i ? ", " : "") + lockTables[i];
@@ -990,7 +1012,47 @@ bool PgConnection::beginLocking(int timeoutMs, const std::vector<std::string> &l
     }
     if (!boundedThroughout)
         sql += "; SET LOCAL lock_timeout TO DEFAULT";
-    return openTransaction(sql, false);
+    return openWritingTransaction(sql);
+}
+
+bool PgConnection::openWritingTransaction(const std::string &sql)
+{
+    auto refuse = [&](Error e) {
+        s_->error = std::move(e);
+        s_->noteLine(s_->error);
+        if (!s_->down && PQtransactionStatus(s_->conn) != PQTRANS_IDLE)
+            wrap(PQexec(s_->conn, "ROLLBACK"));
+        return false;
+    };
+    if (!PQsendQuery(s_->conn, sql.c_str()))
+        return refuse(resultError(s_->conn, nullptr));
+    // Every result is read: the first rows say whether the transaction may
+    // write; a refusal is the first failed statement's.
+    int answered = 0;
+    bool mayWrite = true, refused = false;
+    Error failure;
+    while (PGresult *got = PQgetResult(s_->conn)) {
+        ResultPtr r = wrap(got);
+        const ExecStatusType st = PQresultStatus(r.get());
+        if (st == PGRES_TUPLES_OK && answered++ == 0)
+            mayWrite = !(PQntuples(r.get()) == 1 && std::strcmp(PQgetvalue(r.get(), 0, 0), "on") == 0);
+        else if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK && !refused) {
+            refused = true;
+            failure = resultError(s_->conn, r.get());
+        }
+    }
+    if (!mayWrite)
+        return refuse(stateError("25006", Connection::kReadOnlyText));
+    if (!refused && PQstatus(s_->conn) == CONNECTION_BAD) {
+        refused = true;
+        failure = resultError(s_->conn, nullptr);
+    }
+    if (refused)
+        return refuse(std::move(failure));
+    s_->txFailure = {};
+    s_->txOpen = true;
+    ++s_->transactions;
+    return true;
 }
 
 bool PgConnection::commit()

@@ -54,6 +54,7 @@ public:
 
     bool begin(int timeoutMs, const std::vector<std::string> &lockTables = {}) override;
     bool beginWriting(int timeoutMs, const std::vector<std::string> &tables) override;
+    bool beginInTurn(int timeoutMs, const std::vector<std::string> &tables, const std::string &turnTable) override;
     std::string lockingSelect(const std::string &select) const override { return select + " FOR UPDATE"; }
     bool beginReading() override;
     bool commit() override;
@@ -77,7 +78,8 @@ public:
 
 private:
     explicit PgConnection(std::shared_ptr<pg::Session> s);
-    bool beginLocking(int timeoutMs, const std::vector<std::string> &tables, bool exclusive, bool boundedThroughout);
+    bool beginLocking(int timeoutMs, const std::vector<std::string> &tables, bool exclusive, bool boundedThroughout,
+                      const std::string &turnTable);
     // Whether a transaction may begin now (the line usable, none open);
     // error() says why not.
     bool mayBegin();
@@ -85,6 +87,10 @@ private:
     // refusal ends whatever the text began. `returnsRows`: the text ends
     // with a query.
     bool openTransaction(const std::string &sql, bool returnsRows);
+    // The same for a writing transaction's text, whose first query asks
+    // transaction_read_only: a transaction that may not write is ended
+    // and refused as read-only.
+    bool openWritingTransaction(const std::string &sql);
     std::shared_ptr<pg::Session> s_;
 };
 

@@ -3,6 +3,7 @@
 #include "host/sql/SqlLibrary.h"
 #include "platform/text/Text.h"
 #include "platform/ui/LostConnection.h"
+#include "travo/data/QuotationLocks.h"
 #include "travo/data/SqlExec.h"
 #include "travo/data/SqlStatement.h"
 #include "travo/data/StateCodes.h"
@@ -100,11 +101,17 @@ void AwardChange::run(AwardMode mode, bool award)
                                  ? "la adjudicación de la Cotización " + s_.rec.CTZ.NRO_CTZ.clipped()
                                  : "la adjudicación del item " + s_.rec.CTZI.ITEM_CTZ.clipped() + " de la Cotización " +
                                        s_.rec.CTZ.NRO_CTZ.clipped();
-    // The whole change in one transaction, under the lock the order
-    // generation and the order deletion take: all of it is stored or none.
-    db::Transaction tx(db, kLockTimeoutMs, orderWriteTables());
+    // The whole change in one transaction beside the other writers, the
+    // quotation's row locked first, as an order generation or deletion of
+    // it locks it: all of it is stored or none.
+    db::Transaction tx(db, kLockTimeoutMs, quotationTables(), db::TableLock::Writers);
     if (!tx.active()) {
         notStored(what, db.error());
+        return;
+    }
+    if (db::Error refused; !lockQuotations(db, {s_.rec.CTZ.CNSCTZ.str()}, refused)) {
+        tx.rollback();
+        notStored(what, refused);
         return;
     }
     tx_ = &tx;
@@ -234,9 +241,9 @@ void AwardChange::notStored(const std::string &what, const db::Error &error)
     if (ui::toldByWindow(seams_, error))
         return;
     const std::string why = error ? errorCodeText(error) + " " + text::clip(error.message) : text::clip(error.message);
-    const std::string busy = db::lockNotHad(error) ? "las tablas están en uso por otro proceso (una generación o "
-                                                     "borrado de órdenes de compra, otra adjudicación) y no se "
-                                                     "liberaron a tiempo: "
+    const std::string busy = db::lockNotHad(error) ? "la Cotización está en uso por otro proceso (una generación o "
+                                                     "borrado de órdenes de compra, otra adjudicación, una "
+                                                     "respuesta) y no se liberó a tiempo: "
                                                    : std::string();
     seams_.message("No se pudo guardar " + what + ": " + busy + why + "|No se guardó nada.", "Adjudicación",
                    ui::Icon::Exclamation);

@@ -8,10 +8,12 @@
 // order line is never touched. An award moves an evaluated quotation ("3")
 // to awarded ("4"); a withdrawal never changes the quotation's status.
 //
-// The whole change is one transaction, under the lock the order generation
-// and the order deletion take (orderWriteTables()): the items are read
-// again, their order lines looked for, their flags and the quotation's
-// status stored, and all of it commits or none of it does. So an item is
+// The whole change is one transaction beside the other writers, with the
+// quotation's row locked first, as an order generation, an order deletion
+// or an answer of that quotation locks it (data/QuotationLocks): the items
+// are read again, their order lines looked for, their flags and the
+// quotation's status stored, and all of it commits or none of it does.
+// Changes of different quotations never wait for each other. So an item is
 // either found on the order a generation committed or changed before a
 // generation reads it, and a quotation never stands awarded with an item
 // left behind (nor an item awarded under a quotation still evaluated).

@@ -58,9 +58,9 @@ bool sendOrStopWithCode(ui::Seams &seams, file::FileManager &table, std::string_
 bool sendOrTrace(TraceFile &trace, std::string_view label, file::FileManager &table,
                  std::string_view statement, bool &errorFlag);
 
-// The tables the order generation, the order deletion and the award
-// change lock while they check and write: one of them runs at a time, and
-// each sees what the others committed.
+// The tables the order generation and the order deletion write, beside the
+// other writers (their exclusion is by quotation and turn: see
+// data/QuotationLocks).
 const std::vector<std::string> &orderWriteTables();
 
 } // namespace travo

@@ -3,6 +3,8 @@
 #include "host/sql/SqlLibrary.h"
 #include "platform/db/Connection.h"
 #include "platform/file/FileManager.h"
+#include "platform/text/Text.h"
+#include "travo/data/QuotationLocks.h"
 #include "travo/data/SqlExec.h"
 #include "travo/data/SqlStatement.h"
 #include "travo/data/StateCodes.h"
@@ -229,9 +231,22 @@ OrderDeletionResult OrderDeletion::erase(std::string_view cnsocp)
         return run.result;
     };
 
-    db::Transaction tx(db, kBeginTimeoutMs, lockedTables());
-    if (!tx.active()) {
-        run.result.error = errorCodeText(db.error()) + " " + db.error().message;
+    // In turn with the generations (and the other deletions), beside the
+    // writers of quotations; the order's quotations' rows locked before
+    // anything is read, so an answer or an award of one of them waits for
+    // the deletion or the deletion for it.
+    db::Transaction tx(db, kBeginTimeoutMs, lockedTables(), db::InTurn{orderTurnTable()});
+    db::Error refused;
+    bool ready = tx.active();
+    if (!ready) {
+        refused = db.error();
+    } else {
+        const std::vector<std::string> quotations = quotationsOf(cnsocp, refused);
+        ready = !refused && lockQuotations(db, quotations, refused);
+    }
+    if (!ready) {
+        tx.rollback();
+        run.result.error = errorCodeText(refused) + " " + refused.message;
         run.ended = seams_.stop(run.result.error);
         return failed();
     }
@@ -252,6 +267,23 @@ OrderDeletionResult OrderDeletion::erase(std::string_view cnsocp)
         return failed();
     }
     return run.result;
+}
+
+std::vector<std::string> OrderDeletion::quotationsOf(std::string_view cnsocp, db::Error &error)
+{
+    std::vector<std::string> keys;
+    db::Connection &db = session_.db();
+    if (!locksRows(db))
+        return keys;
+    auto c = db.query("SELECT DISTINCT CNSCTZ FROM OCPI WHERE CNSOCP = ?", {std::string(text::clipView(cnsocp))});
+    if (!c) {
+        error = db.error();
+        return keys;
+    }
+    while (c->next())
+        keys.push_back(c->text(0));
+    error = c->error();
+    return keys;
 }
 
 OrderDeletionPlan OrderDeletion::plan(std::string_view cnsocp)

@@ -83,11 +83,16 @@ public:
     std::string itemsStatement(std::string_view cnsocp) const;
     std::string quotationItemsStatement(std::string_view cnsctz) const;
 
-    // The tables the transaction locks: the same as the order generation's,
-    // so that a deletion and a generation never interleave.
+    // The tables the transaction writes beside the other writers; it takes
+    // its turn on orderTurnTable() as the order generation does, so that a
+    // deletion and a generation never interleave.
     static const std::vector<std::string> &lockedTables();
 
 private:
+    // The quotations of the order's items, to lock before the deletion
+    // reads them (none where the engine does not lock rows apart).
+    std::vector<std::string> quotationsOf(std::string_view cnsocp, db::Error &error);
+
     struct Run;
     host::Session &session_;
     ui::Seams &seams_;

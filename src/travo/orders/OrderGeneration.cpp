@@ -10,6 +10,7 @@
 #include "platform/text/Picture.h"
 #include "platform/text/Text.h"
 #include "travo/criteria/CriteriaText.h"
+#include "travo/data/QuotationLocks.h"
 #include "travo/data/SqlExec.h"
 #include "travo/data/SqlStatement.h"
 #include "travo/data/StateCodes.h"
@@ -157,6 +158,11 @@ struct OrderGeneration::Run {
     };
     std::vector<Item> items;
     std::unordered_set<std::string> itemSeen;
+    // The quotations whose rows the run locked before the selection, where
+    // the engine locks rows: a quotation awarded after the lock and before
+    // the selection is left for the next run.
+    std::unordered_set<std::string> lockedQuotations;
+    const bool rowsLocked = locksRows(db);
 
     std::string keyInHand;     // the last order key drawn, as the item trace lines show it
     double runningTotal = 0;   // as the order trace line shows it: totals are summed per order
@@ -201,6 +207,31 @@ struct OrderGeneration::Run {
 
     bool prepareAll() { return costLines.prepare(failedPrepare) && writer.prepare(failedPrepare); }
 
+    // The selection read into orders, the orders stored and the statuses
+    // changed, inside the run's transaction.
+    void fillOrders()
+    {
+        if (!prepareAll()) {
+            failures.traceSqlError("ERROR EN SENTENCIA SQL ", db.error(), failedPrepare);
+            return;
+        }
+        step(5);
+        selectAndGroup();
+        writer.sync();
+        step(50);
+        stopAsked();
+        insertOrders();
+        step(60);
+        updateQuotations();
+        updateItems();
+        writer.sync();
+        stopAsked();
+        // Numbers drawn in the last block and not used go back before the
+        // commit (a rolled-back run gives them all back).
+        if (!failures.failed())
+            numbers.settle();
+    }
+
     void traceOrder(const SelectionReader &r, const std::string &key, const OrderNumbers::Drawn &drawn)
     {
         auto c = [&](int p) { return text::clip(r.text(p)); };
@@ -240,6 +271,8 @@ struct OrderGeneration::Run {
             t.erase(t.find_last_not_of(' ') + 1);
             return t;
         };
+        if (rowsLocked && !lockedQuotations.count(text::clip(r.text(P_CNSCTZ))))
+            return true;
         const std::string company = c(P_COMPANIA), warehouse = c(P_BODEGA), supplier = c(P_IDTERCERO),
                           buyer = c(P_COMPRADOR), via = c(P_VIA), reqType = c(P_TIPO_REQ);
         const std::string key =
@@ -450,10 +483,21 @@ OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options
     const std::uintmax_t headerSize = trace_.size();
 
     db::Connection &db = session_.db();
-    db::Transaction tx(db, options.beginTimeoutMs, lockedTables());
-    if (!tx.active()) {
+    // One generation at a time (they number orders), beside the writers of
+    // other quotations; the selected quotations' rows are then locked, so
+    // an answer, an award or a deletion of one of them waits for the run
+    // or the run for it.
+    db::Transaction tx(db, options.beginTimeoutMs, lockedTables(), db::InTurn{orderTurnTable()});
+    db::Error lockRefusal;
+    const bool locked = tx.active() && lockSelectedQuotations(db, selection(session_), r.lockedQuotations, lockRefusal);
+    // A selection the engine refuses is traced as the selection's own read.
+    const bool selectionRefused = tx.active() && !locked && !db::lockNotHad(lockRefusal);
+    if (selectionRefused)
+        r.failures.traceSqlError("ERROR EN SENTENCIA SQL ", lockRefusal, SqlStatement(selection(session_)).clipped());
+    if (!locked && !selectionRefused) {
         // Nothing may be written outside the transaction.
-        const db::Error refused = db.error();
+        const db::Error refused = tx.active() ? lockRefusal : db.error();
+        tx.rollback();
         trace_.add("ERROR AL INICIAR TRANSACCION " + text::clip(refused.message));
         res.cause = text::clip(refused.message);
         // Only a lock that stayed taken is another process at work; any
@@ -468,25 +512,8 @@ OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options
     }
 
     r.step(0);
-    if (!r.prepareAll()) {
-        r.failures.traceSqlError("ERROR EN SENTENCIA SQL ", db.error(), r.failedPrepare);
-    } else {
-        r.step(5);
-        r.selectAndGroup();
-        r.writer.sync();
-        r.step(50);
-        r.stopAsked();
-        r.insertOrders();
-        r.step(60);
-        r.updateQuotations();
-        r.updateItems();
-        r.writer.sync();
-        r.stopAsked();
-        // Numbers drawn in the last block and not used go back before the
-        // commit (a rolled-back run gives them all back).
-        if (!r.failures.failed())
-            r.numbers.settle();
-    }
+    if (!selectionRefused)
+        r.fillOrders();
     r.step(100);
     res.costLines = r.costLines.copied();
     res.orders = int(r.orders.size());

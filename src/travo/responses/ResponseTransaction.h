@@ -5,10 +5,10 @@
 //
 // The transaction goes beside the other buyers' (db::TableLock::Writers on
 // CTZ, CTZI and CTZC): buyers answering different quotations never wait
-// for each other, while a generation or a deletion, which takes those
-// tables for itself, is waited for at most kLockWaitMs and then kept out
-// until the answer commits. Inside, the quotation's row is locked first and then the
-// rows written, so two answers of one quotation run one after the other.
+// for each other. Inside, the quotation's row is locked first and then the
+// rows written, so an answer waits for an award, an order generation or
+// deletion, or another answer of the same quotation, and they for it (a
+// transaction that takes the tables whole, begin(), is waited for too).
 // Every lock not had within kLockWaitMs ends the storing as busy, with
 // nothing stored.
 

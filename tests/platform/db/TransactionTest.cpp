@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -158,6 +159,58 @@ TEST_P(DbTransaction, aReadOnlyDatabaseSaysSoAndBeginsNothing)
     EXPECT_FALSE(db::lockNotHad(reader->error())) << reader->error().message;
     EXPECT_EQ(reader->error().message, db::Connection::kReadOnlyText);
     EXPECT_FALSE(reader->inTransaction());
+    // Every way of beginning to write is refused so, and asked again each time.
+    const std::vector<std::function<bool()>> begins = {
+        [&] { return reader->begin(200); },
+        [&] { return reader->beginWriting(200, {"t"}); },
+        [&] { return reader->beginInTurn(200, {"t"}, "u"); },
+    };
+    for (std::size_t i = 0; i < begins.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(begins[i]());
+        EXPECT_EQ(reader->error().message, db::Connection::kReadOnlyText);
+        EXPECT_FALSE(reader->inTransaction());
+    }
+    if (isPostgres()) {
+        ASSERT_TRUE(reader->exec("SET default_transaction_read_only = off"));
+        for (std::size_t i = 0; i < begins.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(begins[i]()) << reader->error().message;
+            EXPECT_TRUE(reader->rollback());
+        }
+    }
+}
+
+// Transactions in turn on a table go one at a time; beside them the other
+// writers of their tables go on, and one that takes the tables whole
+// waits for them.
+TEST_P(DbTransaction, transactionsInTurnGoOneAtATimeBesideTheOtherWriters)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite has one writer at a time";
+    auto other = connect(), third = connect();
+    ASSERT_TRUE(other && third);
+    const std::vector<std::string> tables = {"t"};
+    ASSERT_TRUE(db().beginInTurn(1000, tables, "u")) << db().error().message;
+
+    EXPECT_FALSE(other->beginInTurn(200, tables, "u"));
+    EXPECT_TRUE(db::lockNotHad(other->error())) << other->error().message;
+    EXPECT_FALSE(other->inTransaction());
+    // Another turn, and a writer with no turn, are not kept out.
+    ASSERT_TRUE(other->beginInTurn(200, tables, "t")) << other->error().message;
+    EXPECT_TRUE(other->rollback());
+    ASSERT_TRUE(third->beginWriting(200, {"t", "u"})) << third->error().message;
+    EXPECT_TRUE(third->exec("INSERT INTO u (id) VALUES (1)")) << third->error().message;
+    EXPECT_TRUE(third->commit());
+    EXPECT_FALSE(third->begin(200, tables));
+    EXPECT_TRUE(db::lockNotHad(third->error())) << third->error().message;
+
+    ASSERT_TRUE(db().commit());
+    ASSERT_TRUE(other->beginInTurn(200, tables, "u")) << other->error().message;
+    EXPECT_TRUE(other->commit());
+    EXPECT_FALSE(db().beginInTurn(1000, tables, "no_such_table"));
+    EXPECT_EQ(db().error().sqlState, "42P01");
+    EXPECT_FALSE(db().inTransaction());
 }
 
 TEST_P(DbTransaction, lockingAnUnknownTableFails)

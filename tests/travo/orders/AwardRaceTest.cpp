@@ -1,10 +1,15 @@
 // A withdrawal of an award while a generation holds its transaction: on
 // two connections, the withdrawal waits for the generation and then finds
-// the item on the order it committed.
+// the item on the order it committed. Buyers of different quotations pass
+// each other: a transaction held open on one quotation keeps no award,
+// answer, generation or deletion of another waiting.
 
 #include "GenerationFixture.h"
 
+#include "support/AnswerBeside.h"
 #include "travo/award/AwardChange.h"
+#include "travo/orders/OrderDeletion.h"
+#include "travo/responses/ResponseTransaction.h"
 
 #include <atomic>
 #include <chrono>
@@ -101,6 +106,139 @@ TEST_P(AwardRaceTest, aWithdrawalStoredFirstLeavesTheItemOutOfTheGeneration)
     EXPECT_EQ(r.items, 1);
     EXPECT_EQ(value("SELECT ADJUDICADO FROM CTZI WHERE ITEM_CTZ = '0001'"), "3");
     EXPECT_EQ(value("SELECT COUNT(*) FROM OCPI WHERE ITEM_CTZ = '0001'"), "0");
+}
+
+// The award of the item in `item` of quotation `cnsctz` on a session of its own.
+struct AwardOf {
+    std::unique_ptr<host::Session> session;
+    ui::ScriptedSeams seams;
+    std::unique_ptr<travo::AwardChange> change;
+    AwardOf(const testsupport::TestDatabase &database, const std::string &cnsctz, const std::string &item)
+        : session(openSession(database))
+    {
+        session->rec.CTZ.clear();
+        session->rec.CTZ.CNSCTZ = cnsctz;
+        session->rec.CTZI.clear();
+        session->rec.CTZI.CNSCTZ = cnsctz;
+        session->rec.CTZI.ITEM_CTZ = item;
+        change = std::make_unique<travo::AwardChange>(*session, seams);
+    }
+    bool run(bool award)
+    {
+        if (!session->Access.CTZ.fetch("CTZLLAVE0") || !session->Access.CTZI.fetch("CTZILLAVE"))
+            return false;
+        change->run(travo::AwardMode::Item, award);
+        return change->itemsChanged() == 1;
+    }
+    std::string told() const { return seams.messages.empty() ? std::string() : seams.messages.back().text; }
+};
+
+// A generation stopped inside its transaction (its first order being
+// numbered) holds its quotation: the award and the answer of another
+// quotation go through meanwhile, and the generation then orders its own.
+TEST_P(AwardRaceTest, anAwardAndAnAnswerOfAnotherQuotationPassAHeldGeneration)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite has one writer at a time";
+    addQuote({"Q1"}, {{"0001"}});
+    addQuote({"Q2", "P2", "B1", "V1", "S", "3"}, {{"0001", "3"}});
+    std::promise<void> inside, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> first{true};
+    travo::OrderGeneration gen(*session, seams, *trace);
+    gen.setClock({[] { return date::fromYmd(2026, 12, 18); },
+                  [&] {
+                      if (first.exchange(false)) {
+                          inside.set_value();
+                          released.wait();
+                      }
+                      return int32_t(4500001);
+                  }});
+    travo::OrderGenerationResult result;
+    std::thread generation([&] { result = gen.run(); });
+    struct Join {
+        std::promise<void> &release;
+        std::thread &t;
+        ~Join()
+        {
+            if (t.joinable()) {
+                release.set_value();
+                t.join();
+            }
+        }
+    } join{release, generation};
+    inside.get_future().wait();
+
+    AwardOf award(*database_, "Q2", "0001");
+    EXPECT_TRUE(award.run(true)) << award.told();
+    {
+        auto other = openSession(*database_);
+        travo::ResponseTransaction answer(*other);
+        ASSERT_TRUE(answer.active()) << answer.error().message;
+        EXPECT_TRUE(answer.lockQuotation("Q2")) << answer.error().message;
+        EXPECT_TRUE(answer.commit()) << answer.error().message;
+    }
+    release.set_value();
+    generation.join();
+
+    ASSERT_EQ(result.outcome, Outcome::Committed) << result.message;
+    EXPECT_EQ(result.items, 1);
+    EXPECT_EQ(value("SELECT CNSCTZ FROM OCPI"), "Q1");
+    EXPECT_EQ(value("SELECT ADJUDICADO FROM CTZI WHERE CNSCTZ = 'Q2'"), "4");
+    EXPECT_EQ(value("SELECT STATUS FROM CTZ WHERE CNSCTZ = 'Q2'"), "4");
+}
+
+// An answer holding its quotation's row: a generation, an award and an
+// order deletion of other quotations go through while it is open.
+TEST_P(AwardRaceTest, aHeldAnswerKeepsNoBuyerOfAnotherQuotationWaiting)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite has one writer at a time";
+    addQuote({"Q1", "P1", "B1", "V1", "S", "2"}, {{"0001", "2"}});
+    addQuote({"Q2", "P2"}, {{"0001"}});
+    addQuote({"Q3", "P3", "B1", "V1", "S", "3"}, {{"0001", "3"}});
+    addQuote({"Q4", "P4"}, {{"0001"}});
+    testsupport::AnswerBeside answer(connect(), connect());
+    ASSERT_TRUE(answer.hold("Q1"));
+
+    // Short waits: a buyer kept waiting is refused quickly.
+    travo::OrderGenerationOptions opt;
+    opt.beginTimeoutMs = 500;
+    travo::OrderGenerationResult r = generate(opt);
+    ASSERT_EQ(r.outcome, Outcome::Committed) << r.message;
+    EXPECT_EQ(r.orders, 2);
+    EXPECT_EQ(count("OCPI WHERE CNSCTZ = 'Q1'"), 0);
+
+    AwardOf award(*database_, "Q3", "0001");
+    EXPECT_TRUE(award.run(true)) << award.told();
+
+    const std::string order = value("SELECT CNSOCP FROM OCPI WHERE CNSCTZ = 'Q2'");
+    ui::ScriptedSeams deletionSeams;
+    travo::OrderDeletion deletion(*session, deletionSeams);
+    const travo::OrderDeletionResult d = deletion.erase(order);
+    EXPECT_TRUE(d.deleted()) << d.error;
+    EXPECT_EQ(value("SELECT ADJUDICADO FROM CTZI WHERE CNSCTZ = 'Q2'"), "4");
+    EXPECT_EQ(count("OCPI"), 1);
+}
+
+// An award waits for an answer of its own quotation and reads the item as
+// the answer left it: evaluated by the answer, it is then awarded.
+TEST_P(AwardRaceTest, anAwardWaitsForAnAnswerOfItsQuotationAndReadsWhatItStored)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite has one writer at a time";
+    addQuote({"Q1", "P1", "B1", "V1", "S", "3"}, {{"0001", "2"}});
+    testsupport::AnswerBeside answer(connect(), connect());
+    ASSERT_TRUE(answer.hold("Q1"));
+    AwardOf award(*database_, "Q1", "0001");
+    // Read before the answer: the item is not yet evaluated here.
+    ASSERT_TRUE(award.session->Access.CTZ.fetch("CTZLLAVE0"));
+    answer.writeWhenWaitedFor("UPDATE CTZI SET ADJUDICADO = '3' WHERE CNSCTZ = 'Q1'");
+    award.change->run(travo::AwardMode::Item, true);
+    answer.finish();
+    EXPECT_TRUE(answer.stored()) << answer.error().message;
+    EXPECT_EQ(award.change->itemsChanged(), 1) << award.told();
+    EXPECT_EQ(value("SELECT ADJUDICADO FROM CTZI WHERE CNSCTZ = 'Q1'"), "4");
 }
 
 TRAVO_INSTANTIATE_DB_TESTS(AwardRaceTest);
