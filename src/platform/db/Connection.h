@@ -168,15 +168,13 @@ public:
     // them, so that neither waits for the other while holding what the
     // other wants. On SQLite as begin().
     virtual bool beginWriting(int timeoutMs, const std::vector<std::string> &tables) { (void)tables; return begin(timeoutMs); }
-    // As beginWriting(), and one at a time with the other transactions
-    // begun in turn on `turnTable` (on PostgreSQL a lock of its own, taken
-    // first and within timeoutMs; no other writer of that table waits for
-    // it). On SQLite as begin().
-    virtual bool beginInTurn(int timeoutMs, const std::vector<std::string> &tables, const std::string &turnTable)
-    {
-        (void)turnTable;
-        return beginWriting(timeoutMs, tables);
-    }
+    // Inside a writing transaction: waits until no other open transaction
+    // has taken its turn on `table`, and keeps the next ones waiting until
+    // this one ends (on PostgreSQL an advisory lock of its own, within the
+    // transaction's lock limit; readers and the other writers of the table
+    // do not wait for it). False with error() when not had. On SQLite the
+    // transaction's write lock holds the whole file already.
+    virtual bool takeTurn(const std::string &table) { (void)table; return true; }
     // A SELECT that also locks the rows it reads against other writers until
     // the transaction ends (FOR UPDATE on PostgreSQL; on SQLite the
     // transaction's write lock holds the whole file already).
@@ -261,11 +259,6 @@ bool lockNotHad(const Error &e);
 // beginWriting().
 enum class TableLock { Exclusive, Writers };
 
-// A Transaction begun with beginInTurn() on the table named.
-struct InTurn {
-    std::string table;
-};
-
 // A read in one snapshot (beginReading()), ended when it goes.
 class ReadTransaction {
 public:
@@ -286,8 +279,6 @@ public:
                 TableLock lock = TableLock::Exclusive)
         : c_(c), active_(lock == TableLock::Writers ? c.beginWriting(timeoutMs, lockTables)
                                                     : c.begin(timeoutMs, lockTables)) {}
-    Transaction(Connection &c, int timeoutMs, const std::vector<std::string> &tables, const InTurn &turn)
-        : c_(c), active_(c.beginInTurn(timeoutMs, tables, turn.table)) {}
     ~Transaction() { if (active_) c_.rollback(); }
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

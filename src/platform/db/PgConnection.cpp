@@ -618,8 +618,8 @@ std::string advisoryKey(const std::string &table)
     return "29810::bigint * 4294967296 + '" + table + "'::regclass::oid::bigint";
 }
 
-// The advisory lock of the transactions begun in turn on a table
-// (beginInTurn), a class of its own beside the writers'.
+// The advisory lock of the turn on a table (takeTurn), a class of its own
+// beside the writers'.
 std::string turnKey(const std::string &table)
 {
     return "29811::bigint * 4294967296 + '" + table + "'::regclass::oid::bigint";
@@ -909,7 +909,7 @@ bool PgConnection::begin(int timeoutMs, const std::vector<std::string> &lockTabl
     // Excludes every transaction begun on one of the tables, this way or
     // with beginWriting(). The limit is for taking the locks only; later
     // statements wait as usual.
-    return beginLocking(timeoutMs, lockTables, true, false, {});
+    return beginLocking(timeoutMs, lockTables, true, false);
 }
 
 bool PgConnection::beginReading()
@@ -950,18 +950,30 @@ bool PgConnection::openTransaction(const std::string &sql, bool returnsRows)
 bool PgConnection::beginWriting(int timeoutMs, const std::vector<std::string> &tables)
 {
     // Beside the other writers: excludes only the begin() transactions.
-    return beginLocking(timeoutMs, tables, false, true, {});
+    return beginLocking(timeoutMs, tables, false, true);
 }
 
-bool PgConnection::beginInTurn(int timeoutMs, const std::vector<std::string> &tables, const std::string &turnTable)
+bool PgConnection::takeTurn(const std::string &table)
 {
-    return beginLocking(timeoutMs, tables, false, true, turnTable);
+    s_->drain();
+    s_->error = {};
+    if (!s_->usable())
+        return false;
+    if (!inTransaction()) {
+        s_->error = stateError("25000", "no transaction is active");
+        return false;
+    }
+    if (!isPlainName(table)) {
+        s_->error = stateError("42602", "invalid table name \"" + table + "\"");
+        return false;
+    }
+    return exec("SELECT pg_advisory_xact_lock(" + turnKey(lowered(table)) + ")");
 }
 
 // Transactions that name a table exclude each other through an advisory
 // lock of that name (exclusive for begin(), shared for beginWriting()),
-// taken in name order after the turn's own (beginInTurn()), so that none
-// waits for another while holding what that one wants. No table lock
+// taken in name order, so that none waits for another while holding what
+// that one wants. No table lock
 // stronger than a writer's own is taken: neither readers nor VACUUM,
 // ANALYZE or autovacuum (SHARE UPDATE EXCLUSIVE) make a writer wait or
 // fail. ROW EXCLUSIVE, what writing the tables takes anyway, checks that
@@ -970,14 +982,11 @@ bool PgConnection::beginInTurn(int timeoutMs, const std::vector<std::string> &ta
 // server in recovery, read-only by default) is asked in the same text, as
 // its first statement, so that beginning costs one round trip.
 bool PgConnection::beginLocking(int timeoutMs, const std::vector<std::string> &lockTables, bool exclusive,
-                                bool boundedThroughout, const std::string &turnTable)
+                                bool boundedThroughout)
 {
     if (!mayBegin())
         return false;
-    std::vector<std::string> named = lockTables;
-    if (!turnTable.empty())
-        named.push_back(turnTable);
-    for (const std::string &t : named) {
+    for (const std::string &t : lockTables) {
         if (!isPlainName(t)) {
             s_->error = stateError("42602", "invalid table name \"" + t + "\"");
             return false;
@@ -986,9 +995,6 @@ bool PgConnection::beginLocking(int timeoutMs, const std::vector<std::string> &l
     // lock_timeout 0 would mean waiting for ever.
     std::string sql = "BEGIN; SELECT current_setting('transaction_read_only'); SET LOCAL lock_timeout = '" +
                       std::to_string(timeoutMs > 0 ? timeoutMs : 1) + "ms'";
-    std::vector<std::string> takes;
-    if (!turnTable.empty())
-        takes.push_back("pg_advisory_xact_lock(" + turnKey(lowered(turnTable)) + ")");
     if (!lockTables.empty()) {
         std::vector<std::string> names;
         for (const std::string &t : lockTables)
@@ -996,15 +1002,9 @@ bool PgConnection::beginLocking(int timeoutMs, const std::vector<std::string> &l
         std::sort(names.begin(), names.end());
         names.erase(std::unique(names.begin(), names.end()), names.end());
         const std::string take = exclusive ? "pg_advisory_xact_lock(" : "pg_advisory_xact_lock_shared(";
-        for (const std::string &n : names)
-            takes.push_back(take + advisoryKey(n) + ")");
-    }
-    if (!takes.empty()) {
         sql += "; SELECT";
-        for (size_t i = 0; i < takes.size(); ++i)
-            sql += (i ? ", " : " ") + takes[i];
-    }
-    if (!lockTables.empty()) {
+        for (size_t i = 0; i < names.size(); ++i)
+            sql += (i ? ", " : " ") + take + advisoryKey(names[i]) + ")";
         sql += "; LOCK TABLE ";
         for (size_t i = 0; i < lockTables.size(); ++i)
             sql += (i ? ", " : "") + lockTables[i];

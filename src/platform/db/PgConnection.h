@@ -54,7 +54,7 @@ public:
 
     bool begin(int timeoutMs, const std::vector<std::string> &lockTables = {}) override;
     bool beginWriting(int timeoutMs, const std::vector<std::string> &tables) override;
-    bool beginInTurn(int timeoutMs, const std::vector<std::string> &tables, const std::string &turnTable) override;
+    bool takeTurn(const std::string &table) override;
     std::string lockingSelect(const std::string &select) const override { return select + " FOR UPDATE"; }
     bool beginReading() override;
     bool commit() override;
@@ -78,8 +78,7 @@ public:
 
 private:
     explicit PgConnection(std::shared_ptr<pg::Session> s);
-    bool beginLocking(int timeoutMs, const std::vector<std::string> &tables, bool exclusive, bool boundedThroughout,
-                      const std::string &turnTable);
+    bool beginLocking(int timeoutMs, const std::vector<std::string> &tables, bool exclusive, bool boundedThroughout);
     // Whether a transaction may begin now (the line usable, none open);
     // error() says why not.
     bool mayBegin();

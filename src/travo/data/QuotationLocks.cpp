@@ -37,10 +37,12 @@ const std::vector<std::string> &quotationTables()
     return t;
 }
 
-const std::string &orderTurnTable()
+bool takeOrderTurn(db::Connection &db, db::Error &error)
 {
-    static const std::string t = "OCP";
-    return t;
+    if (db.takeTurn("OCP"))
+        return true;
+    error = db.error();
+    return false;
 }
 
 bool locksRows(const db::Connection &db) { return db.lockingSelect("SELECT 1") != "SELECT 1"; }

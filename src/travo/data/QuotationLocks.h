@@ -4,10 +4,11 @@
 // tables CTZ, CTZI and CTZC beside the other writers
 // (db::TableLock::Writers), then the quotations' CTZ rows in key order,
 // then the rows written. Writers of different quotations never wait for
-// each other. The order generation and the order deletion also go one at a
-// time (db::InTurn on orderTurnTable(), taken before anything else): they
-// number and remove orders. With the writers' bounded wait, a lock not had
-// in time ends the transaction as busy (db::lockNotHad).
+// each other. The order generation and the order deletion, which number
+// and remove orders, also go one at a time: once their quotations are
+// locked they take their turn (takeOrderTurn) before they read or write
+// anything else. With the writers' bounded wait, a lock not had in time
+// ends the transaction as busy (db::lockNotHad).
 
 #include "platform/db/Connection.h"
 
@@ -20,8 +21,9 @@ namespace travo {
 // The tables, as the answers name them.
 const std::vector<std::string> &quotationTables();
 
-// The table the generations and deletions of orders take their turn on.
-const std::string &orderTurnTable();
+// The turn of the generations and deletions of orders (Connection::takeTurn
+// on OCP), inside their transaction; false with `error` when not had.
+bool takeOrderTurn(db::Connection &db, db::Error &error);
 
 // Whether the engine locks rows apart from its transactions (PostgreSQL);
 // SQLite's write lock holds the whole file already.

@@ -231,18 +231,18 @@ OrderDeletionResult OrderDeletion::erase(std::string_view cnsocp)
         return run.result;
     };
 
-    // In turn with the generations (and the other deletions), beside the
-    // writers of quotations; the order's quotations' rows locked before
-    // anything is read, so an answer or an award of one of them waits for
-    // the deletion or the deletion for it.
-    db::Transaction tx(db, kBeginTimeoutMs, lockedTables(), db::InTurn{orderTurnTable()});
+    // Beside the writers of quotations, the order's quotations' rows locked
+    // before anything is read, so an answer or an award of one of them
+    // waits for the deletion or the deletion for it; then in turn with the
+    // generations and the other deletions.
+    db::Transaction tx(db, kBeginTimeoutMs, lockedTables(), db::TableLock::Writers);
     db::Error refused;
     bool ready = tx.active();
     if (!ready) {
         refused = db.error();
     } else {
         const std::vector<std::string> quotations = quotationsOf(cnsocp, refused);
-        ready = !refused && lockQuotations(db, quotations, refused);
+        ready = !refused && lockQuotations(db, quotations, refused) && takeOrderTurn(db, refused);
     }
     if (!ready) {
         tx.rollback();

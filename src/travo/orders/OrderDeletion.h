@@ -84,8 +84,8 @@ public:
     std::string quotationItemsStatement(std::string_view cnsctz) const;
 
     // The tables the transaction writes beside the other writers; it takes
-    // its turn on orderTurnTable() as the order generation does, so that a
-    // deletion and a generation never interleave.
+    // the orders' turn as the order generation does (takeOrderTurn), so that
+    // a deletion and a generation never interleave.
     static const std::vector<std::string> &lockedTables();
 
 private:

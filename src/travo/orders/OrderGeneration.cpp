@@ -483,13 +483,15 @@ OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options
     const std::uintmax_t headerSize = trace_.size();
 
     db::Connection &db = session_.db();
-    // One generation at a time (they number orders), beside the writers of
-    // other quotations; the selected quotations' rows are then locked, so
-    // an answer, an award or a deletion of one of them waits for the run
-    // or the run for it.
-    db::Transaction tx(db, options.beginTimeoutMs, lockedTables(), db::InTurn{orderTurnTable()});
+    // Beside the writers of other quotations: the selected quotations' rows
+    // are locked, so an answer, an award or a deletion of one of them waits
+    // for the run or the run for it; then the run takes its turn, one
+    // generation at a time, since they number orders.
+    db::Transaction tx(db, options.beginTimeoutMs, lockedTables(), db::TableLock::Writers);
     db::Error lockRefusal;
-    const bool locked = tx.active() && lockSelectedQuotations(db, selection(session_), r.lockedQuotations, lockRefusal);
+    const bool locked = tx.active() &&
+                        lockSelectedQuotations(db, selection(session_), r.lockedQuotations, lockRefusal) &&
+                        takeOrderTurn(db, lockRefusal);
     // A selection the engine refuses is traced as the selection's own read.
     const bool selectionRefused = tx.active() && !locked && !db::lockNotHad(lockRefusal);
     if (selectionRefused)

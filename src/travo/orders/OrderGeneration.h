@@ -6,11 +6,12 @@
 // and warehouse, narrowed by the used rows of GLO:QCL, are grouped into
 // orders by company, warehouse, supplier, buyer, via and requisition type;
 // OCP, OCPI and OCPC rows are inserted and quotations and items become "5",
-// all in one transaction that any failure rolls back. Runs go one at a
-// time (and not beside an order deletion); inside, the selected
-// quotations' rows are locked in key order before the selection is read,
-// so answers and awards of other quotations go on beside the run and
-// those of its own quotations wait for it. Failures and, with
+// all in one transaction that any failure rolls back. Inside, the
+// selected quotations' rows are locked in key order before the selection
+// is read, so answers and awards of other quotations go on beside the run
+// and those of its own quotations wait for it; then the run takes the
+// orders' turn: runs number orders one at a time, and never beside an
+// order deletion. Failures and, with
 // the trace switch, the selection and every value taken go to the RRU
 // trace, which is opened for the user when it grew.
 //
@@ -115,7 +116,7 @@ public:
     OrderGenerationResult run(const OrderGenerationOptions &options = {});
 
     // The tables the run's transaction writes beside the other writers;
-    // it takes its turn on orderTurnTable() as well.
+    // it takes the orders' turn as well (takeOrderTurn).
     static const std::vector<std::string> &lockedTables();
 
 private:

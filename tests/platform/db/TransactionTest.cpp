@@ -163,7 +163,6 @@ TEST_P(DbTransaction, aReadOnlyDatabaseSaysSoAndBeginsNothing)
     const std::vector<std::function<bool()>> begins = {
         [&] { return reader->begin(200); },
         [&] { return reader->beginWriting(200, {"t"}); },
-        [&] { return reader->beginInTurn(200, {"t"}, "u"); },
     };
     for (std::size_t i = 0; i < begins.size(); ++i) {
         SCOPED_TRACE(i);
@@ -181,23 +180,27 @@ TEST_P(DbTransaction, aReadOnlyDatabaseSaysSoAndBeginsNothing)
     }
 }
 
-// Transactions in turn on a table go one at a time; beside them the other
-// writers of their tables go on, and one that takes the tables whole
-// waits for them.
-TEST_P(DbTransaction, transactionsInTurnGoOneAtATimeBesideTheOtherWriters)
+// Turns on a table go one at a time, within the transaction's lock limit;
+// beside them the other writers of the table go on, and one that takes
+// the tables whole waits for them.
+TEST_P(DbTransaction, turnsGoOneAtATimeBesideTheOtherWriters)
 {
     if (!isPostgres())
         GTEST_SKIP() << "SQLite has one writer at a time";
     auto other = connect(), third = connect();
     ASSERT_TRUE(other && third);
     const std::vector<std::string> tables = {"t"};
-    ASSERT_TRUE(db().beginInTurn(1000, tables, "u")) << db().error().message;
+    EXPECT_FALSE(db().takeTurn("u")) << "only inside a transaction";
+    ASSERT_TRUE(db().beginWriting(1000, tables)) << db().error().message;
+    ASSERT_TRUE(db().takeTurn("u")) << db().error().message;
 
-    EXPECT_FALSE(other->beginInTurn(200, tables, "u"));
+    ASSERT_TRUE(other->beginWriting(200, tables)) << other->error().message;
+    EXPECT_FALSE(other->takeTurn("u"));
     EXPECT_TRUE(db::lockNotHad(other->error())) << other->error().message;
-    EXPECT_FALSE(other->inTransaction());
-    // Another turn, and a writer with no turn, are not kept out.
-    ASSERT_TRUE(other->beginInTurn(200, tables, "t")) << other->error().message;
+    EXPECT_TRUE(other->rollback());
+    // Another table's turn, and a writer with no turn, are not kept out.
+    ASSERT_TRUE(other->beginWriting(200, tables)) << other->error().message;
+    EXPECT_TRUE(other->takeTurn("t")) << other->error().message;
     EXPECT_TRUE(other->rollback());
     ASSERT_TRUE(third->beginWriting(200, {"t", "u"})) << third->error().message;
     EXPECT_TRUE(third->exec("INSERT INTO u (id) VALUES (1)")) << third->error().message;
@@ -206,11 +209,11 @@ TEST_P(DbTransaction, transactionsInTurnGoOneAtATimeBesideTheOtherWriters)
     EXPECT_TRUE(db::lockNotHad(third->error())) << third->error().message;
 
     ASSERT_TRUE(db().commit());
-    ASSERT_TRUE(other->beginInTurn(200, tables, "u")) << other->error().message;
-    EXPECT_TRUE(other->commit());
-    EXPECT_FALSE(db().beginInTurn(1000, tables, "no_such_table"));
-    EXPECT_EQ(db().error().sqlState, "42P01");
-    EXPECT_FALSE(db().inTransaction());
+    ASSERT_TRUE(other->beginWriting(200, tables)) << other->error().message;
+    EXPECT_TRUE(other->takeTurn("u")) << other->error().message;
+    EXPECT_FALSE(other->takeTurn("t; DROP TABLE t"));
+    EXPECT_TRUE(other->rollback());
+    EXPECT_TRUE(db().tableExists("t"));
 }
 
 TEST_P(DbTransaction, lockingAnUnknownTableFails)
