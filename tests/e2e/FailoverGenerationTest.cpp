@@ -79,13 +79,7 @@ protected:
         return false;
     }
     int waitGeneration() { return child_->wait(); }
-    std::string told() const
-    {
-        std::ifstream f(batch_.dir() / "generacion.txt");
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
+    std::string told() const { return child_ ? child_->told() : std::string(); }
 
     testsupport::BatchRunner batch_{TRAVO_BATCH_EXE, "travo-failover"};
     std::unique_ptr<testsupport::OwnCluster> cluster_;

@@ -103,11 +103,11 @@ BatchChild BatchRunner::start(const std::vector<std::string> &args, const fs::pa
         ::_exit(127);
     }
     EXPECT_GE(pid, 0) << "fork";
-    return BatchChild(pid);
+    return BatchChild(pid, told);
 }
 
 BatchChild::BatchChild(BatchChild &&other) noexcept
-    : pid_(other.pid_), running_(other.running_), endedFirst_(other.endedFirst_), status_(other.status_)
+    : pid_(other.pid_), told_(std::move(other.told_)), running_(other.running_), endedFirst_(other.endedFirst_), status_(other.status_)
 {
     other.running_ = false;
 }
@@ -144,6 +144,8 @@ void BatchChild::signalWhen(int signal, const std::function<bool()> &ready)
     ASSERT_EQ(::waitpid(pid_, &status_, 0), pid_);
     running_ = false;
 }
+
+std::string BatchChild::told() const { return readFile(told_); }
 
 int BatchChild::wait()
 {

@@ -11,7 +11,7 @@
 //
 //   testsupport::BatchChild child = batch_.start({"--db=" + batch_.url(), "init"}, batch_.dir() / "err.txt");
 //   ASSERT_NO_FATAL_FAILURE(child.signalWhen(SIGTERM, [&] { return ...; }));
-//   if (child.endedFirst()) ...;  child.status() is the waitpid status
+//   if (child.endedFirst()) ...;  child.status() is the waitpid status, child.told() what it wrote
 
 #include <sys/types.h>
 
@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -33,7 +34,7 @@ struct BatchResult {
 // waited for when it goes while still running, so no test leaves one behind.
 class BatchChild {
 public:
-    explicit BatchChild(pid_t pid) : pid_(pid), running_(pid > 0) {}
+    BatchChild(pid_t pid, std::filesystem::path told) : pid_(pid), told_(std::move(told)), running_(pid > 0) {}
     ~BatchChild();
     BatchChild(BatchChild &&other) noexcept;
     BatchChild &operator=(BatchChild &&) = delete;
@@ -50,9 +51,12 @@ public:
     bool endedFirst() const { return endedFirst_; }
     // How it ended, as waitpid gives it.
     int status() const { return status_; }
+    // What it wrote so far, output and messages.
+    std::string told() const;
 
 private:
     pid_t pid_;
+    std::filesystem::path told_;
     bool running_;
     bool endedFirst_ = false;
     int status_ = 0;

@@ -471,8 +471,7 @@ TEST(BatchSignal, aWritingCommandStoppedBySignalSaysSo)
         ASSERT_NO_FATAL_FAILURE(child.signalWhen(signal, [&] { return filesUnder(tmp) >= 20; }));
         const int status = child.status();
         const bool ended = child.endedFirst();
-        std::ifstream in(err);
-        const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string told = child.told();
         if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)
             GTEST_SKIP() << "the run ended before the signal";
         ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal without a word";
@@ -503,8 +502,7 @@ TEST(BatchSignal, aCommandStoppedInItsTransactionSaysNothingOfItWasStored)
     }));
     const int status = child.status();
     const bool ended = child.endedFirst();
-    std::ifstream in(err);
-    const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string told = child.told();
     if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)
         GTEST_SKIP() << "the run ended before the signal";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal without a word";

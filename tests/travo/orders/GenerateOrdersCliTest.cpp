@@ -24,6 +24,14 @@ namespace {
 namespace fs = std::filesystem;
 using Result = testsupport::BatchResult;
 
+// SELECT COUNT(*) FROM <what> on the database; -1 when it cannot be read.
+int64_t countIn(const std::string &url, const std::string &what)
+{
+    auto db = db::Connection::open(url);
+    auto c = db->query("SELECT COUNT(*) FROM " + what);
+    return c && c->next() ? c->integer(0) : -1;
+}
+
 class GenerateOrdersCliTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -35,12 +43,7 @@ protected:
     // As the demo's administrator.
     Result run(const std::string &args) { return batch_.onDb("--user ADMIN " + args); }
 
-    int64_t count(const std::string &what)
-    {
-        auto db = db::Connection::open(url_);
-        auto c = db->query("SELECT COUNT(*) FROM " + what);
-        return c && c->next() ? c->integer(0) : -1;
-    }
+    int64_t count(const std::string &what) { return countIn(url_, what); }
 
     testsupport::BatchRunner batch_{TRAVO_BATCH_EXE, "travo-genocp-cli"};
     const fs::path &dir_ = batch_.dir();
@@ -190,11 +193,7 @@ TEST(GenerateOrdersSignal, sigtermStopsTheRunAndSaysItWasRolledBack)
 {
     testsupport::BatchRunner batch{TRAVO_BATCH_EXE, "travo-genocp-stop"};
     ASSERT_EQ(batch.onDb("init --scale 2000").code, 0);
-    auto count = [&](const std::string &what) {
-        auto db = db::Connection::open(batch.url());
-        auto c = db->query("SELECT COUNT(*) FROM " + what);
-        return c && c->next() ? c->integer(0) : -1;
-    };
+    auto count = [&](const std::string &what) { return countIn(batch.url(), what); };
     const int64_t orders = count("OCP"), awarded = count("CTZI WHERE ADJUDICADO = '4'");
     ASSERT_GT(awarded, 1000);
     const fs::path trace = batch.dir() / "rru.txt", err = batch.dir() / "err.txt";
@@ -210,8 +209,7 @@ TEST(GenerateOrdersSignal, sigtermStopsTheRunAndSaysItWasRolledBack)
     }));
     const int status = child.status();
     const bool ended = child.endedFirst();
-    std::ifstream in(err);
-    const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string told = child.told();
     if (ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)
         GTEST_SKIP() << "the run ended before the signal";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal without a word";
