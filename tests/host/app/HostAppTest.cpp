@@ -461,7 +461,20 @@ TEST(Program, everyExportHasAClassAHelpPageAndAPicture)
     EXPECT_EQ(log.find("Error interno"), std::string::npos) << log;
 }
 
-class PrepareDatabase : public testsupport::DbTest {};
+class PrepareDatabase : public testsupport::DbTest {
+protected:
+    // The demo's administrator at company 01, warehouse 02, site 01.
+    host::AppOptions adminOptions() const
+    {
+        host::AppOptions o;
+        o.db = freshUrl();
+        o.user = "ADMIN";
+        o.company = "01";
+        o.warehouse = "02";
+        o.site = "01";
+        return o;
+    }
+};
 
 TEST_P(PrepareDatabase, newDatabaseGetsTheDemoOnce)
 {
@@ -598,12 +611,7 @@ TEST_P(PrepareDatabase, signOnCheckRefusesWhatIsNotRegistered)
 {
     std::string error;
     ASSERT_TRUE(host::prepareDatabase(db(), nullptr, &error)) << error;
-    host::AppOptions o;
-    o.db = freshUrl();
-    o.user = "ADMIN";
-    o.company = "01";
-    o.warehouse = "02";
-    o.site = "01";
+    host::AppOptions o = adminOptions();
     EXPECT_EQ(host::checkSignOn(o, std::string()), "");
     EXPECT_EQ(host::checkSignOn(o, std::nullopt), "");
 
@@ -645,12 +653,7 @@ TEST_P(PrepareDatabase, signOnRefusesANewerLayoutAndSendsAnEarlierOneToInit)
 {
     std::string error;
     ASSERT_TRUE(host::prepareDatabase(db(), nullptr, &error)) << error;
-    host::AppOptions o;
-    o.db = freshUrl();
-    o.user = "ADMIN";
-    o.company = "01";
-    o.warehouse = "02";
-    o.site = "01";
+    host::AppOptions o = adminOptions();
     const std::string url = db::Connection::shownUrl(freshUrl());
 
     const std::string newer = std::to_string(host::kSchemaVersion + 1);
