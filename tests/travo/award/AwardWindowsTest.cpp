@@ -1,6 +1,7 @@
 // The award confirmation and the award browse, opened offscreen and driven
 // by their controls.
 
+#include "support/ListedTexts.h"
 #include "support/OpenSecurity.h"
 #include "AwardFixture.h"
 
@@ -154,15 +155,7 @@ protected:
         c.COSTO = 1250.5;
         ASSERT_TRUE(session().Access.CTZC.insert());
     }
-    std::vector<std::string> listed(ui::Browse &b, const char *field)
-    {
-        std::vector<std::string> out;
-        for (int r = 0; r < b.rowCount(); ++r) {
-            db::Value v = b.value(r, field);
-            out.push_back(std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : "?");
-        }
-        return out;
-    }
+    std::vector<std::string> listed(ui::Browse &b, const char *field) { return testsupport::listedTexts(b, field); }
 };
 
 using Strings = std::vector<std::string>;

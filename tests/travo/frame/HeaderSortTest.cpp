@@ -5,6 +5,7 @@
 #include "host/dictionary/Records.h"
 #include "platform/ui/Browse.h"
 #include "platform/ui/BrowseHeader.h"
+#include "support/ListedTexts.h"
 #include "support/SessionTest.h"
 
 #include <QTableView>
@@ -78,15 +79,7 @@ protected:
             out.push_back(view.model()->headerData(i, Qt::Horizontal).toString().toStdString());
         return out;
     }
-    std::vector<std::string> listed(const char *field)
-    {
-        std::vector<std::string> out;
-        for (int r = 0; r < browse->rowCount(); ++r) {
-            db::Value v = browse->value(r, field);
-            out.push_back(std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : "?");
-        }
-        return out;
-    }
+    std::vector<std::string> listed(const char *field) { return testsupport::listedTexts(*browse, field); }
 
     QTableView view;
     std::unique_ptr<ui::Browse> browse;

@@ -8,6 +8,7 @@
 #include "host/lookups/Lookups.h"
 #include "platform/date/Date.h"
 #include "platform/text/Picture.h"
+#include "support/ListedTexts.h"
 #include "support/OpenSecurity.h"
 #include "platform/ui/BrowseHeader.h"
 #include "travo/frame/Module.h"
@@ -40,15 +41,7 @@ protected:
             return;
         module.setSeams(&seams);
     }
-    std::vector<std::string> listed(ui::Browse &b, const char *field)
-    {
-        std::vector<std::string> out;
-        for (int r = 0; r < b.rowCount(); ++r) {
-            db::Value v = b.value(r, field);
-            out.push_back(std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : "?");
-        }
-        return out;
-    }
+    std::vector<std::string> listed(ui::Browse &b, const char *field) { return testsupport::listedTexts(b, field); }
     // A form run as the browse calls it: opened, driven, closed.
     template <class Form>
     void runs(const char *name, std::function<void(Form &)> drive)

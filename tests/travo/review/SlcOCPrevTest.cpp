@@ -1,3 +1,4 @@
+#include "support/ListedTexts.h"
 #include "support/OpenSecurity.h"
 #include "support/QuoteRows.h"
 #include "travo/orders/SlcOCPrev.h"
@@ -55,16 +56,7 @@ protected:
         EXPECT_TRUE(window->open());
         return *window;
     }
-    std::vector<std::string> listed(ui::Browse &b, const std::string &field)
-    {
-        std::vector<std::string> out;
-        for (int r = 0; r < b.rowCount(); ++r) {
-            db::Value v = b.value(r, field);
-            const std::string *s = std::get_if<std::string>(&v);
-            out.push_back(s ? *s : "?");
-        }
-        return out;
-    }
+    std::vector<std::string> listed(ui::Browse &b, const std::string &field) { return testsupport::listedTexts(b, field); }
     void supplier(const std::string &id, const std::string &name)
     {
         testsupport::insertSupplier(*session, id, name);
