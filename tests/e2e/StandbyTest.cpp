@@ -112,7 +112,8 @@ TEST_F(StandbyTest, theQueriesReadFromTheStandby)
 TEST_F(StandbyTest, aWritingCommandOnTheStandbyIsRefusedOnceBeforeItStarts)
 {
     for (const std::string command : {"--yes award 00000008", "--yes generate-orders", "delete-order 00000001 --yes",
-                                      "answer 00000001 --response-date 20.11.2025"}) {
+                                      "answer 00000001 --response-date 20.11.2025",
+                                      "rates set USD 4000 --from 01.12.2025", "rates delete USD --from 01.11.2025"}) {
         const Result r = run(standby_, command);
         EXPECT_EQ(r.code, 1) << command << "\n" << r.err;
         EXPECT_EQ(r.err.rfind("travo-batch: La base de datos es de solo lectura", 0), 0u) << command << "\n" << r.err;
