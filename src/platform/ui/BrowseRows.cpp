@@ -185,15 +185,41 @@ void BrowseRows::addLookup(file::Record &target, const file::KeyDef &key, std::v
     lookups_.push_back(std::move(l));
 }
 
-BrowseRows::KeyValues BrowseRows::Lookup::keyOf(file::Record &buffer, const RowValues &row) const
+namespace {
+
+// A text as a text field of `width` characters holds it and gives it back
+// (Record::set then get): its trailing blanks dropped, cut to the width,
+// dropped again.
+std::string_view heldText(std::string_view s, int width)
+{
+    s = text::clipView(s);
+    if (s.size() > std::size_t(width))
+        s = text::clipView(s.substr(0, text::utf8Prefix(s, std::size_t(width))));
+    return s;
+}
+
+} // namespace
+
+// The key as a keyed read binds it, `target.key = buffer.from`: a text into
+// text fields held as the narrower of the two holds it; anything else
+// through both records.
+db::Value BrowseRows::keyPart(const Lookup &l, std::size_t part, const db::Value &v)
+{
+    const file::FieldRef &from = refs_[l.from[part]], &key = l.refs[l.key[part]];
+    const std::string *s = std::get_if<std::string>(&v);
+    if (s && from.text && key.text)
+        return std::string(heldText(*s, std::min(from.width, key.width)));
+    buffer_.set(l.from[part], v);
+    l.target->set(l.key[part], buffer_.get(l.from[part]));
+    return l.target->get(l.key[part]);
+}
+
+BrowseRows::KeyValues BrowseRows::keyOf(const Lookup &l, const RowValues &row)
 {
     KeyValues k;
-    k.reserve(key.size());
-    for (std::size_t p = 0; p < key.size(); ++p) {
-        buffer.set(from[p], row.at(from[p]));
-        target->set(key[p], buffer.get(from[p]));
-        k.push_back(target->get(key[p]));
-    }
+    k.reserve(l.key.size());
+    for (std::size_t p = 0; p < l.key.size(); ++p)
+        k.push_back(keyPart(l, p, row.at(l.from[p])));
     return k;
 }
 
@@ -315,7 +341,7 @@ bool BrowseRows::readLookups(const std::vector<RowValues> &batch, std::size_t fr
         std::vector<KeyValues> keys;
         keys.reserve(batch.size() - from);
         for (std::size_t r = from; r < batch.size(); ++r) {
-            KeyValues k = l.keyOf(buffer_, batch[r]);
+            KeyValues k = keyOf(l, batch[r]);
             if (l.found.emplace(k, RowValues()).second)
                 keys.push_back(std::move(k));
         }
@@ -333,11 +359,16 @@ bool BrowseRows::readLookups(const std::vector<RowValues> &batch, std::size_t fr
                 each.clearTarget();
             return false;
         }
-        // Found by the key as the buffer holds it.
+        // Found by the key as the target's buffer holds it.
         for (RowValues &row : rows) {
             KeyValues k;
             k.reserve(l.key.size());
             for (int c : l.key) {
+                const std::string *t = std::get_if<std::string>(&row[c]);
+                if (t && l.refs[c].text) {
+                    k.emplace_back(std::string(heldText(*t, l.refs[c].width)));
+                    continue;
+                }
                 l.target->set(c, row[c]);
                 k.push_back(l.target->get(c));
             }
@@ -351,12 +382,11 @@ void BrowseRows::putLookups()
 {
     for (Lookup &l : lookups_) {
         l.clearTarget();
+        // The buffer as the hooks left it.
         KeyValues k;
         k.reserve(l.key.size());
-        for (std::size_t p = 0; p < l.key.size(); ++p) {
-            l.target->set(l.key[p], buffer_.get(l.from[p]));
-            k.push_back(l.target->get(l.key[p]));
-        }
+        for (std::size_t p = 0; p < l.key.size(); ++p)
+            k.push_back(keyPart(l, p, getColumn(l.from[p])));
         auto it = l.found.find(k);
         // The found row's columns include the key, held as just set.
         if (it == l.found.end())

@@ -173,10 +173,9 @@ private:
         std::unordered_map<KeyValues, RowValues, KeyHash> found;
         // Record::clear over the fields reached once.
         void clearTarget() const;
-        // The key as a keyed read binds it: through both buffers, as in
-        // `target.key = buffer.from`.
-        KeyValues keyOf(file::Record &buffer, const RowValues &row) const;
     };
+    db::Value keyPart(const Lookup &l, std::size_t part, const db::Value &v);
+    KeyValues keyOf(const Lookup &l, const RowValues &row);
 
     Source resolve(std::string_view field) const;
     // want < 0: every row there is, streamed, each batch to `take` when given.
