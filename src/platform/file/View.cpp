@@ -27,6 +27,8 @@ View::View(db::Connection &db, const TableDef &table) : db_(db), table_(table)
                 unique_ = &k;
                 break;
             }
+    for (const ColumnDef &col : table_.columns)
+        clearedRow_.push_back(cleared(col.type));
     rebuildOrder();
     rebuildColumns();
 }
@@ -632,13 +634,11 @@ ValueRow View::rowFrom(const db::Cursor &c) const
 {
     if (cursorColumn_.empty())
         return readRow(c, table_);
-    ValueRow row;
-    row.reserve(table_.columns.size());
-    for (std::size_t i = 0; i < table_.columns.size(); ++i) {
-        int col = cursorColumn_[i];
-        Type t = table_.columns[i].type;
-        row.push_back(col < 0 ? cleared(t) : readValue(c, col, t));
-    }
+    // The columns not read as a cleared buffer holds them, the others over them.
+    ValueRow row = clearedRow_;
+    for (std::size_t i = 0; i < table_.columns.size(); ++i)
+        if (const int col = cursorColumn_[i]; col >= 0)
+            row[i] = readValue(c, col, table_.columns[i].type);
     return row;
 }
 

@@ -237,6 +237,7 @@ private:
     Projection projection_ = Projection::All;
     std::string columnList_;
     std::vector<int> cursorColumn_;   // cursor column per table column, -1 unread; empty = all
+    ValueRow clearedRow_;             // every column as a cleared buffer holds it
     RowHook hook_;
     bool leadingBound_ = true;
     db::Error error_;
