@@ -177,7 +177,8 @@ bool AwardChange::runItems(const std::vector<ItemChange> &changes)
             break;
         }
         if (c.award && !itemListed(s_.rec.CTZI)) {
-            refuse(Refusal::NotEvaluated, c);
+            // An item ordered already is told as such rather than as not evaluated.
+            refuse(checkOrderLines() == Check::OnOrder ? Refusal::OnOrder : Refusal::NotEvaluated, c);
             break;
         }
         const int changed = itemsChanged_, onOrder = itemsOnOrder_;

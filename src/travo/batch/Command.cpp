@@ -34,10 +34,12 @@ void addCriteria(WindowRoad &road, Args &args)
 }
 
 // The commands that only read. delete-order reads unless told --yes, and
-// rates unless told set or delete; each checks for itself.
-const std::set<std::string> kReadingCommands = {"assignments", "delete-order", "quotations", "rates", "status"};
+// rates unless told set or delete; compare writes only with --award-best;
+// each checks for itself.
+const std::set<std::string> kReadingCommands = {"assignments", "compare", "delete-order", "quotations", "rates",
+                                                "status"};
 // Reading commands that may write, and so read where they would write.
-const std::set<std::string> kPrimaryOnly = {"delete-order", "rates"};
+const std::set<std::string> kPrimaryOnly = {"compare", "delete-order", "rates"};
 
 } // namespace
 
@@ -81,6 +83,23 @@ std::optional<WindowRoad> commandRoad(const std::string &command, Args args)
         return WindowRoad{{"BrwCTZadj", 0, FormRight::None, FormRight::None,
                            {item ? C{"?Button4", "Adjudicación por Item"} : C{"?Button5", "Adjudicacion Global"}}},
                           {"WinCTZadj", 0, FormRight::None, FormRight::None, {C{"?Button2", "Aceptar"}}}};
+    }
+    if (command == "compare") {
+        // The comparison's range or criteria, its "Mejor Oferta" and
+        // "Adjudicar", then the award confirmation's "Aceptar", whose rights
+        // the award takes.
+        WindowRoad road{window("WinCTZcmp")};
+        if (args.value("--from") || args.value("--to"))
+            road[0].controls = {C{"?LOC:DESDE", ""}, C{"?LOC:HASTA", ""}, C{"?Button1", "Comparar"}};
+        addCriteria(road, args);
+        const bool award = args.flag("--award-best");
+        if (award || args.flag("--best"))
+            road[0].controls.push_back(C{"?Button2", "Mejor Oferta"});
+        if (award) {
+            road[0].controls.push_back(C{"?Button3", "Adjudicar"});
+            road.push_back({"WinCTZadj", 0, FormRight::None, FormRight::None, {C{"?Button2", "Aceptar"}}});
+        }
+        return road;
     }
     if (command == "answer") {
         if (args.value("--from-sheet")) {

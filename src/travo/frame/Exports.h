@@ -29,6 +29,7 @@
     X(SLCCTZASG, SlcCTZasg, "Travo:SlcCTZasg", "Consultar Asignación de Cotizaciones", Menu, "Consultar")                     \
     X(WINCTZADJ, WinCTZadj, "travo:WinCTZadj", "Confirmar Adjudicación de Items de Cotización", Inner, "Adjudicar")           \
     X(BRWCTZADJ, BrwCTZadj, "travo:BrwCTZadj", "Adjudicación de Cotizaciones", Menu, "Adjudicar")                             \
+    X(WINCTZCMP, WinCTZcmp, "travo:WinCTZcmp", "Comparación de ofertas", Menu, "Adjudicar")                                   \
     X(SLCCTZST, SlcCTZst, "travo:SlcCTZst", "Cotizaciones", Menu, "Consultar")                                                \
     X(WINRPTCTZEV, WinRptCTZev, "travo:WinRptCTZev", "Evaluación de Cotizaciones", Menu, "Evaluar")                           \
     X(RPTCTZEV, RptCTZev, "travo:RptCTZev", "Reporte de Evaluación de Cotizaciones", Called, "Evaluar")                       \

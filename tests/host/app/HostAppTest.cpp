@@ -83,7 +83,7 @@ TEST(AppOptions, databaseUrls)
 
 TEST(Exports, namesMapToEntries)
 {
-    ASSERT_EQ(host::exportedProcedures().size(), 19u);
+    ASSERT_EQ(host::exportedProcedures().size(), 20u);
     const host::ExportedProcedure *asg = host::findExport("SlcCTZasg");
     ASSERT_NE(asg, nullptr);
     EXPECT_EQ(asg->group, "Consultar");
@@ -332,7 +332,7 @@ TEST(ModuleLoader, findsTheModuleEntries)
     std::string error;
     ASSERT_TRUE(m.load(host::ModuleLoader::defaultFile(), &error)) << error;
     const auto names = m.exportNames();
-    EXPECT_EQ(names.size(), 19u);
+    EXPECT_EQ(names.size(), 20u);
     for (const auto &p : host::exportedProcedures()) {
         if (p.exportName == "COT810")
             continue;
@@ -456,7 +456,7 @@ TEST(Program, everyExportHasAClassAHelpPageAndAPicture)
         EXPECT_FALSE(QImage(dir.filePath(QString::fromStdString("shots/" + e.procedure + ".png"))).isNull()) << log;
         EXPECT_EQ(log.find(e.procedure + ": no abrio ventana"), std::string::npos) << log;
     }
-    EXPECT_EQ(procedures, 18);
+    EXPECT_EQ(procedures, 19);
     EXPECT_EQ(log.find("no disponible"), std::string::npos) << log;
     EXPECT_EQ(log.find("Error interno"), std::string::npos) << log;
 }

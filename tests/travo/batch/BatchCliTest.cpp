@@ -320,6 +320,7 @@ TEST_F(BatchCliTest, aReadOnlyDatabaseRefusesWritingCommandsBeforeTheyStart)
         {"print-requests", "print-requests --pdf " + pdf + " --export " + (dir_ / "salida").string()},
         {"evaluate", "evaluate --from 00000005 --to 00000005 --pdf " + pdf},
         {"award", "award 00000005"},
+        {"compare --award-best", "compare --from 00000008 --to 00000009 --award-best"},
         {"answer", "answer 00000001 --response-date 20.11.2025"},
         {"delete-order", "delete-order 00000001 --yes"},
         {"rates set", "rates set USD 4000 --from 01.12.2025"},

@@ -24,6 +24,8 @@ protected:
     void SetUp() override
     {
         ComparisonTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // ART1 was awarded to Q3 before.
         setFlag("Q3", "0001", "4");
         setStatus("Q3", "4");

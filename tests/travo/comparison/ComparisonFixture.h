@@ -33,6 +33,8 @@ protected:
     void SetUp() override
     {
         testsupport::SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         addFixture();
     }
 
