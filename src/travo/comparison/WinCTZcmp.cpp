@@ -194,6 +194,10 @@ void WinCTZcmp::award()
 ui::Level WinCTZcmp::TakeAccepted(const ui::Event &e)
 {
     if (e.is("?BUTTON1")) {
+        // Enter on an offer chooses it (the list's activation); it does not
+        // compare again, which would drop the choice.
+        if (list_->hasFocus())
+            return ui::Level::Notify;
         update();
         compare(ComparisonSelection::range(LOC.DESDE.clipped(), LOC.HASTA.clipped()));
         return ui::Level::Notify;
