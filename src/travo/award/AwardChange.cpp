@@ -105,15 +105,8 @@ void AwardChange::run(AwardMode mode, bool award)
     // quotation's row locked first, as an order generation or deletion of
     // it locks it: all of it is stored or none.
     db::Transaction tx(db, kLockTimeoutMs, quotationTables(), db::TableLock::Writers);
-    if (!tx.active()) {
-        notStored(what, db.error());
+    if (!locked(tx, {s_.rec.CTZ.CNSCTZ.str()}, what))
         return;
-    }
-    if (db::Error refused; !lockQuotations(db, {s_.rec.CTZ.CNSCTZ.str()}, refused)) {
-        tx.rollback();
-        notStored(what, refused);
-        return;
-    }
     tx_ = &tx;
     struct Forget {
         db::Transaction *&tx;
@@ -135,17 +128,32 @@ void AwardChange::run(AwardMode mode, bool award)
     s_.rec.CTZI = item;
 }
 
+bool AwardChange::locked(db::Transaction &tx, const std::vector<std::string> &keys, const std::string &what)
+{
+    if (!tx.active()) {
+        notStored(what, s_.db().error());
+        return false;
+    }
+    if (db::Error refused; !lockQuotations(s_.db(), keys, refused)) {
+        tx.rollback();
+        notStored(what, refused);
+        return false;
+    }
+    return true;
+}
+
 bool AwardChange::runItems(const std::vector<ItemChange> &changes)
 {
     reset();
     db::Connection &db = s_.db();
     const std::string what = "la adjudicación de " + std::to_string(changes.size()) + " items";
-    // The same transaction and lock as run().
-    db::Transaction tx(db, kLockTimeoutMs, orderWriteTables());
-    if (!tx.active()) {
-        notStored(what, db.error());
+    // The same transaction and locks as run(), every quotation of the changes locked.
+    std::vector<std::string> keys;
+    for (const ItemChange &c : changes)
+        keys.push_back(c.cnsctz);
+    db::Transaction tx(db, kLockTimeoutMs, quotationTables(), db::TableLock::Writers);
+    if (!locked(tx, keys, what))
         return false;
-    }
     tx_ = &tx;
     struct Forget {
         db::Transaction *&tx;

@@ -66,8 +66,9 @@ public:
 
     // Several items changed as the item mode changes each (an award also
     // runs the header step of its quotation), all in one transaction under
-    // the same lock as run(): the award of a comparison, where choosing an
-    // offer awards it and withdraws the other offers of its article. As in
+    // the same locks as run() (every quotation of the changes): the award
+    // of a comparison, where choosing an offer awards it and withdraws the
+    // other offers of its article. As in
     // global mode an item already at its target is skipped. An item due to
     // change that stands on an order line, or an item to award that is
     // neither evaluated nor awarded, refuses the whole change: nothing is
@@ -125,6 +126,10 @@ private:
     void letGo();
 
     void reset();
+    // The transaction's start for every change: `tx` begun beside the other
+    // writers, then the quotations' rows locked in key order; false (told,
+    // nothing stored) when either was not had.
+    bool locked(db::Transaction &tx, const std::vector<std::string> &keys, const std::string &what);
 
     host::Session &s_;
     ui::Seams &seams_;

@@ -311,7 +311,9 @@ TEST_P(SignOnCliTest, eachCommandIsRefusedByEveryRightItsWindowsCheck)
         item{"answer", "00000005", "--item", "0002", "--qty", "4", "--price", "50000"},
         cost{"answer", "00000005", "--cost", "FLETE-NACIONAL", "--amount", "5000"},
         evaluate{"evaluate", "--from", "00000005", "--to", "00000005", "--pdf", pdf},
-        print{"print-requests", "--pdf", pdf}, trace{"generate-orders", "--trace"};
+        print{"print-requests", "--pdf", pdf}, trace{"generate-orders", "--trace"},
+        compare{"compare", "--from", "00000008", "--to", "00000009"},
+        compareAward{"compare", "--from", "00000008", "--to", "00000009", "--award-best"};
     enum Kind { Run, Change, Add, Disabled, Hidden, DisabledOnChange };
     const struct {
         Kind kind;
@@ -354,6 +356,11 @@ TEST_P(SignOnCliTest, eachCommandIsRefusedByEveryRightItsWindowsCheck)
         {Run, "travo:rptCTZ", "", print, "No tiene derechos para ejecutar este procedimiento"},
         {Disabled, "travo:WinRptCTZfmto", "?Button4", print, "\"Aceptar\" (?Button4) está deshabilitado"},
         {Run, "travo:SlcCTZst", "", {"status"}, "No tiene derechos para ejecutar este procedimiento"},
+        {Run, "travo:WinCTZcmp", "", compare, "No tiene derechos para ejecutar este procedimiento"},
+        {Disabled, "travo:WinCTZcmp", "?Button1", compare, "\"Comparar\" (?Button1) está deshabilitado"},
+        {Hidden, "travo:WinCTZcmp", "?Button3", compareAward, "\"Adjudicar\" (?Button3) está oculto"},
+        {Run, "travo:WinCTZadj", "", compareAward, "No tiene derechos para ejecutar este procedimiento"},
+        {Disabled, "travo:WinCTZadj", "?Button2", compareAward, "\"Aceptar\" (?Button2) está deshabilitado"},
         {Run, "Travo:SlcCTZasg", "", {"assignments", "00000010"}, "No tiene derechos para ejecutar este procedimiento"},
     };
     const std::string before = moduleData();
