@@ -1,11 +1,12 @@
 #pragma once
-// Quotation headers (CTZ), items (CTZI) and suppliers (PRO) written
+// Quotation headers (CTZ), items (CTZI), cost lines (CTZC) and suppliers (PRO) written
 // straight through a session's records, as the quotation tests set up
 // their data:
 //
 //   testsupport::insertQuote(session(), {"Q1", "00000001", "P001", "3"},
 //                            [](host::CTZRecord &c) { c.F_RESPUESTA = 80010; });
 //   testsupport::insertItem(session(), {"Q1", "0001", "ART0001", "Articulo 0001", "UND", 10, 8, "3"});
+//   testsupport::insertCost(session(), {"Q1", "0001", "FLETE", 1250.5});
 //   testsupport::insertSupplier(session(), "P001", "Ferreteria El Tornillo S.A.");
 //
 // A field neither the row nor `more` sets stays as clear() leaves it; a
@@ -65,6 +66,24 @@ inline void insertItem(host::Session &s, const ItemRow &it, const std::function<
     if (more)
         more(i);
     ASSERT_TRUE(s.Access.CTZI.insert()) << s.Access.CTZI.error().message;
+}
+
+struct CostRow {
+    std::string cns, line, imputation;
+    double cost = 0;
+};
+
+inline void insertCost(host::Session &s, const CostRow &row, const std::function<void(host::CTZCRecord &)> &more = {})
+{
+    host::CTZCRecord &c = s.rec.CTZC;
+    c.clear();
+    c.CNSCTZ = row.cns;
+    c.ITEM_CTZC = row.line;
+    c.IMPUTACION = row.imputation;
+    c.COSTO = row.cost;
+    if (more)
+        more(c);
+    ASSERT_TRUE(s.Access.CTZC.insert()) << s.Access.CTZC.error().message;
 }
 
 inline void insertSupplier(host::Session &s, const std::string &code, const std::string &name,

@@ -147,13 +147,7 @@ protected:
         addItem("Q6", "0001", "4");
         addItem("Q6", "0002", "3");
         addQuote("Q7", "00000007", "3", "P003");     // no items
-        host::CTZCRecord &c = session().rec.CTZC;
-        c.clear();
-        c.CNSCTZ = "Q1";
-        c.ITEM_CTZC = "0001";
-        c.IMPUTACION = "FLETE";
-        c.COSTO = 1250.5;
-        ASSERT_TRUE(session().Access.CTZC.insert());
+        testsupport::insertCost(session(), {"Q1", "0001", "FLETE", 1250.5});
     }
     std::vector<std::string> listed(ui::Browse &b, const char *field) { return testsupport::listedTexts(b, field); }
 };

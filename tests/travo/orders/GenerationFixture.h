@@ -155,16 +155,11 @@ protected:
 
     void addCost(const std::string &cnsctz, const std::string &item, const std::string &imputacion, double costo)
     {
-        auto &c = session->rec.CTZC;
-        c.clear();
-        c.CNSCTZ = cnsctz;
-        c.ITEM_CTZC = item;
-        c.IMPUTACION = imputacion;
-        c.COSTO = costo;
-        c.CLASE = "A";
-        c.CONCEPTO = "FLET";
-        c.DBCR = "DB";
-        ASSERT_TRUE(session->Access.CTZC.insert()) << session->Access.CTZC.error().message;
+        testsupport::insertCost(*session, {cnsctz, item, imputacion, costo}, [](host::CTZCRecord &c) {
+            c.CLASE = "A";
+            c.CONCEPTO = "FLET";
+            c.DBCR = "DB";
+        });
     }
 
     // Rows of a query as texts.

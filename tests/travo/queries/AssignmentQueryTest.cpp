@@ -49,12 +49,7 @@ protected:
         item("KA1", "0001", "R1");
         item("KA1", "0002", "RMISSING");       // requisition missing
         item("KA1", "0003", "R1");             // never ordered
-        rec.CTZC.clear();
-        rec.CTZC.CNSCTZ = "KA1";
-        rec.CTZC.ITEM_CTZC = "0001";
-        rec.CTZC.IMPUTACION = "FLETE";
-        rec.CTZC.COSTO = 1500;
-        ASSERT_TRUE(a.CTZC.insert());
+        testsupport::insertCost(session(), {"KA1", "0001", "FLETE", 1500});
 
         rec.OCP.clear();
         rec.OCP.CNSOCP = "O1";

@@ -47,13 +47,7 @@ protected:
     }
     void addCost(const std::string &cns, const std::string &line, const std::string &imputation, double cost)
     {
-        host::CTZCRecord &c = session().rec.CTZC;
-        c.clear();
-        c.CNSCTZ = cns;
-        c.ITEM_CTZC = line;
-        c.IMPUTACION = imputation;
-        c.COSTO = cost;
-        ASSERT_TRUE(session().Access.CTZC.insert()) << session().Access.CTZC.error().message;
+        testsupport::insertCost(session(), {cns, line, imputation, cost});
     }
     void addCatalogues()
     {
