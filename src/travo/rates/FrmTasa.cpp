@@ -293,7 +293,7 @@ bool FrmTasa::save()
         if (!stored.tryFetchLocked()) {
             tx.rollback();
             return failed(stored.error() ? "No se pudo leer la tasa: " + text::clip(stored.error().message)
-                                         : std::string("La tasa ya no existe: otro usuario la borró. No se guardó nada."),
+                                         : std::string("La tasa ya no existe: otro usuario la borró; no se guardó nada."),
                           stored.error());
         }
         if (now.TASA != asRead_.TASA) {

@@ -262,6 +262,37 @@ TEST_P(RatesWindowTest, aRightLackingTakesItsButtonAndIsRefusedByTheForm)
     EXPECT_EQ(rates(), "USD 2027-01-01 4000;USD 2027-07-01 4100;");
 }
 
+// A rate changed or deleted by another user while the form had it open is
+// not overwritten: Aceptar says so and stores nothing.
+TEST_P(RatesWindowTest, aRateChangedMeanwhileIsNotOverwritten)
+{
+    std::unique_ptr<db::Connection> other = connect();
+    ASSERT_TRUE(other);
+    for (const char *meanwhile : {"UPDATE TRAVO_TASA SET TASA = 4200 WHERE DESDE = ?", "DELETE FROM TRAVO_TASA WHERE DESDE = ?"}) {
+        SCOPED_TRACE(meanwhile);
+        host::TRAVO_TASARecord &r = session().rec.TRAVO_TASA;
+        r.clear();
+        r.MONEDA = "USD";
+        r.DESDE = day(1, 7, 2027);
+        session().GlobalRequest = ui::Request::Change;
+        travo::FrmTasa f(session(), module);
+        ASSERT_TRUE(f.open());
+        show(f);
+        typeKeys(f, "?TRAVO_TASA:TASA", "4150");
+        ASSERT_TRUE(other->exec(meanwhile, {db::DayNumber{day(1, 7, 2027)}})) << other->error().message;
+        const std::string there = rates();
+        seams.clearRecord();
+        QTest::keyClick(focused(f), Qt::Key_Return);
+        ASSERT_EQ(seams.messages.size(), 1u);
+        EXPECT_NE(seams.messages[0].text.find("no se guardó nada"), std::string::npos) << seams.messages[0].text;
+        EXPECT_TRUE(f.isOpen());
+        EXPECT_EQ(rates(), there);
+        QTest::keyClick(focused(f), Qt::Key_Escape);
+        EXPECT_EQ(f.finish(), ui::RequestCancelled);
+    }
+    EXPECT_EQ(rates(), "USD 2027-01-01 4000;");
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(RatesWindowTest);
 
 } // namespace
