@@ -59,6 +59,7 @@ FileManagers::FileManagers(Records &rec, db::Connection &db, file::ErrorSink *er
       GCSS(db, rec.GCSS, errors),
       GCSP(db, rec.GCSP, errors),
       TRAVO_TASA(db, rec.TRAVO_TASA, errors),
+      TRAVO_RECORDATORIO(db, rec.TRAVO_RECORDATORIO, errors),
       WQBS(db, rec.WQBS, errors),
       WDUM(db, rec.WDUM, errors),
       ZUSR(db, rec.ZUSR, errors),

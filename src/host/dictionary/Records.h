@@ -445,6 +445,14 @@ struct TRAVO_TASARecord : file::RecordOf<TRAVO_TASARecord> {
     static const file::TableDef &table();
 };
 
+// The day a quotation's supplier was last reminded of its overdue request
+// (travo-batch remind): one row per quotation, at most one reminder a day.
+struct TRAVO_RECORDATORIORecord : file::RecordOf<TRAVO_RECORDATORIORecord> {
+    CString<41> CNSCTZ;            // CTZ:CNSCTZ
+    int32_t FECHA = 0;
+    static const file::TableDef &table();
+};
+
 // ---- Work tables ----------------------------------------------------------
 
 struct WQBSRecord : file::RecordOf<WQBSRecord> {   // generic result buffer
@@ -563,7 +571,7 @@ struct ZSEDRecord : file::RecordOf<ZSEDRecord> {
 #define HOST_DICTIONARY_TABLES(X) \
     X(CTZ) X(CTZI) X(CTZC) X(OCP) X(OCPI) X(OCPC) X(RQU) X(RQUI) X(RMR) X(RMRI) X(PRO) \
     X(UNI) X(MND) X(VIA) X(FUN) X(FPF) X(IPF) X(ART) X(UNC) X(PLT) X(VCO) X(TRF) \
-    X(VSV) X(GCSS) X(GCSP) X(TRAVO_TASA) X(WQBS) X(WDUM) \
+    X(VSV) X(GCSS) X(GCSP) X(TRAVO_TASA) X(TRAVO_RECORDATORIO) X(WQBS) X(WDUM) \
     X(ZUSR) X(ZGRP) X(ZPRC) X(ZSPR) X(ZCTL) X(ZSFL) X(ZSFC) X(ZHLP) \
     X(ZCIA) X(ZBOD) X(ZSED)
 

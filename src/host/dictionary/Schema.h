@@ -22,8 +22,9 @@
 
 namespace host {
 
-// 1: the tables of the purchasing data; 2: TRAVO_TASA, the exchange rates.
-inline constexpr int kSchemaVersion = 2;
+// 1: the tables of the purchasing data; 2: TRAVO_TASA, the exchange rates;
+// 3: TRAVO_RECORDATORIO, the reminders sent for overdue requests.
+inline constexpr int kSchemaVersion = 3;
 inline constexpr const char *kSchemaVersionTable = "TRAVO_ESQUEMA";
 
 // What a database lacks of the dictionary's layout, each piece named as

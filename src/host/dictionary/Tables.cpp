@@ -478,6 +478,15 @@ const file::TableDef &TRAVO_TASARecord::table()
     return t;
 }
 
+const file::TableDef &TRAVO_RECORDATORIORecord::table()
+{
+    static const file::TableDef t = TableBuilder<TRAVO_RECORDATORIORecord>("TRAVO_RECORDATORIO")
+        .text("CNSCTZ", &TRAVO_RECORDATORIORecord::CNSCTZ)
+        .date("FECHA", &TRAVO_RECORDATORIORecord::FECHA)
+        .primary("TRAVO_RECORDATORIOLLAVE", {"CNSCTZ"});
+    return t;
+}
+
 const file::TableDef &WQBSRecord::table()
 {
     static const file::TableDef t = [] {

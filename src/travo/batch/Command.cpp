@@ -144,6 +144,11 @@ std::optional<WindowRoad> commandRoad(const std::string &command, Args args)
         road.push_back(window("RptCTZev"));
         return road;
     }
+    // The reminders print the overdue requests again, as a reprint through
+    // the module's report does.
+    if (command == "remind")
+        return WindowRoad{{"WinRptCTZfmto", 0, FormRight::None, FormRight::None, {C{"?Button4", "Aceptar"}}},
+                          window("rptCTZ")};
     if (command == "print-requests") {
         WindowRoad road{window("WinRptCTZfmto")};
         const bool format = args.value("--format").has_value();

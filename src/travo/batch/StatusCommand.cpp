@@ -1,8 +1,10 @@
-// status [--status S] [--criteria "NAME=FROM..TO"]... [--items]: the
-// quotations of the signed-on company and warehouse as the status query
+// status [--status S] [--criteria "NAME=FROM..TO"]... [--overdue] [--items]:
+// the quotations of the signed-on company and warehouse as the status query
 // SlcCTZst lists them for the status selection S (default "All"): number,
-// supplier, dates of issue and answer, via, status and state in words, one
-// a line, columns separated by tabs; with --items each quotation's listed
+// supplier, dates of issue and answer, via, status and state in words, and
+// "Vencida" for a request past its answer-by date without a response (only
+// those with --overdue), one a line, columns separated by tabs (a line ends
+// at its last column that holds something); with --items each quotation's listed
 // items follow it, indented. Criteria narrow the list as they narrow a
 // report. Everything printed is read in one read-only snapshot, the
 // quotations as one streamed statement (printed as they are read, unless
@@ -24,12 +26,24 @@ namespace {
 
 const char *const kCaption = "Cotizaciones";
 
+// The cells joined by tabs, up to the last that holds something.
+std::string joinedCells(const std::vector<std::string> &cells)
+{
+    std::size_t used = cells.size();
+    while (used > 0 && cells[used - 1].empty())
+        --used;
+    std::string out;
+    for (std::size_t c = 0; c < used; ++c)
+        out += (c ? "\t" : "") + cells[c];
+    return out;
+}
+
 std::string line(ui::Browse &b, int row)
 {
-    std::string out;
+    std::vector<std::string> cells;
     for (int c = 0; c < int(b.columns().size()); ++c)
-        out += (c ? "\t" : "") + text::clip(b.cellText(row, c).toStdString());
-    return out;
+        cells.push_back(text::clip(b.cellText(row, c).toStdString()));
+    return joinedCells(cells);
 }
 
 // Every row of the list, read to its end in one statement.
@@ -43,6 +57,7 @@ int run(CommandContext &ctx)
 {
     const std::string selector = ctx.args.value("--status").value_or("All");
     const bool withItems = ctx.args.flag("--items");
+    const bool overdue = ctx.args.flag("--overdue");
     std::string error;
     bool criteria = false;
     if (!readCriteria(ctx, &criteria, &error) || !ctx.args.finish(&error))
@@ -52,6 +67,7 @@ int run(CommandContext &ctx)
 
     host::Session &s = ctx.session;
     StatusLists lists(s, StatusSelection(selector));
+    lists.setOverdueOnly(overdue);
     if (criteria) {
         CriteriaText filter = "(Upper(clip(ctz:COMPANIA)) = Upper(clip(glo:ciausr))";
         CriteriaText order;
@@ -74,17 +90,19 @@ int run(CommandContext &ctx)
     }
     lists.open();
     ui::Browse &quotes = lists.quotations();
-    const std::string none = "ninguna cotización de la compañía " + s.GLO.CIAUSR.clipped() + " bodega " +
-                             s.GLO.BODEGA.clipped() + " para la selección " + selector;
+    const std::string none = "ninguna cotización " + std::string(overdue ? "vencida sin respuesta " : "") +
+                             "de la compañía " + s.GLO.CIAUSR.clipped() + " bodega " + s.GLO.BODEGA.clipped() +
+                             " para la selección " + selector;
     if (!withItems) {
         // Printed as it is read: a long list is not kept.
         long long printed = quotes.rowCount();
         for (int r = 0; r < quotes.rowCount(); ++r)
             ctx.out << line(quotes, r) << '\n';
         const bool read = !quotes.error() && quotes.printRest([&](const std::vector<QString> &cells) {
-            for (std::size_t c = 0; c < cells.size(); ++c)
-                ctx.out << (c ? "\t" : "") << text::clip(cells[c].toStdString());
-            ctx.out << '\n';
+            std::vector<std::string> texts;
+            for (const QString &cell : cells)
+                texts.push_back(text::clip(cell.toStdString()));
+            ctx.out << joinedCells(texts) << '\n';
             ++printed;
         });
         if (!read) {
@@ -117,9 +135,10 @@ int run(CommandContext &ctx)
     return kOk;
 }
 
-RegisterCommand reg({"status", "status [--status S] [--criteria \"NAME=FROM..TO\"... | --criteria-set NOMBRE] [--items]",
+RegisterCommand reg({"status", "status [--status S] [--criteria \"NAME=FROM..TO\"... | --criteria-set NOMBRE] [--overdue] [--items]",
                      "Lista las cotizaciones con su estado como las muestra la consulta de estado (S: All, All1 "
-                     "o un código; por omisión All); con --items, también sus items",
+                     "o un código; por omisión All), \"Vencida\" las vencidas sin respuesta (solo esas con "
+                     "--overdue); con --items, también sus items",
                      run});
 
 } // namespace

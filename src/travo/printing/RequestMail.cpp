@@ -73,7 +73,10 @@ std::string RequestMailResult::summary(const std::string &separator) const
                                            : " mensajes siguen esperando en la bandeja de salida (") +
                         waiting.reason + ")");
     if (sent.empty())
-        parts.push_back("Ninguna solicitud enviada");
+        parts.push_back(reminders ? "Ningún recordatorio enviado" : "Ninguna solicitud enviada");
+    else if (reminders)
+        parts.push_back(std::to_string(sent.size()) + (sent.size() == 1 ? " recordatorio enviado: " : " recordatorios enviados: ") +
+                        joined(sent, " a "));
     else
         parts.push_back(std::to_string(sent.size()) + (sent.size() == 1 ? " solicitud enviada: " : " solicitudes enviadas: ") +
                         joined(sent, " a "));
@@ -174,9 +177,9 @@ bool RequestMail::finish(std::string *error)
     return error_.empty();
 }
 
-std::string RequestMail::subject(const MailedRequest &request)
+std::string RequestMail::subject(const MailedRequest &request) const
 {
-    return "Solicitud de Cotización " + request.number + " – " +
+    return std::string(reminder_ ? "Recordatorio: " : "") + "Solicitud de Cotización " + request.number + " – " +
            (request.name.empty() ? request.supplier : request.name);
 }
 
@@ -184,10 +187,18 @@ std::string RequestMail::body(const MailedRequest &request, bool withSheet) cons
 {
     const std::string company = s_.GLO.EMPRESA.clipped();
     std::string b = "Señores " + (request.name.empty() ? request.supplier : request.name) + ":\n\n";
-    b += "Adjuntamos nuestra solicitud de cotización " + request.number + ".\n";
-    b += request.answerBy != date::kNoDate ? "Les agradecemos enviar su respuesta a más tardar el " +
-                                                 date::formatDmy(request.answerBy) + "."
-                                           : "Les agradecemos enviar su respuesta a la mayor brevedad.";
+    if (reminder_) {
+        b += "Les recordamos nuestra solicitud de cotización " + request.number + ", adjunta de nuevo";
+        b += request.answerBy != date::kNoDate ? ", cuya respuesta esperábamos a más tardar el " +
+                                                     date::formatDmy(request.answerBy) + ".\n"
+                                               : ".\n";
+        b += "Si ya la enviaron, por favor no tengan en cuenta este mensaje.";
+    } else {
+        b += "Adjuntamos nuestra solicitud de cotización " + request.number + ".\n";
+        b += request.answerBy != date::kNoDate ? "Les agradecemos enviar su respuesta a más tardar el " +
+                                                     date::formatDmy(request.answerBy) + "."
+                                               : "Les agradecemos enviar su respuesta a la mayor brevedad.";
+    }
     b += withSheet ? "\nPor favor diligencien la hoja de respuesta adjunta (precios, cantidades, unidades, "
                      "moneda y días de entrega de cada item) y devuélvanla en respuesta a este correo.\n"
                    : "\n";
@@ -225,6 +236,7 @@ host::output::MailMessage RequestMail::message(const MailedRequest &request, std
 RequestMailResult RequestMail::send(bool quiet)
 {
     RequestMailResult result;
+    result.reminders = reminder_;
     finish(nullptr);
     host::output::Outbox outbox(settings_);
     // What waited in the outbox goes first, in the order it was written.

@@ -54,6 +54,7 @@ struct RequestMailResult {
     std::vector<Line> notWritten;   // not even in the outbox (notWrittenReason)
     std::string keptReason, notWrittenReason;
     host::output::WaitingMail waiting;   // the outbox's earlier messages, sent again first
+    bool reminders = false;              // the messages are reminders
 
     // The keys whose message was sent or kept in the outbox.
     std::set<std::string> handed() const;
@@ -79,6 +80,9 @@ public:
     // set) when it cannot be made. Not set: the PDF alone.
     using SheetWriter = std::function<bool(const MailedRequest &request, const std::string &path, std::string *error)>;
     void setSheetWriter(SheetWriter writer) { sheet_ = std::move(writer); }
+    // Reminders of requests past their answer-by date: "Recordatorio: "
+    // before the subject, a body that says so, "recordatorios" in the result.
+    void setReminder(bool reminder) { reminder_ = reminder; }
 
     // The requests drawn so far (after finish(): all of them).
     const std::vector<MailedRequest> &requests() const { return requests_; }
@@ -90,7 +94,7 @@ public:
 
     // The message of one request (its attachments read from disk).
     host::output::MailMessage message(const MailedRequest &request, std::string *error) const;
-    static std::string subject(const MailedRequest &request);
+    std::string subject(const MailedRequest &request) const;
     std::string body(const MailedRequest &request, bool withSheet) const;
 
 private:
@@ -103,6 +107,7 @@ private:
     report::Values globals_;
     std::function<bool(const std::string &)> wanted_;
     SheetWriter sheet_;
+    bool reminder_ = false;
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<report::Report> current_;
     std::string currentKey_;

@@ -1,6 +1,8 @@
 #include "travo/queries/StatusLists.h"
 
+#include "platform/date/Date.h"
 #include "platform/text/Text.h"
+#include "travo/data/Overdue.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -34,7 +36,7 @@ StatusLists::StatusLists(host::Session &session, StatusSelection selection)
 
 StatusLists::StatusLists(host::Session &session, StatusSelection selection, const Views &views)
     : s_(session), selection_(std::move(selection)),
-      lists_(session, views)
+      lists_(session, views), today_(date::today())
 {
     ui::Browse &quotes = lists_.quotations();
     quotes.addColumn({"Cotizacion", "", 57, "@s16", "CTZ:NRO_CTZ"});
@@ -46,6 +48,11 @@ StatusLists::StatusLists(host::Session &session, StatusSelection selection, cons
     code.resizable = false;
     quotes.addColumn(code);
     quotes.addColumn({"", "Estado", 48, "@s12", "LOC:STATUS"});
+    // "Vencida": printed, past its answer-by date, no response yet.
+    quotes.addField("LOC:VENCIDA", [this] {
+        return db::Value(std::string(answerOverdue(s_.rec.CTZ, today_) ? kOverdueText : ""));
+    });
+    quotes.addColumn({"Vencida", "", 30, "@s7", "LOC:VENCIDA"});
 
     ui::Browse &items = lists_.items();
     if (!selection_.all())
@@ -130,6 +137,12 @@ void StatusLists::open(int order)
         quotations().validateRecord = [this] {
             return quotationListed(s_, selection_) ? ui::RecordAction::Ok : ui::RecordAction::Filtered;
         };
+    if (overdueOnly_) {
+        std::vector<db::Value> overdueParams;
+        const std::string overdue = overdueSql(today_, overdueParams);
+        sql = sql.empty() ? overdue : sql + " AND " + overdue;
+        params.insert(params.end(), overdueParams.begin(), overdueParams.end());
+    }
     if (!extraSql_.empty()) {
         sql = sql.empty() ? extraSql_ : sql + " AND (" + extraSql_ + ")";
         params.insert(params.end(), extraParams_.begin(), extraParams_.end());

@@ -10,7 +10,8 @@
 // "All"); an item is listed when its flag passes. The quotation rule runs
 // in the list's query (quotationFilterSql) unless the row check
 // (quotationListed, one keyed walk over the quotation's items) is chosen;
-// both list the same quotations.
+// both list the same quotations. A request past its answer-by date
+// without a response shows "Vencida" in the last column (LOC:VENCIDA).
 
 #include "host/session/Session.h"
 #include "platform/ui/Browse.h"
@@ -41,6 +42,9 @@ public:
 
     // Before open(): the quotation rule in the query (default) or row by row.
     void setFilterInQuery(bool inQuery) { filterInQuery_ = inQuery; }
+    // Before open(): only the requests past their answer-by date without a
+    // response (answerOverdue; the batch tool's --overdue).
+    void setOverdueOnly(bool only) { overdueOnly_ = only; }
     // Before open(): a further condition on CTZ (the batch tool's criteria).
     void setExtraFilter(std::string sql, std::vector<db::Value> params);
     // Order 1 by supplier (CTZLLAVE4), 2 by number (CTZLLAVE).
@@ -62,6 +66,8 @@ private:
     std::string extraSql_;
     std::vector<db::Value> extraParams_;
     bool filterInQuery_ = true;
+    bool overdueOnly_ = false;
+    int32_t today_;   // of the list's opening, for "Vencida"
 };
 
 } // namespace travo

@@ -154,6 +154,23 @@ TEST_P(SchemaVersionTest, aVersionOneDatabaseGetsTheRatesTable)
         << "one rate per currency and date";
 }
 
+// Version 2 had no reminders: init adds their table alone.
+TEST_P(SchemaVersionTest, aVersionTwoDatabaseGetsTheRemindersTable)
+{
+    run("DROP TABLE TRAVO_RECORDATORIO");
+    run(std::string("UPDATE ") + kSchemaVersionTable + " SET VERSION = 2");
+    EXPECT_EQ(checkForOpen(db()).kind, OpenCheck::Kind::Upgrade);
+    std::vector<std::string> added;
+    std::string error;
+    ASSERT_TRUE(upgradeLayout(db(), &added, &error)) << error;
+    EXPECT_EQ(added, std::vector<std::string>{"tabla TRAVO_RECORDATORIO"});
+    EXPECT_EQ(readSchemaState(db()).kind, Kind::Current);
+    EXPECT_EQ(upperAll(table("TRAVO_RECORDATORIO").columns), dictionaryColumns(TRAVO_RECORDATORIORecord::table()));
+    run("INSERT INTO TRAVO_RECORDATORIO (CNSCTZ, FECHA) VALUES ('CTZ0101', '2026-01-05')");
+    EXPECT_FALSE(db().exec("INSERT INTO TRAVO_RECORDATORIO (CNSCTZ, FECHA) VALUES ('CTZ0101', '2026-01-06')"))
+        << "one row per quotation";
+}
+
 TEST_P(SchemaVersionTest, aDatabaseMadeBeforeVersionsWithTheCurrentLayoutIsAdopted)
 {
     forgetVersion();

@@ -229,6 +229,7 @@ TEST_P(SignOnCliTest, aFreshDatabaseAnswersEveryCommand)
         {{"assignments", "00000001"}, 1, "No existe la Cotización 00000001"},
         {{"set-password", "NADIE"}, 1, "Clave: el usuario NADIE no está registrado"},
         {{"print-requests"}, 2, "print-requests lleva --pdf ARCHIVO, --export ARCHIVO y/o --email"},
+        {{"remind"}, 0, "Recordatorios: ninguna solicitud vencida sin respuesta"},
     };
     for (const auto &c : cases) {
         r = batch(c.args);
@@ -261,6 +262,7 @@ TEST_P(SignOnCliTest, everyCommandChecksTheRightsOfItsWindow)
         {{"award", "00000010", "--withdraw"}, "travo:WinCTZadj"},
         {{"award", "00000011"}, "travo:WinCTZadj"},
         {{"delete-order", order, "--yes"}, "Travo:SlcOCPrev"},
+        {{"remind"}, "travo:WinRptCTZfmto"},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = {"--user", "VISTA", "--yes"};

@@ -196,6 +196,61 @@ TEST_P(RequestMailTest, messagesKeptWhileTheServerIsDownGoWithTheNextMailing)
     EXPECT_EQ(status("00000002"), "1");
 }
 
+// The demo's 00000003 and 00000004 are printed and past their answer-by
+// date (17.11.2025) without a response: remind mails each supplier again,
+// once a day; --dry-run only lists them.
+TEST_P(RequestMailTest, remindMailsTheOverdueRequestsOnceADay)
+{
+    testsupport::LocalSmtp smtp(dir_.filePath("servidor"), {});
+    ASSERT_TRUE(smtp.ready()) << smtp.output();
+    mailSettings(smtp.url());
+    auto reminders = [&] {
+        auto cursor = session().db().query("SELECT COUNT(*) FROM TRAVO_RECORDATORIO");
+        return cursor && cursor->next() ? cursor->integer(0) : -1;
+    };
+
+    Result dry = batch({"remind", "--dry-run"});
+    ASSERT_EQ(dry.code, 0) << dry.err;
+    EXPECT_EQ(dry.out, "remind --dry-run: 2 recordatorios por enviar: 00000003 (vencida el 17.11.2025), 00000004 "
+                       "(vencida el 17.11.2025)\n");
+    EXPECT_TRUE(smtp.messages().isEmpty());
+    EXPECT_EQ(reminders(), 0);
+
+    Result first = batch({"remind"});
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_EQ(first.out, "remind: 2 recordatorios enviados: 00000003 a aseototal@aseototal.com.co, 00000004 a "
+                         "comercial@csantafe.com.co; 2 fechas de recordatorio guardadas\n");
+    std::map<std::string, std::string> got = received(smtp);
+    ASSERT_EQ(got.size(), 2u);
+    const std::string third = got["aseototal@aseototal.com.co"];
+    EXPECT_EQ(third.rfind("Recordatorio: Solicitud de Cotización 00000003 – Aseo Total Distribuciones S.A.S.\n"
+                          "Solicitud-00000003.pdf application/pdf %PDF\n",
+                          0),
+              0u)
+        << third;
+    EXPECT_NE(third.find("esperábamos a más tardar el 17.11.2025"), std::string::npos) << third;
+    EXPECT_EQ(reminders(), 2);
+    // Still printed: a reminder changes no status.
+    EXPECT_EQ(status("00000003"), "1");
+
+    // The same day again: nothing sent, and why.
+    Result again = batch({"remind"});
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(again.out, "remind: ningún recordatorio por enviar; omitidas: 00000003 (ya se le recordó hoy), "
+                         "00000004 (ya se le recordó hoy)\n");
+    EXPECT_EQ(smtp.messages().size(), 2);
+
+    // Reminded on an earlier day: due again. Answered: no longer overdue.
+    exec("UPDATE TRAVO_RECORDATORIO SET FECHA = '2026-01-05' WHERE CNSCTZ = (SELECT CNSCTZ FROM CTZ WHERE NRO_CTZ = "
+         "'00000003')");
+    exec("UPDATE CTZ SET STATUS = '2' WHERE NRO_CTZ = '00000004'");
+    Result later = batch({"remind"});
+    ASSERT_EQ(later.code, 0) << later.err;
+    EXPECT_EQ(later.out, "remind: 1 recordatorio enviado: 00000003 a aseototal@aseototal.com.co; 1 fecha de "
+                         "recordatorio guardada\n");
+    EXPECT_EQ(smtp.messages().size(), 3);
+}
+
 TEST_P(RequestMailTest, emailIsRefusedWithAFormat)
 {
     Result r = batch({"print-requests", "--email", "--format", "COTSTD"});

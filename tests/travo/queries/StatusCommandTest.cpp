@@ -3,6 +3,7 @@
 #include "support/BatchCommandTest.h"
 #include "support/QuoteRows.h"
 #include "support/SessionTest.h"
+#include "platform/date/Date.h"
 
 #include <string>
 #include <utility>
@@ -67,6 +68,45 @@ TEST_P(StatusCommandTest, listsWhatTheStatusQueryShows)
     Result bad = batch({"status", "--criteria", "Color=rojo"});
     EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.err.find("clasificacion desconocida"), std::string::npos) << bad.err;
+}
+
+// A request printed and past its answer-by date without a response shows
+// "Vencida" after its state; --overdue lists only those.
+TEST_P(StatusCommandTest, marksAndFiltersTheRequestsPastTheirAnswerByDate)
+{
+    const int32_t past = date::today() - 3, ahead = date::today() + 3;
+    const struct {
+        const char *cns, *nro, *status;
+        int32_t closing, response;
+    } quotes[] = {
+        {"C1", "00000001", "1", past, 0},       // overdue
+        {"C2", "00000002", "1", ahead, 0},      // not yet
+        {"C3", "00000003", "1", past, past},    // a response date: answered
+        {"C4", "00000004", "2", past, 0},       // answered
+        {"C5", "00000005", "", past, 0},        // never sent
+        {"C6", "00000006", "1", 0, 0},          // no answer-by date
+    };
+    for (const auto &q : quotes) {
+        testsupport::insertQuote(session(), {q.cns, q.nro, "P1", q.status}, [&](host::CTZRecord &c) {
+            c.F_CIERRE = q.closing;
+            c.F_RESPUESTA = q.response;
+        });
+        addItem(q.cns, "0001", "ART1", q.status);
+    }
+    Result all = batch({"status"});
+    ASSERT_EQ(all.code, 0) << all.err;
+    std::string marked;
+    for (std::size_t at = 0; (at = all.out.find("\tVencida\n", at)) != std::string::npos; ++at)
+        marked += all.out.substr(all.out.rfind('\n', at) + 1, 8) + ";";
+    EXPECT_EQ(marked, "00000001;") << all.out;
+
+    Result overdue = batch({"status", "--overdue"});
+    ASSERT_EQ(overdue.code, 0) << overdue.err;
+    EXPECT_EQ(overdue.out, "00000001\tP1\t09.01.2020\t\t\t1\tImpresa\tVencida\n");
+    Result none = batch({"status", "--overdue", "--status", "2"});
+    EXPECT_EQ(none.code, 0) << none.err;
+    EXPECT_EQ(none.out, "");
+    EXPECT_NE(none.err.find("ninguna cotización vencida sin respuesta"), std::string::npos) << none.err;
 }
 
 TRAVO_INSTANTIATE_DB_TESTS(StatusCommandTest);
