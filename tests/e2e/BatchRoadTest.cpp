@@ -18,14 +18,15 @@ protected:
         // As the demo's administrator.
         return runner_.run("--db '" + freshUrl() + "' --user ADMIN " + args);
     }
-    // The quotation's row of the status query: "... <status>\t<state>".
+    // The quotation's row of the status query: "NRO\tsupplier\tissued\tanswered\tvia\t<status>\t<state>",
+    // "\tVencida" after it when overdue.
     std::string state(const std::string &nro)
     {
         testsupport::BatchResult r = batch("status");
         EXPECT_EQ(r.code, 0) << r.err;
         std::smatch m;
-        const std::regex row("(^|\n)" + nro + "\t[^\n]*\t([^\t\n]*)\t([^\t\n]*)(\n|$)");
-        return std::regex_search(r.out, m, row) ? m[2].str() + " " + m[3].str() : "(no listada)";
+        const std::regex row("(^|\n)" + nro + "(\t[^\t\n]*){4}\t([^\t\n]*)\t([^\t\n]*)(\t[^\n]*)?(\n|$)");
+        return std::regex_search(r.out, m, row) ? m[3].str() + " " + m[4].str() : "(no listada)";
     }
     // The order numbers the assignment query shows for the quotation.
     std::vector<std::string> orders(const std::string &nro, std::string *out = nullptr)
