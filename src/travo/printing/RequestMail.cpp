@@ -3,6 +3,7 @@
 #include "platform/date/Date.h"
 #include "platform/report/PdfOutput.h"
 #include "platform/text/Text.h"
+#include "travo/sheet/ResponseSheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,6 +98,10 @@ std::string RequestMailResult::summary(const std::string &separator) const
 RequestMail::RequestMail(host::Session &session, ui::Seams &seams, host::output::MailSettings settings)
     : s_(session), seams_(seams), settings_(std::move(settings))
 {
+    // The supplier's response sheet, which answer --from-sheet reads back.
+    sheet_ = [this](const MailedRequest &request, const std::string &path, std::string *error) {
+        return writeResponseSheet(s_.db(), request.key, QString::fromStdString(path), error);
+    };
 }
 
 RequestMail::~RequestMail() = default;

@@ -77,7 +77,8 @@ public:
     // A band of the request report, as printed ("item", "total", "cost").
     void band(const std::string &band, const report::Values &values);
     // The sheet attached beside the PDF: false (nothing attached, `error`
-    // set) when it cannot be made. Not set: the PDF alone.
+    // set) when it cannot be made. By default the response sheet
+    // (writeResponseSheet); set empty: the PDF alone.
     using SheetWriter = std::function<bool(const MailedRequest &request, const std::string &path, std::string *error)>;
     void setSheetWriter(SheetWriter writer) { sheet_ = std::move(writer); }
     // Reminders of requests past their answer-by date: "Recordatorio: "

@@ -55,8 +55,6 @@ RequestPrintResult RequestPrint::run()
         mail = std::make_unique<RequestMail>(s_, m_.seams(),
                                              mailSettings_ ? *mailSettings_ : host::output::MailSettings::read(&m_.ini()));
         mail->start(r.layout(), r.globals());
-        if (sheet_)
-            mail->setSheetWriter(sheet_);
         if (device == "EMAIL")
             out.setMailer([&] { result.mail = mail->send(); });
     }

@@ -36,15 +36,12 @@ public:
     // The mail settings (by default the host's, from the module's INI);
     // `always`: mailed whatever the device (travo-batch's --email).
     void mailRequests(host::output::MailSettings settings, bool always);
-    // The response sheet attached to each request's message.
-    void setSheetWriter(RequestMail::SheetWriter writer) { sheet_ = std::move(writer); }
 
     RequestPrintResult run();
 
 private:
     std::optional<host::output::MailSettings> mailSettings_;
     bool alwaysMail_ = false;
-    RequestMail::SheetWriter sheet_;
 };
 
 } // namespace travo

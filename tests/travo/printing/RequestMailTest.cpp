@@ -78,7 +78,7 @@ protected:
     }
 
     // Each message the server took, by its envelope's recipient: the
-    // subject, then each attachment's name, type and first bytes.
+    // subject, then each attachment's name, type and kind (PDF, ZIP), then the body.
     std::map<std::string, std::string> received(const testsupport::LocalSmtp &smtp)
     {
         std::map<std::string, std::string> out;
@@ -91,7 +91,8 @@ seen = json.load(open(sys.argv[1][:-4] + '.json'))
 print(','.join(seen['to']))
 print(m['Subject'])
 for part in m.iter_attachments():
-    print(part.get_filename(), part.get_content_type(), part.get_payload(decode=True)[:4].decode('latin-1'))
+    data = part.get_payload(decode=True)
+    print(part.get_filename(), part.get_content_type(), 'PDF' if data[:4] == b'%PDF' else 'ZIP' if data[:2] == b'PK' else 'otro')
 print(m.get_body(('plain',)).get_content().strip())
 )PY",
                                          smtp.folder() + "/" + eml});
@@ -141,14 +142,16 @@ TEST_P(RequestMailTest, eachRequestGoesToItsOwnSupplier)
     ASSERT_EQ(got.size(), 2u) << r.out;
     const std::string first = got.count("ventas@papelerianacional.com.co") ? got.at("ventas@papelerianacional.com.co") : "";
     EXPECT_EQ(first.rfind("Solicitud de Cotización 00000001 – Papelería Nacional S.A.\n"
-                          "Solicitud-00000001.pdf application/pdf %PDF\n",
+                          "Solicitud-00000001.pdf application/pdf PDF\n"
+                          "Respuesta-00000001.xlsx application/vnd.openxmlformats-officedocument.spreadsheetml.sheet ZIP\n",
                           0),
               0u)
         << first;
     EXPECT_NE(first.find("a más tardar el 15.11.2025"), std::string::npos) << first;
     const std::string second = got.count("comercial@csantafe.com.co") ? got.at("comercial@csantafe.com.co") : "";
     EXPECT_EQ(second.rfind("Solicitud de Cotización 00000002 – Comercializadora Santa Fe Ltda.\n"
-                           "Solicitud-00000002.pdf application/pdf %PDF\n",
+                           "Solicitud-00000002.pdf application/pdf PDF\n"
+                          "Respuesta-00000002.xlsx application/vnd.openxmlformats-officedocument.spreadsheetml.sheet ZIP\n",
                            0),
               0u)
         << second;
@@ -224,7 +227,8 @@ TEST_P(RequestMailTest, remindMailsTheOverdueRequestsOnceADay)
     ASSERT_EQ(got.size(), 2u);
     const std::string third = got["aseototal@aseototal.com.co"];
     EXPECT_EQ(third.rfind("Recordatorio: Solicitud de Cotización 00000003 – Aseo Total Distribuciones S.A.S.\n"
-                          "Solicitud-00000003.pdf application/pdf %PDF\n",
+                          "Solicitud-00000003.pdf application/pdf PDF\n"
+                          "Respuesta-00000003.xlsx application/vnd.openxmlformats-officedocument.spreadsheetml.sheet ZIP\n",
                           0),
               0u)
         << third;
