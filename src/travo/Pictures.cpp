@@ -5,6 +5,13 @@
 #include "travo/criteria/CriteriaQueue.h"
 #include "travo/frame/Module.h"
 #include "travo/frame/Registry.h"
+#include "travo/responses/ResponseAnswer.h"
+#include "travo/sheet/ResponseSheet.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <map>
 
 namespace travo {
 
@@ -78,6 +85,32 @@ void preparePicture(const std::string &procedure, host::Session &session, Module
             session.GlobalRequest = ui::Request::Change;
         else
             r.clear();
+    } else if (name == "WINCTZIMP") {
+        // The responses browse's "Importar respuesta" on an answered
+        // quotation, its sheet filled in with dearer prices and later days
+        // than its stored offer.
+        static QTemporaryDir folder;
+        if (!folder.isValid() || !loadQuotation(session, "2", false))
+            return;
+        std::map<std::string, ItemOffer> offers;
+        auto c = session.db().query("SELECT ITEM_CTZ, Q_OFRECIDA, PCIO_UNT_OFR, DIAS_ENTR, UND_OFR, MONEDA_OFR FROM CTZI "
+                                    "WHERE CNSCTZ = ? AND Q_OFRECIDA > 0 ORDER BY ITEM_CTZ",
+                                    {session.rec.CTZ.CNSCTZ.clipped()});
+        while (c && c->next()) {
+            ItemOffer &o = offers[c->text(0)];
+            o.qty = c->real(1);
+            o.price = double(int64_t(c->real(2) * 1.08 + 0.5));
+            o.days = int32_t(c->integer(3)) + 5;
+            o.unit = c->text(4);
+            o.currency = c->text(5);
+        }
+        c.reset();
+        const QString path = QDir(folder.path()).filePath("respuesta.xlsx");
+        std::string error;
+        if (writeResponseSheet(session.db(), session.rec.CTZ.CNSCTZ.clipped(), path, &error, &offers)) {
+            module.responseSheet = path.toStdString();
+            session.GlobalRequest = ui::Request::Change;
+        }
     } else if (name == "FRMQCLCTZ") {
         // The criteria list's "Cambiar" on the supplier row.
         CriteriaQueue &q = session.GLO.QCL;

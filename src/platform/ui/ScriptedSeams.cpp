@@ -109,6 +109,17 @@ bool ScriptedSeams::chooseDevice(DeviceChoice &choice, const std::function<bool(
     return true;
 }
 
+bool ScriptedSeams::chooseFile(FileChoice &choice, const std::function<bool(FileChoice &)> &)
+{
+    calls.push_back({"file", choice.caption});
+    filesAsked.push_back(choice);
+    if (fileAnswers.empty())
+        return false;
+    choice.path = fileAnswers.front();
+    fileAnswers.pop_front();
+    return true;
+}
+
 bool ScriptedSeams::chooseExport(ExportChoice &choice, const std::function<bool(ExportChoice &)> &)
 {
     calls.push_back({"export", choice.target});

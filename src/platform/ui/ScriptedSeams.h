@@ -57,6 +57,7 @@ public:
     int32_t calendar(int32_t dayNumber) override;
     bool chooseDevice(DeviceChoice &choice, const std::function<bool(DeviceChoice &)> &dialog) override;
     bool chooseExport(ExportChoice &choice, const std::function<bool(ExportChoice &)> &dialog) override;
+    bool chooseFile(FileChoice &choice, const std::function<bool(FileChoice &)> &dialog) override;
     void preview(const std::function<void()> &run) override;
     // Opened when the test runs with widgets (a QApplication), not recorded.
     void progressWindow(const std::function<void()> &open) override;
@@ -75,6 +76,9 @@ public:
     // Device and export dialogs: the next answer, cancelled when none is queued.
     std::deque<DeviceChoice> deviceAnswers;
     std::deque<ExportChoice> exportAnswers;
+    // File dialogs: the next path, cancelled when none is queued.
+    std::deque<std::string> fileAnswers;
+    std::vector<FileChoice> filesAsked;
     // Printer queue: the job numbers it answers in turn (0: refused).
     std::deque<int> printAnswers;
     std::vector<std::string> printed;           // the job names handed to print()

@@ -45,6 +45,13 @@ struct DeviceChoice {
     bool replace = false;
 };
 
+// A file to open, as the file dialog chooses it.
+struct FileChoice {
+    std::string caption;
+    std::string filter;        // "Libros de Excel (*.xlsx)"
+    std::string path;          // proposed, then chosen
+};
+
 // Target and file of an export.
 struct ExportChoice {
     std::vector<std::string> targets;   // offered: "HTML", "EXCEL", ...
@@ -100,6 +107,12 @@ public:
     }
     // The export dialog (target and file); false = cancelled.
     virtual bool chooseExport(ExportChoice &choice, const std::function<bool(ExportChoice &)> &dialog)
+    {
+        return dialog(choice);
+    }
+    // A file to open (a supplier's sheet to import); `dialog` shows the file
+    // dialog and fills the choice. False = cancelled.
+    virtual bool chooseFile(FileChoice &choice, const std::function<bool(FileChoice &)> &dialog)
     {
         return dialog(choice);
     }

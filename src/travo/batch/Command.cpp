@@ -103,14 +103,18 @@ std::optional<WindowRoad> commandRoad(const std::string &command, Args args)
     }
     if (command == "answer") {
         if (args.value("--from-sheet")) {
-            // The sheet answers items and adds cost lines: both forms' rights.
+            // The import's window, then the sheet answers items and adds cost
+            // lines: both forms' rights.
             RoadWindow items{"FrmCTZIrpt", ui::Request::Change, FormRight::Change, FormRight::None, {}};
             for (const char *control : {"?CTZI:Q_OFRECIDA", "?CTZI:UND_OFR", "?CTZI:PCIO_UNT_OFR", "?CTZI:MONEDA_OFR",
                                         "?CTZI:DIAS_ENTR", "?CTZI:N_BULTOS", "?CTZI:KG_BRUTOS", "?CTZI:KG_NETOS"})
                 items.controls.push_back(C{control, ""});
             items.controls.push_back(C{"?OK", "Aceptar"});
             return WindowRoad{{"BrwCTZrpt", 0, FormRight::None, FormRight::Add,
-                               {C{"?Button4", "Respuesta"}, C{"?Insert", "Insertar"}}},
+                               {C{"?Importar", "Importar respuesta"}, C{"?Button4", "Respuesta"},
+                                C{"?Insert", "Insertar"}}},
+                              {"WinCTZimp", ui::Request::Change, FormRight::Change, FormRight::None,
+                               {C{"?OK", "Aceptar"}}},
                               items,
                               {"FrmCTZC", ui::Request::Insert, FormRight::Add, FormRight::None,
                                {C{"?CTZC:IMPUTACION", ""}, C{"?CTZC:COSTO", ""}, C{"?OK", "Aceptar"}}}};

@@ -32,6 +32,8 @@ public:
     // no progress window.
     bool chooseDevice(ui::DeviceChoice &choice, const std::function<bool(ui::DeviceChoice &)> &dialog) override;
     bool chooseExport(ui::ExportChoice &choice, const std::function<bool(ui::ExportChoice &)> &dialog) override;
+    // No file dialog: the command names its files.
+    bool chooseFile(ui::FileChoice &, const std::function<bool(ui::FileChoice &)> &) override { return false; }
     void preview(const std::function<void()> &) override {}
     void progressWindow(const std::function<void()> &) override {}
     std::optional<ui::DeviceChoice> device;

@@ -44,7 +44,8 @@
     X(FRMCTZRPT, FrmCTZrpt, "travo:FrmCTZrpt", "Respuestas a Cotizaciones", Called, "Responder")                              \
     X(FRMCTZC, FrmCTZC, "TravO:FrmCTZC", "Respuesta a Costos de Cotizacion", Called, "Responder")                     \
     X(BRWTASA, BrwTasa, "travo:BrwTasa", "Tasas de Cambio", Menu, "Tablas")                                                  \
-    X(FRMTASA, FrmTasa, "travo:FrmTasa", "Tasa de Cambio", Called, "Tablas")
+    X(FRMTASA, FrmTasa, "travo:FrmTasa", "Tasa de Cambio", Called, "Tablas")                                                 \
+    X(WINCTZIMP, WinCTZimp, "travo:WinCTZimp", "Importar Respuesta de Cotizacion", Inner, "Responder")
 
 namespace travo {
 

@@ -95,6 +95,10 @@ public:
     // offered and kept under its name. Empty: none offered or kept.
     std::string criteriaWindow;
 
+    // The filled response sheet the responses browse chose for WinCTZimp,
+    // set while that window is called. Empty: none chosen.
+    std::string responseSheet;
+
 private:
     ui::ErrorManager ownErrors_;
     ui::Ini ownIni_;

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -25,7 +27,7 @@ namespace travo {
 namespace {
 
 constexpr Qt::Alignment kNumber = Qt::AlignRight | Qt::AlignVCenter;
-const char *const kFollowing[] = {"?Button4", "?Insert", "?Change", "?Delete"};
+const char *const kFollowing[] = {"?Button4", "?Insert", "?Change", "?Delete", "?Importar"};
 
 } // namespace
 
@@ -76,6 +78,8 @@ void BrwCTZrpt::buildWindow()
 
     auto *quoteRow = new QHBoxLayout;
     quoteRow->addWidget(addButton(nullptr, "Respuesta", "?Button5", "Responder la Cotización"));
+    quoteRow->addWidget(addButton(nullptr, "Im&portar respuesta", "?Importar",
+                                  QString::fromUtf8("Leer la hoja de respuesta (.xlsx) que llenó el proveedor")));
     auto *name = add(new QLabel(&w), "?PRO:RAZONSOCIAL");
     name->setFrameShape(QFrame::StyledPanel);
     bind(name, ui::fieldOf(rec.PRO.RAZONSOCIAL), "@s60");
@@ -336,8 +340,45 @@ void BrwCTZrpt::answerItem()
     updateButtons();
 }
 
+void BrwCTZrpt::importSheet()
+{
+    update();
+    if (!quotes_->hasSelection())
+        return;
+    quotes_->updateBuffer();
+    host::Session &s = session();
+    if (s.rec.CTZ.F_RESPUESTA == 0) {
+        seams().message("Debe Responder la Cotizacion", "Revise", ui::Icon::Information, ui::Ok);
+        return;
+    }
+    const std::string number = s.rec.CTZ.NRO_CTZ.clipped();
+    ui::FileChoice choice{"Hoja de respuesta de la cotización " + number, "Libros de Excel (*.xlsx)", lastSheetFolder_};
+    const bool chosen = seams().chooseFile(choice, [this](ui::FileChoice &c) {
+        const QString f = QFileDialog::getOpenFileName(&window(), QString::fromStdString(c.caption),
+                                                       QString::fromStdString(c.path), QString::fromStdString(c.filter));
+        c.path = f.toStdString();
+        return !f.isEmpty();
+    });
+    if (!chosen || choice.path.empty())
+        return;
+    lastSheetFolder_ = QFileInfo(QString::fromStdString(choice.path)).absolutePath().toStdString();
+    module().responseSheet = choice.path;
+    const int response = callProcedure("WinCTZimp", ui::Request::Change);
+    module().responseSheet.clear();
+    const bool stored = requestFor(ui::Request::Change) == ui::Request::Change && response == ui::RequestCompleted;
+    status_->setLine(QString::fromStdString(
+        stored ? "Respuesta de la cotización " + number + " importada de " +
+                     QFileInfo(QString::fromStdString(choice.path)).fileName().toStdString()
+               : "Cotización " + number + " sin cambios"));
+    reloadAll();
+}
+
 ui::Level BrwCTZrpt::TakeAccepted(const ui::Event &e)
 {
+    if (e.is("?Importar")) {
+        importSheet();
+        return ui::Level::Notify;
+    }
     if (e.is("?Button5")) {
         answerHeader();
         return ui::Level::Notify;

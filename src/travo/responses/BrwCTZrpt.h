@@ -54,7 +54,7 @@ protected:
     std::vector<std::string> securedControls() const override
     {
         return {"?CTZ:NRO_CTZ", "?CTZ:IDTERCERO", "?Insert", "?Change", "?Delete",
-                "?Select",      "?Button5",       "?Close",  "?Button4"};
+                "?Select",      "?Button5",       "?Close",  "?Button4", "?Importar"};
     }
 
 private:
@@ -62,6 +62,9 @@ private:
     void tabChanged();
     void answerHeader();
     void answerItem();
+    // The supplier's filled response sheet, chosen in a file dialog and
+    // shown by WinCTZimp before it is stored.
+    void importSheet();
     void reloadAll();
 
     QTabWidget *tabs_ = nullptr;
@@ -72,6 +75,7 @@ private:
     std::pair<std::string, std::string> storedCodes(const std::string &cnsctz, const std::string &item);
 
     ui::StatusBar *status_ = nullptr;
+    std::string lastSheetFolder_;   // where the last sheet was chosen
     std::unique_ptr<ui::Browse> quotes_;
     std::unique_ptr<ui::Browse> items_;
     std::unique_ptr<ui::Browse> costs_;

@@ -5,6 +5,7 @@
 #include "platform/report/OutputFile.h"
 #include "platform/text/Text.h"
 #include "travo/data/StateCodes.h"
+#include "travo/responses/ResponseAnswer.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,7 +112,8 @@ struct Validation {
 };
 
 bool write(const std::string &path, const Head &head, const std::vector<SheetItem> &items, const Codes &units,
-           const Codes &currencies, const Codes &imputations, std::string *error)
+           const Codes &currencies, const Codes &imputations, const std::map<std::string, ItemOffer> *filled,
+           std::string *error)
 {
     // The library writes its workbook by name: into a folder of its own,
     // then into the output file.
@@ -200,6 +202,25 @@ bool write(const std::string &path, const Head &head, const std::vector<SheetIte
         for (int c : {Unit, Currency})
             worksheet_write_blank(itemSheet, row, lxw_col_t(c), fillText);
         worksheet_write_blank(itemSheet, row, Days, fillWhole);
+        const auto offer = filled ? filled->find(i.item) : std::map<std::string, ItemOffer>::const_iterator();
+        if (filled && offer != filled->end()) {
+            const ItemOffer &o = offer->second;
+            worksheet_write_number(itemSheet, row, Offered, o.qty, fillNumber);
+            auto number = [&](int col, const std::optional<double> &v, lxw_format *f) {
+                if (v)
+                    worksheet_write_number(itemSheet, row, lxw_col_t(col), *v, f);
+            };
+            number(Price, o.price, fillNumber);
+            number(Packages, o.packages, fillNumber);
+            number(GrossKg, o.grossKg, fillNumber);
+            number(NetKg, o.netKg, fillNumber);
+            if (o.days)
+                worksheet_write_number(itemSheet, row, Days, *o.days, fillWhole);
+            if (o.unit)
+                worksheet_write_string(itemSheet, row, Unit, o.unit->c_str(), fillText);
+            if (o.currency)
+                worksheet_write_string(itemSheet, row, Currency, o.currency->c_str(), fillText);
+        }
         ++row;
     }
     std::vector<Validation> validations;
@@ -295,7 +316,8 @@ bool write(const std::string &path, const Head &head, const std::vector<SheetIte
 
 } // namespace
 
-bool writeResponseSheet(db::Connection &db, const std::string &quotationKey, const QString &path, std::string *error)
+bool writeResponseSheet(db::Connection &db, const std::string &quotationKey, const QString &path, std::string *error,
+                        const std::map<std::string, ItemOffer> *filled)
 {
     const std::string file = path.toStdString();
     Reading read(db);
@@ -344,7 +366,7 @@ bool writeResponseSheet(db::Connection &db, const std::string &quotationKey, con
     if (!read.codes("SELECT IMPUTACION, DESCRIPCION FROM IPF WHERE COMPANIA = ? ORDER BY IMPUTACION", {head.company},
                     imputations))
         return failed("las imputaciones");
-    return write(file, head, items, units, currencies, imputations, error);
+    return write(file, head, items, units, currencies, imputations, filled, error);
 }
 
 } // namespace travo

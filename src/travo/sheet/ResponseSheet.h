@@ -17,11 +17,14 @@
 
 #include <QString>
 
+#include <map>
 #include <string>
 
 namespace db { class Connection; }
 
 namespace travo {
+
+struct ItemOffer;
 
 namespace sheet {
 
@@ -47,7 +50,10 @@ enum CostCol { Imputation, Amount, CostCols };
 
 // Writes the response sheet of the quotation whose key (CTZ:CNSCTZ) is
 // `quotationKey` to `path`, through a temporary file: a failed write leaves
-// no file of that name. False with a Spanish reason in `error`.
-bool writeResponseSheet(db::Connection &db, const std::string &quotationKey, const QString &path, std::string *error);
+// no file of that name. False with a Spanish reason in `error`. `filled`,
+// when given, puts offers into the cells to fill, by item number (the
+// values an offer leaves unset stay blank).
+bool writeResponseSheet(db::Connection &db, const std::string &quotationKey, const QString &path, std::string *error,
+                        const std::map<std::string, ItemOffer> *filled = nullptr);
 
 } // namespace travo

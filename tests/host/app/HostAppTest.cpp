@@ -83,7 +83,7 @@ TEST(AppOptions, databaseUrls)
 
 TEST(Exports, namesMapToEntries)
 {
-    ASSERT_EQ(host::exportedProcedures().size(), 20u);
+    ASSERT_EQ(host::exportedProcedures().size(), 21u);
     const host::ExportedProcedure *asg = host::findExport("SlcCTZasg");
     ASSERT_NE(asg, nullptr);
     EXPECT_EQ(asg->group, "Consultar");
@@ -138,7 +138,8 @@ TEST(MainWindow, menuGroupsTheExportsByStepAndTheQueueOpensTheStepsProcedure)
     std::size_t offered = 0;
     for (const auto &p : host::exportedProcedures()) {
         auto *a = w.findChild<QAction *>(QString::fromStdString("?" + p.procedure));
-        if (p.procedure == "COT810" || p.procedure == "FrmQCLCTZ" || p.procedure == "WinCTZadj") {
+        if (p.procedure == "COT810" || p.procedure == "FrmQCLCTZ" || p.procedure == "WinCTZadj" ||
+            p.procedure == "WinCTZimp") {
             EXPECT_FALSE(p.inMenu) << p.procedure;
             EXPECT_EQ(a, nullptr) << p.procedure;
             continue;
@@ -332,7 +333,7 @@ TEST(ModuleLoader, findsTheModuleEntries)
     std::string error;
     ASSERT_TRUE(m.load(host::ModuleLoader::defaultFile(), &error)) << error;
     const auto names = m.exportNames();
-    EXPECT_EQ(names.size(), 20u);
+    EXPECT_EQ(names.size(), 21u);
     for (const auto &p : host::exportedProcedures()) {
         if (p.exportName == "COT810")
             continue;
@@ -407,7 +408,8 @@ TEST(Program, screenshotsOfEveryWindowWithoutADisplay)
     // demo, as their callers open them), then the program's own windows.
     const char *const windows[] = {"SlcCTZasg", "WinCTZadj", "BrwCTZadj", "SlcCTZst", "WinRptCTZev", "RptCTZev",
                                    "FrmQCLCTZ", "winclaCTZ", "WinGenOCP", "WinRptCTZfmto", "rptCTZ", "SlcOCPrev",
-                                   "FrmCTZIrpt", "BrwCTZrpt", "FrmCTZrpt", "FrmCTZC", "BrwTasa", "FrmTasa", "MainWindow", "HelpViewer",
+                                   "FrmCTZIrpt", "BrwCTZrpt", "FrmCTZrpt", "FrmCTZC", "BrwTasa", "FrmTasa", "WinCTZimp", "MainWindow",
+                                   "HelpViewer",
                                    "BRWVIA", "SLCFUNCATG", "SLCPROCATG", "BRWUNI", "BRWMND", "SLCFPF", "SLCIPFCT",
                                    "BRWPLT", "CalendarDialog"};
     for (const char *name : windows) {
@@ -456,7 +458,7 @@ TEST(Program, everyExportHasAClassAHelpPageAndAPicture)
         EXPECT_FALSE(QImage(dir.filePath(QString::fromStdString("shots/" + e.procedure + ".png"))).isNull()) << log;
         EXPECT_EQ(log.find(e.procedure + ": no abrio ventana"), std::string::npos) << log;
     }
-    EXPECT_EQ(procedures, 19);
+    EXPECT_EQ(procedures, 20);
     EXPECT_EQ(log.find("no disponible"), std::string::npos) << log;
     EXPECT_EQ(log.find("Error interno"), std::string::npos) << log;
 }

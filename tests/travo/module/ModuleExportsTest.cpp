@@ -46,7 +46,7 @@ TEST_F(ModuleExports, nameTableMapsEveryExportToItsSymbol)
     auto name = sym<const char *(*)(int)>("TRAVO_EXPORT_NAME");
     auto symbol = sym<const char *(*)(const char *)>("TRAVO_EXPORT_SYMBOL");
     ASSERT_TRUE(count && name && symbol);
-    EXPECT_EQ(count(), 22);   // 19 procedures, COT810, INIT, KILL
+    EXPECT_EQ(count(), 23);   // 20 procedures, COT810, INIT, KILL
     std::set<std::string> names;
     for (int i = 0; i < count(); ++i) {
         const char *s = symbol(name(i));
@@ -139,7 +139,7 @@ TEST_F(ModuleExports, eachProcedureTakesTheSecurityNameOfItsRow)
         EXPECT_EQ(p->securityName(), e.security);
         EXPECT_EQ(&travo::exportOf(e.procedure), &e);
     }
-    EXPECT_EQ(procedures, 19);
+    EXPECT_EQ(procedures, 20);
     EXPECT_THROW(travo::exportOf("COT810"), std::logic_error);
     EXPECT_THROW(travo::exportOf("WinGenOcp"), std::logic_error);
     module.setSeams(nullptr);
