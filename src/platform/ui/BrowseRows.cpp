@@ -389,11 +389,19 @@ void BrowseRows::putLookups()
             k.push_back(keyPart(l, p, getColumn(l.from[p])));
         auto it = l.found.find(k);
         // The found row's columns include the key, held as just set.
-        if (it == l.found.end())
+        if (it == l.found.end()) {
             l.clearTarget();
-        else
-            for (int c : l.columns)
-                l.target->set(c, it->second[c]);
+            continue;
+        }
+        // Texts straight into their fields, as Record::set puts them.
+        for (int c : l.columns) {
+            const db::Value &v = it->second[c];
+            const std::string *t = std::get_if<std::string>(&v);
+            if (t && l.refs[c].text)
+                l.refs[c].text->assignCut(text::clipView(*t), std::size_t(l.refs[c].width));
+            else
+                l.target->set(c, v);
+        }
     }
 }
 
