@@ -26,13 +26,19 @@ std::string quoted(const std::string &c)
     return "\"" + c + "\"";
 }
 
+// A text as a cell reads it back: without blanks around.
+std::string trimmed(const std::string &s)
+{
+    return text::clip(QString::fromStdString(s).trimmed().toStdString());
+}
+
 // A cell's value as text: a text trimmed, a number as the program writes it.
 std::string textOf(const file::XlsxCell &c)
 {
     switch (c.kind) {
     case Kind::Empty: return {};
     case Kind::Number: return text::numberText(c.number);
-    default: return text::clip(c.text.trimmed().toStdString());
+    default: return trimmed(c.text.toStdString());
     }
 }
 
@@ -184,7 +190,7 @@ bool ResponseSheetImport::read(const QString &path)
                      {Description, was.DESCRIPCION.clipped(), "la descripción"},
                      {RequestedUnit, was.UNDCIAL.clipped(), "la unidad solicitada"}};
         for (const auto &g : given)
-            if (items.text(r, g.col) != g.expected)
+            if (items.text(r, g.col) != trimmed(g.expected))
                 return refuse(items.where(r, g.col) + ": se cambió " + g.what + " del item " + item +
                               " (en la cotización: " + quoted(g.expected) + ")");
         const file::XlsxCell &requested = items.at(r, Requested);

@@ -171,6 +171,17 @@ TEST_P(SheetAnswerTest, theSheetStoresWhatAnsweringByHandStores)
     EXPECT_EQ(item("Q1", "0001").PCIO_UNT_OFR, 1250.5);
 }
 
+// The given cells are compared as the sheet shows them: a description
+// with blanks around it in the database is no changed cell.
+TEST_P(SheetAnswerTest, givenTextsWithBlanksAroundAreNoChange)
+{
+    addQuotation("Q1", "00000001");
+    ASSERT_TRUE(session().db().exec("UPDATE CTZI SET DESCRIPCION = '  Tornillo  de 1/2' WHERE ITEM_CTZ = '0001'"));
+    Result r = batch({"answer", "00000001", "--from-sheet", filled({{"Items", "F7", 5}, {"Items", "H7", 10}})});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(item("Q1", "0001").Q_OFRECIDA, 5);
+}
+
 // Whatever is refused names the sheet and cell, and nothing of the answer
 // is stored, not even the rows before the refused one.
 TEST_P(SheetAnswerTest, aRefusedSheetStoresNothing)
