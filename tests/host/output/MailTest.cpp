@@ -1,5 +1,6 @@
 #include "host/output/MailMessage.h"
 #include "host/output/MailSettings.h"
+#include "host/output/Outbox.h"
 #include "host/output/OutputFixture.h"
 #include "support/LocalSmtp.h"
 #include "platform/report/Report.h"
@@ -140,6 +141,39 @@ TEST_F(MailTest, sentToALocalServerAndReadBackThere)
     // Out of the outbox, kept among the sent ones.
     EXPECT_TRUE(outbox().isEmpty());
     EXPECT_EQ(QDir(dir.filePath("salida/enviados")).entryList({"*.eml"}, QDir::Files).size(), 1);
+}
+
+// A message kept while the server was down goes once it answers: claimed,
+// sent to its own recipients, moved among the sent ones.
+TEST_F(MailTest, waitingMessagesGoOnceTheServerAnswers)
+{
+    const int port = testsupport::freeLoopbackPort();
+    ini.update("Correo", "Servidor", "smtp://127.0.0.1:" + std::to_string(port));
+    send();
+    ASSERT_FALSE(services->lastMail().sent);
+    ASSERT_EQ(outbox().size(), 1);
+
+    host::output::Outbox down(host::output::MailSettings::read(&ini));
+    host::output::WaitingMail still = down.sendWaiting();
+    EXPECT_TRUE(still.sent.empty());
+    EXPECT_EQ(still.kept, 1);
+    EXPECT_EQ(still.reason.rfind("el servidor de correo smtp://127.0.0.1:" + std::to_string(port) + " no responde", 0), 0u)
+        << still.reason;
+    EXPECT_EQ(outbox().size(), 1);
+
+    LocalSmtp smtp(path("servidor"), {}, port);
+    ASSERT_TRUE(smtp.ready()) << smtp.output();
+    host::output::Outbox up(host::output::MailSettings::read(&ini));
+    host::output::WaitingMail went = up.sendWaiting();
+    EXPECT_EQ(went.sent, std::vector<std::string>{"gerencia@empresa.test"});
+    EXPECT_EQ(went.kept, 0);
+    EXPECT_TRUE(outbox().isEmpty());
+    EXPECT_EQ(QDir(dir.filePath("salida/enviados")).entryList({"*.eml"}, QDir::Files).size(), 1);
+    ASSERT_EQ(smtp.messages().size(), 1);
+    EXPECT_EQ(parse(smtp.folder() + "/" + smtp.messages()[0]), expectedMessage);
+    // Nothing left to send: a second run sends nothing again.
+    EXPECT_TRUE(up.sendWaiting().sent.empty());
+    EXPECT_EQ(smtp.messages().size(), 1);
 }
 
 TEST_F(MailTest, startTlsAndLoginWhenTheServerAsksForThem)

@@ -10,6 +10,8 @@
 #include "travo/queries/StatusLists.h"
 #include "travo/queries/StatusSelection.h"
 
+#include "platform/date/Date.h"
+#include "platform/text/Text.h"
 #include "platform/ui/ScriptedSeams.h"
 
 #include <QLabel>
@@ -215,6 +217,41 @@ TEST_P(StatusQueryTest, lookupLeavesTheChosenQuotationInTheBuffer)
     EXPECT_EQ(w.finish(), ui::RequestCompleted);
     EXPECT_EQ(session().GlobalResponse, ui::RequestCompleted);
     EXPECT_EQ(session().rec.CTZ.NRO_CTZ.str(), "Q07");
+}
+
+// The window shows "Vencida" in the last column for a printed request past
+// its answer-by date without a response, and for no other.
+TEST_P(StatusQueryTest, theWindowMarksRequestsPastTheirAnswerByDate)
+{
+    auto closing = [&](const std::string &nro, int32_t day, int32_t response = 0) {
+        session().rec.CTZ.clear();
+        session().rec.CTZ.CNSCTZ = "K01" + nro;
+        ASSERT_TRUE(session().Access.CTZ.fetch("CTZLLAVE0"));
+        session().rec.CTZ.F_CIERRE = day;
+        session().rec.CTZ.F_RESPUESTA = response;
+        ASSERT_TRUE(session().Access.CTZ.update());
+    };
+    const int32_t yesterday = date::today() - 1;
+    closing("Q03", yesterday);   // printed: overdue
+    closing("Q05", yesterday);   // answered
+    closing("Q01", yesterday);   // never printed
+    module.STATUS = "All";
+    SlcCTZst w(session(), module);
+    ASSERT_TRUE(w.open());
+    int column = -1;
+    for (int c = 0; c < int(w.quotations().columns().size()); ++c)
+        if (w.quotations().columns()[std::size_t(c)].header == "Vencida")
+            column = c;
+    ASSERT_GE(column, 0);
+    std::string marked;
+    while (w.quotations().fetchForward()) {
+    }
+    for (int r = 0; r < w.quotations().rowCount(); ++r)
+        if (w.quotations().cellText(r, column) == "Vencida")
+            marked += text::clip(w.quotations().cellText(r, 0).toStdString()) + ";";
+    EXPECT_EQ(marked, "Q03;");
+    QTest::mouseClick(w.control<QPushButton>("?CLOSE"), Qt::LeftButton);
+    w.finish();
 }
 
 TEST_P(StatusQueryTest, viewOnlyOffersNoSelectionAndLeavesCancelled)
