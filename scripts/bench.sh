@@ -3,7 +3,7 @@
 # PostgreSQL 15 cluster (started for the run, removed afterwards); prints
 # the figures as Markdown, ready for bench/RESULTS.md.
 #
-#   scripts/bench.sh                  # the full run (about 30 minutes)
+#   scripts/bench.sh                  # the full run (about 25 minutes)
 #   scripts/bench.sh --quick          # small sizes only, to try the harness
 #   scripts/bench.sh --engine sqlite  # one engine only (also postgres)
 #   scripts/bench.sh --load [--quick] # only many clients at once on PostgreSQL
@@ -106,7 +106,7 @@ echo "Command: \`scripts/bench.sh$args\` ($(date -u '+%Y-%m-%d %H:%M UTC'), buil
 echo
 echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(grep -c ^processor /proc/cpuinfo) logical CPUs, nproc $(nproc), $(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo) RAM, $(uname -sr); load average at the start $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-echo "Build: $type, $("$compiler" --version | head -1), flags \`$(cache CMAKE_CXX_FLAGS) $(cache "CMAKE_CXX_FLAGS_$type_upper")\`, commit $(git rev-parse --short HEAD)$([ -z "$(git status --porcelain --untracked-files=no)" ] || echo ' (with uncommitted changes)')"
+echo "Build: $type, $("$compiler" --version | head -1), flags \`$(echo "$(cache CMAKE_CXX_FLAGS) $(cache "CMAKE_CXX_FLAGS_$type_upper")" | xargs)\`, commit $(git rev-parse --short HEAD)$([ -z "$(git status --porcelain --untracked-files=no)" ] || echo ' (with uncommitted changes)')"
 echo
 status=0
 if [ -n "$load" ]; then
