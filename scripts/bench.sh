@@ -16,8 +16,9 @@
 # bench-reports (`travo-batch evaluate` and `print-requests` to PDF over N
 # quotations, the marginal cost per quotation between sizes) and
 # bench-status (`travo-batch status` over 60,000 and 100,000 quotations
-# against one hand-written streamed statement); bench-compare too once it
-# is in the tree.
+# against one hand-written streamed statement) and bench-compare (the
+# comparison of offers of 2,000 articles x 10 suppliers against its
+# same-work query).
 #
 # Every comparison runs 5 times (BENCH_REPEAT), its runs interleaved (A B,
 # B A, ...), and prints its ratio as min / median / max of the per-run
@@ -36,11 +37,8 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 build=${BENCH_BUILD_DIR:-build}
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
-targets="travo-batch bench-generation bench-lists bench-reports bench-status bench-load"
-# The comparison bench, once its folder is in the tree.
-[ -f bench/compare/CMakeLists.txt ] && targets="$targets bench-compare"
-# shellcheck disable=SC2086
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target $targets >&2
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" \
+    --target travo-batch bench-generation bench-lists bench-reports bench-status bench-compare bench-load >&2
 
 args=""
 for a in "$@"; do args="$args $a"; done
@@ -128,9 +126,8 @@ for engine in $engines; do
     # The status list over the same database and one of 60,000 quotations.
     "$build/bin/bench-status" --engine "$engine" --work "$work/data" --scale "$status_scales" --repeat "$repeat" \
         || status=1
-    if [ -x "$build/bin/bench-compare" ] && [ -f bench/compare/CMakeLists.txt ]; then
-        "$build/bin/bench-compare" --engine "$engine" --work "$work/data" --repeat "$repeat" || status=1
-    fi
+    # The comparison of offers on a data set of its own.
+    "$build/bin/bench-compare" --engine "$engine" --work "$work/data" --repeat "$repeat" || status=1
     echo "Load average after $engine: $(cut -d' ' -f1-3 /proc/loadavg)"
     echo
     # Room on disk for the next engine.

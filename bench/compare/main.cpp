@@ -348,11 +348,11 @@ int parent(const bench::Options &o)
         }
     same = same && engineDigest == refDigest;
     const double te = bench::median(engineTimes), tr = bench::median(refTimes);
-    bench::Table table({"comparison", "articles x suppliers", "ComparisonReader::read", "same-work query", "ratio",
-                        "peak RSS engine / query", "same result"});
+    bench::Table table({"comparison", "articles x suppliers", "ComparisonReader::read", "same-work query",
+                        "ratio min / median / max", "peak RSS engine / query", "same result"});
     table.add({"one requisition (range of its quotations)",
                bench::fmtCount((long long)rows) + " x " + bench::fmtCount((long long)columns), bench::fmtSeconds(te),
-               bench::fmtSeconds(tr), bench::fmtRatio(tr > 0 ? te / tr : 0),
+               bench::fmtSeconds(tr), bench::fmtRatios(bench::ratiosOf(engineTimes, refTimes)),
                bench::fmtMiB(engineRss) + " / " + bench::fmtMiB(refRss), same ? "yes" : "**no**"});
     std::cout << table.str() << "\n"
               << "- data: " << articles << " articles quoted by " << suppliers
@@ -363,7 +363,7 @@ int parent(const bench::Options &o)
               << repeat << "\n"
               << "- same-work query: one hand-written SELECT of the offers with the unit factor, the rate and the "
                  "costs joined in, and one of the last purchases, with the same arithmetic; median of "
-              << repeat << ", the two in turn\n"
+              << repeat << ", the two in turn (A B, B A, ...); the ratio is min / median / max of the turns' ratios\n"
               << "- same result: the best price of every article and the grand total of every supplier, to the cent\n\n";
     return same ? 0 : 1;
 }
