@@ -279,6 +279,39 @@ TEST_P(SheetAnswerTest, aRefusalWhileStoringRollsTheWholeAnswerBack)
     EXPECT_EQ(rowsOf("Q1"), before);
 }
 
+// The sheet's door is the import window's and the forms' it stores
+// through: a buyer without the right to one of them is refused by name.
+TEST_P(SheetAnswerTest, theRightsOfTheImportWindowAndOfBothFormsDecide)
+{
+    addQuotation("Q1", "00000001");
+    const QString sheet = filled({{"Items", "F7", 5}, {"Items", "H7", 10}});
+    db::Connection &db = session().db();
+    ASSERT_TRUE(db.exec("UPDATE ZUSR SET ADMIN = 0, GRUPO = 'CMP' WHERE USUARIO = 'ADMIN'"));
+    const char *const windows[] = {"travo:BrwCTZrpt", "travo:WinCTZimp", "travo:FrmCTZIrpt", "TravO:FrmCTZC"};
+    const std::string before = rowsOf("Q1");
+    for (const char *missing : windows) {
+        SCOPED_TRACE(missing);
+        ASSERT_TRUE(db.exec("DELETE FROM ZPRC"));
+        for (const char *w : windows) {
+            if (std::string(w) != missing) {
+                ASSERT_TRUE(db.exec("INSERT INTO ZPRC (APLICACION, PROCESO, GRUPO, EJECUTAR, A_ADI, A_MOD, A_BOR, "
+                                    "A_VERONLY) VALUES ('COMPRAS', ?, 'CMP', 1, 1, 1, 0, 0)",
+                                    {std::string(w)}));
+            }
+        }
+        Result r = batch({"answer", "00000001", "--from-sheet", sheet});
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_EQ(r.err.rfind(std::string(missing) + ": No tiene derechos para ejecutar este procedimiento", 0), 0u)
+            << r.err;
+        EXPECT_EQ(rowsOf("Q1"), before);
+    }
+    ASSERT_TRUE(db.exec("INSERT INTO ZPRC (APLICACION, PROCESO, GRUPO, EJECUTAR, A_ADI, A_MOD, A_BOR, A_VERONLY) "
+                        "VALUES ('COMPRAS', 'TravO:FrmCTZC', 'CMP', 1, 1, 1, 0, 0)"));
+    Result r = batch({"answer", "00000001", "--from-sheet", sheet});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(item("Q1", "0001").Q_OFRECIDA, 5);
+}
+
 } // namespace
 
 TRAVO_INSTANTIATE_DB_TESTS(SheetAnswerTest);
