@@ -92,12 +92,14 @@ void writeCatalogues(RowWriter &w, const char *const *warehouses, int warehouseC
         {"TAM", "Tambor"},
     };
     // Conversions from the unit an article is kept in to the unit it may
-    // be bought in.
+    // be bought in: the factor is how many of the first make one of the
+    // second (a box holds 12 units), as a price per second unit divided by
+    // it gives the price per first unit.
     static const std::tuple<const char *, const char *, double> conversions[] = {
-        {"UND", "CJA", 1.0 / 12}, {"CJA", "UND", 12},  {"UND", "DOC", 1.0 / 12}, {"DOC", "UND", 12},
-        {"UND", "PAQ", 1.0 / 100}, {"PAQ", "UND", 100}, {"RES", "CJA", 1.0 / 10}, {"CJA", "RES", 10},
-        {"LT", "GL", 1 / 3.785},  {"GL", "LT", 3.785}, {"GL", "TAM", 1.0 / 55}, {"TAM", "GL", 55},
-        {"MT", "ROL", 1.0 / 100}, {"ROL", "MT", 100},  {"PAR", "CJA", 1.0 / 12},
+        {"UND", "CJA", 12},       {"CJA", "UND", 1.0 / 12}, {"UND", "DOC", 12},     {"DOC", "UND", 1.0 / 12},
+        {"UND", "PAQ", 100},      {"PAQ", "UND", 1.0 / 100}, {"RES", "CJA", 10},    {"CJA", "RES", 1.0 / 10},
+        {"LT", "GL", 3.785},      {"GL", "LT", 1 / 3.785},  {"GL", "TAM", 55},      {"TAM", "GL", 1.0 / 55},
+        {"MT", "ROL", 100},       {"ROL", "MT", 1.0 / 100}, {"PAR", "CJA", 12},
     };
     for (int i = 0; i < warehouseCount; ++i) {
         UNIRecord u;
