@@ -75,6 +75,19 @@ void BrowseRows::setColumn(int col, const db::Value &v)
     buffer_.set(col, v);
 }
 
+// setColumn with the value a cleared buffer holds, as Record::clear leaves it.
+void BrowseRows::clearColumn(int col)
+{
+    const file::FieldRef &f = refs_[col];
+    switch (f.type) {
+    case file::Type::CString:
+    case file::Type::String: f.text->clear(); break;
+    case file::Type::Real: *f.real = 0; break;
+    case file::Type::Byte: *f.byte = 0; break;
+    default: *f.integer = 0; break;
+    }
+}
+
 db::Value BrowseRows::getColumn(int col) const
 {
     const file::FieldRef &f = refs_[col];
@@ -288,10 +301,10 @@ void BrowseRows::apply(const SortOrder &order, const std::vector<file::View::Ran
     view_.setColumns(std::move(needed), read ? file::View::Projection::Needed : file::View::Projection::All);
     reading_ = view_.projecting();
     readNow_.clear();
+    unreadNow_.clear();
     if (reading_)
         for (std::size_t i = 0; i < table().columns.size(); ++i)
-            if (view_.reads(int(i)))
-                readNow_.push_back(int(i));
+            (view_.reads(int(i)) ? readNow_ : unreadNow_).push_back(int(i));
 }
 
 // ---------------------------------------------------------------- reading
@@ -418,8 +431,16 @@ bool BrowseRows::read(file::View::Direction dir, file::View::Anchor anchor, cons
         if (i == 0)
             looked = lookups_.empty();
         const RowValues &r = batch[i];
-        for (std::size_t c = 0; c < r.size(); ++c)
-            setColumn(int(c), r[c]);
+        if (reading_) {
+            // The columns not read hold cleared values: cleared in place.
+            for (int c : readNow_)
+                setColumn(c, r[c]);
+            for (int c : unreadNow_)
+                clearColumn(c);
+        } else {
+            for (std::size_t c = 0; c < r.size(); ++c)
+                setColumn(int(c), r[c]);
+        }
         RecordAction a = hooks_.validateRecord ? hooks_.validateRecord() : RecordAction::Ok;
         if (a == RecordAction::OutOfRange)
             return file::View::RowAction::Stop;

@@ -183,6 +183,7 @@ private:
               std::vector<Row> &out, bool &exhausted, int prefix = -1,
               const std::function<void(std::vector<Row> &)> &take = {});
     void setColumn(int col, const db::Value &v);
+    void clearColumn(int col);
     db::Value getColumn(int col) const;
     Row makeRow(RowValues &read);
     bool readLookups(const std::vector<RowValues> &batch, std::size_t from);
@@ -205,6 +206,7 @@ private:
     int pageSize_ = 50;
     bool reading_ = false;               // pages select part of the columns
     std::vector<int> readNow_;           // those columns
+    std::vector<int> unreadNow_;         // the others
 
     std::deque<Row> rows_;
     RowValues headCursor_;
