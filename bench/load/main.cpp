@@ -332,7 +332,7 @@ struct RunResult {
     // The server seen every 100 ms: the run's backends, those active and
     // those waiting for a lock (of them, advisory ones).
     long samples = 0;
-    double backends = 0, active = 0, lockWaits = 0, advisoryWaits = 0;
+    double backends = 0, active = 0, idleInTransaction = 0, lockWaits = 0, advisoryWaits = 0, turnWaits = 0;
     long maxLockWaits = 0;
     double childCpu = 0;   // user + system seconds of the travo-batch processes
     std::string load;      // load average at the end
@@ -346,18 +346,26 @@ void sampler(const std::string &adminUrl, const std::string &name, const std::at
     if (!db)
         return;
     while (!stop) {
+        // The orders' turn (Connection::takeTurn) is the advisory lock of
+        // class 29811: its waits are counted apart.
         auto c = db->query("SELECT COUNT(*), COUNT(*) FILTER (WHERE state = 'active'),"
+                           " COUNT(*) FILTER (WHERE state = 'idle in transaction'),"
                            " COUNT(*) FILTER (WHERE wait_event_type = 'Lock'),"
-                           " COUNT(*) FILTER (WHERE wait_event_type = 'Lock' AND wait_event = 'advisory')"
+                           " COUNT(*) FILTER (WHERE wait_event_type = 'Lock' AND wait_event = 'advisory'),"
+                           " (SELECT COUNT(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database"
+                           "  WHERE d.datname = ? AND l.locktype = 'advisory' AND NOT l.granted"
+                           "  AND l.classid = 29811)"
                            " FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()",
-                           {name});
+                           {name, name});
         if (c && c->next()) {
             ++out.samples;
             out.backends += double(c->integer(0));
             out.active += double(c->integer(1));
-            out.lockWaits += double(c->integer(2));
-            out.advisoryWaits += double(c->integer(3));
-            out.maxLockWaits = std::max<long>(out.maxLockWaits, long(c->integer(2)));
+            out.idleInTransaction += double(c->integer(2));
+            out.lockWaits += double(c->integer(3));
+            out.advisoryWaits += double(c->integer(4));
+            out.turnWaits += double(c->integer(5));
+            out.maxLockWaits = std::max<long>(out.maxLockWaits, long(c->integer(3)));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -595,18 +603,21 @@ int parent(const bench::Options &o)
     }
     std::cout << checks.str() << "\n";
 
-    bench::Table server({"route", "clients", "backends (mean)", "active (mean)", "waiting for a lock (mean / most)",
-                         "of them advisory (mean)", "travo-batch CPU, cores", "CPU ms per quotation",
+    bench::Table server({"route", "clients", "backends (mean)", "active (mean)", "idle in transaction (mean)",
+                         "waiting for a lock (mean / most)", "of them advisory (mean)",
+                         "of them the orders' turn (mean)", "travo-batch CPU, cores", "CPU ms per quotation",
                          "load average at the end"});
     for (const RunResult &r : results) {
         const double n = double(std::max(1L, r.samples));
-        char b[5][32];
+        char b[7][32];
         std::snprintf(b[0], sizeof b[0], "%.1f", r.backends / n);
         std::snprintf(b[1], sizeof b[1], "%.1f", r.active / n);
-        std::snprintf(b[2], sizeof b[2], "%.2f / %ld", r.lockWaits / n, r.maxLockWaits);
-        std::snprintf(b[3], sizeof b[3], "%.2f", r.advisoryWaits / n);
-        std::snprintf(b[4], sizeof b[4], "%.1f", r.childCpu / r.seconds);
-        server.add({r.route, std::to_string(r.clients), b[0], b[1], b[2], b[3], b[4],
+        std::snprintf(b[2], sizeof b[2], "%.1f", r.idleInTransaction / n);
+        std::snprintf(b[3], sizeof b[3], "%.2f / %ld", r.lockWaits / n, r.maxLockWaits);
+        std::snprintf(b[4], sizeof b[4], "%.2f", r.advisoryWaits / n);
+        std::snprintf(b[5], sizeof b[5], "%.2f", r.turnWaits / n);
+        std::snprintf(b[6], sizeof b[6], "%.1f", r.childCpu / r.seconds);
+        server.add({r.route, std::to_string(r.clients), b[0], b[1], b[2], b[3], b[4], b[5], b[6],
                     r.finished ? ms(r.childCpu / double(r.finished)) : "-", r.load});
     }
     std::cout << server.str() << "\n";

@@ -163,6 +163,8 @@ struct OrderGeneration::Run {
     // the selection is left for the next run.
     std::unordered_set<std::string> lockedQuotations;
     const bool rowsLocked = locksRows(db);
+    bool turnTaken = false;
+    db::Error turnRefused;   // the orders' turn was not had
 
     std::string keyInHand;     // the last order key drawn, as the item trace lines show it
     double runningTotal = 0;   // as the order trace line shows it: totals are summed per order
@@ -262,6 +264,21 @@ struct OrderGeneration::Run {
                   " QOCPI:SUBDIVISION   = " + c(78));
     }
 
+    // The orders' turn, taken before the first order is numbered: runs
+    // number one at a time, while their locking and selecting go on beside
+    // each other. False (the run failed) when it was not had.
+    bool orderTurn()
+    {
+        if (turnTaken)
+            return true;
+        if (!takeOrderTurn(db, turnRefused)) {
+            failures.fail();
+            return false;
+        }
+        turnTaken = true;
+        return true;
+    }
+
     // Step 4 for one selected row; false when the scan has to stop.
     bool takeRow(const SelectionReader &r)
     {
@@ -291,7 +308,7 @@ struct OrderGeneration::Run {
             // statement would be refused, so the scan stops.
             if (numbers.needsDraw())
                 writer.sync();
-            if (aborted())
+            if (aborted() || !orderTurn())
                 return false;
             const OrderNumbers::Drawn drawn = numbers.draw();
             keyInHand = drawn.key;
@@ -485,20 +502,18 @@ OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options
     db::Connection &db = session_.db();
     // Beside the writers of other quotations: the selected quotations' rows
     // are locked, so an answer, an award or a deletion of one of them waits
-    // for the run or the run for it; then the run takes its turn, one
-    // generation at a time, since they number orders.
+    // for the run or the run for it; the orders' turn follows before the
+    // first order is numbered (Run::orderTurn).
     db::Transaction tx(db, options.beginTimeoutMs, lockedTables(), db::TableLock::Writers);
     db::Error lockRefusal;
-    const bool locked = tx.active() &&
-                        lockSelectedQuotations(db, selection(session_), r.lockedQuotations, lockRefusal) &&
-                        takeOrderTurn(db, lockRefusal);
+    const bool locked =
+        tx.active() && lockSelectedQuotations(db, selection(session_), r.lockedQuotations, lockRefusal);
     // A selection the engine refuses is traced as the selection's own read.
     const bool selectionRefused = tx.active() && !locked && !db::lockNotHad(lockRefusal);
     if (selectionRefused)
         r.failures.traceSqlError("ERROR EN SENTENCIA SQL ", lockRefusal, SqlStatement(selection(session_)).clipped());
-    if (!locked && !selectionRefused) {
-        // Nothing may be written outside the transaction.
-        const db::Error refused = tx.active() ? lockRefusal : db.error();
+    // Nothing may be written outside the transaction, nor without the locks.
+    auto notBegun = [&](const db::Error &refused) {
         tx.rollback();
         trace_.add("ERROR AL INICIAR TRANSACCION " + text::clip(refused.message));
         res.cause = text::clip(refused.message);
@@ -511,11 +526,15 @@ OrderGenerationResult OrderGeneration::run(const OrderGenerationOptions &options
              genocp::kFailedCaption, ui::Icon::Exclamation);
         res.traceShown = trace_.showOrClear(seams_, headerSize);
         return res;
-    }
+    };
+    if (!locked && !selectionRefused)
+        return notBegun(tx.active() ? lockRefusal : db.error());
 
     r.step(0);
     if (!selectionRefused)
         r.fillOrders();
+    if (r.turnRefused)
+        return notBegun(r.turnRefused);
     r.step(100);
     res.costLines = r.costLines.copied();
     res.orders = int(r.orders.size());

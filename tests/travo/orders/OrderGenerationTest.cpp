@@ -718,6 +718,38 @@ TEST_P(OrderGenerationTest, transactionNotBegunRunsNothing)
     EXPECT_FALSE(session->db().inTransaction());
 }
 
+// Another run (or an order deletion) holding the orders' turn: the run
+// locks its quotations beside it, but numbers nothing; it is told the
+// tables are in use, stores nothing and leaves its quotations free.
+TEST_P(OrderGenerationTest, aRunBesideOneHoldingTheOrdersTurnIsToldBusy)
+{
+    addQuote({"Q1"}, {{"0001"}});
+    auto other = connect();
+    ASSERT_TRUE(other->beginWriting(1000, travo::OrderGeneration::lockedTables())) << other->error().message;
+    ASSERT_TRUE(other->takeTurn("OCP")) << other->error().message;
+    OrderGenerationOptions opt;
+    opt.beginTimeoutMs = 200;
+    OrderGenerationResult r = generate(opt);
+    EXPECT_EQ(r.outcome, Outcome::NotBegun);
+    ASSERT_FALSE(seams.messages.empty());
+    EXPECT_EQ(seams.messages.back().text,
+              std::string(travo::genocp::kBusyText) + "|" + travo::genocp::kFailedText);
+    EXPECT_FALSE(session->db().inTransaction());
+    if (isPostgres()) {
+        // The quotation's row is free again: a writer beside the held turn
+        // locks it at once (SQLite has one writer at a time).
+        auto answer = connect();
+        ASSERT_TRUE(answer->beginWriting(200, {"CTZ", "CTZI", "CTZC"})) << answer->error().message;
+        EXPECT_TRUE(answer->query(answer->lockingSelect("SELECT CNSCTZ FROM CTZ WHERE CNSCTZ = 'Q1'")))
+            << answer->error().message;
+        answer->rollback();
+    }
+    other->rollback();
+    EXPECT_EQ(count("OCP"), 0);
+    EXPECT_EQ(value("SELECT STATUS FROM CTZ"), "4");
+    ASSERT_TRUE(generate().committed());
+}
+
 // VACUUM, ANALYZE and autovacuum hold SHARE UPDATE EXCLUSIVE on a table
 // they work on; a generation must neither wait for them nor fail.
 TEST_P(OrderGenerationTest, aVacuumOnTheItemsDoesNotKeepTheRunOut)

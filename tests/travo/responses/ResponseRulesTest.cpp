@@ -123,9 +123,10 @@ TEST_P(ResponseRulesTest, aRefusedStatusWriteIsToldAndLeavesBothRowsAsTheyWere)
     EXPECT_EQ(quote("Q1").STATUS.str(), "1");
 }
 
-// Behind an order generation, which holds the tables for itself, an answer
-// waits its time and is then told the rows are in use; buyers of different
-// quotations hold their rows at once, and one of the same quotation waits.
+// Behind a transaction that holds the tables for itself (begin()), an
+// answer waits its time and is then told the rows are in use; buyers of
+// different quotations hold their rows at once, and one of the same
+// quotation waits.
 TEST_P(ResponseRulesTest, anAnswerWaitsItsTimeAndIsToldTheRowsAreInUse)
 {
     addQuote("Q1", "1", "1");
