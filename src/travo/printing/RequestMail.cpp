@@ -159,8 +159,11 @@ bool RequestMail::closeCurrent()
     std::unique_ptr<report::Report> r = std::move(current_);
     MailedRequest &request = requests_.back();
     std::string error;
-    const std::string pdf =
-        QDir(folder_->path()).filePath(QString::fromStdString("Solicitud-" + fileWord(request.number) + ".pdf")).toStdString();
+    // A file of its own, however the numbers are (the attachment takes its name from the number).
+    const std::string pdf = QDir(folder_->path())
+                                .filePath(QString::fromStdString(std::to_string(requests_.size()) + "-Solicitud-" +
+                                                                 fileWord(request.number) + ".pdf"))
+                                .toStdString();
     if (!r->end() ||
         !report::PdfOutput::write(r->pageFiles(), {r->layout().pageWidth(), r->layout().pageHeight()}, pdf, &error,
                                   nullptr, subject(request))) {
@@ -224,7 +227,8 @@ host::output::MailMessage RequestMail::message(const MailedRequest &request, std
     m.attachments.push_back({"Solicitud-" + word + ".pdf", "application/pdf", std::move(pdf)});
     bool withSheet = false;
     if (sheet_) {
-        const std::string path = QDir(folder_->path()).filePath(QString::fromStdString("Respuesta-" + word + ".xlsx")).toStdString();
+        const std::string path =
+            QDir(folder_->path()).filePath(QString::fromStdString(fileWord(request.key) + "-Respuesta.xlsx")).toStdString();
         if (!sheet_(request, path, error))
             return m;
         std::string data = readFile(path, error);
