@@ -325,6 +325,7 @@ TEST_F(BatchCliTest, aReadOnlyDatabaseRefusesWritingCommandsBeforeTheyStart)
         {"delete-order", "delete-order 00000001 --yes"},
         {"rates set", "rates set USD 4000 --from 01.12.2025"},
         {"rates delete", "rates delete USD --from 01.11.2025"},
+        {"remind", "remind"},
     };
     for (const auto &w : writers) {
         Result r = run("--db " + url_ + " --user ADMIN " + w.args);

@@ -313,7 +313,7 @@ TEST_P(SignOnCliTest, eachCommandIsRefusedByEveryRightItsWindowsCheck)
         item{"answer", "00000005", "--item", "0002", "--qty", "4", "--price", "50000"},
         cost{"answer", "00000005", "--cost", "FLETE-NACIONAL", "--amount", "5000"},
         evaluate{"evaluate", "--from", "00000005", "--to", "00000005", "--pdf", pdf},
-        print{"print-requests", "--pdf", pdf}, trace{"generate-orders", "--trace"},
+        print{"print-requests", "--pdf", pdf}, trace{"generate-orders", "--trace"}, remind{"remind"},
         compare{"compare", "--from", "00000008", "--to", "00000009"},
         compareAward{"compare", "--from", "00000008", "--to", "00000009", "--award-best"};
     enum Kind { Run, Change, Add, Disabled, Hidden, DisabledOnChange };
@@ -357,6 +357,8 @@ TEST_P(SignOnCliTest, eachCommandIsRefusedByEveryRightItsWindowsCheck)
         {Hidden, "travo:WinRptCTZev", "?Button4", evaluate, "\"Aceptar\" (?Button4) está oculto"},
         {Run, "travo:rptCTZ", "", print, "No tiene derechos para ejecutar este procedimiento"},
         {Disabled, "travo:WinRptCTZfmto", "?Button4", print, "\"Aceptar\" (?Button4) está deshabilitado"},
+        {Run, "travo:rptCTZ", "", remind, "No tiene derechos para ejecutar este procedimiento"},
+        {Hidden, "travo:WinRptCTZfmto", "?Button4", remind, "\"Aceptar\" (?Button4) está oculto"},
         {Run, "travo:SlcCTZst", "", {"status"}, "No tiene derechos para ejecutar este procedimiento"},
         {Run, "travo:WinCTZcmp", "", compare, "No tiene derechos para ejecutar este procedimiento"},
         {Disabled, "travo:WinCTZcmp", "?Button1", compare, "\"Comparar\" (?Button1) está deshabilitado"},
