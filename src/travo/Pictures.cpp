@@ -75,6 +75,9 @@ void preparePicture(const std::string &procedure, host::Session &session, Module
         // The award browse's "Adjudicación por Item" on an evaluated quotation.
         if (loadQuotation(session, "3", false))
             module.MODOADJ = "I";
+    } else if (name == "WINCTZCMP") {
+        // The award browse's "Comparar" on the first evaluated quotation: its requisition.
+        loadQuotation(session, "3", false);
     } else if (name == "FRMTASA") {
         // The rates browse's Cambiar on its first rate.
         host::TRAVO_TASARecord &r = session.rec.TRAVO_TASA;

@@ -83,6 +83,8 @@ void BrwCTZadj::buildWindow()
 
     auto *quoteRow = new QHBoxLayout;
     quoteRow->addWidget(addButton(nullptr, "Adjudicacion Global", "?BUTTON5"));
+    quoteRow->addWidget(addButton(nullptr, "Co&mparar", "?BUTTON6",
+                                  QString::fromUtf8("Compara las ofertas de la requisición de la cotización")));
     auto *name = add(new QLabel(&w), "?PRO:RAZONSOCIAL");
     name->setFrameShape(QFrame::StyledPanel);
     bind(name, ui::fieldOf(rec.PRO.RAZONSOCIAL), "@s60");
@@ -329,6 +331,24 @@ void BrwCTZadj::award(bool global)
     display();
 }
 
+void BrwCTZadj::compare()
+{
+    update();
+    quotes_->updateBuffer();
+    if (!quotes_->hasSelection())
+        return;
+    const std::string nro = session().rec.CTZ.NRO_CTZ.clipped();
+    callProcedure("WinCTZcmp", ui::Request::None);
+    if (module().ending()) {
+        close(ui::RequestCancelled);
+        return;
+    }
+    // The comparison told what it awarded; the lists show it.
+    status_->setLine(QString::fromStdString("Comparación de la Cotización " + nro + " cerrada, listas leídas de nuevo"));
+    quotes_->reload();
+    display();
+}
+
 QString BrwCTZadj::statusText() const
 {
     return status_ ? status_->shown() : QString();
@@ -366,6 +386,13 @@ std::string BrwCTZadj::awardLine(const std::string &nro, int awardedBefore, int 
 
 ui::Level BrwCTZadj::TakeAccepted(const ui::Event &e)
 {
+    if (e.is("?BUTTON6")) {
+        ui::Level level = Procedure::TakeAccepted(e);
+        if (level != ui::Level::Benign)
+            return level;
+        compare();
+        return ui::Level::Notify;
+    }
     if (e.is("?BUTTON5") || e.is("?BUTTON4")) {
         bool global = e.is("?BUTTON5");
         module().MODOADJ = global ? "G" : "I";

@@ -2,7 +2,8 @@
 // BrwCTZadj "Adjudicación de Cotizaciones": the evaluated and awarded
 // quotations of the sign-on's company and warehouse, with the items and
 // cost lines of the selected one; opens WinCTZadj for the whole quotation
-// or the selected item and reloads the lists afterwards.
+// or the selected item, or the comparison (WinCTZcmp, "Comparar") of the
+// selected quotation's requisitions, and reloads the lists afterwards.
 
 #include "travo/frame/HeaderSortClass.h"
 #include "travo/frame/Procedure.h"
@@ -54,7 +55,7 @@ protected:
     void closeTables() override;
     std::vector<std::string> securedControls() const override
     {
-        return {"?CTZ:NRO_CTZ", "?Select", "?CTZ:IDTERCERO", "?Button5", "?Button4", "?Close"};
+        return {"?CTZ:NRO_CTZ", "?Select", "?CTZ:IDTERCERO", "?Button5", "?Button4", "?Button6", "?Close"};
     }
 
 private:
@@ -64,6 +65,7 @@ private:
     void setUpLists();
     void tabChanged();
     void award(bool global);
+    void compare();
     void readFailed(const ui::Browse &list);
     // After the user ended the application at a stop message.
     void endWork();

@@ -85,7 +85,7 @@ std::optional<WindowRoad> commandRoad(const std::string &command, Args args)
                           {"WinCTZadj", 0, FormRight::None, FormRight::None, {C{"?Button2", "Aceptar"}}}};
     }
     if (command == "compare") {
-        // The comparison's range or criteria, its "Mejor Oferta" and
+        // The comparison's range or criteria, its "Elegir lo mejor" and
         // "Adjudicar", then the award confirmation's "Aceptar", whose rights
         // the award takes.
         WindowRoad road{window("WinCTZcmp")};
@@ -94,7 +94,7 @@ std::optional<WindowRoad> commandRoad(const std::string &command, Args args)
         addCriteria(road, args);
         const bool award = args.flag("--award-best");
         if (award || args.flag("--best"))
-            road[0].controls.push_back(C{"?Button2", "Mejor Oferta"});
+            road[0].controls.push_back(C{"?Button2", "Elegir lo mejor"});
         if (award) {
             road[0].controls.push_back(C{"?Button3", "Adjudicar"});
             road.push_back({"WinCTZadj", 0, FormRight::None, FormRight::None, {C{"?Button2", "Aceptar"}}});

@@ -1,78 +1,157 @@
 #include "travo/comparison/WinCTZcmp.h"
 
-#include "platform/text/Picture.h"
-#include "platform/text/Text.h"
 #include "travo/comparison/ComparisonAward.h"
+#include "travo/comparison/ComparisonModel.h"
+#include "travo/criteria/winclaCTZ.h"
 #include "travo/frame/Module.h"
 #include "travo/rates/RateBook.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QTableWidget>
+#include <QScrollBar>
+#include <QTableView>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <set>
 
 namespace travo {
 
 namespace {
 
-constexpr int kFixed = 4;   // article, requested, unit, last purchase
+const char *const kCaption = "Comparación de ofertas";
 
-QString q(const std::string &s) { return QString::fromStdString(s); }
-QString amount(double v) { return q(text::clip(text::format(v, "@n-14.2"))).trimmed(); }
+// The offers' view: Space is the choice of the current offer, not a
+// selection toggle.
+class OfferView : public QTableView {
+public:
+    OfferView(QWidget *parent, std::function<void()> space) : QTableView(parent), space_(std::move(space)) {}
 
-QString marks(const ComparisonCell &c)
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier) {
+            e->accept();
+            space_();
+            return;
+        }
+        QTableView::keyPressEvent(e);
+    }
+
+private:
+    std::function<void()> space_;
+};
+
+// Calls `focused` whenever a watched control takes the focus.
+class FocusWatch : public QObject {
+public:
+    FocusWatch(QObject *parent, std::function<void(QObject *)> focused) : QObject(parent), focused_(std::move(focused)) {}
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            focused_(o);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *)> focused_;
+};
+
+void setUpView(QTableView &v)
 {
-    QString m;
-    if (c.has(MarkBest))
-        m += '*';
-    if (c.has(MarkPartial))
-        m += 'p';
-    if (c.has(MarkNoRate))
-        m += '?';
-    if (c.has(MarkNoUnit))
-        m += 'u';
-    return m;
+    v.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v.setSelectionMode(QAbstractItemView::SingleSelection);
+    v.setSelectionBehavior(QAbstractItemView::SelectItems);
+    v.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    v.setWordWrap(false);
+    v.verticalHeader()->hide();
+    // Rows of one height: the view never measures 2,000 rows.
+    v.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    v.verticalHeader()->setDefaultSectionSize(v.fontMetrics().height() + 6);
+    v.horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignTop);
+    v.horizontalHeader()->setHighlightSections(false);
+    v.horizontalHeader()->setResizeContentsPrecision(200);
 }
 
 } // namespace
 
 WinCTZcmp::WinCTZcmp(host::Session &s, Module &m) : Procedure(s, m) {}
-WinCTZcmp::~WinCTZcmp() = default;
+
+WinCTZcmp::~WinCTZcmp()
+{
+    // The views go with the window; they must not outlive the model.
+    if (offers_)
+        offers_->setModel(nullptr);
+    if (articles_)
+        articles_->setModel(nullptr);
+}
 
 void WinCTZcmp::buildWindow()
 {
     QDialog &w = window();
-    w.setWindowTitle(QString::fromUtf8("Comparación de ofertas"));
+    w.setWindowTitle(QString::fromUtf8(kCaption));
     auto *outer = new QVBoxLayout(&w);
     auto *range = new QHBoxLayout;
     auto *grid = new QGridLayout;
     addEntry(grid, 0, 0, "Desde", "?LOC:DESDE", ui::fieldOf(LOC.DESDE), "@s16", QString::fromUtf8("Primera cotización"));
     addEntry(grid, 0, 2, "Hasta", "?LOC:HASTA", ui::fieldOf(LOC.HASTA), "@s16", QString::fromUtf8("Última cotización"));
     range->addLayout(grid);
-    addButton(range, "Comparar", "?BUTTON1");
+    addCheck(range, "Utiliza Criterios ?", "?LOC:CRITERIOS", LOC.CRITERIOS)
+        ->setToolTip(QString::fromUtf8("Compara las cotizaciones de los criterios de clasificación"));
+    addButton(range, "&Comparar", "?BUTTON1", QString::fromUtf8("Compara las cotizaciones del rango o de los criterios"));
     range->addStretch();
     outer->addLayout(range);
 
-    list_ = add(new QTableWidget(&w), "?LIST");
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setSelectionBehavior(QAbstractItemView::SelectItems);
-    QObject::connect(list_, &QTableWidget::cellActivated, [this](int r, int c) { chooseCell(r, c - kFixed); });
-    QObject::connect(list_, &QTableWidget::cellClicked, [this](int r, int c) { chooseCell(r, c - kFixed); });
-    outer->addWidget(list_, 1);
+    model_ = std::make_unique<ComparisonModel>();
+    auto *tables = new QHBoxLayout;
+    tables->setSpacing(0);
+    articles_ = add(new QTableView(&w), "?LIST:2");
+    offers_ = add(new OfferView(&w, [this] { chooseCurrent(); }), "?LIST");
+    for (QTableView *v : {articles_, offers_}) {
+        setUpView(*v);
+        v->setModel(model_.get());
+    }
+    // One selection for both: the article of the current offer shows selected.
+    articles_->setSelectionModel(offers_->selectionModel());
+    articles_->setFocusPolicy(Qt::NoFocus);
+    articles_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    articles_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    articles_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    offers_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QObject::connect(offers_->verticalScrollBar(), &QScrollBar::valueChanged, articles_->verticalScrollBar(),
+                     &QScrollBar::setValue);
+    QObject::connect(articles_->verticalScrollBar(), &QScrollBar::valueChanged, offers_->verticalScrollBar(),
+                     &QScrollBar::setValue);
+    QObject::connect(offers_, &QAbstractItemView::doubleClicked, [this](const QModelIndex &i) {
+        chooseCell(i.row(), ComparisonModel::quotation(i.column()));
+    });
+    tables->addWidget(articles_);
+    tables->addWidget(offers_, 1);
+    outer->addLayout(tables, 1);
     outer->addWidget(add(new QLabel(&w), "?STATUS"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    addButton(buttons, "Mejor Oferta", "?BUTTON2", QString::fromUtf8("Elige la mejor oferta de cada artículo"));
-    addButton(buttons, "Adjudicar", "?BUTTON3", QString::fromUtf8("Adjudica las ofertas elegidas"));
+    addButton(buttons, "&Elegir lo mejor", "?BUTTON2", QString::fromUtf8("Elige la mejor oferta de cada artículo"));
+    addButton(buttons, "&Adjudicar", "?BUTTON3", QString::fromUtf8("Adjudica las ofertas elegidas (Enter)"));
     addButton(buttons, "Salir", "?CLOSE");
     outer->addLayout(buttons);
+
+    // Enter compares from the range and awards from the offers.
+    auto *watch = new FocusWatch(&w, [this](QObject *o) {
+        setDefaultControl(o == offers_ ? "?BUTTON3" : "?BUTTON1");
+    });
+    for (QWidget *c : std::initializer_list<QWidget *>{control<QWidget>("?LOC:DESDE"), control<QWidget>("?LOC:HASTA"),
+                                                        control<QWidget>("?LOC:CRITERIOS"), offers_})
+        if (c)
+            c->installEventFilter(watch);
     setDefaultControl("?BUTTON1");
-    w.resize(1000, 600);
+    w.resize(1100, 620);
 }
 
 bool WinCTZcmp::prepare()
@@ -86,126 +165,159 @@ bool WinCTZcmp::prepare()
     return true;
 }
 
+void WinCTZcmp::ready()
+{
+    if (table_ && !table_->rows.empty())
+        offers_->setFocus();
+}
+
 void WinCTZcmp::compare(const ComparisonSelection &selection)
 {
     RateBook book;
     std::string error;
     if (!RateBook::load(session().db(), &book, &error)) {
-        seams().message("No se pueden leer las tasas de cambio: " + error, "Comparación de ofertas",
-                        ui::Icon::Exclamation);
+        seams().message("No se pueden leer las tasas de cambio: " + error, kCaption, ui::Icon::Exclamation);
         return;
     }
     ComparisonReader reader(session(), ComparisonRates::of(book));
-    choice_.reset();
-    table_ = reader.read(selection);
-    if (!table_) {
-        seams().message(reader.error(), "Comparación de ofertas", ui::Icon::Exclamation);
+    std::optional<ComparisonTable> read = reader.read(selection);
+    if (!read) {
+        seams().message(reader.error(), kCaption, ui::Icon::Exclamation);
         return;
     }
+    model_->show(nullptr, nullptr);
+    choice_.reset();
+    table_ = std::move(read);
+    selection_ = selection;
     choice_ = std::make_unique<ComparisonChoice>(*table_);
-    fill();
-    setText("?STATUS", table_->columns.empty() ? QString("No hay cotizaciones para comparar")
-                                               : QString::number(table_->columns.size()) + " cotizaciones, " +
-                                                     QString::number(table_->rows.size()) + QString::fromUtf8(" artículos"));
+    showTable();
+    tell(table_->columns.empty() ? QString("No hay cotizaciones para comparar")
+                                 : QString::number(table_->columns.size()) + " cotizaciones, " +
+                                       QString::number(table_->rows.size()) + QString::fromUtf8(" artículos, en ") +
+                                       QString::fromStdString(table_->companyCurrency));
 }
 
-void WinCTZcmp::fill()
+void WinCTZcmp::showTable()
 {
-    list_->clear();
-    if (!table_)
-        return;
-    const ComparisonTable &t = *table_;
-    const int totals = 4;
-    list_->setRowCount(int(t.rows.size()) + totals);
-    list_->setColumnCount(kFixed + int(t.columns.size()));
-    QStringList heads{QString::fromUtf8("Artículo"), "Pedido", "Und", "Ult. compra"};
-    for (const ComparisonColumn &c : t.columns)
-        heads << q(c.number + "\n" + c.supplierName);
-    list_->setHorizontalHeaderLabels(heads);
-    auto put = [&](int r, int c, const QString &s, const QString &tip = {}) {
-        auto *item = new QTableWidgetItem(s);
-        if (!tip.isEmpty())
-            item->setToolTip(tip);
-        list_->setItem(r, c, item);
-        return item;
-    };
-    for (std::size_t r = 0; r < t.rows.size(); ++r) {
-        const ComparisonRow &row = t.rows[r];
-        put(int(r), 0, q(row.article), q(row.description));
-        put(int(r), 1, amount(row.requested));
-        put(int(r), 2, q(row.unit));
-        if (row.last.found)
-            put(int(r), 3, amount(row.last.converted) + (row.last.noRate ? " ?" : ""), q(row.last.order));
-        for (std::size_t k = 0; k < t.columns.size(); ++k) {
-            const ComparisonCell &c = row.cells[k];
-            if (!c.offered)
-                continue;
-            QTableWidgetItem *item = put(int(r), kFixed + int(k),
-                                         amount(c.unitPrice) + " " + marks(c) + "  (" + amount(c.quantity) + ", " +
-                                             QString::number(c.days) + " d)",
-                                         q(t.originalText(r, k) + (c.marks ? "\n" + t.markText(r, k) : "")));
-            QFont f = item->font();
-            f.setBold(choice_ && choice_->chosen(r) == int(k));
-            item->setFont(f);
-        }
+    model_->show(&*table_, choice_.get());
+    const int columns = model_->columnCount();
+    for (int c = 0; c < columns; ++c) {
+        const bool article = c < ComparisonModel::ArticleColumns;
+        articles_->setColumnHidden(c, !article);
+        offers_->setColumnHidden(c, article);
     }
-    const int base = int(t.rows.size());
-    const char *labels[totals] = {"Total ofertas", "Descuento", "Costos", "Total"};
-    for (int i = 0; i < totals; ++i)
-        put(base + i, 0, labels[i]);
-    for (std::size_t k = 0; k < t.columns.size(); ++k) {
-        const ComparisonColumn &c = t.columns[k];
-        put(base, kFixed + int(k), amount(c.offersTotal));
-        put(base + 1, kFixed + int(k), amount(-c.discount));
-        put(base + 2, kFixed + int(k), amount(c.costsTotal) + (c.costsConverted ? "" : " ?"));
-        put(base + 3, kFixed + int(k),
-            amount(c.grandTotal) + (int(k) == t.cheapest ? QString::fromUtf8(" menor total") : QString()) +
-                (int(k) == t.fastest ? QString::fromUtf8(" más rápida") : QString()));
-    }
-    list_->resizeColumnsToContents();
+    articles_->resizeColumnsToContents();
+    offers_->resizeColumnsToContents();
+    articles_->setColumnWidth(ComparisonModel::Description,
+                              std::min(articles_->columnWidth(ComparisonModel::Description),
+                                       articles_->fontMetrics().averageCharWidth() * 30));
+    // Both headers as tall as the quotations' (their lines: supplier, payment, costs).
+    const int height = std::max(offers_->horizontalHeader()->sizeHint().height(),
+                                articles_->horizontalHeader()->sizeHint().height());
+    for (QTableView *v : {articles_, offers_})
+        v->horizontalHeader()->setFixedHeight(height);
+    articles_->setFixedWidth(articles_->horizontalHeader()->length() + 2 * articles_->frameWidth());
+    if (!table_->rows.empty() && !table_->columns.empty())
+        offers_->setCurrentIndex(model_->index(0, ComparisonModel::ArticleColumns));
+}
+
+void WinCTZcmp::tell(const QString &line)
+{
+    setText("?STATUS", line);
+}
+
+void WinCTZcmp::chooseCurrent()
+{
+    const QModelIndex i = offers_->currentIndex();
+    if (i.isValid())
+        chooseCell(i.row(), ComparisonModel::quotation(i.column()));
 }
 
 void WinCTZcmp::chooseCell(int row, int column)
 {
-    if (!choice_ || row < 0 || column < 0 || row >= int(table_->rows.size()))
+    if (!choice_ || row < 0 || column < 0 || row >= int(table_->rows.size()) ||
+        column >= int(table_->columns.size()))
         return;
-    if (choice_->chosen(std::size_t(row)) == column)
-        choice_->clear(std::size_t(row));
-    else
-        choice_->choose(std::size_t(row), std::size_t(column));
-    fill();
+    const std::size_t r = std::size_t(row), k = std::size_t(column);
+    if (choice_->chosen(r) == column)
+        choice_->clear(r);
+    else if (!choice_->choose(r, k))
+        return;   // an empty cell
+    model_->choiceChanged(row);
+    tell(QString::number(choice_->count()) + " de " + QString::number(table_->rows.size()) +
+         QString::fromUtf8(" artículos elegidos"));
+}
+
+void WinCTZcmp::criteriaChanged()
+{
+    if (!LOC.CRITERIOS)
+        return;
+    const int response = winclaCTZ::runFor(*this);
+    if (response != ui::RequestCompleted) {
+        session().GLO.QCL.clear();
+        seams().message("Proceso no Continuado ", "Cancelado en Clasificacion", ui::Icon::Information);
+        LOC.CRITERIOS = 0;
+        display();
+        select("?LOC:CRITERIOS");
+        return;
+    }
+    display();
+    compare(ComparisonSelection::byCriteria(session().GLO.QCL));
+    if (table_ && !table_->rows.empty())
+        offers_->setFocus();
 }
 
 void WinCTZcmp::award()
 {
     if (!choice_ || choice_->count() == 0) {
-        seams().message("No se eligió ninguna oferta", "Comparación de ofertas", ui::Icon::Information);
+        seams().message("No se eligió ninguna oferta", kCaption, ui::Icon::Information);
         return;
     }
-    if (seams().message("¿Adjudicar las " + std::to_string(choice_->count()) +
-                            " ofertas elegidas? Las otras ofertas de esos artículos se desadjudican.",
-                        "Comparación de ofertas", ui::Icon::Question, ui::Yes | ui::No, ui::No) != ui::Yes)
+    std::set<int> quotations;
+    for (std::size_t r = 0; r < table_->rows.size(); ++r)
+        if (choice_->chosen(r) >= 0)
+            quotations.insert(choice_->chosen(r));
+    const int items = choice_->count();
+    const std::string question = "¿Adjudicar " + std::to_string(items) + (items == 1 ? " item" : " items") + " de " +
+                                 std::to_string(quotations.size()) +
+                                 (quotations.size() == 1 ? " cotización" : " cotizaciones") +
+                                 "?|Las otras ofertas de esos artículos se desadjudican.";
+    if (seams().message(question, kCaption, ui::Icon::Question, ui::Yes | ui::No, ui::No) != ui::Yes) {
+        tell(QString::fromUtf8("Adjudicación cancelada, nada cambió"));
         return;
+    }
     const ComparisonAwardResult r = ComparisonAward(session(), seams()).award(*choice_);
-    seams().message(r.text, "Comparación de ofertas", r.stored ? ui::Icon::Information : ui::Icon::Exclamation);
-    setText("?STATUS", q(r.text));
+    seams().message(r.text, kCaption, r.stored ? ui::Icon::Information : ui::Icon::Exclamation);
+    if (r.stored && selection_) {
+        // The flags as stored now; the choice starts again.
+        compare(*selection_);
+        offers_->setFocus();
+    }
+    tell(QString::fromStdString(r.text));
 }
 
 ui::Level WinCTZcmp::TakeAccepted(const ui::Event &e)
 {
+    if (e.is("?LOC:CRITERIOS")) {
+        criteriaChanged();
+        return ui::Level::Notify;
+    }
     if (e.is("?BUTTON1")) {
-        // Enter on an offer chooses it (the list's activation); it does not
-        // compare again, which would drop the choice.
-        if (list_->hasFocus())
-            return ui::Level::Notify;
         update();
-        compare(ComparisonSelection::range(LOC.DESDE.clipped(), LOC.HASTA.clipped()));
+        if (LOC.CRITERIOS && !session().GLO.QCL.empty())
+            compare(ComparisonSelection::byCriteria(session().GLO.QCL));
+        else
+            compare(ComparisonSelection::range(LOC.DESDE.clipped(), LOC.HASTA.clipped()));
+        if (table_ && !table_->rows.empty())
+            offers_->setFocus();
         return ui::Level::Notify;
     }
     if (e.is("?BUTTON2")) {
         if (choice_) {
             choice_->chooseBest();
-            fill();
+            model_->choicesChanged();
+            tell(QString::number(choice_->count()) + " de " + QString::number(table_->rows.size()) +
+                 QString::fromUtf8(" artículos elegidos: la mejor oferta de cada uno"));
         }
         return ui::Level::Notify;
     }

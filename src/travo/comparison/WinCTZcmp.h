@@ -1,10 +1,16 @@
 #pragma once
 // WinCTZcmp: the comparison of offers on screen. Opened with a quotation
-// in the CTZ buffer (the award browse's selected one) it compares the
+// in the CTZ buffer (the award browse's "Comparar") it compares the
 // quotations of its requisitions; otherwise the quotations of the range
-// "Desde"/"Hasta" ("Comparar"). A click on an offer chooses it for its
-// article, "Mejor Oferta" chooses the best of every article, "Adjudicar"
-// awards the choice after asking (ComparisonAward) and tells what changed.
+// "Desde"/"Hasta" or, with "Utiliza Criterios ?", of the criteria
+// (winclaCTZ), on "Comparar".
+//
+// The articles stay on the left while the quotations scroll sideways
+// (two views over one ComparisonModel, one selection). By keyboard: the
+// arrows move from offer to offer, Space chooses the offer for its article
+// (again: unchooses), "Elegir lo mejor" (Alt+E) chooses the best of every
+// article, Enter awards the choice after asking (ComparisonAward), tells
+// what changed and reads the comparison again; Esc closes.
 
 #include "travo/comparison/Comparison.h"
 #include "travo/frame/Procedure.h"
@@ -14,9 +20,11 @@
 #include <memory>
 #include <optional>
 
-class QTableWidget;
+class QTableView;
 
 namespace travo {
+
+class ComparisonModel;
 
 class WinCTZcmp : public Procedure {
 public:
@@ -27,28 +35,41 @@ public:
 
     struct Locals {
         text::CString<17> DESDE, HASTA;
+        uint8_t CRITERIOS = 0;   // "Utiliza Criterios ?"
     };
     Locals LOC;
 
     const ComparisonTable *table() const { return table_ ? &*table_ : nullptr; }
     const ComparisonChoice *choice() const { return choice_.get(); }
-    // Chooses the offer at a table row and supplier column (0-based), as a click does.
+    ComparisonModel *model() const { return model_.get(); }
+    // The quotations' view (the focus, the arrows) and the frozen article columns.
+    QTableView *offers() const { return offers_; }
+    QTableView *articles() const { return articles_; }
+    // Chooses the offer at a table row and quotation column (0-based), or
+    // unchooses it when it is the row's choice, as Space does.
     void chooseCell(int row, int column);
 
 protected:
     void buildWindow() override;
     bool prepare() override;
+    void ready() override;
     std::vector<std::string> securedControls() const override
     {
-        return {"?LOC:DESDE", "?LOC:HASTA", "?Button1", "?Button2", "?Button3", "?Close"};
+        return {"?LOC:DESDE", "?LOC:HASTA", "?LOC:CRITERIOS", "?Button1", "?Button2", "?Button3", "?Close"};
     }
 
 private:
     void compare(const ComparisonSelection &selection);
-    void fill();
+    void showTable();
+    void criteriaChanged();
     void award();
+    void chooseCurrent();
+    void tell(const QString &line);
 
-    QTableWidget *list_ = nullptr;
+    QTableView *offers_ = nullptr;
+    QTableView *articles_ = nullptr;
+    std::unique_ptr<ComparisonModel> model_;
+    std::optional<ComparisonSelection> selection_;
     std::optional<ComparisonTable> table_;
     std::unique_ptr<ComparisonChoice> choice_;
 };

@@ -299,6 +299,29 @@ TEST_P(AwardBrowseTest, theAwardButtonsSetTheModeOpenTheConfirmationAndReload)
     w.finish();
 }
 
+// "Comparar" opens the comparison on the selected quotation (whose
+// requisitions it compares) and reads the lists again once it closed.
+TEST_P(AwardBrowseTest, compareOpensTheComparisonOfTheSelectedQuotationAndReloads)
+{
+    addSample();
+    travo::BrwCTZadj w(session(), module);
+    ASSERT_TRUE(w.open());
+    std::vector<std::string> opened;
+    seams.onProcedure["WinCTZcmp"] = [&] {
+        opened.push_back(session().rec.CTZ.CNSCTZ.str());
+        // What an award in the comparison stores.
+        ASSERT_TRUE(session().db().exec("UPDATE CTZI SET ADJUDICADO = '4' WHERE CNSCTZ = 'Q1'"));
+    };
+    w.quotations()->select(0);
+    session().rec.CTZ.CNSCTZ = "Q9";   // the button takes the selected row, not the buffer
+    click(w, "?BUTTON6");
+    EXPECT_EQ(opened, (Strings{"Q1"}));
+    EXPECT_EQ(w.items()->cellText(0, 11), "4") << "reloaded";
+    EXPECT_EQ(w.statusText().toStdString(),
+              "Comparación de la Cotización 00000003 cerrada, listas leídas de nuevo");
+    w.finish();
+}
+
 TEST_P(AwardBrowseTest, withNothingSelectedTheButtonsOpenNothing)
 {
     addQuote("Q1", "00000001", "2");
