@@ -50,12 +50,13 @@ protected:
         testsupport::registerUser(session(), "ANA", false, "CMP");
         ASSERT_TRUE(db().exec("DELETE FROM ZPRC WHERE GRUPO = 'CMP'"));
         for (auto [procedure, rights] : {std::pair{"travo:BrwTasa", browse}, std::pair{"travo:FrmTasa", form}})
-            if (!rights.empty())
+            if (!rights.empty()) {
                 ASSERT_TRUE(db().exec("INSERT INTO ZPRC (APLICACION, PROCESO, GRUPO, EJECUTAR, A_ADI, A_MOD, A_BOR, "
                                       "A_VERONLY) VALUES ('COMPRAS', ?, 'CMP', 1, ?, ?, ?, 0)",
                                       {std::string(procedure), int64_t(rights[0] == '1'), int64_t(rights[1] == '1'),
                                        int64_t(rights[2] == '1')}))
                     << db().error().message;
+            }
     }
 };
 
