@@ -98,7 +98,8 @@ BaselineResult runSetFloor(db::Connection &db, const BaselineInput &in)
         // statement joins back to them.
         const std::string function =
             "CREATE FUNCTION pg_temp.bench_selection() RETURNS TABLE (qrow tid, irow tid, rrow tid)"
-            " LANGUAGE plpgsql AS $f$ DECLARE c NO SCROLL CURSOR FOR SELECT CTZ.ctid AS ctz_row,"
+            " LANGUAGE plpgsql SET enable_hashjoin = on SET enable_mergejoin = on"
+            " AS $f$ DECLARE c NO SCROLL CURSOR FOR SELECT CTZ.ctid AS ctz_row,"
             " CTZI.ctid AS ctzi_row, RQUI.ctid AS rqui_row, * FROM CTZ,CTZI,RQUI " + where +
             "; BEGIN FOR row IN c LOOP qrow := row.ctz_row; irow := row.ctzi_row; rrow := row.rqui_row;"
             " RETURN NEXT; END LOOP; END $f$";
@@ -111,7 +112,20 @@ BaselineResult runSetFloor(db::Connection &db, const BaselineInput &in)
         selection = create("bench_s") + "SELECT CTZ.rowid AS qrow, CTZI.rowid AS irow," + columns +
                     " FROM CTZ,CTZI,RQUI " + where;
     }
-    if (!db.exec(selection))
+    // The statements that find rows of the stored tables (by their ctid, or
+    // the cost lines by their quotation) reach each one directly, a TID or
+    // index scan a row, instead of hashing a whole table, which PostgreSQL
+    // chose from the row estimates and which cost a small selection more
+    // than its own work. (The selection's
+    // cursor keeps the planner's settings: the function sets them back
+    // while it runs, so that its plan stays the run's.)
+    auto byRow = [&](const std::string &sql) {
+        if (!pg)
+            return db.exec(sql);
+        return db.exec("SET LOCAL enable_hashjoin = off") && db.exec("SET LOCAL enable_mergejoin = off") &&
+               db.exec(sql) && db.exec("SET LOCAL enable_hashjoin = on") && db.exec("SET LOCAL enable_mergejoin = on");
+    };
+    if (!byRow(selection))
         return fail("selection");
     step("selection into a temporary table");
     res.items = int(db.changes());
@@ -193,7 +207,7 @@ BaselineResult runSetFloor(db::Connection &db, const BaselineInput &in)
                      " FROM bench_s s JOIN bench_g ON bench_g.gkey = s.gkey"))
             return fail("OCPI");
         step("OCPI inserted");
-        if (!db.exec("INSERT INTO OCPC (CNSOCP, ITEM_OCPC, IMPUTACION, COSTO, CLASE, CONCEPTO, DBCR) SELECT " +
+        if (!byRow("INSERT INTO OCPC (CNSOCP, ITEM_OCPC, IMPUTACION, COSTO, CLASE, CONCEPTO, DBCR) SELECT " +
                      key("bench_q.n") +
                      ", RTRIM(CTZC.ITEM_CTZC), SUBSTR(RTRIM(CTZC.IMPUTACION), 1, 29), CTZC.COSTO,"
                      " RTRIM(CTZC.CLASE), RTRIM(CTZC.CONCEPTO), RTRIM(CTZC.DBCR)"
@@ -203,10 +217,10 @@ BaselineResult runSetFloor(db::Connection &db, const BaselineInput &in)
         step("OCPC inserted");
         // Each quotation's row and each item's row as the selection found them.
         const std::string row = pg ? "ctid" : "rowid";
-        if (!db.exec("UPDATE CTZ SET STATUS = '5' FROM bench_q WHERE CTZ." + row + " = bench_q.qrow"))
+        if (!byRow("UPDATE CTZ SET STATUS = '5' FROM bench_q WHERE CTZ." + row + " = bench_q.qrow"))
             return fail("CTZ");
         step("CTZ updated");
-        if (!db.exec("UPDATE CTZI SET ADJUDICADO = '5' FROM bench_s WHERE CTZI." + row + " = bench_s.irow"))
+        if (!byRow("UPDATE CTZI SET ADJUDICADO = '5' FROM bench_s WHERE CTZI." + row + " = bench_s.irow"))
             return fail("CTZI");
         step("CTZI updated");
     }
