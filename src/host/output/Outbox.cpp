@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace host::output {
 
 namespace {
@@ -28,6 +30,25 @@ Outbox::Outbox(MailSettings settings) : settings_(std::move(settings)) {}
 std::string Outbox::sentFolder() const
 {
     return QDir(QString::fromStdString(settings_.outbox)).filePath("enviados").toStdString();
+}
+
+std::string Outbox::moveToSent(const std::string &file) const
+{
+    const QString folder = QString::fromStdString(sentFolder());
+    QDir().mkpath(folder);
+    // A name of its own there too: a message of the same name and second
+    // sent before keeps its file (rename never replaces one).
+    const QFileInfo info(QString::fromStdString(file));
+    QString base = info.fileName();
+    if (base.endsWith(".enviando"))
+        base.chop(int(std::strlen(".enviando")));
+    const QString stem = base.left(base.size() - 4);   // without ".eml"
+    for (int n = 1; n <= 999; ++n) {
+        const QString target = QDir(folder).filePath(n == 1 ? base : stem + "-" + QString::number(n) + ".eml");
+        if (QFile::rename(QString::fromStdString(file), target))
+            return target.toStdString();
+    }
+    return {};
 }
 
 std::string Outbox::headerOf(const std::string &mime, const std::string &name)
@@ -118,11 +139,12 @@ Delivery Outbox::deliver(const MailMessage &message, const std::string &name)
     d.file = file.toStdString();
     if (!send(message.from, message.to, mime, d))
         return d;
-    // Sent: kept among the sent messages, out of the outbox.
-    QDir().mkpath(QString::fromStdString(sentFolder()));
-    const QString moved = QDir(QString::fromStdString(sentFolder())).filePath(QFileInfo(file).fileName());
-    if (QFile::rename(file, moved))
-        d.file = moved.toStdString();
+    // Sent: kept among the sent messages, out of the outbox (a message
+    // left there would be sent again).
+    if (std::string moved = moveToSent(d.file); !moved.empty())
+        d.file = moved;
+    else if (QFile::remove(file))
+        d.file.clear();
     return d;
 }
 
@@ -151,8 +173,7 @@ WaitingMail Outbox::sendWaiting()
             from = settings_.from;
         Delivery d;
         if (!mime.empty() && send(from, to, mime, d)) {
-            QDir().mkpath(QString::fromStdString(sentFolder()));
-            if (!QFile::rename(claimed, QDir(QString::fromStdString(sentFolder())).filePath(name)))
+            if (moveToSent(claimed.toStdString()).empty())
                 QFile::remove(claimed);
             std::string recipients;
             for (const std::string &t : to)

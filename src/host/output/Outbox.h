@@ -61,6 +61,9 @@ private:
     bool canSend(Delivery &d) const;
     bool send(const std::string &from, const std::vector<std::string> &to, const std::string &mime, Delivery &d);
     std::string sentFolder() const;
+    // A sent message's file moved among the sent ones; its new path, empty
+    // when it could not be moved.
+    std::string moveToSent(const std::string &file) const;
 
     MailSettings settings_;
 };

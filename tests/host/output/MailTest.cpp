@@ -5,6 +5,7 @@
 #include "support/LocalSmtp.h"
 #include "platform/report/Report.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
@@ -173,6 +174,31 @@ TEST_F(MailTest, waitingMessagesGoOnceTheServerAnswers)
     EXPECT_EQ(parse(smtp.folder() + "/" + smtp.messages()[0]), expectedMessage);
     // Nothing left to send: a second run sends nothing again.
     EXPECT_TRUE(up.sendWaiting().sent.empty());
+    EXPECT_EQ(smtp.messages().size(), 1);
+}
+
+// A message sent in the same second as an earlier one of its name (already
+// among the sent ones) leaves the outbox all the same: left there, the
+// next mailing would send it again.
+TEST_F(MailTest, aSentMessageNeverStaysInTheOutbox)
+{
+    LocalSmtp smtp(path("servidor"), {});
+    ASSERT_TRUE(smtp.ready()) << smtp.output();
+    ini.update("Correo", "Servidor", smtp.url().toStdString());
+    QDir sentFolder(dir.filePath("salida/enviados"));
+    ASSERT_TRUE(sentFolder.mkpath("."));
+    // The names of this second and the next ones taken among the sent messages.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s <= 3; ++s) {
+        QFile taken(sentFolder.filePath(now.addSecs(s).toString("yyyyMMdd-HHmmss") + "-travo_RptCTZev.eml"));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    }
+    send();
+    EXPECT_TRUE(services->lastMail().sent) << services->lastMail().message;
+    EXPECT_TRUE(outbox().isEmpty()) << outbox().join(",").toStdString();
+    EXPECT_EQ(sentFolder.entryList({"*.eml"}, QDir::Files).size(), 5);
+    host::output::Outbox again(host::output::MailSettings::read(&ini));
+    EXPECT_TRUE(again.sendWaiting().sent.empty());
     EXPECT_EQ(smtp.messages().size(), 1);
 }
 
