@@ -26,19 +26,30 @@ bool fetchReminder(host::Session &s)
 std::string ReminderResult::summary(bool dryRun, const std::string &separator) const
 {
     std::vector<std::string> parts;
-    int due = 0;
-    std::string dueList;
-    for (const ReminderCandidate &c : candidates)
-        if (c.due) {
-            ++due;
-            dueList += (dueList.empty() ? "" : ", ") + c.number + " (vencida el " + date::formatDmy(c.answerBy) + ")";
+    int due = 0, addressed = 0;
+    std::string dueList, noAddress;
+    for (const ReminderCandidate &c : candidates) {
+        if (!c.due)
+            continue;
+        ++due;
+        if (c.address.find('@') == std::string::npos) {
+            noAddress += (noAddress.empty() ? "" : ", ") + c.number + " " + (c.name.empty() ? c.supplier : c.name);
+        } else {
+            ++addressed;
+            dueList += (dueList.empty() ? "" : ", ") + c.number + " a " + c.address + " (vencida el " +
+                       date::formatDmy(c.answerBy) + ")";
         }
-    if (candidates.empty())
+    }
+    if (candidates.empty()) {
         parts.push_back("ninguna solicitud vencida sin respuesta");
-    else if (dryRun || due == 0)
-        parts.push_back(due == 0 ? std::string("ningún recordatorio por enviar")
-                                 : std::to_string(due) + (due == 1 ? " recordatorio por enviar: " : " recordatorios por enviar: ") +
-                                       dueList);
+    } else if (dryRun || due == 0) {
+        parts.push_back(addressed == 0 ? std::string("ningún recordatorio por enviar")
+                                       : std::to_string(addressed) +
+                                             (addressed == 1 ? " recordatorio por enviar: " : " recordatorios por enviar: ") +
+                                             dueList);
+        if (!noAddress.empty())
+            parts.push_back("sin correo: " + noAddress);
+    }
     // Nothing due and nothing waiting in the outbox: nothing to tell of the mail.
     if (mail && (due > 0 || !mail->waiting.sent.empty() || mail->waiting.kept > 0))
         parts.push_back(mail->summary(separator));
@@ -93,6 +104,12 @@ bool RequestReminders::readCandidates(int32_t today, std::vector<ReminderCandida
         c.number = s_.rec.CTZ.NRO_CTZ.clipped();
         c.supplier = s_.rec.CTZ.IDTERCERO.clipped();
         c.answerBy = s_.rec.CTZ.F_CIERRE;
+        s_.rec.PRO.clear();
+        s_.rec.PRO.IDTERCERO = s_.rec.CTZ.IDTERCERO;
+        if (s_.Access.PRO.tryFetch(*s_.rec.PRO.def().key("PROLLAVE"))) {
+            c.name = s_.rec.PRO.RAZONSOCIAL.clipped();
+            c.address = s_.rec.PRO.E_MAIL.clipped();
+        }
         host::TRAVO_RECORDATORIORecord &last = s_.rec.TRAVO_RECORDATORIO;
         last.clear();
         last.CNSCTZ = key;

@@ -24,6 +24,7 @@ class Module;
 
 struct ReminderCandidate {
     std::string key, number, supplier;
+    std::string name, address;  // the supplier's (PRO:RAZONSOCIAL, PRO:E_MAIL)
     int32_t answerBy = 0;
     int32_t lastReminder = 0;   // 0: never reminded
     bool due = false;           // not reminded today

@@ -214,8 +214,8 @@ TEST_P(RequestMailTest, remindMailsTheOverdueRequestsOnceADay)
 
     Result dry = batch({"remind", "--dry-run"});
     ASSERT_EQ(dry.code, 0) << dry.err;
-    EXPECT_EQ(dry.out, "remind --dry-run: 2 recordatorios por enviar: 00000003 (vencida el 17.11.2025), 00000004 "
-                       "(vencida el 17.11.2025)\n");
+    EXPECT_EQ(dry.out, "remind --dry-run: 2 recordatorios por enviar: 00000003 a aseototal@aseototal.com.co (vencida el "
+                       "17.11.2025), 00000004 a comercial@csantafe.com.co (vencida el 17.11.2025)\n");
     EXPECT_TRUE(smtp.messages().isEmpty());
     EXPECT_EQ(reminders(), 0);
 
@@ -253,6 +253,19 @@ TEST_P(RequestMailTest, remindMailsTheOverdueRequestsOnceADay)
     EXPECT_EQ(later.out, "remind: 1 recordatorio enviado: 00000003 a aseototal@aseototal.com.co; 1 fecha de "
                          "recordatorio guardada\n");
     EXPECT_EQ(smtp.messages().size(), 3);
+
+    // Due again tomorrow, its supplier without an address: named, not sent.
+    exec("UPDATE TRAVO_RECORDATORIO SET FECHA = '2026-01-05'");
+    exec("UPDATE PRO SET E_MAIL = '' WHERE IDTERCERO = '900234561'");
+    Result nowhere = batch({"remind", "--dry-run"});
+    EXPECT_EQ(nowhere.out, "remind --dry-run: ningún recordatorio por enviar; sin correo: 00000003 Aseo Total "
+                           "Distribuciones S.A.S.\n");
+    nowhere = batch({"remind"});
+    EXPECT_EQ(nowhere.code, 0) << nowhere.err;
+    EXPECT_NE(nowhere.out.find("Ningún recordatorio enviado; sin correo: 00000003 Aseo Total Distribuciones S.A.S."),
+              std::string::npos)
+        << nowhere.out;
+    EXPECT_EQ(smtp.messages().size(), 3) << nowhere.out;
 }
 
 TEST_P(RequestMailTest, emailIsRefusedWithAFormat)
