@@ -2,11 +2,16 @@
 
 #include "host/session/Session.h"
 #include "travo/award/AwardChange.h"
+#include "travo/data/StateCodes.h"
 
 #include <algorithm>
 #include <set>
 
 namespace travo {
+
+namespace {
+const char *const kNothingToAward = "Nada que adjudicar: las ofertas elegidas ya estaban adjudicadas";
+} // namespace
 
 ComparisonAward::ComparisonAward(host::Session &session, ui::Seams &seams) : s_(session), seams_(seams) {}
 
@@ -24,11 +29,15 @@ ComparisonAwardResult ComparisonAward::award(const ComparisonChoice &choice)
             const ComparisonCell &cell = t.cell(r, k);
             if (cell.item.empty())
                 continue;
+            // A chosen item on its order already stands awarded: nothing to do.
+            if (int(k) == chosen && codeEquals(cell.flag, adjudicado::Ordered))
+                continue;
             changes.push_back({t.columns[k].cnsctz, cell.item, int(k) == chosen});
         }
     }
     if (changes.empty()) {
-        result.text = "No se eligió ninguna oferta: no se adjudicó nada";
+        result.text = choice.count() ? std::string(kNothingToAward) : "No se eligió ninguna oferta: no se adjudicó nada";
+        result.stored = choice.count() > 0;
         return result;
     }
     // Awards first, so that a refused award is told before any withdrawal is tried.
@@ -62,6 +71,10 @@ ComparisonAwardResult ComparisonAward::award(const ComparisonChoice &choice)
         if (c.award)
             quotations.insert(c.cnsctz);
     result.quotations = int(quotations.size());
+    if (result.awarded == 0 && result.withdrawn == 0 && result.quotationsAwarded == 0) {
+        result.text = kNothingToAward;
+        return result;
+    }
     result.text = std::to_string(result.awarded) + " items de " + std::to_string(result.quotations) +
                   " cotizaciones adjudicados";
     if (result.withdrawn)

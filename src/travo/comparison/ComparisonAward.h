@@ -5,7 +5,8 @@
 // in one transaction under the award's lock. An item due to change that
 // stands on a purchase order, or a chosen item that is not evaluated,
 // refuses the whole award: nothing is stored and the message names the
-// item.
+// item. A chosen item already on its order is left as it stands; a choice
+// that changes nothing says so.
 //
 // The window opens it after its own rights (the comparison's award button
 // and the award confirmation's "Aceptar"), the batch after its road.

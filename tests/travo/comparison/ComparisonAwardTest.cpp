@@ -102,11 +102,46 @@ TEST_P(ComparisonAwardTest, awardingTheBestChangesWhatTheAwardConfirmationWould)
                            "Adjudicada");
     EXPECT_TRUE(seams.calls.empty());
 
-    // Awarded again: nothing is left to change.
+    // Awarded again: nothing is left to change, and it says so.
     const travo::ComparisonAwardResult again = ComparisonAward(s(), seams).award(choice);
     EXPECT_TRUE(again.stored);
-    EXPECT_EQ(again.text, "0 items de 0 cotizaciones adjudicados");
+    EXPECT_EQ(again.text, "Nada que adjudicar: las ofertas elegidas ya estaban adjudicadas");
     EXPECT_EQ(states(), expected);
+}
+
+TEST_P(ComparisonAwardTest, theSameChoiceOnceItsOrdersAreGeneratedChangesNothingAndIsNotRefused)
+{
+    const ComparisonTable t = readAll();
+    ComparisonChoice choice(t);
+    choice.chooseBest();
+    ASSERT_TRUE(ComparisonAward(s(), seams).award(choice).stored);
+    // The generation puts the awarded items on their orders.
+    for (auto [cns, item] : {std::pair{"Q2", "0001"}, std::pair{"Q1", "0002"}}) {
+        setFlag(cns, item, "5");
+        putOnOrder(cns, item);
+        setStatus(cns, "5");
+    }
+    const std::string ordered = states();
+
+    const ComparisonTable again = readAll();
+    ComparisonChoice same(again);
+    same.chooseBest();
+    ASSERT_EQ(same.chosen(0), 1);
+    ASSERT_EQ(same.chosen(1), 0);
+    const travo::ComparisonAwardResult result = ComparisonAward(s(), seams).award(same);
+    EXPECT_TRUE(result.stored) << result.text;
+    EXPECT_EQ(result.text, "Nada que adjudicar: las ofertas elegidas ya estaban adjudicadas");
+    EXPECT_EQ(states(), ordered);
+
+    // Another offer chosen for an ordered article is still refused.
+    ComparisonChoice other(again);
+    other.chooseBest();
+    ASSERT_TRUE(other.choose(1, 1));
+    const travo::ComparisonAwardResult refused = ComparisonAward(s(), seams).award(other);
+    EXPECT_FALSE(refused.stored);
+    EXPECT_NE(refused.text.find("el item 0002 de la Cotización 00000001 está en una orden de compra"), std::string::npos)
+        << refused.text;
+    EXPECT_EQ(states(), ordered);
 }
 
 TEST_P(ComparisonAwardTest, oneItemThatCannotChangeRefusesTheWholeAwardAndStoresNothing)
