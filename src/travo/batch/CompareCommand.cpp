@@ -89,7 +89,10 @@ int run(CommandContext &ctx)
         return kFailed;
     }
     if (table->columns.empty()) {
-        ctx.say(kCaption, "No hay cotizaciones para comparar");
+        std::string what = "No hay cotizaciones para comparar";
+        if (selection.kind == ComparisonSelection::Kind::Range)
+            what += " del " + selection.from + " al " + selection.to;
+        ctx.say(kCaption, what + " en la compañía " + s.GLO.CIAUSR.clipped() + " bodega " + s.GLO.BODEGA.clipped());
         return kFailed;
     }
     ctx.out << comparisonText(*table);

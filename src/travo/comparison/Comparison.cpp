@@ -5,11 +5,13 @@
 #include "platform/text/CString.h"
 #include "platform/text/Picture.h"
 #include "platform/text/Text.h"
+#include "travo/criteria/CriteriaQueue.h"
 #include "travo/criteria/CriteriaText.h"
 #include "travo/evaluation/PriceFactor.h"
 #include "travo/rates/RateBook.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
@@ -35,8 +37,16 @@ ComparisonSelection ComparisonSelection::range(std::string from, std::string to)
 {
     ComparisonSelection s;
     s.kind = Kind::Range;
-    s.from = std::move(from);
-    s.to = std::move(to);
+    auto number = [](std::string bound) {
+        const std::string typed = text::clip(bound);
+        const std::size_t start = typed.find_first_not_of(' ');
+        const std::string digits = start == std::string::npos ? std::string() : typed.substr(start);
+        const bool short8 = !digits.empty() && digits.size() < 8 &&
+                            std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); });
+        return short8 ? quotationNumberBound(digits) : bound;
+    };
+    s.from = number(std::move(from));
+    s.to = number(std::move(to));
     return s;
 }
 

@@ -114,7 +114,16 @@ TEST_P(CompareCommandTest, aSelectionIsRequiredAndAnEmptyOneIsTold)
     EXPECT_EQ(batch({"compare", "--from", "1", "--to", "2", "--quotation", "00000001"}).code, 2);
     Result r = batch({"compare", "--from", "00000007", "--to", "00000009"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("No hay cotizaciones para comparar"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No hay cotizaciones para comparar del 00000007 al 00000009 en la compañía 01 bodega 01"),
+              std::string::npos)
+        << r.err;
+    r = batch({"compare", "--from", "3", "--to", "1"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("No hay cotizaciones para comparar del 00000003 al 00000001"), std::string::npos) << r.err;
+    // The numbers as typed short are those of the quotations.
+    r = batch({"compare", "--from", "1", "--to", "3"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Comparación de ofertas: 3 cotizaciones, 2 artículos"), std::string::npos) << r.out;
     r = batch({"compare", "--quotation", "00000099"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("No existe la Cotización 00000099"), std::string::npos) << r.err;

@@ -154,6 +154,9 @@ TEST_P(ComparisonReadTest, selectionsTakeTheirQuotationsOfTheSignOnsWarehouse)
         {"a range of numbers", ComparisonSelection::range("00000002", "00000005"), "00000002 00000003 00000005 "},
         {"criteria", ComparisonSelection::byCriteria(suppliers), "00000002 00000003 "},
         {"an empty range", ComparisonSelection::range("00000009", "00000009"), ""},
+        // Numbers typed without their zeros are the quotations' numbers.
+        {"a range typed short", ComparisonSelection::range("2", " 5 "), "00000002 00000003 00000005 "},
+        {"a range from 0", ComparisonSelection::range("0", "3"), "00000001 00000002 00000003 "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
