@@ -115,12 +115,14 @@ std::optional<ComparisonTable> ComparisonReader::read(const ComparisonSelection 
         error_ = clip(db.error().message) + " " + sql;
         return std::nullopt;
     };
+    // Set when the table would pass kMaxCells: the read stops there.
+    bool tooLarge = false;
     auto run = [&](const std::string &sql, const std::vector<db::Value> &params,
                    const std::function<void(db::Cursor &)> &each) {
         std::unique_ptr<db::Cursor> c = db.query(sql, params);
         if (!c)
             return false;
-        while (c->next())
+        while (!tooLarge && c->next())
             each(*c);
         if (c->error()) {
             error_ = clip(c->error().message) + " " + sql;
@@ -255,6 +257,10 @@ std::optional<ComparisonTable> ComparisonReader::read(const ComparisonSelection 
                 const std::string article = text::clip(c.text(4)), unit = text::clip(c.text(6));
                 auto key = requisition.empty() ? std::tuple{article, std::string(), std::string(), unit}
                                                : std::tuple{article, requisition, reqItem, std::string()};
+                if (!rowOf.count(key) && (table.rows.size() + 1) * ncol > ComparisonReader::kMaxCells) {
+                    tooLarge = true;
+                    return;
+                }
                 auto [at, added] = rowOf.emplace(key, table.rows.size());
                 if (added) {
                     ComparisonRow row;
@@ -309,6 +315,13 @@ std::optional<ComparisonTable> ComparisonReader::read(const ComparisonSelection 
                 currencies[k].insert(cell.currency);
             }))
             return error_.empty() ? refused(sql) : std::nullopt;
+        if (tooLarge) {
+            const std::string limit = text::format(double(ComparisonReader::kMaxCells), "@n9");
+            error_ = "La selección es demasiado grande para compararla: " + std::to_string(ncol) +
+                     " cotizaciones por más de " + std::to_string(table.rows.size()) + " artículos pasan de las " +
+                     limit.substr(limit.find_first_not_of(' ')) + " casillas que se comparan a la vez; acote la selección";
+            return std::nullopt;
+        }
     }
 
     // Rows in article order, then by requisition item.

@@ -189,10 +189,14 @@ class ComparisonReader {
 public:
     ComparisonReader(host::Session &session, ComparisonRates rates);
 
+    // A table holds at most this many cells (quotations x articles): a
+    // larger selection is refused before it is held whole.
+    static constexpr std::size_t kMaxCells = 200000;
+
     // The table of the selection in the company and warehouse of the
-    // sign-on; nullopt with error() when a statement was refused or the
-    // criteria name a column that is not of CTZ. An empty selection gives
-    // an empty table.
+    // sign-on; nullopt with error() when a statement was refused, the
+    // criteria name a column that is not of CTZ or the table would pass
+    // kMaxCells. An empty selection gives an empty table.
     std::optional<ComparisonTable> read(const ComparisonSelection &selection);
     const std::string &error() const { return error_; }
 

@@ -197,6 +197,32 @@ TEST_P(ComparisonReadTest, chooseBestTakesTheBestOfEveryRowAndAChoiceHoldsOneCel
     EXPECT_EQ(choice.count(), 1);
 }
 
+TEST_P(ComparisonReadTest, aSelectionTooLargeToCompareIsRefusedNamingItsSize)
+{
+    // Quotations of requisitions of their own: a row each, every row with
+    // an empty cell in every other column.
+    const int n = 450;
+    ASSERT_GT(std::size_t(n + 3) * std::size_t(n + 2), travo::ComparisonReader::kMaxCells);
+    ASSERT_TRUE(s().db().begin(5000));
+    for (int i = 0; i < n; ++i) {
+        const std::string cns = "B" + std::to_string(i), nro = "1" + std::to_string(1000000 + i);
+        addQuote(cns, nro, "P1");
+        testsupport::insertItem(s(), {cns, "0001", "ART1", "Articulo ART1", "UND", 1, 1, "3"},
+                                [&](host::CTZIRecord &it) { it.CNSRQU = "RB" + cns; it.ITEM_RQU = "0001"; });
+    }
+    ASSERT_TRUE(s().db().commit());
+
+    travo::ComparisonReader reader(s(), rates());
+    EXPECT_FALSE(reader.read(ComparisonSelection::range("00000000", "99999999")));
+    EXPECT_EQ(reader.error().rfind("La selección es demasiado grande para compararla: 453 cotizaciones", 0), 0u)
+        << reader.error();
+    EXPECT_NE(reader.error().find("acote la selección"), std::string::npos) << reader.error();
+    // A part of it is compared.
+    std::optional<travo::ComparisonTable> part = reader.read(ComparisonSelection::range("00000001", "11000099"));
+    ASSERT_TRUE(part) << reader.error();
+    EXPECT_EQ(part->columns.size(), 103u);
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(ComparisonReadTest);
 
 } // namespace
