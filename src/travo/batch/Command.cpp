@@ -95,6 +95,10 @@ std::optional<WindowRoad> commandRoad(const std::string &command, Args args)
         const bool award = args.flag("--award-best");
         if (award || args.flag("--best"))
             road[0].controls.push_back(C{"?Button2", "Elegir lo mejor"});
+        if (args.value("--xlsx"))
+            road[0].controls.push_back(C{"?Button4", "Excel"});
+        if (args.value("--pdf"))
+            road[0].controls.push_back(C{"?Button5", "PDF"});
         if (award) {
             road[0].controls.push_back(C{"?Button3", "Adjudicar"});
             road.push_back({"WinCTZadj", 0, FormRight::None, FormRight::None, {C{"?Button2", "Aceptar"}}});

@@ -1,20 +1,24 @@
 // compare (--from NRO --to NRO | --quotation NRO | --criteria "NAME=FROM..TO"... | --criteria-set NOMBRE)
-//         [--best] [--award-best]:
+//         [--best] [--award-best] [--xlsx FILE] [--pdf FILE] [--overwrite]:
 // the comparison of offers (WinCTZcmp) headless: the table of the
 // quotations of a range of numbers, of the requisitions of one quotation,
 // or of the criteria, as text; --best adds the best offer of each article,
 // --award-best awards it (the award confirmation's rights, one transaction)
-// and prints what it changed. Exit 0 when the table was shown (and the
+// and prints what it changed; --xlsx and --pdf write the comparison (with
+// the best chosen when asked) as the window's "Excel" and "PDF" do, an
+// existing file refused without --overwrite. Exit 0 when the table was shown (and the
 // award stored), 1 otherwise.
 
 #include "travo/batch/Command.h"
 #include "travo/batch/CriteriaOptions.h"
+#include "travo/batch/ReportOptions.h"
 #include "travo/batch/StopSignals.h"
 
 #include "host/session/Session.h"
 #include "platform/text/Text.h"
 #include "travo/comparison/Comparison.h"
 #include "travo/comparison/ComparisonAward.h"
+#include "travo/comparison/ComparisonExport.h"
 #include "travo/comparison/ComparisonText.h"
 #include "travo/rates/RateBook.h"
 
@@ -32,6 +36,9 @@ int run(CommandContext &ctx)
     std::optional<std::string> quotation = ctx.args.value("--quotation");
     const bool best = ctx.args.flag("--best");
     const bool awardBest = ctx.args.flag("--award-best");
+    std::optional<std::string> xlsx = ctx.args.value("--xlsx");
+    std::optional<std::string> pdf = ctx.args.value("--pdf");
+    const bool overwrite = ctx.args.flag("--overwrite");
     std::string error;
     bool criteria = false;
     if (!readCriteria(ctx, &criteria, &error) || !ctx.args.finish(&error))
@@ -44,6 +51,12 @@ int run(CommandContext &ctx)
         return ctx.usage("compare lleva --from NRO y --to NRO");
     if (quotation && text::clip(*quotation).empty())
         return ctx.usage("--quotation lleva un número de Cotización");
+    if ((xlsx && xlsx->empty()) || (pdf && pdf->empty()))
+        return ctx.usage("--xlsx y --pdf llevan el nombre de un archivo");
+    for (const auto &[option, file] : {std::pair{"--xlsx", &xlsx}, std::pair{"--pdf", &pdf}})
+        if (*file)
+            if (std::string refusal = outputFileRefusal(option, **file, overwrite); !refusal.empty())
+                return ctx.usage(refusal);
     if (awardBest && ctx.refuseReadOnly("compare --award-best no se ejecuta: no se adjudica nada"))
         return kFailed;
 
@@ -96,12 +109,28 @@ int run(CommandContext &ctx)
         return kFailed;
     }
     ctx.out << comparisonText(*table);
-    if (!best && !awardBest)
-        return kOk;
-
     ComparisonChoice choice(*table);
-    choice.chooseBest();
-    ctx.out << "\n" << choiceText(choice);
+    if (best || awardBest) {
+        choice.chooseBest();
+        ctx.out << "\n" << choiceText(choice);
+    }
+    // The files show the choice the award stores.
+    if (xlsx) {
+        if (!ComparisonExport::writeXlsx(choice, *xlsx, kCaption, &error)) {
+            ctx.say(kCaption, error);
+            return kFailed;
+        }
+        ctx.out << "Comparación escrita en " << *xlsx << "\n";
+    }
+    if (pdf) {
+        std::unique_ptr<QGuiApplication> app = reportApplication();
+        int pages = 0;
+        if (!ComparisonExport::writePdf(choice, *pdf, kCaption, &error, &pages)) {
+            ctx.say(kCaption, error);
+            return kFailed;
+        }
+        ctx.out << "Comparación escrita en " << *pdf << " (" << pages << (pages == 1 ? " página)" : " páginas)") << "\n";
+    }
     if (!awardBest)
         return kOk;
 
@@ -118,9 +147,9 @@ int run(CommandContext &ctx)
 
 RegisterCommand reg({"compare",
                      "compare (--from NRO --to NRO | --quotation NRO | --criteria \"NAME=FROM..TO\"... | --criteria-set "
-                     "NOMBRE) [--best] [--award-best]",
+                     "NOMBRE) [--best] [--award-best] [--xlsx FILE] [--pdf FILE] [--overwrite]",
                      "Compara las ofertas de las cotizaciones por artículo y proveedor; con --award-best adjudica la "
-                     "mejor de cada artículo",
+                     "mejor de cada artículo; --xlsx y --pdf la escriben en un libro y en un PDF",
                      run});
 
 } // namespace

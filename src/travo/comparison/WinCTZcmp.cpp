@@ -1,12 +1,15 @@
 #include "travo/comparison/WinCTZcmp.h"
 
+#include "host/output/ExportDialog.h"
 #include "travo/comparison/ComparisonAward.h"
+#include "travo/comparison/ComparisonExport.h"
 #include "travo/comparison/ComparisonModel.h"
 #include "travo/criteria/winclaCTZ.h"
 #include "travo/frame/Module.h"
 #include "travo/rates/RateBook.h"
 
 #include <QDialog>
+#include <QFileInfo>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -139,6 +142,8 @@ void WinCTZcmp::buildWindow()
     buttons->addStretch();
     addButton(buttons, "&Elegir lo mejor", "?BUTTON2", QString::fromUtf8("Elige la mejor oferta de cada artículo"));
     addButton(buttons, "&Adjudicar", "?BUTTON3", QString::fromUtf8("Adjudica las ofertas elegidas (Enter)"));
+    addButton(buttons, "E&xcel", "?BUTTON4", QString::fromUtf8("Escribe la comparación en un libro .xlsx"));
+    addButton(buttons, "&PDF", "?BUTTON5", QString::fromUtf8("Escribe la comparación en un PDF"));
     addButton(buttons, "Salir", "?CLOSE");
     outer->addLayout(buttons);
 
@@ -296,8 +301,48 @@ void WinCTZcmp::award()
     tell(QString::fromStdString(r.text));
 }
 
+void WinCTZcmp::exportTo(bool pdf)
+{
+    if (!choice_ || table_->columns.empty()) {
+        seams().message("No hay cotizaciones para comparar", kCaption, ui::Icon::Information);
+        return;
+    }
+    const std::string extension = pdf ? ".pdf" : ".xlsx";
+    ui::ExportChoice choice;
+    choice.targets = {pdf ? "PDF" : "EXCEL"};
+    choice.target = choice.targets.front();
+    choice.path = "comparacion" + extension;
+    if (!seams().chooseExport(choice, [](ui::ExportChoice &c) { return host::output::ExportDialog::run(c, kCaption); }))
+        return;
+    std::string path = choice.path;
+    if (QFileInfo(QString::fromStdString(path)).suffix().isEmpty())
+        path += extension;
+    if (QFileInfo::exists(QString::fromStdString(path)) &&
+        seams().message("El archivo " + path + " ya existe.|¿Desea reemplazarlo?", kCaption, ui::Icon::Question,
+                        ui::Yes | ui::No, ui::No) != ui::Yes) {
+        tell(QString::fromStdString("No se escribió nada: " + path + " queda como estaba"));
+        return;
+    }
+    std::string error;
+    int pages = 0;
+    const std::string title = kCaption;
+    const bool written = pdf ? ComparisonExport::writePdf(*choice_, path, title, &error, &pages)
+                             : ComparisonExport::writeXlsx(*choice_, path, title, &error);
+    if (!written) {
+        seams().message(error, kCaption, ui::Icon::Exclamation);
+        return;
+    }
+    tell(QString::fromStdString("Comparación escrita en " + path +
+                                (pdf ? " (" + std::to_string(pages) + (pages == 1 ? " página)" : " páginas)") : "") +
+                                ", con " + std::to_string(choice_->count()) + " ofertas elegidas"));
+}
+
 ui::Level WinCTZcmp::TakeAccepted(const ui::Event &e)
 {
+    if (e.is("?BUTTON4") || e.is("?BUTTON5")) {
+        exportTo(e.is("?BUTTON5"));
+        return ui::Level::Notify;
+    }
     if (e.is("?LOC:CRITERIOS")) {
         criteriaChanged();
         return ui::Level::Notify;

@@ -10,7 +10,9 @@
 // arrows move from offer to offer, Space chooses the offer for its article
 // (again: unchooses), "Elegir lo mejor" (Alt+E) chooses the best of every
 // article, Enter awards the choice after asking (ComparisonAward), tells
-// what changed and reads the comparison again; Esc closes.
+// what changed and reads the comparison again; Esc closes. "Excel" and
+// "PDF" write the comparison with its choice (ComparisonExport) to a file
+// the user names, asking before replacing one.
 
 #include "travo/comparison/Comparison.h"
 #include "travo/frame/Procedure.h"
@@ -55,7 +57,8 @@ protected:
     void ready() override;
     std::vector<std::string> securedControls() const override
     {
-        return {"?LOC:DESDE", "?LOC:HASTA", "?LOC:CRITERIOS", "?Button1", "?Button2", "?Button3", "?Close"};
+        return {"?LOC:DESDE", "?LOC:HASTA", "?LOC:CRITERIOS", "?Button1", "?Button2",
+                "?Button3",   "?Button4",   "?Button5",       "?Close"};
     }
 
 private:
@@ -63,6 +66,7 @@ private:
     void showTable();
     void criteriaChanged();
     void award();
+    void exportTo(bool pdf);
     void chooseCurrent();
     void tell(const QString &line);
 

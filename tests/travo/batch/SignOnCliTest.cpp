@@ -315,7 +315,9 @@ TEST_P(SignOnCliTest, eachCommandIsRefusedByEveryRightItsWindowsCheck)
         evaluate{"evaluate", "--from", "00000005", "--to", "00000005", "--pdf", pdf},
         print{"print-requests", "--pdf", pdf}, trace{"generate-orders", "--trace"}, remind{"remind"},
         compare{"compare", "--from", "00000008", "--to", "00000009"},
-        compareAward{"compare", "--from", "00000008", "--to", "00000009", "--award-best"};
+        compareAward{"compare", "--from", "00000008", "--to", "00000009", "--award-best"},
+        compareXlsx{"compare", "--quotation", "00000008", "--xlsx", (dir_ / "c.xlsx").string()},
+        comparePdf{"compare", "--quotation", "00000008", "--pdf", (dir_ / "c.pdf").string()};
     enum Kind { Run, Change, Add, Disabled, Hidden, DisabledOnChange };
     const struct {
         Kind kind;
@@ -363,6 +365,8 @@ TEST_P(SignOnCliTest, eachCommandIsRefusedByEveryRightItsWindowsCheck)
         {Run, "travo:WinCTZcmp", "", compare, "No tiene derechos para ejecutar este procedimiento"},
         {Disabled, "travo:WinCTZcmp", "?Button1", compare, "\"Comparar\" (?Button1) está deshabilitado"},
         {Hidden, "travo:WinCTZcmp", "?Button3", compareAward, "\"Adjudicar\" (?Button3) está oculto"},
+        {Hidden, "travo:WinCTZcmp", "?Button4", compareXlsx, "\"Excel\" (?Button4) está oculto"},
+        {Disabled, "travo:WinCTZcmp", "?Button5", comparePdf, "\"PDF\" (?Button5) está deshabilitado"},
         {Run, "travo:WinCTZadj", "", compareAward, "No tiene derechos para ejecutar este procedimiento"},
         {Disabled, "travo:WinCTZadj", "?Button2", compareAward, "\"Aceptar\" (?Button2) está deshabilitado"},
         {Run, "Travo:SlcCTZasg", "", {"assignments", "00000010"}, "No tiene derechos para ejecutar este procedimiento"},

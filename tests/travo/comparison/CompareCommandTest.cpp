@@ -3,6 +3,11 @@
 #include "ComparisonFixture.h"
 #include "support/BatchCommandTest.h"
 
+#include "platform/file/XlsxReader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace comparisontest;
 
 namespace {
@@ -105,6 +110,43 @@ TEST_P(CompareCommandTest, awardBestAwardsTheBestOfEveryArticleInOneGo)
               std::string::npos)
         << r.err;
     EXPECT_EQ(states(), now);
+}
+
+// --xlsx and --pdf write the comparison with the choice; an existing file
+// is refused before anything runs unless --overwrite.
+TEST_P(CompareCommandTest, xlsxAndPdfWriteTheComparisonAndAnExistingFileNeedsOverwrite)
+{
+    QTemporaryDir dir;
+    const QString book = dir.filePath("c.xlsx"), pdf = dir.filePath("c.pdf");
+    Result r = batch({"compare", "--from", "00000001", "--to", "00000003", "--best", "--xlsx", book, "--pdf", pdf});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(hasLine(r.out, "Comparación escrita en " + book.toStdString())) << r.out;
+    EXPECT_TRUE(hasLine(r.out, "Comparación escrita en " + pdf.toStdString() + " (1 página)")) << r.out;
+    file::XlsxBook read;
+    ASSERT_TRUE(read.open(book)) << read.error();
+    const file::XlsxSheet *sheet = read.sheet("Comparacion");
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->cell(9, 0).text, "ART1");
+
+    const QByteArray before = [&] {
+        QFile f(pdf);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    for (const QStringList &args : {QStringList{"compare", "--quotation", "00000001", "--pdf", pdf},
+                                    QStringList{"compare", "--quotation", "00000001", "--xlsx", book, "--award-best"}}) {
+        const std::string states0 = states();
+        r = batch(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("ya existe; para reemplazarlo agregue --overwrite"), std::string::npos) << r.err;
+        EXPECT_EQ(states(), states0) << "refused before anything runs";
+    }
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    f.close();
+    r = batch({"compare", "--quotation", "00000001", "--pdf", pdf, "--overwrite"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(batch({"compare", "--quotation", "00000001", "--pdf", ""}).code, 2);
 }
 
 TEST_P(CompareCommandTest, aSelectionIsRequiredAndAnEmptyOneIsTold)

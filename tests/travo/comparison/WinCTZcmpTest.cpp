@@ -8,7 +8,10 @@
 #include "travo/comparison/WinCTZcmp.h"
 #include "travo/frame/Module.h"
 
+#include "platform/file/XlsxReader.h"
+
 #include <QColor>
+#include <QFile>
 #include <QFont>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace comparisontest;
@@ -227,6 +231,48 @@ TEST_P(WinCTZcmpTest, theArticleColumnsStayWhileTheQuotationsScroll)
     w.offers()->verticalScrollBar()->setValue(w.offers()->verticalScrollBar()->maximum());
     EXPECT_EQ(w.articles()->verticalScrollBar()->value(), w.offers()->verticalScrollBar()->value());
     w.close(ui::RequestCompleted);
+}
+
+// "Excel" and "PDF" write the comparison to the file chosen, asking before
+// replacing one; answered No, the file stays as it was.
+TEST_P(WinCTZcmpTest, theExportsWriteTheChosenFileAndAskBeforeReplacingOne)
+{
+    s().rec.CTZ.clear();
+    s().rec.CTZ.CNSCTZ = "Q1";
+    ASSERT_TRUE(s().Access.CTZ.fetch("CTZLLAVE0"));
+    travo::WinCTZcmp w(s(), module);
+    ASSERT_TRUE(w.open());
+    show(w);
+    alt(w, Qt::Key_E, [&] { return w.choice()->count() == 2; });
+    QTemporaryDir dir;
+    const std::string book = dir.filePath("comparacion").toStdString(), pdf = dir.filePath("c.pdf").toStdString();
+    seams.exportAnswers.push_back({{"EXCEL"}, "EXCEL", book});
+    alt(w, Qt::Key_X, [&] { return QFile::exists(QString::fromStdString(book + ".xlsx")); });
+    ASSERT_EQ(seams.exportsAsked.size(), 1u);
+    EXPECT_EQ(seams.exportsAsked[0].targets, std::vector<std::string>{"EXCEL"});
+    EXPECT_EQ(w.control<QLabel>("?STATUS")->text().toStdString(),
+              "Comparación escrita en " + book + ".xlsx, con 2 ofertas elegidas");
+    file::XlsxBook read;
+    ASSERT_TRUE(read.open(QString::fromStdString(book + ".xlsx"))) << read.error();
+    ASSERT_TRUE(read.sheet("Comparacion"));
+
+    seams.exportAnswers.push_back({{"PDF"}, "PDF", pdf});
+    alt(w, Qt::Key_P, [&] { return QFile::exists(QString::fromStdString(pdf)); });
+    EXPECT_EQ(w.control<QLabel>("?STATUS")->text().toStdString(),
+              "Comparación escrita en " + pdf + " (1 página), con 2 ofertas elegidas");
+
+    // Again on the same file: asked, answered No.
+    QFile f(QString::fromStdString(pdf));
+    const qint64 size = f.size();
+    seams.exportAnswers.push_back({{"PDF"}, "PDF", pdf});
+    seams.answers.push_back(ui::No);
+    const std::size_t asked = seams.messages.size();
+    alt(w, Qt::Key_P, [&] { return seams.messages.size() > asked; });
+    EXPECT_EQ(seams.messages.back().text, "El archivo " + pdf + " ya existe.|¿Desea reemplazarlo?");
+    EXPECT_EQ(w.control<QLabel>("?STATUS")->text().toStdString(), "No se escribió nada: " + pdf + " queda como estaba");
+    EXPECT_EQ(QFile(QString::fromStdString(pdf)).size(), size);
+    key(w, Qt::Key_Escape);
+    EXPECT_EQ(w.finish(), ui::RequestCancelled);
 }
 
 TRAVO_INSTANTIATE_DB_TESTS(WinCTZcmpTest);
