@@ -241,6 +241,68 @@ TEST_P(AwardRaceTest, anAwardWaitsForAnAnswerOfItsQuotationAndReadsWhatItStored)
     EXPECT_EQ(value("SELECT ADJUDICADO FROM CTZI WHERE CNSCTZ = 'Q1'"), "4");
 }
 
+// An order deletion beside a generation that is numbering its orders
+// waits for it (the two never interleave), then deletes its order: each
+// stores all of its work, and the deleted order's quotation is awarded again.
+TEST_P(AwardRaceTest, aDeletionBesideANumberingGenerationWaitsForIt)
+{
+    addQuote({"Q1"}, {{"0001"}});
+    ASSERT_TRUE(generate().committed());
+    const std::string order = value("SELECT CNSOCP FROM OCP");
+    addQuote({"Q2", "P2"}, {{"0001"}});
+
+    std::promise<void> inside, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> first{true};
+    travo::OrderGeneration gen(*session, seams, *trace);
+    gen.setClock({[] { return date::fromYmd(2026, 12, 18); },
+                  [&] {
+                      if (first.exchange(false)) {
+                          inside.set_value();
+                          released.wait();
+                      }
+                      return int32_t(4600001);
+                  }});
+    travo::OrderGenerationResult result;
+    std::thread generation([&] { result = gen.run(); });
+    struct Join {
+        std::promise<void> &release;
+        std::thread &t;
+        ~Join()
+        {
+            if (t.joinable()) {
+                release.set_value();
+                t.join();
+            }
+        }
+    } join{release, generation};
+    inside.get_future().wait();
+
+    auto other = openSession(*database_);
+    ui::ScriptedSeams otherSeams;
+    travo::OrderDeletion deletion(*other, otherSeams);
+    travo::OrderDeletionResult deleted;
+    std::atomic<bool> done{false};
+    std::thread deleting([&] {
+        deleted = deletion.erase(order);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(done.load()) << "the deletion waits for the generation";
+    release.set_value();
+    generation.join();
+    deleting.join();
+
+    ASSERT_EQ(result.outcome, Outcome::Committed) << result.message;
+    EXPECT_EQ(result.items, 1);
+    EXPECT_TRUE(deleted.deleted()) << deleted.error;
+    EXPECT_EQ(rows("SELECT CNSCTZ FROM OCPI"), (std::vector<std::vector<std::string>>{{"Q2"}}));
+    EXPECT_EQ(count("OCP"), 1);
+    EXPECT_EQ(value("SELECT STATUS FROM CTZ WHERE CNSCTZ = 'Q1'"), "4");
+    EXPECT_EQ(value("SELECT ADJUDICADO FROM CTZI WHERE CNSCTZ = 'Q1'"), "4");
+    EXPECT_EQ(value("SELECT STATUS FROM CTZ WHERE CNSCTZ = 'Q2'"), "5");
+}
+
 TRAVO_INSTANTIATE_DB_TESTS(AwardRaceTest);
 
 } // namespace
