@@ -92,40 +92,34 @@ BaselineResult runSetFloor(db::Connection &db, const BaselineInput &in)
         // The run reads the selection through a cursor, whose plan (made for
         // the first rows) is not the one a set statement over the same join
         // gets, and the order of the rows decides an order's header (its
-        // first row's). So the order comes from a cursor of the same text,
+        // first row's). So the rows come from a cursor of the same text,
         // walked by the server: a function returning each row's place in
-        // the three tables, numbered as it returns them, which the table's
-        // statement joins back to them.
+        // CTZ and CTZI and its three rows whole, numbered as it returns
+        // them, which the table's statement takes apart. (Returning only the
+        // places and joining them back to the tables left the join to the
+        // planner, which without statistics of fresh tables compared every
+        // row with every other.)
         const std::string function =
-            "CREATE FUNCTION pg_temp.bench_selection() RETURNS TABLE (qrow tid, irow tid, rrow tid)"
-            " LANGUAGE plpgsql SET enable_hashjoin = on SET enable_mergejoin = on"
-            " AS $f$ DECLARE c NO SCROLL CURSOR FOR SELECT CTZ.ctid AS ctz_row,"
-            " CTZI.ctid AS ctzi_row, RQUI.ctid AS rqui_row, * FROM CTZ,CTZI,RQUI " + where +
-            "; BEGIN FOR row IN c LOOP qrow := row.ctz_row; irow := row.ctzi_row; rrow := row.rqui_row;"
-            " RETURN NEXT; END LOOP; END $f$";
+            "CREATE FUNCTION pg_temp.bench_selection() RETURNS TABLE (qrow tid, irow tid, q CTZ, i CTZI, r RQUI)"
+            " LANGUAGE plpgsql AS $f$ DECLARE c NO SCROLL CURSOR FOR SELECT CTZ.ctid AS ctz_row,"
+            " CTZI.ctid AS ctzi_row, CTZ AS ctz_whole, CTZI AS ctzi_whole, RQUI AS rqui_whole FROM CTZ,CTZI,RQUI " +
+            where +
+            "; BEGIN FOR row IN c LOOP qrow := row.ctz_row; irow := row.ctzi_row; q := row.ctz_whole;"
+            " i := row.ctzi_whole; r := row.rqui_whole; RETURN NEXT; END LOOP; END $f$";
         if (!db.exec(function))
             return fail("selection function");
+        for (const auto &[table, alias] : {std::pair<std::string, std::string>{"CTZI.", "(f.i)."},
+                                           {"RQUI.", "(f.r)."}, {"CTZ.", "(f.q)."}}) {
+            for (std::size_t at = columns.find(table); at != std::string::npos; at = columns.find(table, at))
+                columns.replace(at, table.size(), alias);
+        }
         selection = create("bench_s") + "SELECT f.seq, f.qrow, f.irow," + columns +
-                    " FROM pg_temp.bench_selection() WITH ORDINALITY AS f(qrow, irow, rrow, seq)"
-                    " JOIN CTZ ON CTZ.ctid = f.qrow JOIN CTZI ON CTZI.ctid = f.irow JOIN RQUI ON RQUI.ctid = f.rrow";
+                    " FROM pg_temp.bench_selection() WITH ORDINALITY AS f(qrow, irow, q, i, r, seq)";
     } else {
         selection = create("bench_s") + "SELECT CTZ.rowid AS qrow, CTZI.rowid AS irow," + columns +
                     " FROM CTZ,CTZI,RQUI " + where;
     }
-    // The statements that find rows of the stored tables (by their ctid, or
-    // the cost lines by their quotation) reach each one directly, a TID or
-    // index scan a row, instead of hashing a whole table, which PostgreSQL
-    // chose from the row estimates and which cost a small selection more
-    // than its own work. (The selection's
-    // cursor keeps the planner's settings: the function sets them back
-    // while it runs, so that its plan stays the run's.)
-    auto byRow = [&](const std::string &sql) {
-        if (!pg)
-            return db.exec(sql);
-        return db.exec("SET LOCAL enable_hashjoin = off") && db.exec("SET LOCAL enable_mergejoin = off") &&
-               db.exec(sql) && db.exec("SET LOCAL enable_hashjoin = on") && db.exec("SET LOCAL enable_mergejoin = on");
-    };
-    if (!byRow(selection))
+    if (!db.exec(selection))
         return fail("selection");
     step("selection into a temporary table");
     res.items = int(db.changes());
@@ -207,7 +201,7 @@ BaselineResult runSetFloor(db::Connection &db, const BaselineInput &in)
                      " FROM bench_s s JOIN bench_g ON bench_g.gkey = s.gkey"))
             return fail("OCPI");
         step("OCPI inserted");
-        if (!byRow("INSERT INTO OCPC (CNSOCP, ITEM_OCPC, IMPUTACION, COSTO, CLASE, CONCEPTO, DBCR) SELECT " +
+        if (!db.exec("INSERT INTO OCPC (CNSOCP, ITEM_OCPC, IMPUTACION, COSTO, CLASE, CONCEPTO, DBCR) SELECT " +
                      key("bench_q.n") +
                      ", RTRIM(CTZC.ITEM_CTZC), SUBSTR(RTRIM(CTZC.IMPUTACION), 1, 29), CTZC.COSTO,"
                      " RTRIM(CTZC.CLASE), RTRIM(CTZC.CONCEPTO), RTRIM(CTZC.DBCR)"
@@ -217,10 +211,10 @@ BaselineResult runSetFloor(db::Connection &db, const BaselineInput &in)
         step("OCPC inserted");
         // Each quotation's row and each item's row as the selection found them.
         const std::string row = pg ? "ctid" : "rowid";
-        if (!byRow("UPDATE CTZ SET STATUS = '5' FROM bench_q WHERE CTZ." + row + " = bench_q.qrow"))
+        if (!db.exec("UPDATE CTZ SET STATUS = '5' FROM bench_q WHERE CTZ." + row + " = bench_q.qrow"))
             return fail("CTZ");
         step("CTZ updated");
-        if (!byRow("UPDATE CTZI SET ADJUDICADO = '5' FROM bench_s WHERE CTZI." + row + " = bench_s.irow"))
+        if (!db.exec("UPDATE CTZI SET ADJUDICADO = '5' FROM bench_s WHERE CTZI." + row + " = bench_s.irow"))
             return fail("CTZI");
         step("CTZI updated");
     }
