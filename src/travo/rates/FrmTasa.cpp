@@ -302,6 +302,11 @@ bool FrmTasa::save()
                               " mientras estaba abierta: no se guardó nada.",
                           {});
         }
+        // The rate it held: nothing to write (the list says so).
+        if (openingRequest() == ui::Request::Change && RateEntry::sameRate(typed.TASA, asRead_.TASA)) {
+            tx.rollback();
+            return true;
+        }
         if (!request_->complete()) {
             const db::Error e = fm.error() ? fm.error() : s.db().error();
             return failed(fm.errorSink() ? std::string() : "No se guardó la tasa: " + text::clip(e.message), e);

@@ -11,6 +11,7 @@
 #include "travo/data/SystemVariables.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace travo {
 
@@ -107,6 +108,14 @@ bool RateEntry::set(std::string_view currency, int32_t from, double rate, std::o
     if (failed)
         return false;
     host::TRAVO_TASARecord &r = s_.rec.TRAVO_TASA;
+    if (*before && sameRate(**before, rate)) {
+        tx.rollback();
+        r.clear();
+        r.MONEDA = normalizeCode(currency);
+        r.DESDE = from;
+        r.TASA = **before;
+        return true;
+    }
     ui::FormRequest request(fm, *before ? ui::Request::Change : ui::Request::Insert);
     if (*before) {
         r.clear();
@@ -164,10 +173,14 @@ std::string RateEntry::rateText(double rate)
     return shown.substr(std::min(shown.find_first_not_of(' '), shown.size()));
 }
 
+bool RateEntry::sameRate(double a, double b) { return std::llround(a * 1e6) == std::llround(b * 1e6); }
+
 std::string RateEntry::storedLine(std::string_view currency, int32_t from, double rate, std::optional<double> before)
 {
     return "Tasa " + normalizeCode(currency) + " desde " + date::formatDmy(from) + ": " + rateText(rate) +
-           (before ? " (antes " + rateText(*before) + ")" : std::string(" (nueva)"));
+           (!before                    ? std::string(" (nueva)")
+            : sameRate(*before, rate) ? std::string(" (sin cambios: ya era esa)")
+                                      : " (antes " + rateText(*before) + ")");
 }
 
 std::string RateEntry::deletedLine(std::string_view currency, int32_t from, double was)

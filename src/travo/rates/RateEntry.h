@@ -39,8 +39,9 @@ public:
 
     // Adds the rate, or changes the one stored for that currency and date,
     // through the form request in one transaction; *before is the rate it
-    // replaced (nullopt for a new one). The values are taken as checked.
-    // False with *why when nothing was stored.
+    // replaced (nullopt for a new one). The rate it holds already is not
+    // written again. The values are taken as checked. False with *why
+    // when nothing was stored.
     bool set(std::string_view currency, int32_t from, double rate, std::optional<double> *before, std::string *why);
     // Deletes the rate of that currency and date; *was is the rate it held.
     // False with *why (none there, or the database refused).
@@ -48,7 +49,10 @@ public:
 
     // "4,100.000000"
     static std::string rateText(double rate);
-    // "Tasa USD desde 01.01.2027: 4,100.000000 (antes 4,000.000000)", "(nueva)" without a rate before.
+    // The same rate as the field shows it (to its 6 decimals).
+    static bool sameRate(double a, double b);
+    // "Tasa USD desde 01.01.2027: 4,100.000000 (antes 4,000.000000)", "(nueva)" without a rate before,
+    // "(sin cambios: ya era esa)" when it held that rate already.
     static std::string storedLine(std::string_view currency, int32_t from, double rate, std::optional<double> before);
     // "Tasa USD desde 01.01.2027 borrada (era 4,000.000000)"
     static std::string deletedLine(std::string_view currency, int32_t from, double was);

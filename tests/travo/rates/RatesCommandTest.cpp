@@ -72,6 +72,10 @@ TEST_P(RatesCommandTest, listsAddsChangesAndDeletesSayingWhatChanged)
     r = batch({"rates", "set", "USD", "3,990.25", "--from", "01.01.2027"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "Tasa USD desde 01.01.2027: 3,990.250000 (antes 4,000.000000)\n");
+    // The rate it holds already: said so, not "changed" from itself.
+    r = batch({"rates", "set", "USD", "3990.25", "--from", "01.01.2027"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Tasa USD desde 01.01.2027: 3,990.250000 (sin cambios: ya era esa)\n");
     r = batch({"rates", "set", "EUR", "4500", "--from", "15.03.2027"});
     ASSERT_EQ(r.code, 0) << r.err;
 

@@ -207,6 +207,16 @@ TEST_P(RatesWindowTest, enterChangesTheRateAndDeleteAsksFirst)
     EXPECT_EQ(w.statusText(), "Tasa USD desde 01.07.2027: 4,150.500000 (antes 4,100.000000)");
     EXPECT_EQ(rates(), "USD 2027-01-01 4000;USD 2027-07-01 4150.5;");
 
+    // Aceptar on the rate as it was: the list says nothing changed.
+    w.rates()->select(1);
+    formRuns([](travo::FrmTasa &f) {
+        show(f);
+        QTest::keyClick(focused(f), Qt::Key_Return);
+    });
+    listKey(w, Qt::Key_Return);
+    EXPECT_EQ(w.statusText(), "Tasa USD desde 01.07.2027: 4,150.500000 (sin cambios: ya era esa)");
+    EXPECT_EQ(rates(), "USD 2027-01-01 4000;USD 2027-07-01 4150.5;");
+
     formRuns([](travo::FrmTasa &) {});
     w.rates()->select(0);
     seams.answers.push_back(ui::No);
