@@ -15,6 +15,9 @@
 #include "common/Databases.h"
 #include "common/Harness.h"
 
+#include "platform/date/Date.h"
+#include "platform/db/Dates.h"
+
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -58,7 +61,7 @@ int reference(const bench::Options &o)
     }
     db::ReadTransaction snapshot(*db);
     std::unique_ptr<db::Cursor> c =
-        db->stream("SELECT NRO_CTZ, IDTERCERO, F_EMISION, F_RESPUESTA, VIA, STATUS FROM CTZ"
+        db->stream("SELECT NRO_CTZ, IDTERCERO, F_EMISION, F_RESPUESTA, VIA, STATUS, F_CIERRE FROM CTZ"
                    " WHERE COMPANIA = ? AND BODEGA = ? AND EXISTS (SELECT 1 FROM CTZI WHERE CTZI.CNSCTZ = CTZ.CNSCTZ)"
                    " ORDER BY NRO_CTZ, CNSCTZ",
                    2000, db::Connection::Outside::FetchWhole, {std::string("01"), std::string("01")});
@@ -66,11 +69,14 @@ int reference(const bench::Options &o)
         std::cerr << "bench-status: " << db->error().message << "\n";
         return 1;
     }
+    // "Vencida": printed ("1"), closed before today, no response date.
+    const std::string today = db::isoFromDay(date::today());
     std::string out;
     while (c->next()) {
         const std::string code = clip(c->text(5));
+        const bool overdue = code == "1" && !c->isNull(6) && c->text(6).substr(0, 10) < today && c->isNull(3);
         out += clip(c->text(0)) + '\t' + clip(c->text(1)) + '\t' + dmy(c->text(2)) + '\t' + dmy(c->text(3)) + '\t' +
-               clip(c->text(4)) + '\t' + code + '\t' + words(code) + '\n';
+               clip(c->text(4)) + '\t' + code + '\t' + words(code) + (overdue ? "\tVencida" : "") + '\n';
         if (out.size() > (1 << 16)) {
             std::cout << out;
             out.clear();
