@@ -7,6 +7,8 @@
 
 #include <zip.h>
 
+#include <cmath>
+
 namespace file {
 
 namespace {
@@ -425,7 +427,7 @@ bool XlsxBook::readSheet(const std::string &part, XlsxSheet &into)
         } else {
             bool ok = false;
             cell.number = value.trimmed().toDouble(&ok);
-            if (!ok)
+            if (!ok || !std::isfinite(cell.number))   // toDouble takes "nan" and "inf" too
                 return fault("la celda " + cellName(row, col) + " no tiene un número: " + str(value));
             cell.kind = XlsxCell::Kind::Number;
             cell.text = value.trimmed();
@@ -442,7 +444,7 @@ bool XlsxBook::readSheet(const std::string &part, XlsxSheet &into)
 
 int32_t XlsxBook::day(double serial) const
 {
-    if (serial < 1 || serial > 2958465)   // 31.12.9999 in the 1900 system
+    if (!(serial >= 1 && serial <= 2958465))   // to 31.12.9999 in the 1900 system; a NaN too
         return 0;
     const long whole = long(serial);
     if (date1904_)

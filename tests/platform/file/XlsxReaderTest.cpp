@@ -15,6 +15,8 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -231,6 +233,35 @@ TEST_F(XlsxReaderTest, theDatesOfThe1900SystemSkipItsMissingLeapDay)
     EXPECT_EQ(b.day(46037.75), date::fromYmd(2026, 1, 15));
     EXPECT_EQ(b.day(0), 0);
     EXPECT_EQ(b.day(-5), 0);
+}
+
+// A sheet of one row of the given cells, in a workbook of kShared's texts.
+void writeOneRowBook(const QString &file, const std::string &cells, const std::string &shared = kShared)
+{
+    writeZip(file, {{"xl/workbook.xml", kWorkbook1904},
+                    {"xl/_rels/workbook.xml.rels", kWorkbookRels},
+                    {"xl/textos.xml", shared},
+                    {"xl/hojas/datos.xml",
+                     R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+                     R"(<sheetData><row r="1">)" + cells + "</row></sheetData></worksheet>"}});
+}
+
+// A value that is no number is refused at its cell, not read as one that
+// compares as nothing does; a date of it is no date.
+TEST_F(XlsxReaderTest, aNumberCellHoldsAFiniteNumber)
+{
+    for (const char *v : {"nan", "NaN", "inf", "-inf", "infinity", "1e999"}) {
+        SCOPED_TRACE(v);
+        const QString file = path("numero.xlsx");
+        writeOneRowBook(file, std::string(R"(<c r="A1"><v>1</v></c><c r="B1"><v>)") + v + "</v></c>");
+        file::XlsxBook b;
+        ASSERT_TRUE(b.open(file)) << b.error();
+        EXPECT_EQ(b.sheet("Datos"), nullptr);
+        EXPECT_NE(b.error().find("la celda B1 no tiene un número: " + std::string(v)), std::string::npos) << b.error();
+    }
+    file::XlsxBook b;
+    for (double serial : {std::nan(""), std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(b.day(serial), 0);
 }
 
 TEST_F(XlsxReaderTest, refusesWhatIsNoWorkbookOrTooLarge)
