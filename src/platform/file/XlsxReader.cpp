@@ -173,6 +173,25 @@ bool XlsxBook::readPart(const std::string &name, QByteArray &into)
     return true;
 }
 
+// A part's XML read up to its root element. A part declaring a DTD is
+// refused: no writer of workbooks declares one, and its entities would be
+// expanded as the text is read.
+bool XlsxBook::readXml(const std::string &name, QXmlStreamReader &x)
+{
+    QByteArray data;
+    if (!readPart(name, data))
+        return false;
+    x.addData(data);
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isDTD())
+            return fail("la parte " + name + " declara entidades (DTD), que un libro .xlsx no usa");
+        if (x.isStartElement())
+            return true;
+    }
+    return fail("la parte " + name + " no es XML válido: " + str(x.errorString()));
+}
+
 bool XlsxBook::open(const QString &path)
 {
     path_ = path;
@@ -205,10 +224,9 @@ bool XlsxBook::open(const QString &path)
     zip_ = std::move(zip);
 
     auto relationships = [&](const std::string &part, std::vector<Relationship> &into) {
-        QByteArray data;
-        if (!readPart(part, data))
+        QXmlStreamReader x;
+        if (!readXml(part, x))
             return false;
-        QXmlStreamReader x(data);
         while (!x.atEnd()) {
             x.readNext();
             if (x.isStartElement() && x.name() == u"Relationship")
@@ -238,10 +256,9 @@ bool XlsxBook::open(const QString &path)
     if (zip_name_locate(zip_->archive, relsOf(workbook).c_str(), 0) >= 0 && !relationships(relsOf(workbook), rels))
         return false;
 
-    QByteArray data;
-    if (!readPart(workbook, data))
+    QXmlStreamReader x;
+    if (!readXml(workbook, x))
         return false;
-    QXmlStreamReader x(data);
     const std::string folder = folderOf(workbook);
     while (!x.atEnd()) {
         x.readNext();
@@ -269,10 +286,9 @@ bool XlsxBook::open(const QString &path)
 
 bool XlsxBook::readSharedStrings(const std::string &part)
 {
-    QByteArray data;
-    if (!readPart(part, data))
+    QXmlStreamReader x;
+    if (!readXml(part, x))
         return false;
-    QXmlStreamReader x(data);
     QString current;
     bool inItem = false;
     int phonetic = 0;   // <rPh>: a reading aid, not the text
@@ -338,10 +354,9 @@ const XlsxSheet *XlsxBook::sheet(const std::string &name)
 
 bool XlsxBook::readSheet(const std::string &part, XlsxSheet &into)
 {
-    QByteArray data;
-    if (!readPart(part, data))
+    QXmlStreamReader x;
+    if (!readXml(part, x))
         return false;
-    QXmlStreamReader x(data);
     int row = -1, col = -1;
     auto fault = [&](const std::string &why) { return fail("la parte " + part + ": " + why); };
     while (!x.atEnd()) {

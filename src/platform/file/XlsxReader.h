@@ -16,6 +16,8 @@
 
 #include <QString>
 
+class QXmlStreamReader;
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -88,6 +90,7 @@ private:
     struct Zip;
     bool fail(const std::string &why);
     bool readPart(const std::string &name, QByteArray &into);
+    bool readXml(const std::string &name, QXmlStreamReader &x);
     bool readSharedStrings(const std::string &part);
     bool readSheet(const std::string &part, XlsxSheet &into);
 

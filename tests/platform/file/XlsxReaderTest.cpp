@@ -264,6 +264,31 @@ TEST_F(XlsxReaderTest, aNumberCellHoldsAFiniteNumber)
         EXPECT_EQ(b.day(serial), 0);
 }
 
+// Entities declared in the file itself are not expanded into memory: a
+// workbook declaring any is refused, naming the part.
+TEST_F(XlsxReaderTest, refusesTheEntitiesAFileDeclares)
+{
+    std::string laughs = R"(<?xml version="1.0"?><!DOCTYPE sst [<!ENTITY a0 "jajajajaja">)";
+    for (int i = 1; i < 10; ++i)
+        laughs += "<!ENTITY a" + std::to_string(i) + " \"" + [&] {
+            std::string ten;
+            for (int k = 0; k < 10; ++k)
+                ten += "&a" + std::to_string(i - 1) + ";";
+            return ten;
+        }() + "\">";
+    laughs += R"(]><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>&a9;</t></si></sst>)";
+    const std::string small =
+        R"(<?xml version="1.0"?><!DOCTYPE sst [<!ENTITY e "corto">]>)"
+        R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>&e;</t></si></sst>)";
+    for (const std::string &shared : {laughs, small}) {
+        const QString file = path("entidades.xlsx");
+        writeOneRowBook(file, R"(<c r="A1" t="s"><v>0</v></c>)", shared);
+        file::XlsxBook b;
+        EXPECT_FALSE(b.open(file));
+        EXPECT_NE(b.error().find("la parte xl/textos.xml"), std::string::npos) << b.error();
+    }
+}
+
 TEST_F(XlsxReaderTest, refusesWhatIsNoWorkbookOrTooLarge)
 {
     {
