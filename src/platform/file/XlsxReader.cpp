@@ -7,6 +7,7 @@
 
 #include <zip.h>
 
+#include <cctype>
 #include <cmath>
 
 namespace file {
@@ -77,6 +78,31 @@ QString relationshipId(const QXmlStreamReader &x)
         if (a.name() == u"id" && !a.namespaceUri().isEmpty())
             return a.value().toString();
     return {};
+}
+
+// A text as written, its _xHHHH_ escapes (a character XML cannot hold, or
+// "_x005F_" for a "_" that would start one) turned back into characters.
+QString unescaped(const QString &t)
+{
+    if (!t.contains(u"_x"))
+        return t;
+    QString out;
+    out.reserve(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == u'_' && i + 6 < t.size() && t[i + 1] == u'x' && t[i + 6] == u'_') {
+            bool ok = true;
+            for (qsizetype k = i + 2; k < i + 6; ++k)
+                ok = ok && std::isxdigit(static_cast<unsigned char>(t[k].toLatin1()));
+            const ushort code = ok ? t.mid(i + 2, 4).toUShort(&ok, 16) : 0;
+            if (ok) {
+                out += QChar(code);
+                i += 6;
+                continue;
+            }
+        }
+        out += t[i];
+    }
+    return out;
 }
 
 } // namespace
@@ -301,7 +327,7 @@ bool XlsxBook::readSharedStrings(const std::string &part)
             } else if (x.name() == u"rPh") {
                 ++phonetic;
             } else if (x.name() == u"t" && inItem && phonetic == 0) {
-                current += x.readElementText();
+                current += unescaped(x.readElementText());
             }
         } else if (x.isEndElement()) {
             if (x.name() == u"si") {
@@ -399,11 +425,11 @@ bool XlsxBook::readSheet(const std::string &part, XlsxSheet &into)
                 hasInline = true;
                 while (x.readNextStartElement()) {
                     if (x.name() == u"t")
-                        inline_ += x.readElementText();
+                        inline_ += unescaped(x.readElementText());
                     else if (x.name() == u"r") {
                         while (x.readNextStartElement()) {
                             if (x.name() == u"t")
-                                inline_ += x.readElementText();
+                                inline_ += unescaped(x.readElementText());
                             else
                                 x.skipCurrentElement();
                         }
@@ -431,7 +457,7 @@ bool XlsxBook::readSheet(const std::string &part, XlsxSheet &into)
             cell.text = shared_[std::size_t(i)];
         } else if (type == u"str" || type == u"d") {
             cell.kind = XlsxCell::Kind::Text;
-            cell.text = value;
+            cell.text = unescaped(value);
         } else if (type == u"b") {
             cell.kind = XlsxCell::Kind::Boolean;
             cell.number = value.trimmed() == u"1" ? 1 : 0;

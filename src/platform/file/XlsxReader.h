@@ -3,6 +3,7 @@
 // inline), numbers, booleans and error values, by sheet name. Formatting is
 // not read; a date is the number the cell holds (its serial), turned into a
 // day number by XlsxBook::day(). A formula's cell gives its saved value.
+// A text's _xHHHH_ escapes are read as the characters they stand for.
 //
 //   file::XlsxBook book;
 //   if (!book.open(path)) return fail(book.error());

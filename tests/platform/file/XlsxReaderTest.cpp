@@ -289,6 +289,30 @@ TEST_F(XlsxReaderTest, refusesTheEntitiesAFileDeclares)
     }
 }
 
+// A character XML cannot hold is written _xHHHH_ by spreadsheet programs
+// (and a text that looks like one, its "_" as _x005F_): read as it was.
+TEST_F(XlsxReaderTest, readsTheEscapedCharactersOfItsTexts)
+{
+    const std::string shared =
+        R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+        R"(<si><t>linea_x000D_
+otra</t></si><si><t>_x005F_x0041_ y _x0041_ y _x00zz_ y _X0041_ y _x 041_ y _x+041_</t></si></sst>)";
+    const QString file = path("escapes.xlsx");
+    writeOneRowBook(file,
+                    R"(<c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c>)"
+                    R"(<c r="C1" t="inlineStr"><is><t>tab_x0009_bell_x0007_</t></is></c>)"
+                    R"(<c r="D1" t="str"><f>A1</f><v>f_x000D_</v></c>)",
+                    shared);
+    file::XlsxBook b;
+    ASSERT_TRUE(b.open(file)) << b.error();
+    const file::XlsxSheet *s = b.sheet("Datos");
+    ASSERT_NE(s, nullptr) << b.error();
+    EXPECT_EQ(shown(*s, "A1"), "t:linea\r\notra");
+    EXPECT_EQ(shown(*s, "B1"), "t:_x0041_ y A y _x00zz_ y _X0041_ y _x 041_ y _x+041_");
+    EXPECT_EQ(shown(*s, "C1"), "t:tab\tbell\a");
+    EXPECT_EQ(shown(*s, "D1"), "t:f\r");
+}
+
 TEST_F(XlsxReaderTest, refusesWhatIsNoWorkbookOrTooLarge)
 {
     {
