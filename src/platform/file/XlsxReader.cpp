@@ -18,6 +18,12 @@ const XlsxCell kEmptyCell;
 
 std::string str(const QString &s) { return s.toStdString(); }
 
+// A size over a limit in whole MB, rounded up: just over 32 MB is "33 MB".
+std::string megabytes(qint64 bytes)
+{
+    return std::to_string((bytes + (1 << 20) - 1) >> 20);
+}
+
 // The folder of a part ("xl/workbook.xml" -> "xl/"), and a relationship's
 // target resolved against it ("worksheets/sheet1.xml", "/xl/...", "../x").
 std::string folderOf(const std::string &part)
@@ -173,7 +179,7 @@ bool XlsxBook::readPart(const std::string &name, QByteArray &into)
     if (zip_stat_index(zip_->archive, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         return fail("no se puede leer la parte " + name + ": " + zip_strerror(zip_->archive));
     if (st.size > zip_uint64_t(kMaxPartBytes))
-        return fail("la parte " + name + " es demasiado grande (" + std::to_string(st.size >> 20) + " MB; a lo más " +
+        return fail("la parte " + name + " es demasiado grande (" + megabytes(qint64(st.size)) + " MB; a lo más " +
                     std::to_string(kMaxPartBytes >> 20) + " MB)");
     readBytes_ += qint64(st.size);
     if (readBytes_ > kMaxTotalBytes)
@@ -233,7 +239,7 @@ bool XlsxBook::open(const QString &path)
     if (!info.isFile())
         return fail("no es un archivo");
     if (info.size() > kMaxFileBytes)
-        return fail("es demasiado grande (" + std::to_string(info.size() >> 20) + " MB; a lo más " +
+        return fail("es demasiado grande (" + megabytes(info.size()) + " MB; a lo más " +
                     std::to_string(kMaxFileBytes >> 20) + " MB)");
     int code = 0;
     auto zip = std::make_unique<Zip>();

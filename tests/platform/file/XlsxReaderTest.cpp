@@ -339,10 +339,10 @@ TEST_F(XlsxReaderTest, refusesWhatIsNoWorkbookOrTooLarge)
         {"nota.xlsx", nullptr, "no es un libro .xlsx (no es un archivo zip)"},
         {"sinlibro.xlsx", nullptr, "no es un libro .xlsx (el archivo zip no tiene libro)"},
         {"noexiste.xlsx", nullptr, "no existe"},
-        {"grande.xlsx", nullptr, "es demasiado grande (32 MB; a lo más 32 MB)"},
+        {"grande.xlsx", nullptr, "es demasiado grande (33 MB; a lo más 32 MB)"},
         {"rota.xlsx", nullptr, "no es XML válido"},
         {"sinhoja.xlsx", "Datos", "la hoja Datos no tiene datos"},
-        {"inflada.xlsx", "Datos", "la parte xl/hojas/datos.xml es demasiado grande (64 MB; a lo más 64 MB)"},
+        {"inflada.xlsx", "Datos", "la parte xl/hojas/datos.xml es demasiado grande (65 MB; a lo más 64 MB)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
