@@ -70,11 +70,21 @@ BatchResult BatchRunner::exec(const std::vector<std::string> &args) const
     p.setWorkingDirectory(QString::fromStdString(dir_.string()));
     p.setStandardInputFile(QProcess::nullDevice());
     p.start(QString::fromStdString(exe_), list);
-    p.waitForFinished(120000);
     BatchResult r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    if (!p.waitForStarted()) {
+        r.err = exe_ + ": " + p.errorString().toStdString();
+        return r;
+    }
+    const bool finished = p.waitForFinished(120000);
+    if (!finished) {   // killed and waited for: nothing left running
+        p.kill();
+        p.waitForFinished();
+    }
+    r.code = finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput().toStdString();
     r.err = p.readAllStandardError().toStdString();
+    if (!finished)
+        r.err += exe_ + ": did not end within 120 s, killed";
     return r;
 }
 

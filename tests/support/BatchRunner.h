@@ -6,7 +6,8 @@
 //   EXPECT_EQ(r.code, 0) << r.err;
 //
 // Arguments go through the shell as written, so they may carry quotes;
-// exec() passes each one as it stands and leaves nothing of its own in the folder.
+// exec() passes each one as it stands and leaves nothing of its own in the folder;
+// its code is -1 for a run that did not start or did not end (killed then).
 // start() runs the tool beside the test, for a test that acts while it runs:
 //
 //   testsupport::BatchChild child = batch_.start({"--db=" + batch_.url(), "init"}, batch_.dir() / "err.txt");
