@@ -13,8 +13,11 @@
 #include <sstream>
 #include <utility>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace fs = std::filesystem;
 
@@ -97,9 +100,27 @@ BatchChild BatchRunner::start(const std::vector<std::string> &args, const fs::pa
     for (std::string &a : argv)
         pointers.push_back(a.data());
     pointers.push_back(nullptr);
+    // The environment is made before the fork: between fork and exec the
+    // child of a program with threads may only make async-signal-safe calls.
+    std::vector<std::string> environment;
+    for (char **e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (!env.contains(entry.substr(0, entry.find('='))))
+            environment.push_back(entry);
+    }
+    for (const auto &[name, value] : env)
+        environment.push_back(name + "=" + value);
+    std::vector<char *> envp;
+    for (std::string &e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     std::fflush(nullptr);
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // Killed with the test program, however that ends.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+            ::_exit(127);
         const int in = ::open("/dev/null", O_RDONLY);
         const int out = ::open(told.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || ::chdir(dir_.c_str()) != 0)
@@ -107,9 +128,7 @@ BatchChild BatchRunner::start(const std::vector<std::string> &args, const fs::pa
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(out, 2);
-        for (const auto &[name, value] : env)
-            ::setenv(name.c_str(), value.c_str(), 1);
-        ::execv(pointers[0], pointers.data());
+        ::execve(pointers[0], pointers.data(), envp.data());
         ::_exit(127);
     }
     EXPECT_GE(pid, 0) << "fork";

@@ -32,7 +32,8 @@ struct BatchResult {
 };
 
 // A travo-batch run started by BatchRunner::start(). Killed (SIGKILL) and
-// waited for when it goes while still running, so no test leaves one behind.
+// waited for when it goes while still running, and by the kernel when the
+// test program ends without it (killed outright), so no test leaves one behind.
 class BatchChild {
 public:
     BatchChild(pid_t pid, std::filesystem::path told) : pid_(pid), told_(std::move(told)), running_(pid > 0) {}
@@ -54,6 +55,7 @@ public:
     int status() const { return status_; }
     // What it wrote so far, output and messages.
     std::string told() const;
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_;
