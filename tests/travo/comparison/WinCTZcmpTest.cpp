@@ -6,10 +6,12 @@
 #include "travo/comparison/ComparisonAward.h"
 #include "travo/comparison/ComparisonModel.h"
 #include "travo/comparison/WinCTZcmp.h"
+#include "travo/criteria/CriteriaQueue.h"
 #include "travo/frame/Module.h"
 
 #include "platform/file/XlsxReader.h"
 
+#include <QCheckBox>
 #include <QColor>
 #include <QFile>
 #include <QFont>
@@ -204,6 +206,43 @@ TEST_P(WinCTZcmpTest, openedOnAQuotationItComparesItsRequisition)
     ASSERT_TRUE(w.table());
     EXPECT_EQ(w.table()->columns.size(), 3u);
     EXPECT_EQ(w.control<QLabel>("?STATUS")->text(), QString::fromUtf8("3 cotizaciones, 2 artículos, en COP"));
+    w.close(ui::RequestCompleted);
+}
+
+// From the menu, "Utiliza Criterios ?" compares the quotations the criteria
+// window leaves; a criteria window left without Aceptar unticks it.
+TEST_P(WinCTZcmpTest, theCriteriaWindowChoosesTheQuotationsCompared)
+{
+    s().rec.CTZ.clear();
+    travo::WinCTZcmp w(s(), module);
+    ASSERT_TRUE(w.open());
+    show(w);
+    seams.onProcedure["winclaCTZ"] = [&] {
+        std::string error;
+        travo::CriteriaQueue &q = s().GLO.QCL;
+        q.clear();
+        travo::fillStandardRows(q);
+        ASSERT_TRUE(travo::applyCriterion(q, "NroCotizacion=00000002..00000003", 1, &error)) << error;
+        s().GlobalResponse = ui::RequestCompleted;
+    };
+    auto *check = w.control<QCheckBox>("?LOC:CRITERIOS");
+    ASSERT_TRUE(check);
+    check->setFocus();
+    key(w, Qt::Key_Space);
+    EXPECT_EQ(seams.procedures, std::vector<std::string>{"winclaCTZ"});
+    ASSERT_TRUE(w.table());
+    ASSERT_EQ(w.table()->columns.size(), 2u);
+    EXPECT_EQ(w.table()->columns[0].number, "00000002");
+    EXPECT_EQ(w.window().focusWidget(), w.offers());
+
+    seams.onProcedure["winclaCTZ"] = [&] { s().GlobalResponse = ui::RequestCancelled; };
+    check->setFocus();
+    key(w, Qt::Key_Space);   // unticked: nothing asked
+    key(w, Qt::Key_Space);
+    EXPECT_EQ(seams.procedures.size(), 2u);
+    EXPECT_EQ(seams.messages.back().text, "Proceso no Continuado ");
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_TRUE(s().GLO.QCL.empty());
     w.close(ui::RequestCompleted);
 }
 
