@@ -34,10 +34,11 @@ bool insertMissing(file::FileManager &fm, const file::Record &wanted, std::strin
 
 } // namespace
 
-int64_t SignOnStore::users()
+int SignOnStore::anyUser()
 {
-    const int64_t n = session_.Access.ZUSR.records();
-    return session_.Access.ZUSR.error() ? -1 : n;
+    if (session_.Access.ZUSR.hasRows())
+        return 1;
+    return session_.Access.ZUSR.error() ? -1 : 0;
 }
 
 bool SignOnStore::registerAdministrator(const std::string &user, std::string *error)

@@ -13,8 +13,8 @@ class SignOnStore {
 public:
     explicit SignOnStore(Session &session) : session_(session) {}
 
-    // Rows in ZUSR; -1 when the table cannot be read.
-    int64_t users();
+    // Whether ZUSR holds any user: 1 yes, 0 no, -1 when it cannot be read.
+    int anyUser();
     // Registers the user as an active administrator (group "ADM") with no
     // password. False with a message when the user exists or the insert fails.
     bool registerAdministrator(const std::string &user, std::string *error);

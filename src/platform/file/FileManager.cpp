@@ -452,4 +452,22 @@ int64_t FileManager::records()
     return cur->integer(0);
 }
 
+bool FileManager::hasRows()
+{
+    error_ = {};
+    const std::string sql = "SELECT 1 FROM " + def().name + " LIMIT 1";
+    db::Statement *st = Impl::statement(db_, sql, error_);
+    if (!st)
+        return false;
+    std::unique_ptr<db::Cursor> cur = st->query({});
+    if (!cur) {
+        error_ = st->error();
+        return false;
+    }
+    if (cur->next())
+        return true;
+    error_ = cur->error();
+    return false;
+}
+
 } // namespace file

@@ -80,8 +80,12 @@ public:
     // transaction a streamed walk opened).
     void endSql();
 
-    // Number of rows of the table (used to tell an empty table).
+    // Number of rows of the table.
     int64_t records();
+    // Whether the table holds any row: reads one row at most, so it costs
+    // the same on an empty table as on a large one. False also on failure
+    // (error() tells).
+    bool hasRows();
 
 private:
     struct Impl;

@@ -36,11 +36,11 @@ int run(CommandContext &ctx)
 
     // The window's opening: empty tables are told, and nothing runs.
     host::Session &s = ctx.session;
-    if (s.Access.CTZI.records() <= 0) {
+    if (!s.Access.CTZI.hasRows()) {
         ctx.seams.message(genocp::kNoItemsText, "", ui::Icon::Question);
         return kFailed;
     }
-    if (s.Access.CTZ.records() <= 0) {
+    if (!s.Access.CTZ.hasRows()) {
         ctx.seams.message(genocp::kNoQuotationsText, "", ui::Icon::Question);
         return kFailed;
     }

@@ -179,7 +179,7 @@ int run(CommandContext &ctx)
     }
     if (int rc = upgrade(ctx, before, !ownUsers); rc != kOk)
         return rc;
-    const int64_t users = host::SignOnStore(ctx.session).users();
+    const int users = host::SignOnStore(ctx.session).anyUser();
     if (users < 0) {
         ctx.say("Error", "no se pudo leer ZUSR: " + ctx.session.Access.ZUSR.error().message);
         return kFailed;

@@ -27,11 +27,11 @@ WinRptCTZev::WinRptCTZev(host::Session &s, Module &m) : Procedure(s, m) {}
 bool WinRptCTZev::prepare()
 {
     host::Session &s = session();
-    if (s.Access.CTZI.records() <= 0) {
+    if (!s.Access.CTZI.hasRows()) {
         seams().message("NO HAY Items de Cotizacion DISPONIBLES", "Revise", ui::Icon::Question);
         return false;
     }
-    if (s.Access.CTZ.records() <= 0) {
+    if (!s.Access.CTZ.hasRows()) {
         seams().message("NO HAY cotizaciones DISPONIBLES", "Revise", ui::Icon::Question);
         return false;
     }

@@ -48,12 +48,12 @@ WinGenOCP::WinGenOCP(host::Session &s, Module &m) : Procedure(s, m) {}
 bool WinGenOCP::prepare()
 {
     host::Session &s = session();
-    if (s.Access.CTZI.records() <= 0) {
+    if (!s.Access.CTZI.hasRows()) {
         seams().message("No hay Items de Cotización Disponibles", "",
                         ui::Icon::Question);
         return false;
     }
-    if (s.Access.CTZ.records() <= 0) {
+    if (!s.Access.CTZ.hasRows()) {
         seams().message("No hay Cotizaciones Disponibles", "", ui::Icon::Question);
         return false;
     }

@@ -31,7 +31,7 @@ bool WinRptCTZfmto::prepare()
     if (!s.Access.VCO.fetch("VCOLLAVE"))
         s.rec.VCO.clear();
     defaultFormat_ = s.rec.VCO.FORMATO_CTZ;
-    if (s.Access.CTZ.records() <= 0) {
+    if (!s.Access.CTZ.hasRows()) {
         seams().message("NO HAY COTIZACIONES DISPONIBLES", "Revise", ui::Icon::Question);
         return false;
     }

@@ -65,6 +65,50 @@ TEST_P(FileManagerTest, insertFetchUpdateRemoveRoundTrip)
     EXPECT_TRUE(sink.calls.empty());
 }
 
+TEST_P(FileManagerTest, hasRowsTellsAnEmptyTableFromOneWithRows)
+{
+    struct Case {
+        const char *what;
+        int rows;
+        int removed;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"empty", 0, 0, false},
+        {"one row", 1, 0, true},
+        {"many rows", 30, 0, true},
+        {"every row removed", 3, 3, false},
+        {"one of three left", 3, 2, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db().exec("DELETE FROM ITM")) << db().error().message;
+        for (int i = 0; i < c.rows; ++i)
+            add("D" + std::to_string(i), "1", "x", i);
+        for (int i = 0; i < c.removed; ++i) {
+            rec.clear();
+            rec.DOC = "D" + std::to_string(i);
+            rec.LINEA = "1";
+            ASSERT_TRUE(fm->remove()) << fm->error().message;
+        }
+        // The buffer keeps what it holds: the read fills nothing.
+        rec.clear();
+        rec.DOC = "kept";
+        EXPECT_EQ(fm->hasRows(), c.expected);
+        EXPECT_FALSE(fm->error()) << fm->error().message;
+        EXPECT_EQ(rec.DOC.clipped(), "kept");
+        EXPECT_EQ(fm->hasRows(), fm->records() > 0);
+    }
+    EXPECT_TRUE(sink.calls.empty());
+}
+
+TEST_P(FileManagerTest, hasRowsOfATableThatCannotBeReadIsAFailure)
+{
+    ASSERT_TRUE(db().exec("DROP TABLE ITM")) << db().error().message;
+    EXPECT_FALSE(fm->hasRows());
+    EXPECT_TRUE(fm->error());
+}
+
 TEST_P(FileManagerTest, failuresReachTheSinkExceptFromTryForms)
 {
     add("D1", "1", "a", 1);
