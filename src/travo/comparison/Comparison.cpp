@@ -521,8 +521,10 @@ std::string ComparisonTable::markText(std::size_t row, std::size_t column) const
         parts.push_back("sin conversión de " + rows[row].unit + " a " + c.unit +
                         ": no se convierte ni entra en la mejor oferta ni en los totales");
     if (c.has(MarkNoRate))
-        parts.push_back("sin tasa de cambio de " + c.currency + " al " + dateText(col.responseDate) +
-                        ": no se convierte ni entra en la mejor oferta ni en los totales");
+        parts.push_back("sin tasa de cambio de " + c.currency +
+                        (col.responseDate ? " al " + dateText(col.responseDate) + ":"
+                                          : std::string(": la cotización no tiene fecha de respuesta;")) +
+                        " no se convierte ni entra en la mejor oferta ni en los totales");
     std::string out;
     for (const std::string &p : parts)
         out += (out.empty() ? "" : "; ") + p;

@@ -61,6 +61,12 @@ TEST_P(ComparisonReadTest, offersAreConvertedToTheRequestedUnitAndTheCompanyCurr
     EXPECT_NE(t.markText(0, 2).find("no se convierte ni entra en la mejor oferta ni en los totales"), std::string::npos);
     EXPECT_EQ(t.markText(1, 1), "parcial: 4.00 de 5.00 KG");
     EXPECT_EQ(t.markText(0, 1), "mejor oferta");
+
+    // Without a response date there is no day to take a rate on: said so.
+    ASSERT_TRUE(s().db().exec("UPDATE CTZ SET F_RESPUESTA = NULL WHERE CNSCTZ = 'Q2'"));
+    const ComparisonTable undated = readAll();
+    EXPECT_EQ(undated.markText(0, 1), "sin tasa de cambio de USD: la cotización no tiene fecha de respuesta; no se "
+                                      "convierte ni entra en la mejor oferta ni en los totales");
 }
 
 TEST_P(ComparisonReadTest, suppliersAreTotalledWithTheirDiscountAndCostLines)
