@@ -51,6 +51,8 @@ int run(CommandContext &ctx)
         return ctx.usage("compare lleva --from NRO y --to NRO");
     if (quotation && text::clip(*quotation).empty())
         return ctx.usage("--quotation lleva un número de Cotización");
+    if (quotation)
+        quotation = text::clip(ComparisonSelection::quotationNumber(*quotation));
     if ((xlsx && xlsx->empty()) || (pdf && pdf->empty()))
         return ctx.usage("--xlsx y --pdf llevan el nombre de un archivo");
     for (const auto &[option, file] : {std::pair{"--xlsx", &xlsx}, std::pair{"--pdf", &pdf}})

@@ -37,17 +37,19 @@ ComparisonSelection ComparisonSelection::range(std::string from, std::string to)
 {
     ComparisonSelection s;
     s.kind = Kind::Range;
-    auto number = [](std::string bound) {
-        const std::string typed = text::clip(bound);
-        const std::size_t start = typed.find_first_not_of(' ');
-        const std::string digits = start == std::string::npos ? std::string() : typed.substr(start);
-        const bool short8 = !digits.empty() && digits.size() < 8 &&
-                            std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); });
-        return short8 ? quotationNumberBound(digits) : bound;
-    };
-    s.from = number(std::move(from));
-    s.to = number(std::move(to));
+    s.from = quotationNumber(std::move(from));
+    s.to = quotationNumber(std::move(to));
     return s;
+}
+
+std::string ComparisonSelection::quotationNumber(std::string typed)
+{
+    const std::string clipped = text::clip(typed);
+    const std::size_t start = clipped.find_first_not_of(' ');
+    const std::string digits = start == std::string::npos ? std::string() : clipped.substr(start);
+    const bool short8 = !digits.empty() && digits.size() < 8 &&
+                        std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); });
+    return short8 ? quotationNumberBound(digits) : typed;
 }
 
 ComparisonSelection ComparisonSelection::byCriteria(const CriteriaQueue &queue)

@@ -85,9 +85,12 @@ struct ComparisonSelection {
     // the requisitions of the quotation `cnsctz` (that quotation alone when
     // its items name none): the award browse's selected quotation.
     static ComparisonSelection requisitionOf(std::string cnsctz);
-    // A bound of digits only is a quotation number as the criteria take
-    // it, zero-filled to 8 digits ("45" -> "00000045"); another is as given.
+    // Bounds as quotationNumber() reads them.
     static ComparisonSelection range(std::string from, std::string to);
+    // A number of digits only typed short is the quotation's number, as the
+    // criteria take it: zero-filled to 8 digits ("45" -> "00000045");
+    // anything else as typed.
+    static std::string quotationNumber(std::string typed);
     static ComparisonSelection byCriteria(const CriteriaQueue &queue);
 };
 

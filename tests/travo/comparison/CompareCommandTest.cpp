@@ -169,6 +169,12 @@ TEST_P(CompareCommandTest, aSelectionIsRequiredAndAnEmptyOneIsTold)
     r = batch({"compare", "--quotation", "00000099"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("No existe la Cotización 00000099"), std::string::npos) << r.err;
+    r = batch({"compare", "--quotation", "99"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("No existe la Cotización 00000099"), std::string::npos) << r.err;
+    r = batch({"compare", "--quotation", "2"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Comparación de ofertas: 3 cotizaciones, 2 artículos"), std::string::npos) << r.out;
 }
 
 TRAVO_INSTANTIATE_DB_TESTS(CompareCommandTest);
