@@ -73,7 +73,7 @@ const RateBook::Rate *RateBook::rateRowOn(std::string_view currency, int32_t day
     const Rate probe{normalizeCode(currency), day, 0};
     // The first row past (currency, day); the one before it holds, if it is of that currency.
     auto it = std::upper_bound(rates_.begin(), rates_.end(), probe, before);
-    if (it == rates_.begin() || std::prev(it)->currency != probe.currency)
+    if (it == rates_.begin() || std::prev(it)->currency != probe.currency || !(std::prev(it)->rate > 0))
         return nullptr;
     return &*std::prev(it);
 }

@@ -6,8 +6,10 @@
 // A rate holds from its date on, until the next date of the same
 // currency. The company's currency (TRAVO:MONEDA) converts at 1 without a
 // row, and a blank currency is the company's. A currency without a rate on
-// that day has none: rateOn answers nullopt, never 1. Currencies are
-// compared upper-cased, without trailing blanks.
+// that day has none: rateOn answers nullopt, never 1; so has one whose
+// rate in force is 0 or less (never stored by the rates window; a column
+// an upgrade added is 0). Currencies are compared upper-cased, without
+// trailing blanks.
 
 #include "platform/db/Connection.h"
 

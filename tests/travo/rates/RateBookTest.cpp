@@ -52,6 +52,19 @@ TEST(RateBook, answersTheRateOfTheLatestDateOnOrBeforeTheDay)
     EXPECT_EQ(book.rates()[3], (RateBook::Rate{"USD", day(1, 10, 2026), 3900}));
 }
 
+// A rate of 0 or less (a column added by an upgrade is 0) converts nothing:
+// there is no rate in force while it stands.
+TEST(RateBook, aRateOfZeroOrLessIsNoRate)
+{
+    const RateBook book("COP", {{"USD", day(1, 1, 2026), 4000}, {"USD", day(1, 7, 2026), 0},
+                                {"USD", day(1, 10, 2026), 3900}, {"EUR", day(1, 1, 2026), -1}});
+    EXPECT_EQ(book.rateOn("USD", day(30, 6, 2026)), 4000.0);
+    EXPECT_EQ(book.rateOn("USD", day(2, 7, 2026)), std::nullopt);
+    EXPECT_EQ(book.rateRowOn("USD", day(2, 7, 2026)), nullptr);
+    EXPECT_EQ(book.rateOn("USD", day(1, 10, 2026)), 3900.0);
+    EXPECT_EQ(book.rateOn("EUR", day(1, 7, 2026)), std::nullopt);
+}
+
 TEST(RateBook, aRowOfTheCompanysCurrencyDoesNotChangeItsRate)
 {
     const RateBook book("cop", {{"COP", day(1, 1, 2026), 2}});
