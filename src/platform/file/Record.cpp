@@ -176,16 +176,8 @@ void Record::setText(int col, std::string_view s)
 void Record::clear()
 {
     const TableDef &t = def();
-    for (std::size_t i = 0; i < t.columns.size(); ++i) {
-        FieldRef f = field(int(i));
-        switch (f.type) {
-        case Type::CString:
-        case Type::String: f.text->clear(); break;
-        case Type::Real: *f.real = 0; break;
-        case Type::Byte: *f.byte = 0; break;
-        default: *f.integer = 0; break;
-        }
-    }
+    for (std::size_t i = 0; i < t.columns.size(); ++i)
+        clearField(field(int(i)));
 }
 
 } // namespace file

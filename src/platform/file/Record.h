@@ -19,6 +19,19 @@
 
 namespace file {
 
+// A field as a cleared record holds it: blank text, zero number, no date
+// (inline: the lists clear their buffers' unread columns for every row).
+inline void clearField(const FieldRef &f)
+{
+    switch (f.type) {
+    case Type::CString:
+    case Type::String: f.text->clear(); break;
+    case Type::Real: *f.real = 0; break;
+    case Type::Byte: *f.byte = 0; break;
+    default: *f.integer = 0; break;
+    }
+}
+
 class Record {
 public:
     virtual ~Record() = default;

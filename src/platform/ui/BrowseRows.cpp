@@ -78,14 +78,7 @@ void BrowseRows::setColumn(int col, const db::Value &v)
 // setColumn with the value a cleared buffer holds, as Record::clear leaves it.
 void BrowseRows::clearColumn(int col)
 {
-    const file::FieldRef &f = refs_[col];
-    switch (f.type) {
-    case file::Type::CString:
-    case file::Type::String: f.text->clear(); break;
-    case file::Type::Real: *f.real = 0; break;
-    case file::Type::Byte: *f.byte = 0; break;
-    default: *f.integer = 0; break;
-    }
+    file::clearField(refs_[col]);
 }
 
 db::Value BrowseRows::getColumn(int col) const
@@ -149,13 +142,7 @@ std::size_t BrowseRows::KeyHash::operator()(const KeyValues &k) const
 void BrowseRows::Lookup::clearTarget() const
 {
     for (const file::FieldRef &f : refs)
-        switch (f.type) {
-        case file::Type::CString:
-        case file::Type::String: f.text->clear(); break;
-        case file::Type::Real: *f.real = 0; break;
-        case file::Type::Byte: *f.byte = 0; break;
-        default: *f.integer = 0; break;
-        }
+        file::clearField(f);
 }
 
 void BrowseRows::addLookup(file::Record &target, const file::KeyDef &key, std::vector<std::string> from,
