@@ -1,12 +1,10 @@
 #include "host/output/TableExport.h"
+#include "host/output/XlsxOutput.h"
 
 #include "platform/report/OutputFile.h"
 #include "platform/text/Picture.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -179,21 +177,10 @@ bool TableExport::writeHtml(const std::string &path, const ExportTable &t, std::
 
 bool TableExport::writeXlsx(const std::string &path, const ExportTable &t, std::string *error)
 {
-    // The library writes the workbook by name: into a folder of its own,
-    // then into the export's file as the other targets are written.
-    QTemporaryDir work;
-    if (!work.isValid()) {
-        if (error)
-            *error = "No se pudo preparar el libro " + path + ": " + work.errorString().toStdString();
+    XlsxOutput output(path, "el libro");
+    lxw_workbook *book = output.open(error);
+    if (!book)
         return false;
-    }
-    const std::string tempPath = QDir(work.path()).filePath("libro.xlsx").toStdString();
-    lxw_workbook *book = workbook_new(tempPath.c_str());
-    if (!book) {
-        if (error)
-            *error = "No se pudo crear el libro " + path;
-        return false;
-    }
     std::string sheetName;
     for (char c : t.title.empty() ? std::string("Datos") : t.title)
         if (!std::strchr("[]:*?/\\", c) && sheetName.size() < 31)
@@ -226,19 +213,7 @@ bool TableExport::writeXlsx(const std::string &path, const ExportTable &t, std::
         ++r;
     }
     worksheet_freeze_panes(sheet, 1, 0);
-    lxw_error rc = workbook_close(book);
-    if (rc != LXW_NO_ERROR) {
-        if (error)
-            *error = std::string("No se pudo escribir el libro ") + path + ": " + lxw_strerror(rc);
-        return false;
-    }
-    QFile written(QString::fromStdString(tempPath));
-    if (!written.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = "No se pudo escribir el libro " + path + ": " + written.errorString().toStdString();
-        return false;
-    }
-    return save(path, written.readAll(), error);
+    return output.close(error);
 }
 
 bool TableExport::writeRtf(const std::string &path, const ExportTable &t, std::string *error)

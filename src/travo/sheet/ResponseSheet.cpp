@@ -1,15 +1,12 @@
 #include "travo/sheet/ResponseSheet.h"
 
+#include "host/output/XlsxOutput.h"
 #include "platform/date/Date.h"
 #include "platform/db/Connection.h"
-#include "platform/report/OutputFile.h"
 #include "platform/text/Text.h"
 #include "travo/data/StateCodes.h"
 #include "travo/responses/ResponseAnswer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -115,21 +112,10 @@ bool write(const std::string &path, const Head &head, const std::vector<SheetIte
            const Codes &currencies, const Codes &imputations, const std::map<std::string, ItemOffer> *filled,
            std::string *error)
 {
-    // The library writes its workbook by name: into a folder of its own,
-    // then into the output file.
-    QTemporaryDir work;
-    if (!work.isValid()) {
-        if (error)
-            *error = "No se pudo preparar la hoja " + path + ": " + work.errorString().toStdString();
+    host::output::XlsxOutput output(path, "la hoja");
+    lxw_workbook *book = output.open(error);
+    if (!book)
         return false;
-    }
-    const std::string tempPath = QDir(work.path()).filePath("respuesta.xlsx").toStdString();
-    lxw_workbook *book = workbook_new(tempPath.c_str());
-    if (!book) {
-        if (error)
-            *error = "No se pudo crear la hoja " + path;
-        return false;
-    }
     lxw_worksheet *itemSheet = workbook_add_worksheet(book, kItems);
     lxw_worksheet *costSheet = workbook_add_worksheet(book, kCosts);
     lxw_worksheet *listSheet = workbook_add_worksheet(book, kLists);
@@ -292,26 +278,7 @@ bool write(const std::string &path, const Head &head, const std::vector<SheetIte
     worksheet_protect(costSheet, nullptr, &options);
     worksheet_activate(itemSheet);
 
-    lxw_error rc = workbook_close(book);
-    if (rc != LXW_NO_ERROR) {
-        if (error)
-            *error = std::string("No se pudo escribir la hoja ") + path + ": " + lxw_strerror(rc);
-        return false;
-    }
-    QFile written(QString::fromStdString(tempPath));
-    if (!written.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = "No se pudo escribir la hoja " + path + ": " + written.errorString().toStdString();
-        return false;
-    }
-    const QByteArray data = written.readAll();
-    report::OutputFile out(path);
-    if (!out.open() || out.write(data) != data.size() || !out.commit()) {
-        if (error)
-            *error = out.error();
-        return false;
-    }
-    return true;
+    return output.close(error);
 }
 
 } // namespace
