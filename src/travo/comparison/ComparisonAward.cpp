@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace travo {
 
@@ -75,12 +76,18 @@ ComparisonAwardResult ComparisonAward::award(const ComparisonChoice &choice)
         result.text = kNothingToAward;
         return result;
     }
-    result.text = std::to_string(result.awarded) + " items de " + std::to_string(result.quotations) +
-                  " cotizaciones adjudicados";
+    auto count = [](int n, const char *one, const char *many) { return std::to_string(n) + " " + (n == 1 ? one : many); };
+    std::vector<std::string> parts;
+    if (result.awarded)
+        parts.push_back(count(result.awarded, "item", "items") + " de " +
+                        count(result.quotations, "cotización", "cotizaciones") +
+                        (result.awarded == 1 ? " adjudicado" : " adjudicados"));
     if (result.withdrawn)
-        result.text += "; " + std::to_string(result.withdrawn) + " items desadjudicados";
+        parts.push_back(count(result.withdrawn, "item desadjudicado", "items desadjudicados"));
     if (result.quotationsAwarded)
-        result.text += "; " + std::to_string(result.quotationsAwarded) + " cotizaciones pasan a Adjudicada";
+        parts.push_back(count(result.quotationsAwarded, "cotización pasa", "cotizaciones pasan") + " a Adjudicada");
+    for (const std::string &p : parts)
+        result.text += (result.text.empty() ? "" : "; ") + p;
     return result;
 }
 
