@@ -11,8 +11,10 @@ namespace ui {
 
 namespace {
 
-// Rows a streamed read hands on at a time (its lookups read per batch).
-constexpr int kStreamBatch = 500;
+// Rows a streamed read hands on at a time (its lookups read per batch). A
+// batch is a round trip (FETCH and lookups) in the reader's transaction:
+// 50,000 rows of a status list take 20 of them, not 200.
+constexpr int kStreamBatch = 5000;
 
 QString display(const db::Value &v, const std::string &picture)
 {
