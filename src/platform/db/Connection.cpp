@@ -150,7 +150,7 @@ Statement *Connection::prepareCached(const std::string &sql)
         uses_.splice(uses_.begin(), uses_, it->second.use);
         return it->second.statement.get();
     }
-    std::unique_ptr<Statement> st = prepare(sql);
+    std::unique_ptr<Statement> st = prepareForCache(sql);
     if (!st)
         return nullptr;
     if (cache_.size() >= kStatementCacheLimit) {

@@ -120,12 +120,18 @@ public:
     virtual bool exec(const std::string &sql, const std::vector<Value> &params = {}) = 0;
     virtual std::unique_ptr<Cursor> query(const std::string &sql, const std::vector<Value> &params = {}) = 0;
     virtual std::unique_ptr<Statement> prepare(const std::string &sql) = 0;
+    // prepare() for the statement cache. Its statements' failures are read
+    // from their runs, so an engine may leave the text's check to the first
+    // run where the check alone would be a round trip of its own (PostgreSQL
+    // through a transaction pooler, where nothing is named on the server).
+    virtual std::unique_ptr<Statement> prepareForCache(const std::string &sql) { return prepare(sql); }
 
-    // The connection's one statement cache: the statement prepared for sql,
-    // kept by the connection for the texts that repeat (pages, keyed reads,
-    // inserts). Bounded: past kStatementCacheLimit texts the least recently
-    // used one is dropped. Null (with error()) when the database refused the
-    // text. Every user of the same text shares the statement, so a cursor of
+    // The connection's one statement cache: the statement prepared for sql
+    // (prepareForCache), kept by the connection for the texts that repeat
+    // (pages, keyed reads, inserts). Bounded: past kStatementCacheLimit texts
+    // the least recently used one is dropped. Null (with error()) when the
+    // database refused the text; through a pooler a refused text is told by
+    // its runs instead. Every user of the same text shares the statement, so a cursor of
     // it is read to its end or dropped before anything else may run it.
     Statement *prepareCached(const std::string &sql);
     static constexpr std::size_t kStatementCacheLimit = 128;

@@ -871,6 +871,19 @@ std::unique_ptr<Statement> PgConnection::prepare(const std::string &sql)
     return std::make_unique<PgStatement>(s_, name, std::move(text));
 }
 
+std::unique_ptr<Statement> PgConnection::prepareForCache(const std::string &sql)
+{
+    if (!s_->pooled)
+        return prepare(sql);
+    // The unnamed statement's text goes with every run anyway: its check
+    // waits for the first, a pooler's turn fewer per text.
+    s_->drain();
+    s_->error = {};
+    if (!s_->usable())
+        return nullptr;
+    return std::make_unique<PgStatement>(s_, std::string(), numberPlaceholders(sql));
+}
+
 std::unique_ptr<Cursor> PgConnection::stream(const std::string &sql, int batchRows, Outside outside,
                                              const std::vector<Value> &params)
 {

@@ -46,6 +46,7 @@ public:
     bool exec(const std::string &sql, const std::vector<Value> &params = {}) override;
     std::unique_ptr<Cursor> query(const std::string &sql, const std::vector<Value> &params = {}) override;
     std::unique_ptr<Statement> prepare(const std::string &sql) override;
+    std::unique_ptr<Statement> prepareForCache(const std::string &sql) override;
     std::unique_ptr<Cursor> stream(const std::string &sql, int batchRows = 2000,
                                    Outside outside = Outside::FetchWhole,
                                    const std::vector<Value> &params = {}) override;

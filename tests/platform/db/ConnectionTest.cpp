@@ -244,8 +244,14 @@ TEST_P(DbConnection, statementCacheKeepsRecentTextsWithinItsBound)
     ASSERT_TRUE(st) << db().error().message;
     ASSERT_TRUE(st->exec({int64_t(1), std::string("a")})) << st->error().message;
     EXPECT_EQ(db().prepareCached(insert), st);
-    EXPECT_FALSE(db().prepareCached("SELECT nothing FROM nowhere"));
-    EXPECT_TRUE(db().error());
+    // A refused text: told at once, or, through a pooler, by its run.
+    if (db::Statement *refused = db().prepareCached("SELECT nothing FROM nowhere")) {
+        EXPECT_TRUE(testsupport::pgViaPooler() && GetParam() == db::Engine::Postgres);
+        EXPECT_FALSE(refused->query({}));
+        EXPECT_TRUE(refused->error());
+    } else {
+        EXPECT_TRUE(db().error());
+    }
     // Many more texts than the bound: the cache stays bounded, the text in
     // use all along stays, every statement still runs.
     for (std::size_t i = 0; i < db::Connection::kStatementCacheLimit + 20; ++i) {

@@ -162,6 +162,34 @@ TEST_F(PoolerTest, aPreparedStatementRunsAgainWhereverItsTurnLands)
     }
 }
 
+// A cached text goes to the server with its first run, not in a check of
+// its own: a refused one is told by that run, and until then the
+// transaction it was taken in goes on.
+TEST_F(PoolerTest, aCachedStatementIsCheckedByItsFirstRun)
+{
+    auto c = connect();
+    ASSERT_TRUE(c);
+    db::Transaction tx(*c, 5000);
+    ASSERT_TRUE(tx.active()) << c->error().message;
+    db::Statement *refused = c->prepareCached("SELECT nothing FROM t WHERE id = ?");
+    ASSERT_TRUE(refused) << c->error().message;
+    auto r = c->query("SELECT s FROM t WHERE id = 2");
+    ASSERT_TRUE(r && r->next()) << c->error().message;
+    EXPECT_EQ(r->text(0), "r2");
+    r.reset();
+    EXPECT_FALSE(refused->query({int64_t(1)}));
+    EXPECT_EQ(refused->error().sqlState, "42703");
+    EXPECT_TRUE(c->transactionAborted());
+    tx.rollback();
+    // The same text, taken from the cache again, is refused again.
+    EXPECT_FALSE(c->prepareCached("SELECT nothing FROM t WHERE id = ?")->query({int64_t(1)}));
+    db::Statement *read = c->prepareCached("SELECT s FROM t WHERE id = ?");
+    ASSERT_TRUE(read);
+    auto rows = read->query({int64_t(3)});
+    ASSERT_TRUE(rows && rows->next()) << read->error().message;
+    EXPECT_EQ(rows->text(0), "r3");
+}
+
 // A stream walked outside a transaction while another client's
 // transactions take server connections: read whole, no cursor held.
 TEST_F(PoolerTest, aStreamOutsideATransactionComesWholeBesideOtherClients)
