@@ -2,9 +2,11 @@
 // Another buyer's answer beside a test's own writing on PostgreSQL, on
 // connections of its own: hold() begins it as an answer begins (beside the
 // other writers of CTZ, CTZI and CTZC) and locks the quotation's row;
-// writeWhenWaitedFor() then, on a thread, waits until a session of the
-// test's database waits for a lock (or gives up looking after a while),
-// runs its write and commits. The thread is joined when finish() is called
+// writeWhenWaitedFor() then, on a thread, waits until a session waits for
+// the answer's locks (or gives up looking after a while),
+// runs its write and commits. Only a session waiting for the answer
+// counts: the tests of a run share one database, and a wait of another
+// test beside it would let the answer go too early. The thread is joined when finish() is called
 // or the object goes, and the transaction rolled back if it is still open.
 
 #include "platform/db/Connection.h"
@@ -35,8 +37,13 @@ public:
 
     bool hold(const std::string &cnsctz)
     {
-        if (!answer_ || !watch_ || !answer_->beginWriting(10000, {"CTZ", "CTZI", "CTZC"}))
+        if (!answer_ || !watch_)
             return false;
+        if (!answer_->beginWriting(10000, {"CTZ", "CTZI", "CTZC"}))
+            return false;
+        // Asked inside the transaction: through a pooler it is its server's.
+        if (auto pid = answer_->query("SELECT pg_backend_pid()"); pid && pid->next())
+            pid_ = pid->integer(0);
         auto c = answer_->query(answer_->lockingSelect("SELECT CNSCTZ FROM CTZ WHERE CNSCTZ = ?"), {cnsctz});
         if (!c)
             return false;
@@ -69,12 +76,14 @@ private:
     bool waitedFor()
     {
         auto c = watch_->query("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                               "AND wait_event_type = 'Lock'");
+                               "AND wait_event_type = 'Lock' AND ? = ANY(pg_blocking_pids(pid))",
+                               {pid_});
         return c && c->next() && c->integer(0) > 0;
     }
 
     std::unique_ptr<db::Connection> answer_, watch_;
     std::thread thread_;
+    int64_t pid_ = 0;   // the answer's server process
     bool stored_ = false;
     db::Error error_;
 };
