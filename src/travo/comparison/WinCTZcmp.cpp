@@ -107,6 +107,7 @@ void WinCTZcmp::buildWindow()
     addCheck(range, "Utiliza Criterios ?", "?LOC:CRITERIOS", LOC.CRITERIOS)
         ->setToolTip(QString::fromUtf8("Compara las cotizaciones de los criterios de clasificación"));
     addButton(range, "&Comparar", "?BUTTON1", QString::fromUtf8("Compara las cotizaciones del rango o de los criterios"));
+    range->addWidget(add(new QLabel(&w), "?ORIGIN"));
     range->addStretch();
     outer->addLayout(range);
 
@@ -163,8 +164,10 @@ bool WinCTZcmp::prepare()
 {
     const std::string cnsctz = session().rec.CTZ.CNSCTZ.clipped();
     if (!cnsctz.empty()) {
-        LOC.DESDE = session().rec.CTZ.NRO_CTZ;
-        LOC.HASTA = session().rec.CTZ.NRO_CTZ;
+        // Its requisition is compared, not a range: the bounds stay empty
+        // and the line names the quotation.
+        setText("?ORIGIN", QString::fromUtf8("Requisición de la cotización ") +
+                               QString::fromStdString(session().rec.CTZ.NRO_CTZ.clipped()));
         compare(ComparisonSelection::requisitionOf(cnsctz));
     }
     return true;
@@ -193,6 +196,8 @@ void WinCTZcmp::compare(const ComparisonSelection &selection)
     model_->show(nullptr, nullptr);
     choice_.reset();
     table_ = std::move(read);
+    if (selection.kind != ComparisonSelection::Kind::Requisition)
+        setText("?ORIGIN", QString());
     selection_ = selection;
     choice_ = std::make_unique<ComparisonChoice>(*table_);
     showTable();
@@ -349,8 +354,11 @@ ui::Level WinCTZcmp::TakeAccepted(const ui::Event &e)
     }
     if (e.is("?BUTTON1")) {
         update();
+        const bool requisition = selection_ && selection_->kind == ComparisonSelection::Kind::Requisition;
         if (LOC.CRITERIOS && !session().GLO.QCL.empty())
             compare(ComparisonSelection::byCriteria(session().GLO.QCL));
+        else if (requisition && LOC.DESDE.clipped().empty() && LOC.HASTA.clipped().empty())
+            compare(*selection_);   // the quotation's requisition again
         else
             compare(ComparisonSelection::range(LOC.DESDE.clipped(), LOC.HASTA.clipped()));
         if (table_ && !table_->rows.empty())

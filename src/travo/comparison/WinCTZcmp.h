@@ -1,9 +1,11 @@
 #pragma once
 // WinCTZcmp: the comparison of offers on screen. Opened with a quotation
 // in the CTZ buffer (the award browse's "Comparar") it compares the
-// quotations of its requisitions; otherwise the quotations of the range
-// "Desde"/"Hasta" or, with "Utiliza Criterios ?", of the criteria
-// (winclaCTZ), on "Comparar".
+// quotations of its requisitions: the range stays empty, a line beside it
+// names the quotation, and "Comparar" with the range empty compares that
+// requisition again. Otherwise the quotations of the range "Desde"/"Hasta"
+// or, with "Utiliza Criterios ?", of the criteria (winclaCTZ), on
+// "Comparar".
 //
 // The articles stay on the left while the quotations scroll sideways
 // (two views over one ComparisonModel, one selection). By keyboard: the

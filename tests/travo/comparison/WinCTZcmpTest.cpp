@@ -206,6 +206,29 @@ TEST_P(WinCTZcmpTest, openedOnAQuotationItComparesItsRequisition)
     ASSERT_TRUE(w.table());
     EXPECT_EQ(w.table()->columns.size(), 3u);
     EXPECT_EQ(w.control<QLabel>("?STATUS")->text(), QString::fromUtf8("3 cotizaciones, 2 artículos, en COP"));
+    // The range shows what is compared: no bounds, the quotation named;
+    // "Comparar" so compares the same requisition again.
+    EXPECT_EQ(w.LOC.DESDE.clipped(), "");
+    EXPECT_EQ(w.LOC.HASTA.clipped(), "");
+    auto *origin = w.control<QLabel>("?ORIGIN");
+    ASSERT_TRUE(origin);
+    EXPECT_EQ(origin->text(), QString::fromUtf8("Requisición de la cotización 00000002"));
+    show(w);
+    w.control<QWidget>("?LOC:DESDE")->setFocus();
+    key(w, Qt::Key_Return);
+    ASSERT_TRUE(w.table());
+    EXPECT_EQ(w.table()->columns.size(), 3u);
+    EXPECT_EQ(origin->text(), QString::fromUtf8("Requisición de la cotización 00000002"));
+
+    // A range typed is the range, and the quotation is no longer named.
+    w.control<QWidget>("?LOC:DESDE")->setFocus();
+    QTest::keyClicks(w.window().focusWidget(), "00000002");
+    key(w, Qt::Key_Tab);
+    QTest::keyClicks(w.window().focusWidget(), "00000002");
+    key(w, Qt::Key_Return);
+    ASSERT_TRUE(w.table());
+    EXPECT_EQ(w.table()->columns.size(), 1u);
+    EXPECT_EQ(origin->text(), "");
     w.close(ui::RequestCompleted);
 }
 
