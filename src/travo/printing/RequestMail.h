@@ -60,8 +60,9 @@ struct RequestMailResult {
     std::set<std::string> handed() const;
     bool allSent() const { return kept.empty() && noAddress.empty() && notWritten.empty(); }
     // "3 solicitudes enviadas: 00000001 a ventas@..., ...; sin correo:
-    // 00000004 Proveedor X"; lines joined by `separator`.
-    std::string summary(const std::string &separator = "|") const;
+    // 00000004 Proveedor X"; lines joined by `separator`. The message's
+    // lines end in ";", so that one line on a terminal reads as the result.
+    std::string summary(const std::string &separator = ";|") const;
 };
 
 class RequestMail {

@@ -176,6 +176,10 @@ TEST_P(RequestMailTest, messagesKeptWhileTheServerIsDownGoWithTheNextMailing)
                             std::to_string(port) + " no responde"),
               std::string::npos)
         << down.out;
+    // The message on the terminal keeps the clauses apart as the result line does.
+    EXPECT_NE(down.err.find("Correo: Ninguna solicitud enviada; quedó en la bandeja de salida, sin enviar"),
+              std::string::npos)
+        << down.err;
     EXPECT_NE(down.out.find("00000001 a ventas@papelerianacional.com.co"), std::string::npos) << down.out;
     EXPECT_EQ(waiting().size(), 1) << waiting().join(",").toStdString();
     EXPECT_EQ(status("00000001"), "1");
