@@ -23,6 +23,76 @@ namespace {
 
 class AwardRaceTest : public GenerationTest {};
 
+// The award of the item in `item` of quotation `cnsctz` on a session of its own.
+struct AwardOf {
+    std::unique_ptr<host::Session> session;
+    ui::ScriptedSeams seams;
+    std::unique_ptr<travo::AwardChange> change;
+    AwardOf(const testsupport::TestDatabase &database, const std::string &cnsctz, const std::string &item)
+        : session(openSession(database))
+    {
+        session->rec.CTZ.clear();
+        session->rec.CTZ.CNSCTZ = cnsctz;
+        session->rec.CTZI.clear();
+        session->rec.CTZI.CNSCTZ = cnsctz;
+        session->rec.CTZI.ITEM_CTZ = item;
+        change = std::make_unique<travo::AwardChange>(*session, seams);
+    }
+    // Reads the quotation and the item as the award finds them.
+    bool fetch() { return session->Access.CTZ.fetch("CTZLLAVE0") && session->Access.CTZI.fetch("CTZILLAVE"); }
+    bool run(bool award)
+    {
+        if (!fetch())
+            return false;
+        change->run(travo::AwardMode::Item, award);
+        return change->itemsChanged() == 1;
+    }
+    std::string told() const { return seams.messages.empty() ? std::string() : seams.messages.back().text; }
+};
+
+// A generation on the test's session stopped inside its transaction, where
+// it numbers its first order (the selection is read by then), until
+// finish(); released and joined on leaving too.
+class HeldGeneration {
+public:
+    HeldGeneration(host::Session &session, ui::ScriptedSeams &seams, travo::TraceFile &trace, int32_t number)
+        : gen_(session, seams, trace)
+    {
+        released_ = release_.get_future().share();
+        gen_.setClock({[] { return date::fromYmd(2026, 12, 18); },
+                       [this, number] {
+                           if (first_.exchange(false)) {
+                               inside_.set_value();
+                               released_.wait();
+                           }
+                           return number;
+                       }});
+        thread_ = std::thread([this] { result_ = gen_.run(); });
+        inside_.get_future().wait();
+    }
+    HeldGeneration(const HeldGeneration &) = delete;
+    HeldGeneration &operator=(const HeldGeneration &) = delete;
+    ~HeldGeneration() { finish(); }
+
+    // Lets the generation go on and waits for its end.
+    const travo::OrderGenerationResult &finish()
+    {
+        if (thread_.joinable()) {
+            release_.set_value();
+            thread_.join();
+        }
+        return result_;
+    }
+
+private:
+    travo::OrderGeneration gen_;
+    std::promise<void> inside_, release_;
+    std::shared_future<void> released_;
+    std::atomic<bool> first_{true};
+    travo::OrderGenerationResult result_;
+    std::thread thread_;
+};
+
 TEST_P(AwardRaceTest, aWithdrawalDuringAGenerationWaitsAndFindsTheItemOrdered)
 {
     struct Case {
@@ -34,34 +104,11 @@ TEST_P(AwardRaceTest, aWithdrawalDuringAGenerationWaitsAndFindsTheItemOrdered)
         SCOPED_TRACE(c.cnsctz);
         addQuote({c.cnsctz}, {{"0001"}, {"0002"}});
 
-        // The generation stops inside its transaction when it numbers its
-        // first order (the selection is read by then) until released.
-        std::promise<void> inside, release;
-        std::shared_future<void> released = release.get_future().share();
-        std::atomic<bool> first{true};
-        travo::OrderGeneration gen(*session, seams, *trace);
-        gen.setClock({[] { return date::fromYmd(2026, 12, 18); },
-                      [&, now] {
-                          if (first.exchange(false)) {
-                              inside.set_value();
-                              released.wait();
-                          }
-                          return now;
-                      }});
-        travo::OrderGenerationResult result;
-        std::thread generation([&] { result = gen.run(); });
-        inside.get_future().wait();
+        HeldGeneration held(*session, seams, *trace, now);
 
-        auto other = openSession(*database_);
-        ui::ScriptedSeams otherSeams;
-        other->rec.CTZ.clear();
-        other->rec.CTZ.CNSCTZ = c.cnsctz;
-        ASSERT_TRUE(other->Access.CTZ.fetch("CTZLLAVE0"));
-        other->rec.CTZI.clear();
-        other->rec.CTZI.CNSCTZ = c.cnsctz;
-        other->rec.CTZI.ITEM_CTZ = "0001";
-        ASSERT_TRUE(other->Access.CTZI.fetch("CTZILLAVE"));
-        travo::AwardChange change(*other, otherSeams);
+        AwardOf award(*database_, c.cnsctz, "0001");
+        ASSERT_TRUE(award.fetch());
+        travo::AwardChange &change = *award.change;
         std::atomic<bool> withdrawn{false};
         std::thread withdrawal([&] {
             change.run(c.mode, false);
@@ -70,8 +117,7 @@ TEST_P(AwardRaceTest, aWithdrawalDuringAGenerationWaitsAndFindsTheItemOrdered)
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         // It waits for the generation's lock rather than checking now.
         EXPECT_FALSE(withdrawn.load());
-        release.set_value();
-        generation.join();
+        const travo::OrderGenerationResult &result = held.finish();
         withdrawal.join();
 
         ASSERT_EQ(result.outcome, Outcome::Committed) << result.message;
@@ -89,49 +135,16 @@ TEST_P(AwardRaceTest, aWithdrawalDuringAGenerationWaitsAndFindsTheItemOrdered)
 TEST_P(AwardRaceTest, aWithdrawalStoredFirstLeavesTheItemOutOfTheGeneration)
 {
     addQuote({"Q1"}, {{"0001"}, {"0002"}});
-    auto other = openSession(*database_);
-    ui::ScriptedSeams otherSeams;
-    other->rec.CTZ.clear();
-    other->rec.CTZ.CNSCTZ = "Q1";
-    ASSERT_TRUE(other->Access.CTZ.fetch("CTZLLAVE0"));
-    other->rec.CTZI.clear();
-    other->rec.CTZI.CNSCTZ = "Q1";
-    other->rec.CTZI.ITEM_CTZ = "0001";
-    ASSERT_TRUE(other->Access.CTZI.fetch("CTZILLAVE"));
-    travo::AwardChange change(*other, otherSeams);
-    change.run(travo::AwardMode::Item, false);
-    EXPECT_EQ(change.itemsChanged(), 1);
+    AwardOf award(*database_, "Q1", "0001");
+    ASSERT_TRUE(award.fetch());
+    award.change->run(travo::AwardMode::Item, false);
+    EXPECT_EQ(award.change->itemsChanged(), 1);
     auto r = generate();
     ASSERT_EQ(r.outcome, Outcome::Committed) << r.message;
     EXPECT_EQ(r.items, 1);
     EXPECT_EQ(value("SELECT ADJUDICADO FROM CTZI WHERE ITEM_CTZ = '0001'"), "3");
     EXPECT_EQ(value("SELECT COUNT(*) FROM OCPI WHERE ITEM_CTZ = '0001'"), "0");
 }
-
-// The award of the item in `item` of quotation `cnsctz` on a session of its own.
-struct AwardOf {
-    std::unique_ptr<host::Session> session;
-    ui::ScriptedSeams seams;
-    std::unique_ptr<travo::AwardChange> change;
-    AwardOf(const testsupport::TestDatabase &database, const std::string &cnsctz, const std::string &item)
-        : session(openSession(database))
-    {
-        session->rec.CTZ.clear();
-        session->rec.CTZ.CNSCTZ = cnsctz;
-        session->rec.CTZI.clear();
-        session->rec.CTZI.CNSCTZ = cnsctz;
-        session->rec.CTZI.ITEM_CTZ = item;
-        change = std::make_unique<travo::AwardChange>(*session, seams);
-    }
-    bool run(bool award)
-    {
-        if (!session->Access.CTZ.fetch("CTZLLAVE0") || !session->Access.CTZI.fetch("CTZILLAVE"))
-            return false;
-        change->run(travo::AwardMode::Item, award);
-        return change->itemsChanged() == 1;
-    }
-    std::string told() const { return seams.messages.empty() ? std::string() : seams.messages.back().text; }
-};
 
 // A generation stopped inside its transaction (its first order being
 // numbered) holds its quotation: the award and the answer of another
@@ -142,32 +155,7 @@ TEST_P(AwardRaceTest, anAwardAndAnAnswerOfAnotherQuotationPassAHeldGeneration)
         GTEST_SKIP() << "SQLite has one writer at a time";
     addQuote({"Q1"}, {{"0001"}});
     addQuote({"Q2", "P2", "B1", "V1", "S", "3"}, {{"0001", "3"}});
-    std::promise<void> inside, release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> first{true};
-    travo::OrderGeneration gen(*session, seams, *trace);
-    gen.setClock({[] { return date::fromYmd(2026, 12, 18); },
-                  [&] {
-                      if (first.exchange(false)) {
-                          inside.set_value();
-                          released.wait();
-                      }
-                      return int32_t(4500001);
-                  }});
-    travo::OrderGenerationResult result;
-    std::thread generation([&] { result = gen.run(); });
-    struct Join {
-        std::promise<void> &release;
-        std::thread &t;
-        ~Join()
-        {
-            if (t.joinable()) {
-                release.set_value();
-                t.join();
-            }
-        }
-    } join{release, generation};
-    inside.get_future().wait();
+    HeldGeneration held(*session, seams, *trace, 4500001);
 
     AwardOf award(*database_, "Q2", "0001");
     EXPECT_TRUE(award.run(true)) << award.told();
@@ -178,8 +166,7 @@ TEST_P(AwardRaceTest, anAwardAndAnAnswerOfAnotherQuotationPassAHeldGeneration)
         EXPECT_TRUE(answer.lockQuotation("Q2")) << answer.error().message;
         EXPECT_TRUE(answer.commit()) << answer.error().message;
     }
-    release.set_value();
-    generation.join();
+    const travo::OrderGenerationResult &result = held.finish();
 
     ASSERT_EQ(result.outcome, Outcome::Committed) << result.message;
     EXPECT_EQ(result.items, 1);
@@ -251,32 +238,7 @@ TEST_P(AwardRaceTest, aDeletionBesideANumberingGenerationWaitsForIt)
     const std::string order = value("SELECT CNSOCP FROM OCP");
     addQuote({"Q2", "P2"}, {{"0001"}});
 
-    std::promise<void> inside, release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> first{true};
-    travo::OrderGeneration gen(*session, seams, *trace);
-    gen.setClock({[] { return date::fromYmd(2026, 12, 18); },
-                  [&] {
-                      if (first.exchange(false)) {
-                          inside.set_value();
-                          released.wait();
-                      }
-                      return int32_t(4600001);
-                  }});
-    travo::OrderGenerationResult result;
-    std::thread generation([&] { result = gen.run(); });
-    struct Join {
-        std::promise<void> &release;
-        std::thread &t;
-        ~Join()
-        {
-            if (t.joinable()) {
-                release.set_value();
-                t.join();
-            }
-        }
-    } join{release, generation};
-    inside.get_future().wait();
+    HeldGeneration held(*session, seams, *trace, 4600001);
 
     auto other = openSession(*database_);
     ui::ScriptedSeams otherSeams;
@@ -289,8 +251,7 @@ TEST_P(AwardRaceTest, aDeletionBesideANumberingGenerationWaitsForIt)
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(done.load()) << "the deletion waits for the generation";
-    release.set_value();
-    generation.join();
+    const travo::OrderGenerationResult &result = held.finish();
     deleting.join();
 
     ASSERT_EQ(result.outcome, Outcome::Committed) << result.message;
