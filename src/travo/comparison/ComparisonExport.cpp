@@ -1,14 +1,10 @@
 #include "travo/comparison/ComparisonExport.h"
 
+#include "host/output/XlsxOutput.h"
 #include "platform/date/Date.h"
-#include "platform/report/OutputFile.h"
 #include "platform/report/PdfOutput.h"
 #include "platform/report/Report.h"
 #include "travo/comparison/ComparisonModel.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -43,15 +39,10 @@ bool ComparisonExport::writeXlsx(const ComparisonChoice &choice, const std::stri
                                  std::string *error)
 {
     const ComparisonTable &t = choice.table();
-    // The library writes the workbook by name: into a folder of its own,
-    // then into the file as every output file is written.
-    QTemporaryDir work;
-    if (!work.isValid())
-        return fail(error, "No se pudo preparar el libro " + path + ": " + work.errorString().toStdString());
-    const std::string tempPath = QDir(work.path()).filePath("comparacion.xlsx").toStdString();
-    lxw_workbook *book = workbook_new(tempPath.c_str());
+    host::output::XlsxOutput output(path, "el libro");
+    lxw_workbook *book = output.open(error);
     if (!book)
-        return fail(error, "No se pudo crear el libro " + path);
+        return false;
     lxw_worksheet *sheet = workbook_add_worksheet(book, "Comparacion");
 
     auto format = [&](bool bold, bool best, bool chosen, const char *number, bool wrap = false) {
@@ -176,17 +167,7 @@ bool ComparisonExport::writeXlsx(const ComparisonChoice &choice, const std::stri
     }
     worksheet_freeze_panes(sheet, first, articles);
 
-    const lxw_error rc = workbook_close(book);
-    if (rc != LXW_NO_ERROR)
-        return fail(error, std::string("No se pudo escribir el libro ") + path + ": " + lxw_strerror(rc));
-    QFile written(QString::fromStdString(tempPath));
-    if (!written.open(QIODevice::ReadOnly))
-        return fail(error, "No se pudo escribir el libro " + path + ": " + written.errorString().toStdString());
-    const QByteArray data = written.readAll();
-    report::OutputFile out(path);
-    if (!out.open() || out.write(data) != data.size() || !out.commit())
-        return fail(error, "No se pudo escribir el libro " + path + ": " + out.error());
-    return true;
+    return output.close(error);
 }
 
 // ---- PDF --------------------------------------------------------------------
