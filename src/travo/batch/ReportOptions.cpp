@@ -28,6 +28,9 @@ std::string outputFileRefusal(const std::string &option, const std::string &file
         return option + " lleva el nombre de un archivo; " + file + " es una carpeta";
     if (!overwrite && std::filesystem::exists(file, ec))
         return "el archivo " + file + " ya existe; para reemplazarlo agregue --overwrite";
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+        return "no existe la carpeta " + folder.string() + " del archivo " + file;
     return {};
 }
 

@@ -20,8 +20,9 @@ std::unique_ptr<QGuiApplication> reportApplication();
 std::string exportBase(std::string file);
 
 // The refusal of an output file the report could not write (a folder given
-// for a file) or would replace without `overwrite` (--overwrite), told
-// before anything runs; empty when the name may be used.
+// for a file, a file in a folder that is not there) or would replace
+// without `overwrite` (--overwrite), told before anything runs; empty when
+// the name may be used.
 std::string outputFileRefusal(const std::string &option, const std::string &file, bool overwrite);
 // The first refusal of --pdf FILE and --export FILE (FILE.syt); empty when both may be used.
 std::string outputFilesRefusal(const std::optional<std::string> &pdf, const std::optional<std::string> &exportFile,

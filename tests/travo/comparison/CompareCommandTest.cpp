@@ -147,6 +147,18 @@ TEST_P(CompareCommandTest, xlsxAndPdfWriteTheComparisonAndAnExistingFileNeedsOve
     r = batch({"compare", "--quotation", "00000001", "--pdf", pdf, "--overwrite"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(batch({"compare", "--quotation", "00000001", "--pdf", ""}).code, 2);
+
+    // A file in a folder that is not there is refused by name, before anything runs.
+    const std::string none = dir.filePath("none").toStdString();
+    for (const char *option : {"--xlsx", "--pdf"}) {
+        const std::string file = none + "/c." + (option == std::string("--xlsx") ? "xlsx" : "pdf");
+        const std::string states0 = states();
+        r = batch({"compare", "--quotation", "00000001", "--award-best", option, QString::fromStdString(file)});
+        EXPECT_EQ(r.code, 2) << option;
+        EXPECT_NE(r.err.find("no existe la carpeta " + none + " del archivo " + file), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("No such file"), std::string::npos) << r.err;
+        EXPECT_EQ(states(), states0);
+    }
 }
 
 TEST_P(CompareCommandTest, aSelectionIsRequiredAndAnEmptyOneIsTold)
