@@ -4,6 +4,7 @@
 #include "host/dictionary/Records.h"
 #include "platform/date/Date.h"
 #include "support/BatchCommandTest.h"
+#include "support/RateRows.h"
 #include "support/SessionTest.h"
 
 #include <gtest/gtest.h>
@@ -19,31 +20,15 @@ protected:
         BatchCommandTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        host::Session &s = session();
-        for (const char *m : {"COP", "USD", "EUR"}) {
-            s.rec.MND.clear();
-            s.rec.MND.MONEDA = m;
-            ASSERT_TRUE(s.Access.MND.insert());
-        }
+        for (const char *m : {"COP", "USD", "EUR"})
+            ASSERT_NO_FATAL_FAILURE(testsupport::insertCurrency(session(), m));
         addRate("USD", date::fromYmd(2027, 1, 1), 4000);
     }
     void addRate(const char *currency, int32_t from, double rate)
     {
-        host::TRAVO_TASARecord &r = session().rec.TRAVO_TASA;
-        r.clear();
-        r.MONEDA = currency;
-        r.DESDE = from;
-        r.TASA = rate;
-        ASSERT_TRUE(session().Access.TRAVO_TASA.insert()) << session().Access.TRAVO_TASA.error().message;
+        testsupport::insertRate(session(), currency, from, rate);
     }
-    std::string rates()
-    {
-        std::string out;
-        auto c = db().query("SELECT MONEDA, DESDE, TASA FROM TRAVO_TASA ORDER BY MONEDA, DESDE");
-        while (c && c->next())
-            out += c->text(0) + " " + c->text(1).substr(0, 10) + " " + c->text(2) + ";";
-        return out;
-    }
+    std::string rates() { return testsupport::rateList(db()); }
     // A buyer of group CMP with these rights on the browse and on the form.
     void buyer(const std::string &browse, const std::string &form)
     {

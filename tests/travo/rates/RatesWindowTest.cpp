@@ -5,6 +5,7 @@
 #include "platform/date/Date.h"
 #include "platform/ui/ScriptedSeams.h"
 #include "support/OpenSecurity.h"
+#include "support/RateRows.h"
 #include "support/SessionTest.h"
 #include "support/SignOnRows.h"
 #include "travo/frame/Module.h"
@@ -32,34 +33,17 @@ protected:
             return;
         testsupport::registerAdministrator(session());
         module.setSeams(&seams);
-        host::Session &s = session();
         for (auto [code, name] : {std::pair{"COP", "Peso colombiano"}, std::pair{"USD", "Dólar"},
-                                  std::pair{"EUR", "Euro"}}) {
-            s.rec.MND.clear();
-            s.rec.MND.MONEDA = code;
-            s.rec.MND.DESCRIPCION = name;
-            ASSERT_TRUE(s.Access.MND.insert());
-        }
+                                  std::pair{"EUR", "Euro"}})
+            ASSERT_NO_FATAL_FAILURE(testsupport::insertCurrency(session(), code, name));
         addRate("USD", day(1, 1, 2027), 4000);
         addRate("USD", day(1, 7, 2027), 4100);
     }
     void addRate(const char *currency, int32_t from, double rate)
     {
-        host::TRAVO_TASARecord &r = session().rec.TRAVO_TASA;
-        r.clear();
-        r.MONEDA = currency;
-        r.DESDE = from;
-        r.TASA = rate;
-        ASSERT_TRUE(session().Access.TRAVO_TASA.insert()) << session().Access.TRAVO_TASA.error().message;
+        testsupport::insertRate(session(), currency, from, rate);
     }
-    std::string rates()
-    {
-        std::string out;
-        auto c = session().db().query("SELECT MONEDA, DESDE, TASA FROM TRAVO_TASA ORDER BY MONEDA, DESDE");
-        while (c && c->next())
-            out += c->text(0) + " " + c->text(1).substr(0, 10) + " " + c->text(2) + ";";
-        return out;
-    }
+    std::string rates() { return testsupport::rateList(session().db()); }
     // The form as the browse calls it, driven by keys once it is shown.
     void formRuns(std::function<void(travo::FrmTasa &)> drive)
     {
