@@ -104,7 +104,7 @@ TEST_P(CompareRoadTest, theDemosRequisitionComparedChosenAndAwardedByKeys)
         QTest::keyClick(w.focusWidget(), Qt::Key_Return);
         EXPECT_EQ(seams_.messages.at(seams_.messages.size() - 2).text,
                   "¿Adjudicar 4 items de 1 cotización?|Las otras ofertas de esos artículos se desadjudican.");
-        EXPECT_EQ(status->text().toStdString(), "4 items de 1 cotización adjudicados; 1 cotización pasa a Adjudicada");
+        EXPECT_EQ(status->text().toStdString(), "4 items de 1 cotización adjudicados (00000008); 1 cotización pasa a Adjudicada");
         QTest::keyClick(w.focusWidget(), Qt::Key_Escape);
         driven = true;
     });

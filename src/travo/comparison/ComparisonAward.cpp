@@ -68,22 +68,35 @@ ComparisonAwardResult ComparisonAward::award(const ComparisonChoice &choice)
     result.awarded = change.itemsAwarded();
     result.withdrawn = change.itemsWithdrawn();
     result.quotationsAwarded = change.quotationsAwarded();
-    for (const AwardChange::ItemChange &c : change.itemsStored())
+    // The quotations' numbers, in number order, of the items awarded and withdrawn.
+    std::set<std::string> awardedIn, withdrawnIn;
+    for (const AwardChange::ItemChange &c : change.itemsStored()) {
+        const auto column = std::find_if(t.columns.begin(), t.columns.end(),
+                                         [&](const ComparisonColumn &k) { return k.cnsctz == c.cnsctz; });
+        const std::string number = column == t.columns.end() ? c.cnsctz : column->number;
+        (c.award ? awardedIn : withdrawnIn).insert(number);
         if (c.award)
             quotations.insert(c.cnsctz);
+    }
     result.quotations = int(quotations.size());
     if (result.awarded == 0 && result.withdrawn == 0 && result.quotationsAwarded == 0) {
         result.text = kNothingToAward;
         return result;
     }
     auto count = [](int n, const char *one, const char *many) { return std::to_string(n) + " " + (n == 1 ? one : many); };
+    auto numbers = [](const std::set<std::string> &in) {
+        std::string list;
+        for (const std::string &n : in)
+            list += (list.empty() ? " (" : ", ") + n;
+        return list.empty() ? list : list + ")";
+    };
     std::vector<std::string> parts;
     if (result.awarded)
         parts.push_back(count(result.awarded, "item", "items") + " de " +
                         count(result.quotations, "cotización", "cotizaciones") +
-                        (result.awarded == 1 ? " adjudicado" : " adjudicados"));
+                        (result.awarded == 1 ? " adjudicado" : " adjudicados") + numbers(awardedIn));
     if (result.withdrawn)
-        parts.push_back(count(result.withdrawn, "item desadjudicado", "items desadjudicados"));
+        parts.push_back(count(result.withdrawn, "item desadjudicado", "items desadjudicados") + numbers(withdrawnIn));
     if (result.quotationsAwarded)
         parts.push_back(count(result.quotationsAwarded, "cotización pasa", "cotizaciones pasan") + " a Adjudicada");
     for (const std::string &p : parts)

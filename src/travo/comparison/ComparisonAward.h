@@ -26,8 +26,9 @@ struct ComparisonAwardResult {
     int quotations = 0;          // quotations of the items awarded
     int withdrawn = 0;           // items "4" -> "3"
     int quotationsAwarded = 0;   // quotations "3" -> "4"
-    // "7 items de 3 cotizaciones adjudicados", with what else changed
-    // beside it; or why nothing was stored.
+    // "7 items de 3 cotizaciones adjudicados (00000001, 00000004, 00000009)",
+    // with what else changed beside it ("1 item desadjudicado (00000002)");
+    // or why nothing was stored.
     std::string text;
 };
 

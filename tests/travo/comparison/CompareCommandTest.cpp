@@ -97,7 +97,8 @@ TEST_P(CompareCommandTest, awardBestAwardsTheBestOfEveryArticleInOneGo)
 
     r = batch({"compare", "--from", "00000001", "--to", "00000003", "--award-best"});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_TRUE(hasLine(r.out, "2 items de 2 cotizaciones adjudicados; 2 cotizaciones pasan a Adjudicada")) << r.out;
+    EXPECT_TRUE(hasLine(r.out, "2 items de 2 cotizaciones adjudicados (00000001, 00000002); 2 cotizaciones pasan a "
+                                "Adjudicada")) << r.out;
     EXPECT_EQ(states(), "Q1=4 Q2=4 Q3=3 Q1/0001=3 Q1/0002=4 Q2/0001=4 Q2/0002=3 Q3/0001=3 Q3/0002=3 ");
 
     // A chosen item on an order: nothing more is stored.

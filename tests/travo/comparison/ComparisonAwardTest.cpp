@@ -98,14 +98,14 @@ TEST_P(ComparisonAwardTest, awardingTheBestChangesWhatTheAwardConfirmationWould)
     EXPECT_EQ(result.awarded, 2);
     EXPECT_EQ(result.quotations, 2);
     EXPECT_EQ(result.withdrawn, 1);
-    EXPECT_EQ(result.text, "2 items de 2 cotizaciones adjudicados; 1 item desadjudicado; 2 cotizaciones pasan a "
-                           "Adjudicada");
+    EXPECT_EQ(result.text, "2 items de 2 cotizaciones adjudicados (00000001, 00000002); 1 item desadjudicado "
+                           "(00000003); 2 cotizaciones pasan a Adjudicada");
     EXPECT_TRUE(seams.calls.empty());
 
     // Only a withdrawal left to do: told alone.
     setFlag("Q1", "0001", "4");
     const travo::ComparisonAwardResult withdrawal = ComparisonAward(s(), seams).award(choice);
-    EXPECT_EQ(withdrawal.text, "1 item desadjudicado");
+    EXPECT_EQ(withdrawal.text, "1 item desadjudicado (00000001)");
     EXPECT_EQ(states(), expected);
 
     // Awarded again: nothing is left to change, and it says so.

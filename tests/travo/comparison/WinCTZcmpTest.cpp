@@ -160,7 +160,7 @@ TEST_P(WinCTZcmpTest, aRangeIsComparedChosenByKeysAndAwardedAfterAsking)
     key(w, Qt::Key_Return);
     EXPECT_EQ(states(), "Q1=3 Q2=4 Q3=3 Q1/0001=3 Q1/0002=3 Q2/0001=4 Q2/0002=4 Q3/0001=3 Q3/0002=3 ");
     const QString told = w.control<QLabel>("?STATUS")->text();
-    EXPECT_EQ(told, "2 items de 1 cotización adjudicados; 1 cotización pasa a Adjudicada");
+    EXPECT_EQ(told, "2 items de 1 cotización adjudicados (00000002); 1 cotización pasa a Adjudicada");
     EXPECT_EQ(seams.messages.back().text, told.toStdString());
     ASSERT_TRUE(w.table());
     EXPECT_EQ(w.table()->cell(0, 1).flag, "4") << "read again after the award";
