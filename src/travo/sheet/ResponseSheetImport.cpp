@@ -153,7 +153,7 @@ bool ResponseSheetImport::read(const QString &path)
         if (written != number)
             return refuse(c->where(kNumberRow, kValueCol) + ": " +
                           (written.empty() ? std::string("la hoja no dice de qué cotización es")
-                                           : "la hoja es de la cotización " + written));
+                                           : "la hoja es de la cotización " + written + ", no de la " + number));
     }
     const std::string supplier = items.text(kSupplierRow, kValueCol);
     if (supplier != quote_.IDTERCERO.clipped())

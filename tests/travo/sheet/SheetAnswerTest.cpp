@@ -194,9 +194,9 @@ TEST_P(SheetAnswerTest, aRefusedSheetStoresNothing)
         const char *refusal;
     } cases[] = {
         {"another quotation's sheet", {offer1, price1, {"Items", "B2", "00000004"}},
-         "Importar respuesta: Hoja Items, celda B2: la hoja es de la cotización 00000004\n"},
+         "Importar respuesta: Hoja Items, celda B2: la hoja es de la cotización 00000004, no de la 00000001\n"},
         {"its costs of another", {offer1, price1, {"Costos", "B2", "00000004"}},
-         "Hoja Costos, celda B2: la hoja es de la cotización 00000004\n"},
+         "Hoja Costos, celda B2: la hoja es de la cotización 00000004, no de la 00000001\n"},
         {"another supplier", {offer1, price1, {"Items", "B3", "P002"}}, "Hoja Items, celda B3: la hoja es del proveedor P002"},
         {"a changed article", {offer1, price1, {"Items", "B8", "ART9999"}},
          "Hoja Items, celda B8: se cambió el artículo del item 0002 (en la cotización: \"ART0002\")"},

@@ -148,7 +148,7 @@ TEST_P(WinCTZimpTest, aRefusedSheetOrNoFileOpensNothing)
     EXPECT_FALSE(opened);
     ASSERT_FALSE(seams.messages.empty());
     EXPECT_EQ(seams.messages.back().caption, "Importar respuesta");
-    EXPECT_EQ(seams.messages.back().text, "Hoja Items, celda B2: la hoja es de la cotización 00000002");
+    EXPECT_EQ(seams.messages.back().text, "Hoja Items, celda B2: la hoja es de la cotización 00000002, no de la 00000001");
     EXPECT_EQ(item("Q1", "0001").Q_OFRECIDA, 0);
 
     // The file dialog left without a file: no window either.
