@@ -66,8 +66,11 @@ int run(CommandContext &ctx)
     s.GLO.QCL.clear();
     if (!r.committed())
         return StopSignals::received() ? StopSignals::exitCode(StopSignals::received()) : kFailed;
-    ctx.out << r.orders << " órdenes, " << r.items << " items, " << r.costLines << " costos";
-    if (r.orders > 0)
+    ctx.out << r.orders << (r.orders == 1 ? " orden, " : " órdenes, ") << r.items << (r.items == 1 ? " item, " : " items, ")
+            << r.costLines << (r.costLines == 1 ? " costo" : " costos");
+    if (r.orders == 1)
+        ctx.out << ", número " << r.firstOrderNumber;
+    else if (r.orders > 1)
         ctx.out << ", números " << r.firstOrderNumber << " a " << r.lastOrderNumber;
     ctx.out << '\n';
     return kOk;

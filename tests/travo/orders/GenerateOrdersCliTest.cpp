@@ -85,6 +85,11 @@ TEST_F(GenerateOrdersCliTest, criteriaNarrowTheRunAndBadCriteriaAreUsageErrors)
     EXPECT_NE(r.err.find("No hay Items de Cotización Disponibles"), std::string::npos) << r.err;
     EXPECT_GT(count("CTZI WHERE ADJUDICADO = '4'"), 0);
 
+    // One quotation's items make one order, told in the singular.
+    r = run("generate-orders --criteria \"NroCotizacion=10..10\"");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "1 orden, 3 items, 2 costos, número 00000005\n");
+
     for (const char *bad : {"--criteria Color=A..B", "--criteria Via", "--criteria \"Fecha de Cierre=31.02.2026\"",
                             "--criteria"}) {
         r = run(std::string("generate-orders ") + bad);
