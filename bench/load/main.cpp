@@ -134,10 +134,13 @@ struct ClientLog {
 
 bool busy(const std::string &out) { return out.find("en uso por otro proceso") != std::string::npos; }
 
-// "N órdenes, ..." from generate-orders' result line; -1 when missing.
+// "N órdenes, ..." ("1 orden, ...") from generate-orders' result line; -1
+// when missing.
 long long reportedOrders(const std::string &out)
 {
-    const auto at = out.find(" órdenes, ");
+    auto at = out.find(" órdenes, ");
+    if (at == std::string::npos)
+        at = out.find(" orden, ");
     if (at == std::string::npos)
         return -1;
     auto from = out.rfind('\n', at);
