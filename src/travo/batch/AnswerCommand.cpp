@@ -59,6 +59,12 @@ std::string shownCode(const std::string &c)
     return "\"" + c + "\"";
 }
 
+// "; estado "1" -> "2"" when the code changed; nothing when it stayed.
+std::string codeChange(const std::string &name, const std::string &before, const std::string &after)
+{
+    return before == after ? std::string() : "; " + name + " " + shownCode(before) + " -> " + shownCode(after);
+}
+
 int refuse(CommandContext &ctx, const std::string &text, const std::string &caption = kCaption)
 {
     ctx.say(caption, HeadlessSeams::oneLine(text));
@@ -159,8 +165,8 @@ int answerHeader(CommandContext &ctx, const std::string &typed)
         return kFailed;
     if (!tx.commit())
         return refuse(ctx, ResponseTransaction::refusal("la respuesta", tx.error()));
-    ctx.out << "Cotización " << before.NRO_CTZ.clipped() << ": respuesta " << date::formatDmy(day) << "; estado "
-            << shownCode(before.STATUS.clipped()) << " -> " << shownCode(s.rec.CTZ.STATUS.clipped()) << "\n";
+    ctx.out << "Cotización " << before.NRO_CTZ.clipped() << ": respuesta " << date::formatDmy(day)
+            << codeChange("estado", before.STATUS.clipped(), s.rec.CTZ.STATUS.clipped()) << "\n";
     return kOk;
 }
 
@@ -221,10 +227,9 @@ int answerItem(CommandContext &ctx, const ItemAnswer &a)
     s.rec.CTZ.CNSCTZ = quote.CNSCTZ.str();
     s.Access.CTZ.tryFetch(*s.rec.CTZ.def().primaryKey());
     ctx.out << "Cotización " << quote.NRO_CTZ.clipped() << ", item " << before.ITEM_CTZ.clipped()
-            << ": ofrecida " << text::numberText(qty) << " a " << text::numberText(price) << "; adjudicado "
-            << shownCode(before.ADJUDICADO.clipped()) << " -> " << shownCode(s.rec.CTZI.ADJUDICADO.clipped())
-            << "; estado " << shownCode(quote.STATUS.clipped()) << " -> " << shownCode(s.rec.CTZ.STATUS.clipped())
-            << "\n";
+            << ": ofrecida " << text::numberText(qty) << " a " << text::numberText(price)
+            << codeChange("adjudicado", before.ADJUDICADO.clipped(), s.rec.CTZI.ADJUDICADO.clipped())
+            << codeChange("estado", quote.STATUS.clipped(), s.rec.CTZ.STATUS.clipped()) << "\n";
     return kOk;
 }
 

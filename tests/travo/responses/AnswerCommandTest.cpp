@@ -43,7 +43,7 @@ TEST_P(AnswerCommandTest, answersHeaderItemsAndCostsAsTheWindowsDo)
 
     r = batch({"answer", "00000001", "--response-date", "20.12.2025"});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "Cotización 00000001: respuesta 20.12.2025; estado \"1\" -> \"1\"\n");
+    EXPECT_EQ(r.out, "Cotización 00000001: respuesta 20.12.2025\n");   // the status stays: not told
 
     for (QStringList bad : {QStringList{"--qty", "5x", "--price", "10"},
                             QStringList{"--qty", "5", "--price", "999999999999"},
