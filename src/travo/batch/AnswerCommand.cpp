@@ -11,6 +11,7 @@
 // stored: exit 1.
 
 #include "travo/batch/Command.h"
+#include "travo/batch/QuotationNumber.h"
 
 #include "host/security/Security.h"
 #include "host/session/Session.h"
@@ -333,7 +334,7 @@ int run(CommandContext &ctx)
     // window is the form); ZUL holds the form's. The form's field-level
     // security of the entries given goes here, before anything is read.
     host::Session &s = ctx.session;
-    const std::string number = text::clip(numbers[0]);
+    const std::string number = quotationNumberArg(numbers[0]);
     if (!findQuotation(ctx, number))
         return kFailed;
     if (!quotationListed(ctx))

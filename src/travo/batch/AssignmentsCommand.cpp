@@ -8,6 +8,7 @@
 // quotation was found, 1 otherwise.
 
 #include "travo/batch/Command.h"
+#include "travo/batch/QuotationNumber.h"
 
 #include "host/session/Session.h"
 #include "platform/text/Text.h"
@@ -51,7 +52,7 @@ int run(CommandContext &ctx)
         return ctx.usage(error);
     if (numbers.size() != 1 || text::clip(numbers[0]).empty())
         return ctx.usage("assignments lleva un número de Cotización");
-    const std::string wanted = text::clip(numbers[0]);
+    const std::string wanted = quotationNumberArg(numbers[0]);
 
     host::Session &s = ctx.session;
     // What is printed is read in one snapshot.

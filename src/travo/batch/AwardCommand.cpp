@@ -6,6 +6,7 @@
 // ran, 1 otherwise.
 
 #include "travo/batch/Command.h"
+#include "travo/batch/QuotationNumber.h"
 
 #include "host/session/Session.h"
 #include "platform/text/Text.h"
@@ -29,11 +30,12 @@ int run(CommandContext &ctx)
     if (item && text::clip(*item).empty())
         return ctx.usage("--item lleva un número de item");
 
+    const std::string number = quotationNumberArg(numbers[0]);
     host::Session &s = ctx.session;
     const std::string company = s.GLO.CIAUSR.clipped(), warehouse = s.GLO.BODEGA.clipped();
     std::vector<std::string> keys;
     auto c = s.db().query("SELECT CNSCTZ FROM CTZ WHERE COMPANIA = ? AND BODEGA = ? AND NRO_CTZ = ?",
-                          {company, warehouse, text::clip(numbers[0])});
+                          {company, warehouse, number});
     if (!c) {
         ctx.say(kCaption, s.db().error().message);
         return kFailed;
@@ -42,12 +44,12 @@ int run(CommandContext &ctx)
         keys.push_back(c->text(0));
     c.reset();
     if (keys.empty()) {
-        ctx.say(kCaption, "No existe la Cotización " + numbers[0] + " en la compañía " + company + " bodega " +
+        ctx.say(kCaption, "No existe la Cotización " + number + " en la compañía " + company + " bodega " +
                               warehouse);
         return kFailed;
     }
     if (keys.size() > 1) {
-        ctx.say(kCaption, "Hay " + std::to_string(keys.size()) + " Cotizaciones con el número " + numbers[0] +
+        ctx.say(kCaption, "Hay " + std::to_string(keys.size()) + " Cotizaciones con el número " + number +
                               ": no se cambia nada");
         return kFailed;
     }
@@ -61,7 +63,7 @@ int run(CommandContext &ctx)
     AwardChange change(s, ctx.seams);
 
     if (!change.quotationListed()) {
-        ctx.say(kCaption, "La Cotización " + numbers[0] + " no está para adjudicar (estado \"" +
+        ctx.say(kCaption, "La Cotización " + number + " no está para adjudicar (estado \"" +
                               quote.STATUS.clipped() + "\", sin items evaluados ni adjudicados)");
         return kFailed;
     }
@@ -71,11 +73,11 @@ int run(CommandContext &ctx)
         s.rec.CTZI.CNSCTZ = quote.CNSCTZ;
         s.rec.CTZI.ITEM_CTZ = text::clip(*item);
         if (!s.Access.CTZI.fetch("CTZILLAVE")) {
-            ctx.say(kCaption, "No existe el item " + *item + " en la Cotización " + numbers[0]);
+            ctx.say(kCaption, "No existe el item " + *item + " en la Cotización " + number);
             return kFailed;
         }
         if (!AwardChange::itemListed(s.rec.CTZI)) {
-            ctx.say(kCaption, "El item " + *item + " de la Cotización " + numbers[0] +
+            ctx.say(kCaption, "El item " + *item + " de la Cotización " + number +
                                   " no está para adjudicar (adjudicado \"" + s.rec.CTZI.ADJUDICADO.clipped() + "\")");
             return kFailed;
         }

@@ -11,6 +11,7 @@
 
 #include "travo/batch/Command.h"
 #include "travo/batch/CriteriaOptions.h"
+#include "travo/batch/QuotationNumber.h"
 #include "travo/batch/ReportOptions.h"
 #include "travo/batch/StopSignals.h"
 
@@ -52,7 +53,7 @@ int run(CommandContext &ctx)
     if (quotation && text::clip(*quotation).empty())
         return ctx.usage("--quotation lleva un número de Cotización");
     if (quotation)
-        quotation = text::clip(ComparisonSelection::quotationNumber(*quotation));
+        quotation = quotationNumberArg(*quotation);
     if ((xlsx && xlsx->empty()) || (pdf && pdf->empty()))
         return ctx.usage("--xlsx y --pdf llevan el nombre de un archivo");
     for (const auto &[option, file] : {std::pair{"--xlsx", &xlsx}, std::pair{"--pdf", &pdf}})

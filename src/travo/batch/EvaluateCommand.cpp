@@ -6,6 +6,7 @@
 // Exit 0 when quotations were evaluated, 1 otherwise.
 
 #include "travo/batch/Command.h"
+#include "travo/batch/QuotationNumber.h"
 #include "travo/batch/ReportOptions.h"
 
 #include "travo/batch/CriteriaOptions.h"
@@ -38,6 +39,10 @@ int run(CommandContext &ctx)
         return ctx.usage("evaluate lleva --from NRO y --to NRO");
     if ((pdf && pdf->empty()) || (exportFile && exportFile->empty()))
         return ctx.usage("--pdf y --export llevan el nombre de un archivo");
+    if (from)
+        from = quotationNumberArg(*from);
+    if (to)
+        to = quotationNumberArg(*to);
     if (std::string refusal = outputFilesRefusal(pdf, exportFile, overwrite); !refusal.empty())
         return ctx.usage(refusal);
 

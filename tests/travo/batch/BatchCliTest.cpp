@@ -303,6 +303,31 @@ TEST_F(BatchCliTest, anExistingOutputIsReplacedOnlyWithOverwrite)
     EXPECT_EQ(head, "%PDF-");
 }
 
+// A quotation number typed without its zeros is that quotation in every
+// command that takes one, as in the criteria.
+TEST_F(BatchCliTest, aQuotationNumberTypedWithoutItsZerosIsTheQuotation)
+{
+    ASSERT_EQ(run("--db " + url_ + " init --demo").code, 0);
+    const struct {
+        std::string args, out;
+    } cases[] = {
+        {"assignments 8", "00000008\t830045678\t19.11.2025\t3\tEvaluada"},
+        {"award 8", "Cotización 00000008: 4 items adjudicados"},
+        {"evaluate --from 5 --to 6", "2 cotizaciones evaluadas"},
+        {"answer 3 --response-date 20.11.2025", "Cotización 00000003: respuesta 20.11.2025"},
+        {"compare --quotation 9", "00000008            00000009"},
+    };
+    for (const auto &c : cases) {
+        Result r = run("--db " + url_ + " --user ADMIN " + c.args);
+        EXPECT_EQ(r.code, 0) << c.args << "\n" << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << c.args << "\n" << r.out;
+    }
+    // Anything but digits stays as typed.
+    Result r = run("--db " + url_ + " --user ADMIN award 8x");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("No existe la Cotización 8x "), std::string::npos) << r.err;
+}
+
 // On a read-only file every command that writes is refused before it
 // starts, with one message: no output file, no half-told run. Looking works.
 TEST_F(BatchCliTest, aReadOnlyDatabaseRefusesWritingCommandsBeforeTheyStart)
