@@ -1,6 +1,5 @@
 #include "travo/rates/FrmTasa.h"
 
-#include "host/security/Security.h"
 #include "platform/date/Date.h"
 #include "platform/text/Text.h"
 #include "platform/ui/LostConnection.h"
@@ -78,7 +77,7 @@ bool FrmTasa::prepare()
 {
     host::Session &s = session();
     const host::SecurityGlobals &zul = s.ZUL;
-    rights_ = {zul.A_ADI != 0, zul.A_MOD != 0, zul.A_BOR != 0};
+    rights_ = FormRights::of(zul);
     file::FileManager &fm = s.Access.TRAVO_TASA;
     if (openingRequest() == ui::Request::Insert) {
         request_ = std::make_unique<ui::FormRequest>(fm, ui::Request::Insert);
@@ -137,7 +136,7 @@ void FrmTasa::ready()
 {
     if (openingRequest() != ui::Request::Delete)
         return;
-    if (!mayStore()) {
+    if (!rights_.mayStore(openingRequest(), seams(), securityName())) {
         close(ui::RequestCancelled);
         return;
     }
@@ -154,18 +153,6 @@ ui::Level FrmTasa::Kill()
     if (request_ && response() != ui::RequestCompleted)
         request_->cancel();
     return Procedure::Kill();
-}
-
-bool FrmTasa::mayStore()
-{
-    const uint8_t request = openingRequest();
-    const bool may = request == ui::Request::Insert   ? rights_.add
-                     : request == ui::Request::Change ? rights_.change
-                     : request == ui::Request::Delete ? rights_.remove
-                                                      : true;
-    if (!may)
-        seams().message(host::kNoRightsText, securityName(), ui::Icon::Exclamation, ui::Ok);
-    return may;
 }
 
 void FrmTasa::refuse(const std::string &message, const char *field)
@@ -248,7 +235,7 @@ void FrmTasa::complete()
         close(ui::RequestCompleted);
         return;
     }
-    if (!mayStore() || !update())
+    if (!rights_.mayStore(openingRequest(), seams(), securityName()) || !update())
         return;
     const bool insert = openingRequest() == ui::Request::Insert;
     if (insert && (!currencyAccepted(true) || !dateAccepted()))

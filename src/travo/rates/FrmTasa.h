@@ -10,6 +10,7 @@
 // request in one transaction; a request without its right is refused with
 // the security library's message.
 
+#include "travo/frame/FormRights.h"
 #include "travo/frame/Procedure.h"
 
 #include "host/dictionary/Records.h"
@@ -44,7 +45,6 @@ protected:
     }
 
 private:
-    bool mayStore();
     // Each false tells why and leaves the focus on the field.
     bool currencyAccepted(bool offerLookup);
     bool dateAccepted();
@@ -59,9 +59,7 @@ private:
     host::TRAVO_TASARecord asRead_;   // the rate as the form read it (change, delete)
     QStatusBar *statusBar_ = nullptr;
     bool withoutRow_ = false;
-    struct Rights {
-        bool add = false, change = false, remove = false;
-    } rights_;
+    FormRights rights_;
 };
 
 } // namespace travo

@@ -1,7 +1,5 @@
 #include "travo/responses/ResponseForm.h"
 
-#include "host/security/Security.h"
-
 #include "platform/text/Picture.h"
 #include "platform/text/Text.h"
 #include "platform/ui/LostConnection.h"
@@ -106,7 +104,7 @@ bool ResponseForm::prepare()
     // The rights this form was opened under (a form called from here sets
     // ZUL to its own).
     const host::SecurityGlobals &zul = session().ZUL;
-    rights_ = {zul.A_ADI != 0, zul.A_MOD != 0, zul.A_BOR != 0};
+    rights_ = FormRights::of(zul);
     request_ = std::make_unique<ui::FormRequest>(primary_, openingRequest());
     if (openingRequest() == ui::Request::Insert) {
         request_->open([this](file::Record &r) { prime(r); });
@@ -169,7 +167,7 @@ void ResponseForm::ready()
         return;
     }
     if (openingRequest() == ui::Request::Delete) {
-        if (!mayStore()) {
+        if (!rights_.mayStore(openingRequest(), seams(), securityName())) {
             close(ui::RequestCancelled);
             return;
         }
@@ -238,18 +236,6 @@ const ResponseForm::CodeField *ResponseForm::codeFieldOf(const ui::Event &e, boo
     return nullptr;
 }
 
-bool ResponseForm::mayStore()
-{
-    const uint8_t request = openingRequest();
-    const bool may = request == ui::Request::Insert   ? rights_.add
-                     : request == ui::Request::Change ? rights_.change
-                     : request == ui::Request::Delete ? rights_.remove
-                                                      : true;
-    if (!may)
-        seams().message(host::kNoRightsText, securityName(), ui::Icon::Exclamation, ui::Ok);
-    return may;
-}
-
 bool ResponseForm::complete()
 {
     if (viewOnly()) {
@@ -257,7 +243,7 @@ bool ResponseForm::complete()
         close(ui::RequestCompleted);
         return true;
     }
-    if (!mayStore())
+    if (!rights_.mayStore(openingRequest(), seams(), securityName()))
         return false;
     if (!update())
         return false;

@@ -19,6 +19,7 @@
 // user holds no right for on this form (change without A_MOD, ...) is
 // refused when it would store, with the security library's message.
 
+#include "travo/frame/FormRights.h"
 #include "travo/frame/Procedure.h"
 #include "travo/responses/RowSave.h"
 
@@ -122,8 +123,6 @@ protected:
     ui::FormRequest *request() { return request_.get(); }
 
 private:
-    // Whether the opening request may store under the form's rights; told when not.
-    bool mayStore();
     bool save();
     const CodeField *codeFieldOf(const ui::Event &e, bool button);
 
@@ -134,9 +133,7 @@ private:
     QStatusBar *statusBar_ = nullptr;
     bool closeAtOnce_ = false;
     bool withoutRow_ = false;
-    struct Rights {
-        bool add = false, change = false, remove = false;
-    } rights_;
+    FormRights rights_;   // as opened
     std::vector<CodeField> codes_;
 };
 
