@@ -20,8 +20,22 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 namespace testsupport {
+
+// Clears the record, fills it, lets `more` set the rest and inserts it
+// through `access`; a refused insert fails the test with the database's message.
+template <class Record, class Access, class Fill>
+void insertRecord(Record &r, Access &access, Fill &&fill,
+                  const std::function<void(std::type_identity_t<Record> &)> &more = {})
+{
+    r.clear();
+    fill(r);
+    if (more)
+        more(r);
+    ASSERT_TRUE(access.insert()) << access.error().message;
+}
 
 struct QuoteRow {
     std::string cns, nro, supplier, status;
@@ -31,18 +45,15 @@ struct QuoteRow {
 
 inline void insertQuote(host::Session &s, const QuoteRow &q, const std::function<void(host::CTZRecord &)> &more = {})
 {
-    host::CTZRecord &c = s.rec.CTZ;
-    c.clear();
-    c.CNSCTZ = q.cns;
-    c.COMPANIA = q.company;
-    c.BODEGA = q.warehouse;
-    c.NRO_CTZ = q.nro;
-    c.IDTERCERO = q.supplier;
-    c.STATUS = q.status;
-    c.F_EMISION = q.issued;
-    if (more)
-        more(c);
-    ASSERT_TRUE(s.Access.CTZ.insert()) << s.Access.CTZ.error().message;
+    insertRecord(s.rec.CTZ, s.Access.CTZ, [&](host::CTZRecord &c) {
+        c.CNSCTZ = q.cns;
+        c.COMPANIA = q.company;
+        c.BODEGA = q.warehouse;
+        c.NRO_CTZ = q.nro;
+        c.IDTERCERO = q.supplier;
+        c.STATUS = q.status;
+        c.F_EMISION = q.issued;
+    }, more);
 }
 
 struct ItemRow {
@@ -53,19 +64,16 @@ struct ItemRow {
 
 inline void insertItem(host::Session &s, const ItemRow &it, const std::function<void(host::CTZIRecord &)> &more = {})
 {
-    host::CTZIRecord &i = s.rec.CTZI;
-    i.clear();
-    i.CNSCTZ = it.cns;
-    i.ITEM_CTZ = it.item;
-    i.ARTICULO = it.article;
-    i.DESCRIPCION = it.description;
-    i.UNDCIAL = it.unit;
-    i.Q_COTIZ = it.quoted;
-    i.Q_OFRECIDA = it.offered;
-    i.ADJUDICADO = it.flag;
-    if (more)
-        more(i);
-    ASSERT_TRUE(s.Access.CTZI.insert()) << s.Access.CTZI.error().message;
+    insertRecord(s.rec.CTZI, s.Access.CTZI, [&](host::CTZIRecord &i) {
+        i.CNSCTZ = it.cns;
+        i.ITEM_CTZ = it.item;
+        i.ARTICULO = it.article;
+        i.DESCRIPCION = it.description;
+        i.UNDCIAL = it.unit;
+        i.Q_COTIZ = it.quoted;
+        i.Q_OFRECIDA = it.offered;
+        i.ADJUDICADO = it.flag;
+    }, more);
 }
 
 struct CostRow {
@@ -75,27 +83,21 @@ struct CostRow {
 
 inline void insertCost(host::Session &s, const CostRow &row, const std::function<void(host::CTZCRecord &)> &more = {})
 {
-    host::CTZCRecord &c = s.rec.CTZC;
-    c.clear();
-    c.CNSCTZ = row.cns;
-    c.ITEM_CTZC = row.line;
-    c.IMPUTACION = row.imputation;
-    c.COSTO = row.cost;
-    if (more)
-        more(c);
-    ASSERT_TRUE(s.Access.CTZC.insert()) << s.Access.CTZC.error().message;
+    insertRecord(s.rec.CTZC, s.Access.CTZC, [&](host::CTZCRecord &c) {
+        c.CNSCTZ = row.cns;
+        c.ITEM_CTZC = row.line;
+        c.IMPUTACION = row.imputation;
+        c.COSTO = row.cost;
+    }, more);
 }
 
 inline void insertSupplier(host::Session &s, const std::string &code, const std::string &name,
                            const std::function<void(host::PRORecord &)> &more = {})
 {
-    host::PRORecord &p = s.rec.PRO;
-    p.clear();
-    p.IDTERCERO = code;
-    p.RAZONSOCIAL = name;
-    if (more)
-        more(p);
-    ASSERT_TRUE(s.Access.PRO.insert()) << s.Access.PRO.error().message;
+    insertRecord(s.rec.PRO, s.Access.PRO, [&](host::PRORecord &p) {
+        p.IDTERCERO = code;
+        p.RAZONSOCIAL = name;
+    }, more);
 }
 
 } // namespace testsupport
