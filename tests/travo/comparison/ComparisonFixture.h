@@ -68,67 +68,33 @@ protected:
     void addCost(const std::string &cns, const std::string &line, const std::string &imputation, double amount,
                  const std::string &dbcr)
     {
-        host::CTZCRecord &c = s().rec.CTZC;
-        c.clear();
-        c.CNSCTZ = cns;
-        c.ITEM_CTZC = line;
-        c.IMPUTACION = imputation;
-        c.COSTO = amount;
-        c.DBCR = dbcr;
-        ASSERT_TRUE(s().Access.CTZC.insert()) << s().Access.CTZC.error().message;
+        testsupport::insertCost(s(), {cns, line, imputation, amount}, [&](host::CTZCRecord &c) { c.DBCR = dbcr; });
     }
     void addSupplier(const std::string &code, const std::string &name)
     {
-        host::PRORecord &p = s().rec.PRO;
-        p.clear();
-        p.IDTERCERO = code;
-        p.RAZONSOCIAL = name;
-        ASSERT_TRUE(s().Access.PRO.insert());
+        testsupport::insertSupplier(s(), code, name);
     }
     void addConversion(const std::string &from, const std::string &to, double factor)
     {
-        host::UNCRecord &u = s().rec.UNC;
-        u.clear();
-        u.COMPANIA = "01";
-        u.BODEGA = "01";
-        u.UNIDAD_DE = from;
-        u.UNIDAD_A = to;
-        u.FACTOR = factor;
-        ASSERT_TRUE(s().Access.UNC.insert());
+        testsupport::insertConversion(s(), from, to, factor);
     }
     void addPurchase(const std::string &order, const std::string &nro, int32_t day, const std::string &article,
                      const std::string &unit, double price, const std::string &warehouse = "01")
     {
-        host::OCPRecord &o = s().rec.OCP;
-        o.clear();
-        o.CNSOCP = order;
-        o.COMPANIA = "01";
-        o.BODEGA = warehouse;
-        o.NRO_OC = nro;
-        o.IDTERCERO = "P9";
-        o.F_EMISION = day;
-        ASSERT_TRUE(s().Access.OCP.insert());
-        host::OCPIRecord &i = s().rec.OCPI;
-        i.clear();
-        i.CNSOCP = order;
-        i.ITEM_OC = "1";
-        i.ARTICULO = article;
-        i.UNDCIAL = unit;
-        i.PCIO_UNT = price;
-        i.MONEDA = "COP";
-        ASSERT_TRUE(s().Access.OCPI.insert());
+        ASSERT_NO_FATAL_FAILURE(testsupport::insertOrder(s(), {order, nro, "P9", day, warehouse}));
+        testsupport::insertOrderLine(s(), {order, "1", article}, [&](host::OCPIRecord &i) {
+            i.UNDCIAL = unit;
+            i.PCIO_UNT = price;
+            i.MONEDA = "COP";
+        });
     }
     // An order line of a quotation item: the item stands on an order.
     void putOnOrder(const std::string &cns, const std::string &item)
     {
-        host::OCPIRecord &i = s().rec.OCPI;
-        i.clear();
-        i.CNSOCP = "OCX" + cns + item;
-        i.ITEM_OC = "1";
-        i.ARTICULO = "ARTX";
-        i.CNSCTZ = cns;
-        i.ITEM_CTZ = item;
-        ASSERT_TRUE(s().Access.OCPI.insert());
+        testsupport::insertOrderLine(s(), {"OCX" + cns + item, "1", "ARTX"}, [&](host::OCPIRecord &i) {
+            i.CNSCTZ = cns;
+            i.ITEM_CTZ = item;
+        });
     }
     void setFlag(const std::string &cns, const std::string &item, const std::string &flag)
     {
@@ -144,28 +110,11 @@ protected:
         addSupplier("P1", "Uno");
         addSupplier("P2", "Dos");
         addSupplier("P3", "Tres");
-        host::FPFRecord &f = s().rec.FPF;
-        f.clear();
-        f.FORMAPAGO = "CR30";
-        f.DESCRIPCION = "Credito 30 dias";
-        ASSERT_TRUE(s().Access.FPF.insert());
-        for (const char *unit : {"UND", "KG", "CJA", "G"}) {
-            host::UNIRecord &u = s().rec.UNI;
-            u.clear();
-            u.COMPANIA = "01";
-            u.BODEGA = "01";
-            u.UNIDAD = unit;
-            ASSERT_TRUE(s().Access.UNI.insert());
-        }
-        for (auto [article, unit] : {std::pair{"ART1", "UND"}, std::pair{"ART2", "KG"}}) {
-            host::ARTRecord &a = s().rec.ART;
-            a.clear();
-            a.COMPANIA = "01";
-            a.BODEGA = "01";
-            a.ARTICULO = article;
-            a.UNIDAD = unit;
-            ASSERT_TRUE(s().Access.ART.insert());
-        }
+        ASSERT_NO_FATAL_FAILURE(testsupport::insertPayment(s(), "CR30", "Credito 30 dias"));
+        for (const char *unit : {"UND", "KG", "CJA", "G"})
+            ASSERT_NO_FATAL_FAILURE(testsupport::insertUnit(s(), unit));
+        for (auto [article, unit] : {std::pair{"ART1", "UND"}, std::pair{"ART2", "KG"}})
+            ASSERT_NO_FATAL_FAILURE(testsupport::insertArticle(s(), article, unit));
         addConversion("UND", "CJA", 12);
         addConversion("KG", "G", 0.001);
 

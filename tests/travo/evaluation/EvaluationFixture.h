@@ -61,67 +61,32 @@ protected:
     }
     void addPayment(const std::string &code, const std::string &name)
     {
-        host::FPFRecord &f = session().rec.FPF;
-        f.clear();
-        f.FORMAPAGO = code;
-        f.DESCRIPCION = name;
-        ASSERT_TRUE(session().Access.FPF.insert());
+        testsupport::insertPayment(session(), code, name);
     }
     void addUnit(const std::string &code, const std::string &name)
     {
-        host::UNIRecord &u = session().rec.UNI;
-        u.clear();
-        u.COMPANIA = "01";
-        u.BODEGA = "01";
-        u.UNIDAD = code;
-        u.DESCRIPCION = name;
-        ASSERT_TRUE(session().Access.UNI.insert());
+        testsupport::insertUnit(session(), code, name);
     }
     void addArticle(const std::string &code, const std::string &unit)
     {
-        host::ARTRecord &a = session().rec.ART;
-        a.clear();
-        a.COMPANIA = "01";
-        a.BODEGA = "01";
-        a.ARTICULO = code;
-        a.UNIDAD = unit;
-        ASSERT_TRUE(session().Access.ART.insert());
+        testsupport::insertArticle(session(), code, unit);
     }
     void addConversion(const std::string &from, const std::string &to, double factor)
     {
-        host::UNCRecord &c = session().rec.UNC;
-        c.clear();
-        c.COMPANIA = "01";
-        c.BODEGA = "01";
-        c.UNIDAD_DE = from;
-        c.UNIDAD_A = to;
-        c.FACTOR = factor;
-        ASSERT_TRUE(session().Access.UNC.insert());
+        testsupport::insertConversion(session(), from, to, factor);
     }
     void addOrder(const std::string &cns, const std::string &nro, const std::string &supplier, int32_t day,
                   const std::string &warehouse = "01")
     {
-        host::OCPRecord &o = session().rec.OCP;
-        o.clear();
-        o.CNSOCP = cns;
-        o.COMPANIA = "01";
-        o.BODEGA = warehouse;
-        o.NRO_OC = nro;
-        o.IDTERCERO = supplier;
-        o.F_EMISION = day;
-        ASSERT_TRUE(session().Access.OCP.insert()) << session().Access.OCP.error().message;
+        testsupport::insertOrder(session(), {cns, nro, supplier, day, warehouse});
     }
     void addOrderLine(const std::string &order, const std::string &item, const std::string &article, double price,
                       const std::string &unit = "UND")
     {
-        host::OCPIRecord &o = session().rec.OCPI;
-        o.clear();
-        o.CNSOCP = order;
-        o.ITEM_OC = item;
-        o.ARTICULO = article;
-        o.PCIO_UNT = price;
-        o.UNDCIAL = unit;
-        ASSERT_TRUE(session().Access.OCPI.insert()) << session().Access.OCPI.error().message;
+        testsupport::insertOrderLine(session(), {order, item, article}, [&](host::OCPIRecord &o) {
+            o.PCIO_UNT = price;
+            o.UNDCIAL = unit;
+        });
     }
 
     // The launcher's filter over a number range, without criteria.
