@@ -28,7 +28,8 @@
 # --load runs bench-load alone: 1, 10 and 50 clients (travo-batch processes,
 # each client over quotations of its own, listers beside them) for 60 s
 # each (BENCH_LOAD_SECONDS; 10 s with --quick), directly and through a
-# pgbouncer of its own in front of the cluster, then the checks of what
+# pgbouncer of its own in front of the cluster (BENCH_LOAD_POOL_SIZE server
+# connections, default 20 as pgbouncer's own), then the checks of what
 # they stored.
 #
 # BENCH_BUILD_DIR chooses the build folder (default build/, as build.sh).
@@ -108,7 +109,8 @@ echo "Build: $type, $("$compiler" --version | head -1), flags \`$(echo "$(cache 
 echo
 status=0
 if [ -n "$load" ]; then
-    eval "$(./scripts/pg-test-cluster.sh pooler "$work/pg")"
+    # The pool a department runs (pgbouncer's default), not the tests' 5.
+    eval "$(TRAVO_PG_POOL_SIZE=${BENCH_LOAD_POOL_SIZE:-20} ./scripts/pg-test-cluster.sh pooler "$work/pg")"
     "$build/bin/bench-load" --pg-url "$TRAVO_TEST_PG_URL" --pooler-url "$TRAVO_TEST_PG_POOLER_URL" \
         --work "$work/data" --clients 1,10,50 --seconds "$load_seconds" || status=1
     exit $status

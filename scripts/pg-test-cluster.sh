@@ -14,7 +14,9 @@
 # 127.0.0.1 on a free port of its own and hands each database of the server
 # under its own name; stop stops it before the server. It prints
 # TRAVO_TEST_PG_POOLER_URL, a connection string without dbname, with the
-# program's pooler=transaction.
+# program's pooler=transaction. It keeps TRAVO_PG_POOL_SIZE server
+# connections per database (default 5, fewer than the tests' clients, so
+# that they share them; pgbouncer's own default, and a department's, is 20).
 #
 # The server listens on 127.0.0.1 only (a free port) and on a socket in DIR,
 # trusts every local connection and does not sync to disk: for tests only.
@@ -193,7 +195,8 @@ pooler() {
     [ -e "$dir/$MARK" ] || die "$dir is not a test cluster made by this script"
     command -v pgbouncer >/dev/null || die "no pgbouncer (scripts/install-deps.sh installs it)"
     ! pooler_pid >/dev/null || die "a pooler already runs for $dir"
-    local pgport user port started=""
+    local pgport user port started="" pool=${TRAVO_PG_POOL_SIZE:-5}
+    [[ "$pool" =~ ^[1-9][0-9]*$ ]] || die "TRAVO_PG_POOL_SIZE is not a number of connections: $pool"
     pgport=$(grep -o '"-p" "[0-9]*"' "$dir/data/postmaster.opts" | grep -o '[0-9][0-9]*') || die "no port in postmaster.opts"
     user=$(stat -c %U "$dir")
     [ "$user" != root ] || die "the cluster in $dir belongs to root"
@@ -214,10 +217,11 @@ unix_socket_dir =
 auth_type = trust
 auth_file = $dir/pooler/users.txt
 pool_mode = transaction
-; few server connections per database, so that clients share them, and
-; each transaction on the one idle longest: a client's transactions in turn
-; rarely find the server connection of the one before
-default_pool_size = 5
+; few server connections per database (unless asked for more), so that
+; clients share them, and each transaction on the one idle longest: a
+; client's transactions in turn rarely find the server connection of the
+; one before
+default_pool_size = $pool
 server_round_robin = 1
 max_client_conn = 500
 logfile = $dir/pooler/pgbouncer.log
