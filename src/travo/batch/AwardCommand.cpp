@@ -6,6 +6,7 @@
 // ran, 1 otherwise.
 
 #include "travo/batch/Command.h"
+#include "travo/batch/QuotationKeys.h"
 #include "travo/batch/QuotationNumber.h"
 
 #include "host/session/Session.h"
@@ -33,16 +34,12 @@ int run(CommandContext &ctx)
     const std::string number = quotationNumberArg(numbers[0]);
     host::Session &s = ctx.session;
     const std::string company = s.GLO.CIAUSR.clipped(), warehouse = s.GLO.BODEGA.clipped();
-    std::vector<std::string> keys;
-    auto c = s.db().query("SELECT CNSCTZ FROM CTZ WHERE COMPANIA = ? AND BODEGA = ? AND NRO_CTZ = ?",
-                          {company, warehouse, number});
-    if (!c) {
-        ctx.say(kCaption, s.db().error().message);
+    const std::optional<std::vector<std::string>> found = quotationKeys(s, number, &error);
+    if (!found) {
+        ctx.say(kCaption, error);
         return kFailed;
     }
-    while (c->next())
-        keys.push_back(c->text(0));
-    c.reset();
+    const std::vector<std::string> &keys = *found;
     if (keys.empty()) {
         ctx.say(kCaption, "No existe la Cotización " + number + " en la compañía " + company + " bodega " +
                               warehouse);

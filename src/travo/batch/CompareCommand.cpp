@@ -11,6 +11,7 @@
 
 #include "travo/batch/Command.h"
 #include "travo/batch/CriteriaOptions.h"
+#include "travo/batch/QuotationKeys.h"
 #include "travo/batch/QuotationNumber.h"
 #include "travo/batch/ReportOptions.h"
 #include "travo/batch/StopSignals.h"
@@ -77,16 +78,12 @@ int run(CommandContext &ctx)
         selection = ComparisonSelection::range(*from, *to);
     } else {
         const std::string company = s.GLO.CIAUSR.clipped(), warehouse = s.GLO.BODEGA.clipped();
-        std::vector<std::string> keys;
-        auto c = s.db().query("SELECT CNSCTZ FROM CTZ WHERE COMPANIA = ? AND BODEGA = ? AND NRO_CTZ = ?",
-                              {company, warehouse, text::clip(*quotation)});
-        if (!c) {
-            ctx.say(kCaption, s.db().error().message);
+        const std::optional<std::vector<std::string>> found = quotationKeys(s, text::clip(*quotation), &error);
+        if (!found) {
+            ctx.say(kCaption, error);
             return kFailed;
         }
-        while (c->next())
-            keys.push_back(c->text(0));
-        c.reset();
+        const std::vector<std::string> &keys = *found;
         if (keys.size() != 1) {
             ctx.say(kCaption, keys.empty() ? "No existe la Cotización " + *quotation + " en la compañía " + company +
                                                  " bodega " + warehouse
