@@ -10,6 +10,7 @@
 #include "travo/responses/RowSave.h"
 #include "travo/sheet/ResponseSheet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -24,6 +25,12 @@ using Kind = file::XlsxCell::Kind;
 std::string quoted(const std::string &c)
 {
     return "\"" + c + "\"";
+}
+
+// "; adjudicado "1" -> "2"" when the code changed; nothing when it stayed.
+std::string codeChange(const std::string &name, const std::string &before, const std::string &after)
+{
+    return before == after ? std::string() : "; " + name + " " + quoted(before) + " -> " + quoted(after);
 }
 
 // A text as a cell reads it back: without blanks around.
@@ -284,7 +291,7 @@ void ResponseSheetImport::describe()
     changes_.push_back("Cotización " + quote_.NRO_CTZ.clipped() + ", proveedor " + quote_.IDTERCERO.clipped() + ": " +
                        std::to_string(items_.size()) + (items_.size() == 1 ? " item" : " items") + ", " +
                        std::to_string(costs_.size()) + (costs_.size() == 1 ? " costo nuevo" : " costos nuevos"));
-    for (const Answer &a : items_) {
+    for (Answer &a : items_) {
         const ItemOffer &o = a.offer;
         const host::CTZIRecord &w = a.asRead;
         std::vector<std::string> parts;
@@ -304,6 +311,7 @@ void ResponseSheetImport::describe()
         number("bultos", w.N_BULTOS, o.packages);
         number("kg brutos", w.KG_BRUTOS, o.grossKg);
         number("kg netos", w.KG_NETOS, o.netKg);
+        a.changes = !parts.empty();
         std::string line = "Item " + o.item + ": ";
         if (parts.empty())
             line += "sin cambios";
@@ -315,10 +323,23 @@ void ResponseSheetImport::describe()
     }
     for (const CostOffer &c : costs_)
         changes_.push_back("Costo nuevo: " + c.imputation + " " + text::numberText(c.amount));
+    if (nothingToChange())
+        changes_.push_back("Nada que cambiar: la cotización " + quote_.NRO_CTZ.clipped() +
+                           " ya tiene lo que trae la hoja; no se guardó nada");
+}
+
+bool ResponseSheetImport::nothingToChange() const
+{
+    return costs_.empty() && std::none_of(items_.begin(), items_.end(), [](const Answer &a) { return a.changes; });
 }
 
 bool ResponseSheetImport::store(std::vector<std::string> *done)
 {
+    if (nothingToChange()) {
+        if (done)
+            done->clear();
+        return true;
+    }
     host::CTZRecord &q = s_.rec.CTZ;
     const std::string what = "la respuesta de la cotización " + quote_.NRO_CTZ.clipped();
     ResponseTransaction tx(s_);
@@ -327,6 +348,8 @@ bool ResponseSheetImport::store(std::vector<std::string> *done)
         return answer.refuse(ResponseTransaction::refusal(what, tx.error()));
     std::vector<std::string> lines;
     for (const Answer &a : items_) {
+        if (!a.changes)
+            continue;
         if (!answer.readItem(quote_, a.offer.item))
             return false;
         // What was shown is what is changed: a row another user changed
@@ -337,8 +360,8 @@ bool ResponseSheetImport::store(std::vector<std::string> *done)
         if (!answer.storeItem(quote_, a.offer))
             return false;
         lines.push_back("Item " + a.offer.item + ": ofrecida " + text::numberText(s_.rec.CTZI.Q_OFRECIDA) + " a " +
-                        text::numberText(s_.rec.CTZI.PCIO_UNT_OFR) + "; adjudicado " +
-                        quoted(a.asRead.ADJUDICADO.clipped()) + " -> " + quoted(s_.rec.CTZI.ADJUDICADO.clipped()));
+                        text::numberText(s_.rec.CTZI.PCIO_UNT_OFR) +
+                        codeChange("adjudicado", a.asRead.ADJUDICADO.clipped(), s_.rec.CTZI.ADJUDICADO.clipped()));
     }
     for (const CostOffer &c : costs_) {
         std::string number;
@@ -351,8 +374,9 @@ bool ResponseSheetImport::store(std::vector<std::string> *done)
     q.clear();
     q.CNSCTZ = quote_.CNSCTZ.str();
     s_.Access.CTZ.tryFetch(*q.def().primaryKey());
-    lines.push_back("Cotización " + quote_.NRO_CTZ.clipped() + ": estado " + quoted(quote_.STATUS.clipped()) + " -> " +
-                    quoted(q.STATUS.clipped()));
+    if (quote_.STATUS.clipped() != q.STATUS.clipped())
+        lines.push_back("Cotización " + quote_.NRO_CTZ.clipped() + ": estado " + quoted(quote_.STATUS.clipped()) +
+                        " -> " + quoted(q.STATUS.clipped()));
     if (done)
         *done = std::move(lines);
     return true;

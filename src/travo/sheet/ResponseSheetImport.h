@@ -51,9 +51,13 @@ public:
     const std::vector<std::string> &changes() const { return changes_; }
     std::size_t itemsAnswered() const { return items_.size(); }
     std::size_t costLines() const { return costs_.size(); }
+    // Every item answered as it stands and no cost line: store() would
+    // change nothing (changes() says so).
+    bool nothingToChange() const;
 
-    // Stores the whole answer in one transaction; `done` gets what was
-    // stored. False (told) with nothing stored.
+    // Stores the whole answer in one transaction, skipping the items that
+    // stay as they stand; `done` gets what was stored (nothing when nothing
+    // changes). False (told) with nothing stored.
     bool store(std::vector<std::string> *done);
 
     static constexpr const char *kCaption = "Importar respuesta";
@@ -62,6 +66,7 @@ private:
     struct Answer {
         ItemOffer offer;
         host::CTZIRecord asRead;
+        bool changes = false;   // a value of the offer differs from asRead
     };
 
     bool refuse(const std::string &text, const std::string &caption = kCaption);

@@ -78,15 +78,16 @@ bool WinCTZimp::prepare()
     for (const std::string &line : import_->changes())
         changes_->addItem(QString::fromStdString(line));
     changes_->setCurrentRow(0);
-    // Opened for view only (a caller without rights), it stores nothing.
-    if (openingRequest() == ui::Request::View)
+    // Opened for view only (a caller without rights), or with nothing to
+    // change, it stores nothing.
+    if (openingRequest() == ui::Request::View || import_->nothingToChange())
         disable("?OK");
     return true;
 }
 
 void WinCTZimp::accept()
 {
-    if (openingRequest() == ui::Request::View)
+    if (openingRequest() == ui::Request::View || import_->nothingToChange())
         return;
     std::vector<std::string> done;
     if (!import_->store(&done)) {

@@ -171,6 +171,32 @@ TEST_P(SheetAnswerTest, theSheetStoresWhatAnsweringByHandStores)
     EXPECT_EQ(item("Q1", "0001").PCIO_UNT_OFR, 1250.5);
 }
 
+// The same sheet read again changes nothing and stores nothing; its cost
+// lines are new each time and only they are stored then.
+TEST_P(SheetAnswerTest, theSameSheetReadAgainStoresOnlyItsNewCostLines)
+{
+    addQuotation("Q1", "00000001");
+    const QString items = filled({{"Items", "F7", 5}, {"Items", "H7", 10}}, "items.xlsx");
+    ASSERT_EQ(batch({"answer", "00000001", "--from-sheet", items}).code, 0);
+    const std::string stored = rowsOf("Q1");
+    Result r = batch({"answer", "00000001", "--from-sheet", items});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Cotización 00000001, proveedor P001: 1 item, 0 costos nuevos\n"
+                     "Item 0001: sin cambios\n"
+                     "Nada que cambiar: la cotización 00000001 ya tiene lo que trae la hoja; no se guardó nada\n");
+    EXPECT_EQ(rowsOf("Q1"), stored);
+
+    const QString withCost = filled(
+        {{"Items", "F7", 5}, {"Items", "H7", 10}, {"Costos", "A5", "FLETE"}, {"Costos", "B5", 100}}, "costo.xlsx");
+    r = batch({"answer", "00000001", "--from-sheet", withCost});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Cotización 00000001, proveedor P001: 1 item, 1 costo nuevo\n"
+                     "Item 0001: sin cambios\n"
+                     "Costo nuevo: FLETE 100\n"
+                     "Costo 0001 FLETE 100\n");
+    EXPECT_EQ(item("Q1", "0001").Q_OFRECIDA, 5);
+}
+
 // The given cells are compared as the sheet shows them: a description
 // with blanks around it in the database is no changed cell.
 TEST_P(SheetAnswerTest, givenTextsWithBlanksAroundAreNoChange)

@@ -141,6 +141,25 @@ TEST_P(WinCTZimpTest, enterStoresAndEscapeStoresNothing)
     EXPECT_EQ(item("Q1", "0001").Q_OFRECIDA, 5);
 }
 
+// The same sheet again: the window says there is nothing to change and
+// Aceptar stays off.
+TEST_P(WinCTZimpTest, aSheetAlreadyStoredLeavesAceptarOff)
+{
+    const QString sheet = sheetOf("Q1");
+    importInBrowse(sheet, [&](travo::WinCTZimp &f) { click(f, "?OK"); });
+    const std::size_t told = seams.messages.size();
+    opened = false;
+    importInBrowse(sheet, [&](travo::WinCTZimp &f) {
+        ASSERT_FALSE(rows(f).empty());
+        EXPECT_EQ(rows(f).back(),
+                  "Nada que cambiar: la cotización 00000001 ya tiene lo que trae la hoja; no se guardó nada");
+        EXPECT_FALSE(f.control<QWidget>("?OK")->isEnabled());
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(seams.messages.size(), told);
+    EXPECT_EQ(item("Q1", "0001").Q_OFRECIDA, 5);
+}
+
 TEST_P(WinCTZimpTest, aRefusedSheetOrNoFileOpensNothing)
 {
     // Another quotation's sheet: told, the window does not open.
