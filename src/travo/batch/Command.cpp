@@ -1,6 +1,7 @@
 #include "travo/batch/Command.h"
 
 #include "platform/ui/Request.h"
+#include "travo/comparison/WinCTZcmp.h"
 
 #include <algorithm>
 #include <set>
@@ -86,21 +87,25 @@ std::optional<WindowRoad> commandRoad(const std::string &command, Args args)
     }
     if (command == "compare") {
         // The comparison's range or criteria, its "Elegir lo mejor" and
-        // "Adjudicar", then the award confirmation's "Aceptar", whose rights
+        // "Adjudicar" (named as the window names them), then the award confirmation's "Aceptar", whose rights
         // the award takes.
         WindowRoad road{window("WinCTZcmp")};
+        auto button = [](const char *control, std::string text) {
+            text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+            return C{control, text};
+        };
         if (args.value("--from") || args.value("--to"))
-            road[0].controls = {C{"?LOC:DESDE", ""}, C{"?LOC:HASTA", ""}, C{"?Button1", "Comparar"}};
+            road[0].controls = {C{"?LOC:DESDE", ""}, C{"?LOC:HASTA", ""}, button("?Button1", WinCTZcmp::kCompareText)};
         addCriteria(road, args);
         const bool award = args.flag("--award-best");
         if (award || args.flag("--best"))
-            road[0].controls.push_back(C{"?Button2", "Elegir lo mejor"});
+            road[0].controls.push_back(button("?Button2", WinCTZcmp::kBestText));
         if (args.value("--xlsx"))
-            road[0].controls.push_back(C{"?Button4", "Excel"});
+            road[0].controls.push_back(button("?Button4", WinCTZcmp::kExcelText));
         if (args.value("--pdf"))
-            road[0].controls.push_back(C{"?Button5", "PDF"});
+            road[0].controls.push_back(button("?Button5", WinCTZcmp::kPdfText));
         if (award) {
-            road[0].controls.push_back(C{"?Button3", "Adjudicar"});
+            road[0].controls.push_back(button("?Button3", WinCTZcmp::kAwardText));
             road.push_back({"WinCTZadj", 0, FormRight::None, FormRight::None, {C{"?Button2", "Aceptar"}}});
         }
         return road;

@@ -106,7 +106,7 @@ void WinCTZcmp::buildWindow()
     range->addLayout(grid);
     addCheck(range, "Utiliza Criterios ?", "?LOC:CRITERIOS", LOC.CRITERIOS)
         ->setToolTip(QString::fromUtf8("Compara las cotizaciones de los criterios de clasificación"));
-    addButton(range, "&Comparar", "?BUTTON1", QString::fromUtf8("Compara las cotizaciones del rango o de los criterios"));
+    addButton(range, kCompareText, "?BUTTON1", QString::fromUtf8("Compara las cotizaciones del rango o de los criterios"));
     range->addWidget(add(new QLabel(&w), "?ORIGIN"));
     range->addStretch();
     outer->addLayout(range);
@@ -141,10 +141,10 @@ void WinCTZcmp::buildWindow()
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    addButton(buttons, "&Elegir lo mejor", "?BUTTON2", QString::fromUtf8("Elige la mejor oferta de cada artículo"));
-    addButton(buttons, "&Adjudicar", "?BUTTON3", QString::fromUtf8("Adjudica las ofertas elegidas (Enter)"));
-    addButton(buttons, "E&xcel", "?BUTTON4", QString::fromUtf8("Escribe la comparación en un libro .xlsx"));
-    addButton(buttons, "&PDF", "?BUTTON5", QString::fromUtf8("Escribe la comparación en un PDF"));
+    addButton(buttons, kBestText, "?BUTTON2", QString::fromUtf8("Elige la mejor oferta de cada artículo"));
+    addButton(buttons, kAwardText, "?BUTTON3", QString::fromUtf8("Adjudica las ofertas elegidas (Enter)"));
+    addButton(buttons, kExcelText, "?BUTTON4", QString::fromUtf8("Escribe la comparación en un libro .xlsx"));
+    addButton(buttons, kPdfText, "?BUTTON5", QString::fromUtf8("Escribe la comparación en un PDF"));
     addButton(buttons, "Salir", "?CLOSE");
     outer->addLayout(buttons);
 

@@ -37,6 +37,11 @@ public:
 
     ui::Level TakeAccepted(const ui::Event &e) override;
 
+    // The buttons' texts, '&' before the Alt letter; travo-batch's rights
+    // messages name the buttons by these texts.
+    static constexpr const char *kCompareText = "&Comparar", *kBestText = "&Elegir lo mejor",
+                                *kAwardText = "&Adjudicar", *kExcelText = "E&xcel", *kPdfText = "&PDF";
+
     struct Locals {
         text::CString<17> DESDE, HASTA;
         uint8_t CRITERIOS = 0;   // "Utiliza Criterios ?"

@@ -365,6 +365,7 @@ TEST_P(SignOnCliTest, eachCommandIsRefusedByEveryRightItsWindowsCheck)
         {Run, "travo:WinCTZcmp", "", compare, "No tiene derechos para ejecutar este procedimiento"},
         {Disabled, "travo:WinCTZcmp", "?Button1", compare, "\"Comparar\" (?Button1) está deshabilitado"},
         {Hidden, "travo:WinCTZcmp", "?Button3", compareAward, "\"Adjudicar\" (?Button3) está oculto"},
+        {Disabled, "travo:WinCTZcmp", "?Button2", compareAward, "\"Elegir lo mejor\" (?Button2) está deshabilitado"},
         {Hidden, "travo:WinCTZcmp", "?Button4", compareXlsx, "\"Excel\" (?Button4) está oculto"},
         {Disabled, "travo:WinCTZcmp", "?Button5", comparePdf, "\"PDF\" (?Button5) está deshabilitado"},
         {Run, "travo:WinCTZadj", "", compareAward, "No tiene derechos para ejecutar este procedimiento"},
