@@ -61,13 +61,10 @@ protected:
     }
     void addOrderLine(const std::string &cns, const std::string &item, const std::string &order = "OC1")
     {
-        host::OCPIRecord &o = session().rec.OCPI;
-        o.clear();
-        o.CNSOCP = order;
-        o.ITEM_OC = item;
-        o.CNSCTZ = cns;
-        o.ITEM_CTZ = item;
-        ASSERT_TRUE(session().Access.OCPI.insert()) << session().Access.OCPI.error().message;
+        testsupport::insertOrderLine(session(), {order, item, ""}, [&](host::OCPIRecord &o) {
+            o.CNSCTZ = cns;
+            o.ITEM_CTZ = item;
+        });
     }
     void addSupplier(const std::string &code, const std::string &name)
     {

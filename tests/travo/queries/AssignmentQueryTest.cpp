@@ -51,12 +51,7 @@ protected:
         item("KA1", "0003", "R1");             // never ordered
         testsupport::insertCost(session(), {"KA1", "0001", "FLETE", 1500});
 
-        rec.OCP.clear();
-        rec.OCP.CNSOCP = "O1";
-        rec.OCP.COMPANIA = "01";
-        rec.OCP.BODEGA = "01";
-        rec.OCP.NRO_OC = "OC-1";
-        ASSERT_TRUE(a.OCP.insert());
+        ASSERT_NO_FATAL_FAILURE(testsupport::insertOrder(session(), {"O1", "OC-1", ""}));
         line("O1", "0001", "KA1", "0001", 10);
         line("O1", "0002", "KA1", "0002", 5);   // nothing received
         line("O9", "0001", "KA1", "0001", 2);   // order header missing
@@ -69,40 +64,25 @@ protected:
     }
     void quote(const char *cns, const char *nro, const char *supplier, const char *status, const char *warehouse)
     {
-        host::CTZRecord &c = session().rec.CTZ;
-        c.clear();
-        c.CNSCTZ = cns;
-        c.COMPANIA = "01";
-        c.BODEGA = warehouse;
-        c.NRO_CTZ = nro;
-        c.IDTERCERO = supplier;
-        c.STATUS = status;
-        c.COMPRADOR = "AM";
-        ASSERT_TRUE(session().Access.CTZ.insert());
+        testsupport::insertQuote(session(), {cns, nro, supplier, status, "01", warehouse, 0},
+                                 [](host::CTZRecord &c) { c.COMPRADOR = "AM"; });
     }
     void item(const char *cns, const char *item, const char *requisition)
     {
-        host::CTZIRecord &i = session().rec.CTZI;
-        i.clear();
-        i.CNSCTZ = cns;
-        i.ITEM_CTZ = item;
-        i.ARTICULO = std::string("ART") + item;
-        i.DESCRIPCION = std::string("Articulo ") + item;
-        i.CNSRQU = requisition;
-        i.ITEM_RQU = item;
-        i.Q_COTIZ = 10;
-        ASSERT_TRUE(session().Access.CTZI.insert());
+        testsupport::insertItem(
+            session(), {cns, item, std::string("ART") + item, std::string("Articulo ") + item, "", 10, 0, ""},
+            [&](host::CTZIRecord &i) {
+                i.CNSRQU = requisition;
+                i.ITEM_RQU = item;
+            });
     }
     void line(const char *order, const char *item, const char *quote, const char *quoteItem, double q)
     {
-        host::OCPIRecord &l = session().rec.OCPI;
-        l.clear();
-        l.CNSOCP = order;
-        l.ITEM_OC = item;
-        l.CNSCTZ = quote;
-        l.ITEM_CTZ = quoteItem;
-        l.Q_OC = q;
-        ASSERT_TRUE(session().Access.OCPI.insert());
+        testsupport::insertOrderLine(session(), {order, item, ""}, [&](host::OCPIRecord &l) {
+            l.CNSCTZ = quote;
+            l.ITEM_CTZ = quoteItem;
+            l.Q_OC = q;
+        });
     }
     void receiptHeader(const char *cns, const char *number)
     {
