@@ -2,6 +2,7 @@
 
 #include "ComparisonFixture.h"
 #include "support/OpenSecurity.h"
+#include "support/RateRows.h"
 
 #include "travo/comparison/ComparisonAward.h"
 #include "travo/comparison/ComparisonModel.h"
@@ -41,12 +42,14 @@ protected:
         module.setSeams(&seams);
         module.setSecurityFactory(testsupport::openSecurityFactory());
         // USD at 4000 from before the quotations' answers.
-        host::TRAVO_TASARecord &r = s().rec.TRAVO_TASA;
-        r.clear();
-        r.MONEDA = "USD";
-        r.DESDE = 81000;
-        r.TASA = 4000;
-        ASSERT_TRUE(s().Access.TRAVO_TASA.insert());
+        testsupport::insertRate(s(), "USD", 81000, 4000);
+    }
+    // The quotation the window opens on, read into its buffer as the browse leaves it.
+    void current(const std::string &cns)
+    {
+        s().rec.CTZ.clear();
+        s().rec.CTZ.CNSCTZ = cns;
+        ASSERT_TRUE(s().Access.CTZ.fetch("CTZLLAVE0"));
     }
     static void show(travo::Procedure &p)
     {
@@ -175,9 +178,7 @@ TEST_P(WinCTZcmpTest, aRangeIsComparedChosenByKeysAndAwardedAfterAsking)
 TEST_P(WinCTZcmpTest, aRefusedAwardNamesTheItemAndStoresNothing)
 {
     putOnOrder("Q1", "0002");
-    s().rec.CTZ.clear();
-    s().rec.CTZ.CNSCTZ = "Q2";
-    ASSERT_TRUE(s().Access.CTZ.fetch("CTZLLAVE0"));
+    ASSERT_NO_FATAL_FAILURE(current("Q2"));
     travo::WinCTZcmp w(s(), module);
     ASSERT_TRUE(w.open());
     show(w);
@@ -198,9 +199,7 @@ TEST_P(WinCTZcmpTest, aRefusedAwardNamesTheItemAndStoresNothing)
 
 TEST_P(WinCTZcmpTest, openedOnAQuotationItComparesItsRequisition)
 {
-    s().rec.CTZ.clear();
-    s().rec.CTZ.CNSCTZ = "Q2";
-    ASSERT_TRUE(s().Access.CTZ.fetch("CTZLLAVE0"));
+    ASSERT_NO_FATAL_FAILURE(current("Q2"));
     travo::WinCTZcmp w(s(), module);
     ASSERT_TRUE(w.open());
     ASSERT_TRUE(w.table());
@@ -273,9 +272,7 @@ TEST_P(WinCTZcmpTest, theCriteriaWindowChoosesTheQuotationsCompared)
 // the offers' view the quotations' and both scroll down together.
 TEST_P(WinCTZcmpTest, theArticleColumnsStayWhileTheQuotationsScroll)
 {
-    s().rec.CTZ.clear();
-    s().rec.CTZ.CNSCTZ = "Q1";
-    ASSERT_TRUE(s().Access.CTZ.fetch("CTZLLAVE0"));
+    ASSERT_NO_FATAL_FAILURE(current("Q1"));
     travo::WinCTZcmp w(s(), module);
     ASSERT_TRUE(w.open());
     show(w);
@@ -299,9 +296,7 @@ TEST_P(WinCTZcmpTest, theArticleColumnsStayWhileTheQuotationsScroll)
 // replacing one; answered No, the file stays as it was.
 TEST_P(WinCTZcmpTest, theExportsWriteTheChosenFileAndAskBeforeReplacingOne)
 {
-    s().rec.CTZ.clear();
-    s().rec.CTZ.CNSCTZ = "Q1";
-    ASSERT_TRUE(s().Access.CTZ.fetch("CTZLLAVE0"));
+    ASSERT_NO_FATAL_FAILURE(current("Q1"));
     travo::WinCTZcmp w(s(), module);
     ASSERT_TRUE(w.open());
     show(w);
