@@ -27,17 +27,6 @@ std::string clip(std::string s)
     return s;
 }
 
-std::string quoted(const std::string &v)
-{
-    std::string out = "'";
-    for (char c : v) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    return out + "'";
-}
-
 std::string insertSql(const file::TableDef &def)
 {
     std::string cols, marks;
@@ -249,6 +238,17 @@ private:
 };
 
 } // namespace
+
+std::string quoted(const std::string &v)
+{
+    std::string out = "'";
+    for (char c : v) {
+        out += c;
+        if (c == '\'')
+            out += '\'';
+    }
+    return out + "'";
+}
 
 BaselineResult runBaseline(db::Connection &db, const BaselineInput &in)
 {

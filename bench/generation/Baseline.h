@@ -38,6 +38,9 @@ struct BaselineResult {
 
 BaselineResult runBaseline(db::Connection &db, const BaselineInput &in);
 
+// `v` as an SQL string literal, its quotes doubled.
+std::string quoted(const std::string &v);
+
 // The set-based floor: the same rows stored by a handful of set statements
 // in one transaction (the selection into a temporary table, the orders'
 // groups numbered by their first row, the numbers drawn in one UPDATE ...

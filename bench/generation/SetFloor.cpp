@@ -11,21 +11,6 @@
 
 namespace benchgen {
 
-namespace {
-
-std::string quoted(const std::string &v)
-{
-    std::string out = "'";
-    for (char c : v) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    return out + "'";
-}
-
-} // namespace
-
 // The floor as set statements: the selection into a temporary table in the
 // engine's row order, the orders' groups numbered by their first row, the
 // numbers drawn in one UPDATE ... RETURNING, then one INSERT ... SELECT per

@@ -62,42 +62,25 @@ int childGenerate(const bench::Options &o)
     const std::string url = o.get("url"), mode = o.get("mode");
     Narrowing narrow{o.get("from"), o.get("to")};
     std::string error;
-    if (mode == "setfloor") {
+    if (mode == "setfloor" || mode == "baseline" || mode == "floor") {
         auto db = db::Connection::open(url, &error);
         if (!db) {
             std::cerr << "bench: " << error << "\n";
             return 2;
         }
-        benchgen::BaselineInput in{kCompany, kWarehouse, kSite, conditionsText(narrow), true, url};
+        const bool setBased = mode == "setfloor";
+        benchgen::BaselineInput in{kCompany, kWarehouse, kSite, conditionsText(narrow), mode != "baseline", url};
         bench::Stopwatch sw;
-        benchgen::BaselineResult r = benchgen::runSetFloor(*db, in);
+        benchgen::BaselineResult r = setBased ? benchgen::runSetFloor(*db, in) : benchgen::runBaseline(*db, in);
         const double t = sw.seconds();
         if (!r.ok)
-            std::cerr << "bench: set-based floor failed: " << r.error << "\n";
-        std::string steps;
-        for (const auto &[name, seconds] : r.steps)
-            steps += (steps.empty() ? "" : ", ") + name + " " + bench::fmtSeconds(seconds);
-        bench::figure("steps", steps);
-        bench::figure("seconds", t);
-        bench::figure("orders", r.orders);
-        bench::figure("items", r.items);
-        bench::figure("quotations", r.quotations);
-        bench::figure("costlines", r.costLines);
-        bench::figure("ok", r.ok ? "1" : "0");
-        return r.ok ? 0 : 1;
-    }
-    if (mode == "baseline" || mode == "floor") {
-        auto db = db::Connection::open(url, &error);
-        if (!db) {
-            std::cerr << "bench: " << error << "\n";
-            return 2;
+            std::cerr << "bench: " << (setBased ? "set-based floor" : "baseline") << " failed: " << r.error << "\n";
+        if (setBased) {
+            std::string steps;
+            for (const auto &[name, seconds] : r.steps)
+                steps += (steps.empty() ? "" : ", ") + name + " " + bench::fmtSeconds(seconds);
+            bench::figure("steps", steps);
         }
-        benchgen::BaselineInput in{kCompany, kWarehouse, kSite, conditionsText(narrow), mode == "floor", url};
-        bench::Stopwatch sw;
-        benchgen::BaselineResult r = benchgen::runBaseline(*db, in);
-        const double t = sw.seconds();
-        if (!r.ok)
-            std::cerr << "bench: baseline failed: " << r.error << "\n";
         bench::figure("seconds", t);
         bench::figure("orders", r.orders);
         bench::figure("items", r.items);
