@@ -11,6 +11,7 @@
 
 #include "support/BatchRunner.h"
 #include "support/DbTest.h"
+#include "support/SignOnRows.h"
 
 #include "host/app/HostApp.h"
 #include "host/session/Session.h"
@@ -34,14 +35,8 @@ protected:
             return;
         testsupport::BatchResult made = batch_.run("--db '" + freshUrl() + "' init --demo --admin ADMIN");
         ASSERT_EQ(made.code, 0) << made.out << made.err;
-        host::SignOn signOn;
-        signOn.url = freshUrl();
-        signOn.user = "ADMIN";
-        signOn.company = "01";
-        signOn.warehouse = "01";
-        signOn.site = "01";
         std::string error;
-        session_ = host::openSession(signOn, &error);
+        session_ = host::openSession(testsupport::signOnAt(freshUrl()), &error);
         ASSERT_TRUE(session_) << error;
         module_ = std::make_unique<travo::Module>((batch_.dir() / "TRAVO.INI").string());
         module_->setSeams(&seams_);

@@ -52,14 +52,8 @@ protected:
             GTEST_SKIP() << "no PostgreSQL test cluster";
         cluster_ = std::make_unique<testsupport::OwnCluster>();
         ASSERT_FALSE(cluster_->url().empty()) << cluster_->failure();
-        host::SignOn signOn;
-        signOn.url = cluster_->url();
-        signOn.user = "ADMIN";
-        signOn.company = "01";
-        signOn.warehouse = "01";
-        signOn.site = "S1";
         std::string error;
-        session_ = host::Session::open(signOn, &error);
+        session_ = host::Session::open(testsupport::signOnAt(cluster_->url(), "ADMIN", "01", "S1"), &error);
         ASSERT_TRUE(session_) << error;
         ASSERT_TRUE(host::createSchema(session_->db(), &error)) << error;
         testsupport::registerAdministrator(*session_);

@@ -1,16 +1,12 @@
 #include "support/SessionTest.h"
 
+#include "support/SignOnRows.h"
+
 namespace testsupport {
 
 host::SignOn SessionTest::signOn() const
 {
-    host::SignOn s;
-    s.url = freshUrl();
-    s.user = "ADMIN";
-    s.company = "01";
-    s.warehouse = "01";
-    s.site = "S1";
-    return s;
+    return signOnAt(freshUrl(), "ADMIN", "01", "S1");
 }
 
 void SessionTest::SetUp()

@@ -4,6 +4,7 @@
 //
 //   testsupport::registerAdministrator(session);          // ZUL.USUARIO ("ADMIN" when blank)
 //   testsupport::registerPlaces(session, "01", {"01", "02"}, {"01"});
+//   host::SignOn on = testsupport::signOnAt(freshUrl(), "COMPRAS");   // company 01, warehouse 01, site 01
 
 #include "host/session/Session.h"
 
@@ -13,6 +14,19 @@
 #include <string>
 
 namespace testsupport {
+
+// A sign-on to `url` as `user` at company "01", the warehouse and site given.
+inline host::SignOn signOnAt(const std::string &url, const std::string &user = "ADMIN",
+                             const std::string &warehouse = "01", const std::string &site = "01")
+{
+    host::SignOn s;
+    s.url = url;
+    s.user = user;
+    s.company = "01";
+    s.warehouse = warehouse;
+    s.site = site;
+    return s;
+}
 
 // Inserts the user (the session's ZUL.USUARIO; "ADMIN", set there, when
 // blank) as an active user of the group; an administrator unless told.

@@ -13,6 +13,7 @@
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/ScriptedSeams.h"
 #include "support/DbTest.h"
+#include "support/SignOnRows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -499,11 +500,7 @@ TEST_P(PrepareDatabase, sessionsCarryTheUsersGroupAndTheCompanysName)
 {
     std::string error;
     ASSERT_TRUE(host::prepareDatabase(db(), nullptr, &error)) << error;
-    host::SignOn signOn;
-    signOn.url = freshUrl();
-    signOn.company = "01";
-    signOn.warehouse = "02";
-    signOn.site = "01";
+    host::SignOn signOn = testsupport::signOnAt(freshUrl(), "ADMIN", "02");
     for (auto [user, group] : {std::pair{"COMPRAS", "CMP"}, std::pair{"ADMIN", "ADM"}}) {
         signOn.user = user;
         std::unique_ptr<host::Session> s = host::openSession(signOn, &error);
@@ -548,11 +545,7 @@ TEST_P(PrepareDatabase, homeQueueGivesTheRightsOfTheSignedOnUser)
     ASSERT_TRUE(host::prepareDatabase(db(), nullptr, &error)) << error;
     ASSERT_TRUE(db().exec("INSERT INTO ZUSR (USUARIO, NOMBRE, GRUPO, CLAVE, ADMIN, ACTIVO) "
                           "VALUES ('NADA', 'Sin derechos', 'NAD', '', 0, 1)"));
-    host::SignOn signOn;
-    signOn.url = freshUrl();
-    signOn.company = "01";
-    signOn.warehouse = "01";
-    signOn.site = "01";
+    host::SignOn signOn = testsupport::signOnAt(freshUrl());
     ui::ScriptedSeams seams;
     for (const auto &[user, may] : {std::pair{"NADA", false}, std::pair{"COMPRAS", true}}) {
         signOn.user = user;
@@ -581,13 +574,7 @@ TEST_P(PrepareDatabase, homeQueueReadsOnANewLineAfterItsOwnWasLost)
         GTEST_SKIP() << "a line to a server";
     std::string error;
     ASSERT_TRUE(host::prepareDatabase(db(), nullptr, &error)) << error;
-    host::SignOn signOn;
-    signOn.url = freshUrl();
-    signOn.user = "COMPRAS";
-    signOn.company = "01";
-    signOn.warehouse = "01";
-    signOn.site = "01";
-    std::unique_ptr<host::Session> s = host::openSession(signOn, &error);
+    std::unique_ptr<host::Session> s = host::openSession(testsupport::signOnAt(freshUrl(), "COMPRAS"), &error);
     ASSERT_TRUE(s) << error;
     ui::ScriptedSeams seams;
     host::MainWindow w([](const host::ExportedProcedure &) {}, "", host::homeQueue(*s, seams));
