@@ -68,6 +68,18 @@ bool readPasswordFile(const std::string &path, std::string &password, std::strin
 
 } // namespace
 
+bool MailSettings::isAddress(std::string_view address)
+{
+    const std::size_t at = address.find('@');
+    if (at == 0 || at == std::string_view::npos || at + 1 == address.size())
+        return false;
+    for (unsigned char c : address)
+        if (c <= ' ' || c == 0x7f || c == '<' || c == '>' || c == '"' || c == ',' || c == ';' || c == '(' ||
+            c == ')' || c == '\\')
+            return false;
+    return true;
+}
+
 std::vector<std::string> MailSettings::splitAddresses(const std::string &list)
 {
     std::vector<std::string> out;

@@ -15,6 +15,7 @@
 // required; smtps:// URLs speak TLS from the start.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -49,6 +50,10 @@ struct MailSettings {
     // The default outbox: the host's data folder, "salida".
     static std::string defaultOutbox();
     static std::vector<std::string> splitAddresses(const std::string &list);
+    // Whether a text is one address: something, '@', something, with no
+    // blank, control character, bracket, quote, comma or semicolon that
+    // would let it carry another address or an SMTP command.
+    static bool isAddress(std::string_view address);
 };
 
 } // namespace host::output

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -50,6 +51,18 @@ bool SmtpClient::send(const MailSettings &settings, const std::string &from, con
         return fail("no hay servidor de correo configurado");
     if (to.empty())
         return fail("no hay destinatario");
+    // The addresses go into the server's commands as they are: each must be
+    // one address (an empty sender is the null sender).
+    auto refused = [&](const std::string &a) {
+        std::string shown = a;
+        std::replace_if(shown.begin(), shown.end(), [](unsigned char c) { return c < ' ' || c == 0x7f; }, ' ');
+        return fail("\"" + shown + "\" no es una dirección de correo");
+    };
+    if (!from.empty() && !MailSettings::isAddress(from))
+        return refused(from);
+    for (const std::string &a : to)
+        if (!MailSettings::isAddress(a))
+            return refused(a);
 
     CURL *curl = curl_easy_init();
     if (!curl)

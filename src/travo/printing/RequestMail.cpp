@@ -31,12 +31,12 @@ std::string fileWord(const std::string &text)
     return out.empty() ? "_" : out;
 }
 
-// The supplier's addresses, those that are one (with an '@').
+// The supplier's addresses, those that are one.
 std::vector<std::string> addresses(const std::string &field)
 {
     std::vector<std::string> out;
     for (const std::string &a : host::output::MailSettings::splitAddresses(field))
-        if (a.find('@') != std::string::npos)
+        if (host::output::MailSettings::isAddress(a))
             out.push_back(a);
     return out;
 }

@@ -1,6 +1,7 @@
 #include "host/output/MailMessage.h"
 #include "host/output/MailSettings.h"
 #include "host/output/Outbox.h"
+#include "host/output/SmtpClient.h"
 #include "host/output/OutputFixture.h"
 #include "support/LocalSmtp.h"
 #include "platform/report/Report.h"
@@ -353,6 +354,33 @@ TEST_F(MailTest, thePasswordComesFromTheEnvironmentOrAFileOnlyItsOwnerReads)
               0u)
         << seams.messages[0].text;
     EXPECT_EQ(seams.messages[0].text.find("s3creto"), std::string::npos);
+}
+
+// An address is one address: a line break, a blank or a bracket in it
+// (a supplier's e-mail field is outside input) is refused before the
+// server is reached, and nothing goes out.
+TEST_F(MailTest, anAddressCarryingAnotherCommandIsRefusedBeforeTheServer)
+{
+    LocalSmtp smtp(path("servidor"), {});
+    ASSERT_TRUE(smtp.ready()) << smtp.output();
+    host::output::MailSettings settings;
+    settings.server = smtp.url().toStdString();
+    host::output::MailMessage m;
+    m.from = "compras@empresa.test";
+    m.to = {"c@d.test"};
+    m.subject = "Prueba";
+    const std::string mime = m.mime("BOUNDARY", "Thu, 24 Dec 2026 20:00:00 +0000");
+    for (const std::string bad : {"c@d.test\r\nRCPT TO:<x@evil.test>", "c@d.test>\r\nRCPT TO:<x@evil.test",
+                                  "c@d.test x@evil.test", "c@d.test\n"}) {
+        std::string error;
+        EXPECT_FALSE(host::output::SmtpClient::send(settings, "compras@empresa.test", {bad}, mime, &error)) << bad;
+        EXPECT_NE(error.find("no es una dirección de correo"), std::string::npos) << error;
+        std::string errorFrom;
+        EXPECT_FALSE(host::output::SmtpClient::send(settings, bad, {"c@d.test"}, mime, &errorFrom)) << bad;
+    }
+    EXPECT_EQ(smtp.messages().size(), 0) << "nothing reached the server";
+    for (const char *good : {"c@d.test", "ventas.norte+cot@proveedor.com.co"})
+        EXPECT_TRUE(host::output::MailSettings::isAddress(good)) << good;
 }
 
 TEST(MailMessage, headersCannotBeInjectedAndTextIsEncoded)
