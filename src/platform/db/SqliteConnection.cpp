@@ -61,7 +61,12 @@ struct Core {
     Core &operator=(const Core &) = delete;
 };
 
-int bindAll(sqlite3 *db, sqlite3_stmt *s, const std::vector<Value> &params, std::string *message)
+// `copyTexts` false binds the texts where they stand (SQLITE_STATIC): only
+// for a run that steps the statement to its end and resets it while
+// `params` lives, as exec does; a cursor's parameters must be copied, as
+// they are read after query() returns. Every run binds every parameter
+// again, so a reset statement's stale pointers are never read.
+int bindAll(sqlite3 *db, sqlite3_stmt *s, const std::vector<Value> &params, std::string *message, bool copyTexts)
 {
     const int expected = s ? sqlite3_bind_parameter_count(s) : 0;
     if (static_cast<int>(params.size()) != expected) {
@@ -76,7 +81,8 @@ int bindAll(sqlite3 *db, sqlite3_stmt *s, const std::vector<Value> &params, std:
         } else if (const auto *d = std::get_if<double>(&v)) {
             rc = sqlite3_bind_double(s, i + 1, *d);
         } else if (const auto *t = std::get_if<std::string>(&v)) {
-            rc = sqlite3_bind_text64(s, i + 1, t->data(), t->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            rc = sqlite3_bind_text64(s, i + 1, t->data(), t->size(), copyTexts ? SQLITE_TRANSIENT : SQLITE_STATIC,
+                                     SQLITE_UTF8);
         } else if (const auto *day = std::get_if<DayNumber>(&v)) {
             const std::string iso = isoFromDay(day->days);
             rc = iso.empty() ? sqlite3_bind_null(s, i + 1)
@@ -208,7 +214,7 @@ public:
 
     bool exec(const std::vector<Value> &params) override
     {
-        if (!bind(params))
+        if (!bind(params, false))
             return false;
         const int rc = runToEnd(stmt_.get());
         if (rc != SQLITE_DONE) {
@@ -246,7 +252,7 @@ public:
     bool readonly() const { return stmt_ && sqlite3_stmt_readonly(stmt_.get()); }
 
 private:
-    bool bind(const std::vector<Value> &params)
+    bool bind(const std::vector<Value> &params, bool copyTexts = true)
     {
         error_ = {};
         if (!stmt_) {
@@ -259,7 +265,7 @@ private:
         // an earlier run survives: clearing the bindings first is not needed.
         sqlite3_reset(stmt_.get());
         std::string message;
-        if (const int rc = bindAll(core_->db, stmt_.get(), params, &message); rc != SQLITE_OK) {
+        if (const int rc = bindAll(core_->db, stmt_.get(), params, &message, copyTexts); rc != SQLITE_OK) {
             error_ = Error{rc, {}, message};
             return false;
         }
