@@ -276,16 +276,9 @@ bool View::read(Direction dir, Anchor anchor, const ValueRow *anchorRow, int lim
     const std::string sql = statement(dir, anchor, anchorRow, prefix, params) + " LIMIT " + std::to_string(std::max(limit, 1));
     lastSql_ = sql;
 
-    db::Statement *st = db_.prepareCached(sql);
-    if (!st) {
-        error_ = db_.error();
+    std::unique_ptr<db::Cursor> c = query(sql, params);
+    if (!c)
         return false;
-    }
-    std::unique_ptr<db::Cursor> c = st->query(params);
-    if (!c) {
-        error_ = st->error();
-        return false;
-    }
     while (c->next())
         out.push_back(rowFrom(*c));
     if (c->error()) {
@@ -468,16 +461,9 @@ bool View::readByKey(const ValueRow &row, ValueRow &out)
             params.push_back(row.at(col));
         }
     }
-    db::Statement *st = db_.prepareCached(sql);
-    if (!st) {
-        error_ = db_.error();
+    std::unique_ptr<db::Cursor> c = query(sql, params);
+    if (!c)
         return false;
-    }
-    std::unique_ptr<db::Cursor> c = st->query(params);
-    if (!c) {
-        error_ = st->error();
-        return false;
-    }
     bool found = c->next();
     if (found)
         out = readRow(*c, table_);
@@ -553,16 +539,9 @@ bool View::readWhere(const KeyDef &key, const std::vector<int> &columns, const s
         }
     sql += " FROM " + table_.name + " WHERE " + where;
     lastSql_ = sql;
-    db::Statement *st = db_.prepareCached(sql);
-    if (!st) {
-        error_ = db_.error();
+    std::unique_ptr<db::Cursor> c = query(sql, params);
+    if (!c)
         return false;
-    }
-    std::unique_ptr<db::Cursor> c = st->query(params);
-    if (!c) {
-        error_ = st->error();
-        return false;
-    }
     while (c->next()) {
         ValueRow row;
         row.reserve(at.size());
@@ -577,6 +556,19 @@ bool View::readWhere(const KeyDef &key, const std::vector<int> &columns, const s
         return false;
     }
     return true;
+}
+
+std::unique_ptr<db::Cursor> View::query(const std::string &sql, const std::vector<db::Value> &params)
+{
+    db::Statement *st = db_.prepareCached(sql);
+    if (!st) {
+        error_ = db_.error();
+        return nullptr;
+    }
+    std::unique_ptr<db::Cursor> c = st->query(params);
+    if (!c)
+        error_ = st->error();
+    return c;
 }
 
 db::Value View::cleared(Type t)

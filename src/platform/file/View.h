@@ -66,6 +66,7 @@
 #include "platform/file/TableDef.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,9 @@ private:
     // readByKeys' statement: `where` over `params`, the key's and `columns`.
     bool readWhere(const KeyDef &key, const std::vector<int> &columns, const std::string &where,
                    const std::vector<db::Value> &params, std::vector<ValueRow> &out);
+    // The cached statement of `sql` run with `params`; null with error_ set
+    // when it could not be prepared or run.
+    std::unique_ptr<db::Cursor> query(const std::string &sql, const std::vector<db::Value> &params);
 
     db::Connection &db_;
     const TableDef &table_;
