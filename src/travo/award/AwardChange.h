@@ -24,6 +24,7 @@
 // storeFailures() counts the refusal. A rejected statement stops the
 // change with the stop message, nothing stored.
 
+#include "travo/data/LockWait.h"
 #include "host/session/Session.h"
 #include "platform/ui/Seams.h"
 
@@ -108,7 +109,7 @@ public:
     static std::string itemsStatement(host::Session &session, std::string_view cnsctz);
     static std::string orderLinesStatement(host::Session &session, std::string_view cnsctz, std::string_view item);
 
-    static constexpr int kLockTimeoutMs = 10000;
+    static constexpr int kLockTimeoutMs = kLockWaitMs;
 
 private:
     // The steps, on the buffers, inside run()'s transaction; false when

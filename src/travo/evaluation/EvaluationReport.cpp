@@ -1,4 +1,5 @@
 #include "travo/evaluation/EvaluationReport.h"
+#include "travo/data/LockWait.h"
 
 #include "host/sql/SqlLibrary.h"
 #include "platform/text/Picture.h"
@@ -21,7 +22,6 @@ namespace {
 
 // Headers read per statement in the first pass.
 constexpr int kPage = 200;
-constexpr int kUpdateLockWaitMs = 10000;
 
 bool sameText(std::string_view a, std::string_view b) { return text::clipView(a) == text::clipView(b); }
 
@@ -378,7 +378,7 @@ bool EvaluationReport::updateStatuses(EvaluationResult *result, bool *stored)
     // them (the quotations' rows before their items), so that beside one
     // it waits or is told busy instead of deadlocking.
     int itemsUpdated = 0, quotationsUpdated = 0;
-    db::Transaction tx(s_.db(), kUpdateLockWaitMs, quotationTables(), db::TableLock::Writers);
+    db::Transaction tx(s_.db(), kLockWaitMs, quotationTables(), db::TableLock::Writers);
     bool ok = tx.active();
     db::Error refusal = ok ? db::Error{} : s_.db().error();
     if (ok) {

@@ -1,4 +1,5 @@
 #include "travo/printing/RequestLauncher.h"
+#include "travo/data/LockWait.h"
 
 #include "host/sql/SqlLibrary.h"
 #include "platform/text/Text.h"
@@ -12,10 +13,6 @@
 #include <vector>
 
 namespace travo {
-
-namespace {
-constexpr int kMarkLockWaitMs = 10000;
-} // namespace
 
 RequestLauncher::RequestLauncher(host::Session &session, Module &module) : s_(session), m_(module) {}
 
@@ -82,7 +79,7 @@ int RequestLauncher::markPrinted(int *failed)
     // instead of deadlocking.
     int marked = 0;
     const std::vector<host::QTXRow> rows = s_.GLO.QTX;
-    db::Transaction tx(s_.db(), kMarkLockWaitMs, quotationTables(), db::TableLock::Writers);
+    db::Transaction tx(s_.db(), kLockWaitMs, quotationTables(), db::TableLock::Writers);
     bool stored = tx.active();
     db::Error refusal = stored ? db::Error{} : s_.db().error();
     if (stored) {

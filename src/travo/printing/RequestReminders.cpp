@@ -1,4 +1,5 @@
 #include "travo/printing/RequestReminders.h"
+#include "travo/data/LockWait.h"
 
 #include "platform/date/Date.h"
 #include "platform/text/Text.h"
@@ -13,7 +14,6 @@
 namespace travo {
 
 namespace {
-constexpr int kReminderLockWaitMs = 10000;
 const char *const kTable = "TRAVO_RECORDATORIO";
 
 // The quotation's row of TRAVO_RECORDATORIO into its buffer (CNSCTZ set).
@@ -155,7 +155,7 @@ ReminderResult RequestReminders::run(bool dryRun)
     // today's dates. A dry run only reads.
     std::optional<db::Transaction> tx;
     if (!dryRun) {
-        tx.emplace(s_.db(), kReminderLockWaitMs, std::vector<std::string>{kTable});
+        tx.emplace(s_.db(), kLockWaitMs, std::vector<std::string>{kTable});
         if (!tx->active()) {
             result.error = "no se pudieron leer los recordatorios: " +
                            (db::lockNotHad(s_.db().error()) ? std::string("otro envío de recordatorios está en curso")

@@ -1,4 +1,5 @@
 #include "travo/rates/FrmTasa.h"
+#include "travo/data/LockWait.h"
 
 #include "platform/date/Date.h"
 #include "platform/text/Text.h"
@@ -22,7 +23,6 @@ namespace {
 const char *const kCurrency = "?TRAVO_TASA:MONEDA";
 const char *const kFrom = "?TRAVO_TASA:DESDE";
 const char *const kRate = "?TRAVO_TASA:TASA";
-constexpr int kWaitMs = 10000;
 
 } // namespace
 
@@ -258,7 +258,7 @@ bool FrmTasa::save()
             seams().message(message, title, ui::Icon::Exclamation, ui::Ok);
         return false;
     };
-    db::Transaction tx(s.db(), kWaitMs, {fm.def().name}, db::TableLock::Writers);
+    db::Transaction tx(s.db(), kLockWaitMs, {fm.def().name}, db::TableLock::Writers);
     if (!tx.active())
         return failed("No se pudo guardar la tasa: " + text::clip(s.db().error().message), s.db().error());
     if (openingRequest() == ui::Request::Insert) {

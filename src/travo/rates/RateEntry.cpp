@@ -1,4 +1,5 @@
 #include "travo/rates/RateEntry.h"
+#include "travo/data/LockWait.h"
 
 #include "host/dictionary/Records.h"
 #include "host/sql/SqlLibrary.h"
@@ -85,8 +86,6 @@ std::string RateEntry::duplicateRefusal(std::string_view currency, int32_t from)
 
 namespace {
 
-constexpr int kWaitMs = 10000;
-
 std::string refusedText(const char *what, const db::Error &e)
 {
     return std::string("No se ") + what + " la tasa: " + text::clip(e.message);
@@ -98,7 +97,7 @@ bool RateEntry::set(std::string_view currency, int32_t from, double rate, std::o
                     std::string *why)
 {
     file::FileManager &fm = s_.Access.TRAVO_TASA;
-    db::Transaction tx(s_.db(), kWaitMs, {fm.def().name}, db::TableLock::Writers);
+    db::Transaction tx(s_.db(), kLockWaitMs, {fm.def().name}, db::TableLock::Writers);
     if (!tx.active()) {
         *why = refusedText("guardó", s_.db().error());
         return false;
@@ -143,7 +142,7 @@ bool RateEntry::set(std::string_view currency, int32_t from, double rate, std::o
 bool RateEntry::remove(std::string_view currency, int32_t from, double *was, std::string *why)
 {
     file::FileManager &fm = s_.Access.TRAVO_TASA;
-    db::Transaction tx(s_.db(), kWaitMs, {fm.def().name}, db::TableLock::Writers);
+    db::Transaction tx(s_.db(), kLockWaitMs, {fm.def().name}, db::TableLock::Writers);
     if (!tx.active()) {
         *why = refusedText("borró", s_.db().error());
         return false;

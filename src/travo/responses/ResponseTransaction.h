@@ -12,6 +12,7 @@
 // Every lock not had within kLockWaitMs ends the storing as busy, with
 // nothing stored.
 
+#include "travo/data/LockWait.h"
 #include "host/session/Session.h"
 
 #include <optional>
@@ -40,7 +41,7 @@ public:
     // words.
     static std::string refusal(std::string_view what, const db::Error &error);
 
-    static constexpr int kLockWaitMs = 10000;
+    static constexpr int kLockWaitMs = travo::kLockWaitMs;
 
 private:
     host::Session &s_;

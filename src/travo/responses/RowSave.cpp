@@ -1,4 +1,5 @@
 #include "travo/responses/RowSave.h"
+#include "travo/data/LockWait.h"
 
 #include "travo/responses/ResponseTransaction.h"
 
@@ -7,7 +8,6 @@
 namespace travo {
 
 namespace {
-constexpr int kLockWaitMs = 10000;
 
 std::vector<db::Value> valuesOf(const file::Record &row)
 {
